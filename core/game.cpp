@@ -1,0 +1,222 @@
+#include "core/game.h"
+
+#include "core/debug_settings.h"
+#include "core/log.h"
+#include "platform/clock.h"
+#include "platform/input.h"
+#include "platform/random.h"
+#include "platform/video.h"
+
+namespace qm {
+
+Game::Game(PlatformServices services)
+    : display(services.video, services.log, services.clock, frame),
+      gameTime(services.clock),
+      fps(services.clock),
+      sv_(services) {}
+
+Game::~Game() = default;
+
+std::unique_ptr<Game> Game::Create(PlatformServices services) {
+    auto game = std::make_unique<Game>(services);
+    game->Initialize();
+    return game;
+}
+
+void Game::loadAssets() {
+    Graphics& g = sv_.video;
+    const std::string font = "data/fonts/times.ttf";
+    assets.font16 = g.loadFont(font, 16);
+    assets.font20 = g.loadFont(font, 20);
+    assets.font24 = g.loadFont(font, 24);
+    assets.font26 = g.loadFont(font, 26);
+    assets.font18 = g.loadFont(font, 18);
+    assets.font32 = g.loadFont(font, 32);
+    if (!assets.font16) sv_.log.line("Error - Can't load font " + font);
+    assets.starImage = g.loadAnimImage("data/gui/star.png", 75, 75, 0, 10);
+    assets.pauseImage = g.loadImage("data/gui/images/pause.png");
+    assets.markerImage1 = g.loadAnimImage("data/images/io.png", 64, 64, 0, 25);
+    assets.markerImage2 = g.loadAnimImage("data/images/io.png", 64, 64, 0, 25);
+}
+
+void Game::runSpeedTest() {
+    // Counts clock reads for one second. The count only decides between two
+    // qualities, so it stops at the threshold instead of burning the rest of
+    // the second (and a virtual clock, which never moves here, ends too).
+    const std::int64_t start = sv_.clock.millis();
+    std::int64_t n = 0;
+    while (sv_.clock.millis() - start < 1000 && n < kSpeedTestThreshold) ++n;
+    sv_.log.line("SpeedTest: Frames=" + std::to_string(n));
+    if (n < kSpeedTestThreshold) {
+        lowQuality = 1;
+        sv_.log.line(">>> Set Quality To LowQuality ");
+    } else {
+        lowQuality = 0;
+        sv_.log.line(">>> Set Quality To HeighQuality ");
+    }
+}
+
+void Game::Initialize() {
+    sv_.video.setTitle(kTitle);
+    display.wideScreen = 1;
+    display.defaultGraphicsDriver = sv_.video.driverName();
+    display.virtualWidth = display.wideScreen == 1 ? 1200.0f : 1000.0f;
+    display.virtualHeight = 750.0f;
+    display.realWidth = 1024;
+    display.realHeight = 640;
+    frame.fullscreen = 1;
+
+    frame.debug = ReadDebugSettings("debug.dbg", "log.txt", sv_.log);
+
+    noSoundDevice = sv_.video.audioOutputDevices() == 0 ? 1 : 0;
+
+    if (forceWindowed) frame.fullscreen = 0;
+    sv_.log.line("FULLSCREEN = " + std::to_string(frame.fullscreen));
+    if (frame.gameMode != 0) SetGameMode(frame.gameMode);
+
+    display.RecordDesktop();
+    const PixelSize desk = sv_.video.desktopSize();
+    sv_.log.line("WinDesktopWidth = " + std::to_string(desk.width) + " - " + "WinDesktopHeight = " +
+                 std::to_string(desk.height));
+
+    sv_.log.console("SetSceneWindow >> pos 2");
+    display.SetSceneWindow();
+    sv_.video.setVirtualResolution(display.virtualWidth, display.virtualHeight);
+
+    runSpeedTest();
+    loadAssets();
+    InitMorphingCounter();
+    sv_.log.line("Starting MainLoop!");
+    nextFrameAt_ = sv_.clock.millis();
+}
+
+bool Game::terminateRequested() const { return sv_.video.terminateRequested(); }
+
+void Game::LoopPass() {
+    ++frame.frameCounter;
+    VideoBackend& v = sv_.video;
+    if (v.suspended()) {
+        gameTime.setPouseOn();
+        if (pauseState == 0) pauseState = 1;
+        audioVolume = 0.0f;
+        if (display.IsDesktopResolutionChanged()) {
+            display.ToReset = 1;
+            sv_.log.console("Game.ToReset=True");
+        }
+        wasSuspended = 1;
+    } else {
+        if (wasSuspended) {
+            display.ToReset = 1;
+            wasSuspended = 0;
+        }
+        if (display.ToReset) {
+            display.ResetScreen();
+            v.setVirtualResolution(display.virtualWidth, display.virtualHeight);
+        }
+        gameTime.setPouseOff();
+        pauseState = 0;
+        audioVolume = 1.0f;
+    }
+
+    if (frame.introRunning == 0 && pauseState < 2) {
+        if (firstGameFrame_) firstGameFrame_ = false;
+        v.setClsColour(0, 0, 15);
+        v.cls();
+        PollInput();
+        UpdateGame();
+        const std::int64_t now = sv_.clock.millis();
+        if (now - lastParticleUpdate_ > 32) lastParticleUpdate_ = now;
+        for (const std::string& shot : scriptShots_) {
+            const PixelSize bb = v.backBufferSize();
+            if (!v.grabToPng(shot, 0, 0, bb.width, bb.height)) sv_.log.console("Cannot write screenshot " + shot);
+        }
+        scriptShots_.clear();
+        v.present();
+    } else if (pauseState == 2) {
+        pauseState = 3;
+        drawPausePicture();
+        fps.Calc();
+        v.present();
+    }
+    pace();
+}
+
+void Game::drawPausePicture() {
+    Graphics& g = sv_.video;
+    g.setBlend(BlendMode::Alpha);
+    g.setVirtualResolution(1200, 750);
+    if (assets.pauseImage) {
+        g.setAlpha(0.8f);
+        g.drawImageRect(*assets.pauseImage, 0, 0, 1200, 750, 0);
+    }
+    g.setAlpha(1.0f);
+}
+
+void Game::pace() {
+    // Frames are paced at the mode's rate; a pass that draws nothing waits
+    // too, so the paused game does not spin the processor.
+    const int hz = display.graphicsHertz > 0 ? display.graphicsHertz : 60;
+    const std::int64_t interval = 1000 / hz;
+    const std::int64_t now = sv_.clock.millis();
+    nextFrameAt_ += interval;
+    if (nextFrameAt_ > now) sv_.clock.delay(static_cast<int>(nextFrameAt_ - now));
+    else nextFrameAt_ = now;  // running late: do not try to catch up
+}
+
+void Game::PollInput() {
+    InputState& in = sv_.input;
+    const bool downNow = in.mouseDown(MouseButton::Left);
+    prevMouseDown_ = downNow;
+    frame.mouseHit = in.mouseHit(MouseButton::Left);
+    frame.mouseDown = downNow ? 1 : 0;
+    frame.backspaceHit = in.keyHit(Key::Backspace);
+    frame.mouseX = in.mouseX();
+    frame.mouseY = in.mouseY();
+    if (frame.mouseHit) frame.lastClickTime = sv_.clock.millis();
+    // Alt+Enter acts on the Enter press, not while the keys stay held, so
+    // one press toggles the mode once.
+    const bool enterHit = in.keyHit(Key::Return) > 0;
+    if ((in.keyDown(Key::LeftAlt) || in.keyDown(Key::RightAlt)) && enterHit) {
+        sv_.log.line("Alt/Enter");
+        display.ToSetSceneWindow = 1;
+        display.fullscreenBeforeToggle = frame.fullscreen;
+        display.ToggleFullScreen();
+        sv_.video.setVirtualResolution(display.virtualWidth, display.virtualHeight);
+    }
+}
+
+void Game::UpdateGame() {
+    if (frame.introRunning) return;
+    const int f = fps.Calc();
+    frame.speedFactor = f > 0 ? 60.0f / static_cast<float>(f) : 60.0f;
+    if (frame.levelLoaded != 1) return;
+    if (frame.LowConfig == 0) display.IsDesktopResolutionChanged();
+    frame.frameTime = sv_.clock.millis();
+}
+
+void Game::SetGameMode(std::int16_t mode) {
+    frame.gameMode = mode;
+    switch (mode) {
+    case CASUAL_MODE:
+        frame.Sparkle = 1, frame.hintRechargeMs = 500, frame.skipFillDivisorMs = 300;
+        break;
+    case ADVANCED_MODE:
+        frame.Sparkle = 0, frame.hintRechargeMs = 1530, frame.skipFillDivisorMs = 400;
+        break;
+    case HARDCORE_MODE:
+        frame.Sparkle = 0, frame.hintRechargeMs = 2030, frame.skipFillDivisorMs = 500;
+        break;
+    default:
+        break;
+    }
+}
+
+void Game::InitMorphingCounter() { morphingCounter = 36; }
+
+void Game::QuitGame() {
+    sv_.log.console(" >>>>>>> QUIT <<<<<<<<");
+    sv_.log.console("File Closed");
+    sv_.log.close();
+}
+
+} // namespace qm

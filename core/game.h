@@ -1,0 +1,97 @@
+// The game's spine: start-up in a fixed order, one pass of the frame loop
+// with its pause states, the per-frame input poll, one game frame, and the
+// orderly quit. Everything the game uses from the machine comes in through
+// PlatformServices; nothing here is global.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/display_modes.h"
+#include "core/frame_state.h"
+#include "core/game_clock.h"
+#include "platform/graphics.h"
+
+namespace qm {
+
+class Clock;
+class InputState;
+class Log;
+class Random;
+class VideoBackend;
+
+struct PlatformServices {
+    VideoBackend& video;
+    InputState& input;
+    Clock& clock;
+    Random& random;
+    Log& log;
+};
+
+// Pictures and fonts loaded at start-up and shared by the drawing code.
+struct GameAssets {
+    FontRef font16, font20, font24, font26, font18, font32;
+    ImageRef starImage;
+    ImageRef pauseImage;
+    ImageRef markerImage1, markerImage2;
+};
+
+class Game {
+public:
+    static constexpr const char* kTitle = "Quillmere";
+
+    explicit Game(PlatformServices services);
+    ~Game();
+    Game(const Game&) = delete;
+    Game& operator=(const Game&) = delete;
+
+    // Makes the game and runs Initialize on it.
+    static std::unique_ptr<Game> Create(PlatformServices services);
+
+    void Initialize();
+    // One pass of the frame loop (update, draw and present, or the pause).
+    void LoopPass();
+    bool terminateRequested() const;
+    void UpdateGame();
+    void PollInput();
+    void QuitGame();
+    void SetGameMode(std::int16_t mode);
+    void InitMorphingCounter();
+
+    // A picture of the next presented frame is written to this file.
+    void requestScreenshot(std::string path) { scriptShots_.push_back(std::move(path)); }
+
+    FrameState frame;
+    GameDisplay display;
+    MFTime gameTime;
+    FPS fps;
+    GameAssets assets;
+
+    int pauseState = 0;  // 0 active, 1 just suspended, 2 draw the pause picture, 3 shown
+    int wasSuspended = 0;
+    int lowQuality = 0;
+    int morphingCounter = 0;
+    int noSoundDevice = 0;
+    float audioVolume = 1.0f;  // the master volume muted while suspended
+    bool forceWindowed = false;  // --windowed: a window whatever the profile says
+
+    // The speed test's loop bound: the verdict is the same once reached.
+    static constexpr std::int64_t kSpeedTestThreshold = 48'000'000;
+
+private:
+    void loadAssets();
+    void runSpeedTest();
+    void drawPausePicture();
+    void pace();
+
+    PlatformServices sv_;
+    bool firstGameFrame_ = true;
+    bool prevMouseDown_ = false;
+    std::int64_t lastParticleUpdate_ = 0;
+    std::int64_t nextFrameAt_ = 0;
+    std::vector<std::string> scriptShots_;
+};
+
+} // namespace qm

@@ -1,0 +1,25 @@
+// The quillmere executable: parses the command line and runs the game.
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "core/runner.h"
+
+#ifndef QM_DEFAULT_GAME_DIR
+#define QM_DEFAULT_GAME_DIR "game"
+#endif
+
+int main(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    std::string error;
+    auto options = qm::parseArguments(args, QM_DEFAULT_GAME_DIR, &error);
+    if (!options) {
+        std::cerr << error << "\n" << qm::usageText();
+        return 2;
+    }
+    if (options->help) {
+        std::cout << qm::usageText();
+        return 0;
+    }
+    return qm::runGame(*options);
+}

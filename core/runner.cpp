@@ -1,0 +1,143 @@
+#include "core/runner.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+
+#include "core/game.h"
+#include "core/log.h"
+#include "core/script.h"
+#include "core/text.h"
+#include "platform/clock.h"
+#include "platform/files.h"
+#include "platform/input.h"
+#include "platform/random.h"
+#include "platform/video.h"
+
+namespace qm {
+
+std::string usageText() {
+    return "Usage: quillmere [options]\n"
+           "  --game DIR      run the game in DIR (default: the demo game)\n"
+           "  --headless      no window: draw off-screen on a virtual clock\n"
+           "  --script FILE   drive input from a script (wait, move, click, rclick,\n"
+           "                  key, hold, type, screenshot, quit, suspend, resume)\n"
+           "  --windowed      open a window even if the profile chose full screen\n"
+           "  --frames N      stop a headless run after N frames\n"
+           "  --seed N        seed of the random source\n"
+           "  --help          this text\n";
+}
+
+std::optional<RunOptions> parseArguments(const std::vector<std::string>& args, const std::string& defaultGameDir,
+                                         std::string* error) {
+    RunOptions o;
+    o.gameDir = defaultGameDir;
+    auto fail = [&](const std::string& why) -> std::optional<RunOptions> {
+        if (error) *error = why;
+        return std::nullopt;
+    };
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        auto value = [&](std::string& into) {
+            if (i + 1 >= args.size()) return false;
+            into = args[++i];
+            return true;
+        };
+        std::string v;
+        if (a == "--help" || a == "-h") o.help = true;
+        else if (a == "--headless") o.headless = true;
+        else if (a == "--windowed") o.windowed = true;
+        else if (a == "--game") { if (!value(o.gameDir)) return fail("--game needs a folder"); }
+        else if (a == "--script") { if (!value(o.scriptFile)) return fail("--script needs a file"); }
+        else if (a == "--frames") {
+            if (!value(v) || !parseInt(v) || *parseInt(v) < 0) return fail("--frames needs a whole number");
+            o.maxFrames = *parseInt(v);
+        } else if (a == "--seed") {
+            if (!value(v) || !parseInt(v)) return fail("--seed needs a number");
+            o.seed = static_cast<std::uint64_t>(*parseInt(v));
+        } else return fail("unknown option " + a);
+    }
+    return o;
+}
+
+int runGame(const RunOptions& options) {
+    Log log;
+    std::vector<ScriptCommand> script;
+    if (!options.scriptFile.empty()) {
+        auto text = files::readFile(options.scriptFile, 8u << 20);
+        if (!text) {
+            log.console("Cannot read script " + options.scriptFile);
+            return 2;
+        }
+        std::string error;
+        auto parsed = parseScript(*text, &error);
+        if (!parsed) {
+            log.console(options.scriptFile + ": " + error);
+            return 2;
+        }
+        script = std::move(*parsed);
+    }
+    std::error_code ec;
+    std::filesystem::current_path(options.gameDir, ec);
+    if (ec) {
+        log.console("Cannot enter the game directory " + options.gameDir + ": " + ec.message());
+        return 2;
+    }
+
+    std::unique_ptr<VideoBackend> video;
+    HeadlessVideo* headless = nullptr;
+    std::unique_ptr<Clock> clock;
+    if (options.headless) {
+        auto h = createHeadlessVideo(log);
+        headless = h.get();
+        video = std::move(h);
+        clock = std::make_unique<VirtualClock>(0);
+    } else {
+        video = createSdlVideo(log);
+        clock = std::make_unique<SystemClock>();
+    }
+    if (!video) {
+        log.console("No video backend could start.");
+        return 1;
+    }
+    InputState input;
+    Random random(options.seed ? options.seed : (options.headless ? 1 : static_cast<std::uint64_t>(clock->millis()) + 1));
+
+    ScriptPlayer player(std::move(script));
+    const bool haveScript = !options.scriptFile.empty();
+    PlatformServices services{*video, input, *clock, random, log};
+    auto game = std::make_unique<Game>(services);
+    game->forceWindowed = options.windowed;
+    game->Initialize();
+
+    long long frames = 0;
+    std::int64_t scriptEndedAt = -1;
+    for (;;) {
+        video->pumpEvents(input);
+        if (haveScript) {
+            ScriptRequests req;
+            player.update(clock->millis(), input, req);
+            for (auto& shot : req.screenshots) game->requestScreenshot(shot);
+            if (req.suspend && headless) headless->setSuspended(*req.suspend);
+            if (req.quit) video->requestTerminate();
+        }
+        game->LoopPass();
+        ++frames;
+        if (game->terminateRequested()) break;
+        if (options.headless && options.maxFrames >= 0 && frames >= options.maxFrames) break;
+        if (options.headless && !haveScript && options.maxFrames < 0 && frames >= 300) break;
+        if (options.headless && haveScript && player.finished()) {
+            // A script that ends without "quit" still ends the run, after a
+            // grace period so the last actions can play out.
+            if (scriptEndedAt < 0) scriptEndedAt = clock->millis();
+            if (clock->millis() - scriptEndedAt > 10000) {
+                log.console("Script ended without quit");
+                break;
+            }
+        }
+    }
+    game->QuitGame();
+    return 0;
+}
+
+} // namespace qm

@@ -1,0 +1,152 @@
+#include "core/script.h"
+
+#include <sstream>
+
+#include "core/text.h"
+
+namespace qm {
+
+namespace {
+
+std::string restOfLine(std::istringstream& in) {
+    std::string rest;
+    std::getline(in, rest);
+    return std::string(trim(rest));
+}
+
+} // namespace
+
+std::optional<std::vector<ScriptCommand>> parseScript(const std::string& text, std::string* error) {
+    std::vector<ScriptCommand> out;
+    std::istringstream lines(text);
+    std::string raw;
+    int lineNo = 0;
+    auto fail = [&](const std::string& why) -> std::optional<std::vector<ScriptCommand>> {
+        if (error) *error = "line " + std::to_string(lineNo) + ": " + why;
+        return std::nullopt;
+    };
+    while (std::getline(lines, raw)) {
+        ++lineNo;
+        std::string_view line = trim(raw);
+        if (line.empty() || line.front() == '#') continue;
+        std::istringstream in{std::string(line)};
+        std::string verb;
+        in >> verb;
+        ScriptCommand c;
+        c.line = lineNo;
+        using K = ScriptCommand::Kind;
+        auto number = [&](const char* what, float& into) {
+            std::string tok;
+            in >> tok;
+            auto v = parseFloat(tok);
+            if (!v) return false;
+            into = *v;
+            (void)what;
+            return true;
+        };
+        auto whole = [&](int& into) {
+            std::string tok;
+            in >> tok;
+            auto v = parseInt(tok);
+            if (!v || *v < 0) return false;
+            into = *v;
+            return true;
+        };
+        if (verb == "wait") {
+            c.kind = K::Wait;
+            if (!whole(c.ms)) return fail("wait needs milliseconds");
+        } else if (verb == "move" || verb == "click" || verb == "rclick") {
+            c.kind = verb == "move" ? K::Move : verb == "click" ? K::Click : K::RightClick;
+            if (!number("x", c.x) || !number("y", c.y)) return fail(verb + " needs X Y");
+        } else if (verb == "key" || verb == "hold") {
+            c.kind = verb == "key" ? K::KeyHit : K::Hold;
+            std::string rest = restOfLine(in);
+            if (c.kind == K::Hold) {
+                const auto space = rest.find_last_of(' ');
+                if (space == std::string::npos) return fail("hold needs NAME MS");
+                auto ms = parseInt(rest.substr(space + 1));
+                if (!ms || *ms < 0) return fail("hold needs NAME MS");
+                c.ms = *ms;
+                rest = std::string(trim(rest.substr(0, space)));
+            }
+            c.key = keyFromName(rest);
+            if (c.key == Key::Unknown) return fail("unknown key \"" + rest + "\"");
+        } else if (verb == "type") {
+            c.kind = K::Type;
+            c.text = restOfLine(in);
+        } else if (verb == "screenshot") {
+            c.kind = K::Screenshot;
+            c.text = restOfLine(in);
+            if (c.text.empty()) return fail("screenshot needs FILE");
+        } else if (verb == "quit") {
+            c.kind = K::Quit;
+        } else if (verb == "suspend") {
+            c.kind = K::Suspend;
+        } else if (verb == "resume") {
+            c.kind = K::Resume;
+        } else {
+            return fail("unknown command \"" + verb + "\"");
+        }
+        out.push_back(std::move(c));
+    }
+    return out;
+}
+
+void ScriptPlayer::update(std::int64_t nowMs, InputState& input, ScriptRequests& requests) {
+    if (!started_) {
+        started_ = true;
+        resumeAt_ = nowMs;
+    }
+    if (pendingRelease_) {
+        if (nowMs < resumeAt_) return;
+        if (releaseIsKey_) input.pushKey(releaseKey_, false);
+        else input.pushMouseButton(releaseButton_, false);
+        pendingRelease_ = false;
+        return;  // the release gets a frame of its own
+    }
+    using K = ScriptCommand::Kind;
+    while (next_ < commands_.size() && nowMs >= resumeAt_) {
+        const ScriptCommand& c = commands_[next_++];
+        switch (c.kind) {
+        case K::Wait:
+            resumeAt_ = nowMs + c.ms;
+            break;
+        case K::Move:
+            input.pushMouseMove(c.x, c.y);
+            break;
+        case K::Click:
+        case K::RightClick:
+            input.pushMouseMove(c.x, c.y);
+            releaseButton_ = c.kind == K::Click ? MouseButton::Left : MouseButton::Right;
+            input.pushMouseButton(releaseButton_, true);
+            pendingRelease_ = true;
+            releaseIsKey_ = false;
+            return;
+        case K::KeyHit:
+        case K::Hold:
+            input.pushKey(c.key, true);
+            releaseKey_ = c.key;
+            releaseIsKey_ = true;
+            pendingRelease_ = true;
+            if (c.kind == K::Hold) resumeAt_ = nowMs + c.ms;
+            return;
+        case K::Type:
+            input.pushText(c.text);
+            break;
+        case K::Screenshot:
+            requests.screenshots.push_back(c.text);
+            break;
+        case K::Quit:
+            requests.quit = true;
+            return;
+        case K::Suspend:
+            requests.suspend = true;
+            break;
+        case K::Resume:
+            requests.suspend = false;
+            break;
+        }
+    }
+}
+
+} // namespace qm

@@ -1,0 +1,58 @@
+// Input scripts: plain text, one command per line, '#' starts a comment,
+// coordinates in virtual units. End-to-end tests and bug reproductions drive
+// the game with them, so the grammar stays stable:
+//   wait MS | move X Y | click X Y | rclick X Y | key NAME | hold NAME MS |
+//   type TEXT | screenshot FILE | quit
+// Two more steer the headless window: suspend (focus lost) and resume.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/input.h"
+
+namespace qm {
+
+struct ScriptCommand {
+    enum class Kind { Wait, Move, Click, RightClick, KeyHit, Hold, Type, Screenshot, Quit, Suspend, Resume };
+    Kind kind = Kind::Wait;
+    float x = 0, y = 0;
+    int ms = 0;
+    Key key = Key::Unknown;
+    std::string text;
+    int line = 0;
+};
+
+// nullopt with "line N: reason" in *error for the first bad line.
+std::optional<std::vector<ScriptCommand>> parseScript(const std::string& text, std::string* error);
+
+// What a script asks of the game beyond input.
+struct ScriptRequests {
+    std::vector<std::string> screenshots;  // files to write after this frame
+    bool quit = false;
+    std::optional<bool> suspend;           // set focus lost (true) or back (false)
+};
+
+// Plays a script against the input state, one call per frame. A click or key
+// hit presses in one frame and releases in the next, so the game sees both the
+// hit and the held state; wait and hold pause the script on the clock.
+class ScriptPlayer {
+public:
+    explicit ScriptPlayer(std::vector<ScriptCommand> commands) : commands_(std::move(commands)) {}
+    void update(std::int64_t nowMs, InputState& input, ScriptRequests& requests);
+    bool finished() const { return next_ >= commands_.size() && !pendingRelease_; }
+
+private:
+    std::vector<ScriptCommand> commands_;
+    std::size_t next_ = 0;
+    std::int64_t resumeAt_ = 0;
+    bool started_ = false;
+    bool pendingRelease_ = false;
+    bool releaseIsKey_ = false;
+    MouseButton releaseButton_ = MouseButton::Left;
+    Key releaseKey_ = Key::Unknown;
+};
+
+} // namespace qm

@@ -1,0 +1,202 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "core/debug_settings.h"
+#include "core/game_clock.h"
+#include "core/log.h"
+#include "core/runner.h"
+#include "core/script.h"
+#include "core/text.h"
+#include "platform/clock.h"
+#include "platform/files.h"
+
+namespace qm {
+namespace {
+
+namespace fs = std::filesystem;
+
+fs::path tempDir(const char* name) {
+    fs::path d = fs::temp_directory_path() / ("qm_core_" + std::string(name) + "_" + std::to_string(::getpid()));
+    fs::remove_all(d);
+    fs::create_directories(d);
+    return d;
+}
+
+TEST(DebugSettingsTest, KeysAreExactAndValuesLenient) {
+    struct Case { const char* line; int DebugMode, ShowNames, Intro, WriteLog; };
+    const Case cases[] = {
+        {"DebugMode=1", 1, 0, 0, 0},
+        {"  DebugMode = 1  ", 1, 0, 0, 0},
+        {"debugmode=1", 0, 0, 0, 0},          // keys are case-sensitive
+        {"ShowNames=abc", 0, 0, 0, 0},        // not a number is 0
+        {"Intro=1junk", 0, 0, 1, 0},
+        {"WriteLog", 0, 0, 0, 0},             // no "=": absent
+        {"WriteLog=99999999999999", 0, 0, 0, 2147483647},
+        {"\x01\x02WriteLog\x7f=3", 0, 0, 0, 3},  // control characters are trimmed
+        {"Unknown=5", 0, 0, 0, 0},
+        {"=7", 0, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        DebugSettings s = parseDebugSettings({c.line});
+        EXPECT_EQ(s.DebugMode, c.DebugMode) << c.line;
+        EXPECT_EQ(s.ShowNames, c.ShowNames) << c.line;
+        EXPECT_EQ(s.Intro, c.Intro) << c.line;
+        EXPECT_EQ(s.WriteLog, c.WriteLog) << c.line;
+    }
+}
+
+TEST(DebugSettingsTest, MissingFileWritesNoLogAndBinaryJunkIsSurvived) {
+    fs::path d = tempDir("settings");
+    Log log;
+    log.setQuiet(true);
+    DebugSettings s = ReadDebugSettings(d / "debug.dbg", d / "log.txt", log);
+    EXPECT_EQ(s.WriteLog, 0);
+    EXPECT_FALSE(fs::exists(d / "log.txt"));
+
+    std::string junk = "\xff\xfe\x00garbage\n=\n==\nWriteLog=1\n";
+    junk.append(5000, '\x01');
+    junk += "\nDebugMode=2\r\n";
+    std::ofstream(d / "debug.dbg", std::ios::binary).write(junk.data(), static_cast<std::streamsize>(junk.size()));
+    s = ReadDebugSettings(d / "debug.dbg", d / "log.txt", log);
+    EXPECT_EQ(s.WriteLog, 1);
+    EXPECT_EQ(s.DebugMode, 2);
+    EXPECT_TRUE(fs::exists(d / "log.txt"));
+    fs::remove_all(d);
+}
+
+TEST(LogTest, BannerCrLfAndNoRepeatedLine) {
+    fs::path d = tempDir("log");
+    {
+        Log log;
+        log.setQuiet(true);
+        ASSERT_TRUE(log.open(d / "log.txt"));
+        log.line("same");
+        log.line("same");
+        log.line("other");
+        log.line("same");
+    }
+    auto text = files::readFile(d / "log.txt");
+    ASSERT_TRUE(text);
+    EXPECT_EQ(*text,
+              ">> Morvish Framework - Start up\r\n>> Morvish Games\r\n"
+              "-----------------------------------------------------\r\n>> Game Initialized\r\n"
+              "same\r\nother\r\nsame\r\n");
+    fs::remove_all(d);
+}
+
+TEST(MFTimeTest, FormatsPlayedTimeAndExcludesPauses) {
+    VirtualClock clock(10'000);
+    MFTime t(clock);
+    clock.advance(3'725'000);
+    EXPECT_EQ(t.Update(), "01:02:05");
+
+    MFTime hundred(clock);
+    clock.advance(100LL * 3600 * 1000);
+    EXPECT_EQ(hundred.Update(), "100:00:00");
+
+    MFTime p(clock);
+    clock.advance(5000);
+    p.setPouseOn();
+    clock.advance(60'000);
+    p.setPouseOn();  // a second call does not restart the pause
+    p.setPouseOff();
+    EXPECT_EQ(p.Update(), "00:00:05");
+}
+
+TEST(MFTimeTest, PenaltiesAreRateLimited) {
+    VirtualClock clock(100'000);
+    MFTime t(clock);
+    t.LevelPenalty();
+    clock.advance(4000);
+    t.LevelPenalty();  // within 15 s: no second penalty
+    EXPECT_EQ(t.Update(), "00:15:04");
+    clock.advance(16'000);
+    t.LevelPenalty();
+    EXPECT_EQ(t.Update(), "00:30:20");
+    t.loadTime(60);
+    EXPECT_EQ(t.Update(), "00:31:20");
+}
+
+TEST(FPSTest, FirstCallClosesAWindowAtOnce) {
+    VirtualClock clock(0);
+    FPS fps(clock);
+    EXPECT_EQ(fps.Calc(), 1);
+    for (int i = 0; i < 30; ++i) {
+        clock.advance(33);
+        fps.Calc();
+    }
+    EXPECT_EQ(fps.fps(), 30);
+    EXPECT_EQ(fps.GetString().rfind("Fps: 30 Min Fps: ", 0), 0u);
+}
+
+TEST(ScriptTest, ParsesEveryCommandAndReportsBadLines) {
+    std::string error;
+    auto ok = parseScript("# comment\n\nwait 100\nmove 10 20\nclick 600 540\nrclick 1 2\nkey Escape\n"
+                          "hold Left Alt 200\ntype anna\nscreenshot shot.png\nquit\n",
+                          &error);
+    ASSERT_TRUE(ok) << error;
+    ASSERT_EQ(ok->size(), 9u);
+    EXPECT_EQ((*ok)[5].key, Key::LeftAlt);
+    EXPECT_EQ((*ok)[5].ms, 200);
+    EXPECT_EQ((*ok)[6].text, "anna");
+
+    const char* bad[] = {"wait", "wait -5", "move 1", "click a b", "key NoSuchKey", "hold Escape", "jump 1", "screenshot"};
+    for (const char* b : bad) {
+        EXPECT_FALSE(parseScript(std::string("wait 1\n") + b, &error)) << b;
+        EXPECT_EQ(error.rfind("line 2:", 0), 0u) << error;
+    }
+}
+
+TEST(ScriptTest, ClickPressesThenReleasesAndWaitsUseTheClock) {
+    auto cmds = parseScript("click 100 200\nwait 50\nkey A\nquit\n", nullptr);
+    ASSERT_TRUE(cmds);
+    ScriptPlayer p(*cmds);
+    InputState in;
+    ScriptRequests req;
+    p.update(0, in, req);
+    EXPECT_TRUE(in.mouseDown(MouseButton::Left));
+    EXPECT_FLOAT_EQ(in.mouseX(), 100);
+    p.update(33, in, req);  // release
+    EXPECT_FALSE(in.mouseDown(MouseButton::Left));
+    EXPECT_EQ(in.mouseHit(MouseButton::Left), 1);
+    p.update(66, in, req);  // starts the wait
+    p.update(99, in, req);
+    EXPECT_FALSE(in.keyDown(Key::A));
+    p.update(120, in, req);
+    EXPECT_TRUE(in.keyDown(Key::A));
+    p.update(150, in, req);
+    EXPECT_FALSE(req.quit);
+    p.update(180, in, req);
+    EXPECT_TRUE(req.quit);
+    EXPECT_TRUE(p.finished());
+}
+
+TEST(ArgumentsTest, OptionsAndErrors) {
+    std::string error;
+    auto o = parseArguments({"--headless", "--game", "g", "--frames", "10", "--windowed"}, "def", &error);
+    ASSERT_TRUE(o);
+    EXPECT_TRUE(o->headless);
+    EXPECT_TRUE(o->windowed);
+    EXPECT_EQ(o->gameDir, "g");
+    EXPECT_EQ(o->maxFrames, 10);
+    EXPECT_EQ(parseArguments({}, "def", &error)->gameDir, "def");
+    EXPECT_FALSE(parseArguments({"--game"}, "def", &error));
+    EXPECT_FALSE(parseArguments({"--frames", "x"}, "def", &error));
+    EXPECT_FALSE(parseArguments({"--bogus"}, "def", &error));
+}
+
+TEST(TextTest, LenientAndStrictNumbers) {
+    EXPECT_EQ(toInt("12abc"), 12);
+    EXPECT_EQ(toInt("abc"), 0);
+    EXPECT_EQ(toInt(" -7 "), -7);
+    EXPECT_FALSE(parseInt("12abc"));
+    EXPECT_EQ(parseInt(" 42 "), 42);
+    EXPECT_FLOAT_EQ(toFloat("0.5x"), 0.5f);
+    EXPECT_FALSE(parseFloat("nan"));
+    EXPECT_EQ(split("a:b::c", ':'), (std::vector<std::string>{"a", "b", "", "c"}));
+}
+
+} // namespace
+} // namespace qm

@@ -1,0 +1,220 @@
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "core/display_modes.h"
+#include "core/frame_state.h"
+#include "core/log.h"
+#include "platform/clock.h"
+#include "platform/display.h"
+
+namespace qm {
+namespace {
+
+// A display whose desktop, mode list and failures the test sets.
+class FakeDisplay : public Display {
+public:
+    std::vector<DisplayMode> list;
+    PixelSize desktop{1920, 1080};
+    std::set<std::vector<int>> failing;  // {w, h, depth, hertz}
+    std::vector<DisplayMode> opened;
+    PixelSize back{0, 0};
+    bool full = false;
+    Point pointer{-1, -1};
+
+    std::vector<DisplayMode> modes() const override { return list; }
+    PixelSize desktopSize() const override { return desktop; }
+    bool openMode(int w, int h, int depth, int hz) override {
+        opened.push_back({w, h, depth, hz});
+        if (failing.count({w, h, depth, hz})) return false;
+        back = {w, h};
+        full = depth == 1;
+        return true;
+    }
+    PixelSize backBufferSize() const override { return back; }
+    bool isFullscreen() const override { return full; }
+    std::string driverName() const override { return "fake"; }
+    void setTitle(std::string_view) override {}
+    bool setIcon(const std::string&) override { return true; }
+    void pumpEvents(InputState&) override {}
+    bool suspended() const override { return false; }
+    bool terminateRequested() const override { return false; }
+    void requestTerminate() override {}
+    void showPointer(bool) override {}
+    void movePointer(int x, int y) override { pointer = {x, y}; }
+    int audioOutputDevices() const override { return 1; }
+};
+
+std::vector<DisplayMode> modes(std::initializer_list<std::pair<int, int>> sizes) {
+    std::vector<DisplayMode> out;
+    for (auto [w, h] : sizes) out.push_back({w, h, 32, 60});
+    return out;
+}
+
+struct DisplayFixture : ::testing::Test {
+    FakeDisplay fake;
+    Log log;
+    VirtualClock clock{100'000};
+    FrameState frame;
+    GameDisplay game{fake, log, clock, frame};
+    DisplayFixture() {
+        log.setQuiet(true);
+        fake.list = modes({{800, 600}, {1024, 768}, {1280, 1024}, {1920, 1080}});
+    }
+};
+
+TEST_F(DisplayFixture, WindowSizeFollowsTheDesktop) {
+    struct Case { PixelSize desk; std::vector<DisplayMode> list; int w, h; };
+    const Case cases[] = {
+        {{1920, 1080}, modes({{1920, 1080}}), 1024, 640},
+        {{1280, 1024}, modes({{1280, 1024}}), 1024, 640},
+        {{1000, 700}, modes({{1000, 700}}), 800, 500},
+        {{800, 600}, modes({{800, 600}}), 640, 480},
+        {{1024, 768}, modes({{1024, 768}}), 1024, 640},
+        {{2560, 1440}, modes({{2560, 1440}}), 1024, 640},
+        {{1920, 1080}, modes({{1024, 768}}), 800, 500},  // desktop not listed
+    };
+    for (const Case& c : cases) {
+        FakeDisplay d;
+        d.desktop = c.desk;
+        d.list = c.list;
+        FrameState f;
+        f.fullscreen = 0;
+        GameDisplay g(d, log, clock, f);
+        g.SetSceneWindow();
+        ASSERT_FALSE(d.opened.empty());
+        EXPECT_EQ(d.opened.back(), (DisplayMode{c.w, c.h, 0, 30})) << c.desk.width << "x" << c.desk.height;
+    }
+}
+
+TEST_F(DisplayFixture, RatiosAndTransforms) {
+    frame.fullscreen = 0;
+    game.SetSceneWindow();
+    EXPECT_NEAR(game.ratioW, 0.8533, 1e-4);
+    EXPECT_NEAR(game.ratioH, 0.8533, 1e-4);
+    Point centre = game.transformToReal(0, 0);
+    EXPECT_EQ(centre.x, 512);
+    EXPECT_EQ(centre.y, 320);
+    Point corner = game.transformToReal(-600, -375);
+    EXPECT_EQ(corner.x, 0);
+    EXPECT_EQ(corner.y, 0);
+    EXPECT_EQ(game.transformImgToReal(0, 0, 100, 100).w, 85);
+    Vec2 back = game.transformToVirtual(512, 320);
+    EXPECT_NEAR(back.x, 0, 1e-3);
+    EXPECT_NEAR(back.y, 0, 1e-3);
+}
+
+TEST_F(DisplayFixture, FullScreenChoosesAListedMode) {
+    struct Case { PixelSize desk; std::vector<DisplayMode> list; int w, h; };
+    const Case cases[] = {
+        {{1920, 1080}, modes({{1024, 768}, {1920, 1080}}), 1920, 1080},
+        {{1600, 1000}, modes({{1024, 768}, {1280, 1024}}), 1280, 1024},  // last listed
+        {{1980, 1080}, modes({{800, 600}, {1440, 900}, {1650, 1050}}), 1650, 1050},
+        {{1980, 1080}, modes({{800, 600}, {1024, 768}}), 1024, 768},
+    };
+    for (const Case& c : cases) {
+        FakeDisplay d;
+        d.desktop = c.desk;
+        d.list = c.list;
+        FrameState f;
+        GameDisplay g(d, log, clock, f);
+        g.SetSceneWindow();
+        EXPECT_EQ(d.opened.back(), (DisplayMode{c.w, c.h, 1, 30})) << c.desk.width;
+        EXPECT_EQ(f.fullscreen, 1);
+    }
+}
+
+TEST_F(DisplayFixture, FullScreenFallsBackTo60HzThenToAWindow) {
+    fake.failing = {{1920, 1080, 1, 30}};
+    game.SetSceneWindow();
+    EXPECT_EQ(fake.opened.back(), (DisplayMode{1920, 1080, 1, 60}));
+    EXPECT_TRUE(log.saw("Graphics Mode Set ! - Fixed Framerate Mode 60 Hz"));
+
+    FakeDisplay d;
+    d.list = fake.list;
+    d.failing = {{1920, 1080, 1, 30}, {1920, 1080, 1, 60}};
+    FrameState f;
+    GameDisplay g(d, log, clock, f);
+    g.SetSceneWindow();
+    EXPECT_EQ(d.opened.back(), (DisplayMode{800, 500, 0, 60}));
+    EXPECT_EQ(f.fullscreen, 0);  // saved as windowed
+    EXPECT_TRUE(log.saw("Graphics Mode Fail ! "));
+}
+
+TEST_F(DisplayFixture, UnlistedFullScreenFailureOpensASensibleWindow) {
+    fake.desktop = {1980, 1080};
+    fake.list = modes({{640, 480}});
+    fake.failing = {{640, 480, 1, 30}};
+    game.SetSceneWindow();
+    // The watch has not run yet: the window is sized from the real desktop.
+    EXPECT_EQ(fake.opened.back(), (DisplayMode{1780, 1112, 0, 30}));
+    EXPECT_EQ(frame.fullscreen, 0);
+}
+
+TEST_F(DisplayFixture, SameModeTwiceOpensOnce) {
+    frame.fullscreen = 0;
+    game.SetSceneWindow();
+    game.SetSceneWindow();
+    EXPECT_EQ(fake.opened.size(), 1u);
+    EXPECT_TRUE(log.saw("Trying to set same Graphic Mode Again So Return"));
+}
+
+TEST_F(DisplayFixture, FullScreenToggleWaitsForTheFirstLevel) {
+    frame.fullscreen = 0;
+    game.SetSceneWindow();
+    game.fullscreenBeforeToggle = 0;
+    game.ToggleFullScreen();
+    EXPECT_EQ(frame.fullscreen, 0);
+    EXPECT_EQ(fake.opened.size(), 1u);
+
+    frame.levelLoaded = 1;
+    game.ToggleFullScreen();
+    EXPECT_EQ(frame.fullscreen, 1);
+    EXPECT_EQ(fake.opened.back(), (DisplayMode{1920, 1080, 1, 30}));
+    EXPECT_EQ(fake.pointer.x, 960);
+    EXPECT_EQ(fake.pointer.y, 810);
+    EXPECT_TRUE(log.saw("SetFullScreen = 1  Old State = 0"));
+}
+
+TEST_F(DisplayFixture, DesktopWatchKeepsThePlayersChoice) {
+    frame.fullscreen = 0;
+    frame.levelLoaded = 1;
+    game.SetSceneWindow();
+    clock.advance(1500);
+    EXPECT_EQ(game.IsDesktopResolutionChanged(), 0);  // nothing changed since the mode was chosen
+
+    fake.desktop = {1280, 1024};
+    EXPECT_EQ(game.IsDesktopResolutionChanged(), 0);  // at most once a second
+    clock.advance(1001);
+    EXPECT_EQ(game.IsDesktopResolutionChanged(), 1);
+    EXPECT_EQ(frame.fullscreen, 0);  // a windowed player stays windowed
+
+    fake.desktop = {640, 480};
+    clock.advance(1001);
+    EXPECT_EQ(game.IsDesktopResolutionChanged(), 0);  // too small: ignored
+}
+
+TEST_F(DisplayFixture, ResetScreenReopensOrFallsBack) {
+    frame.fullscreen = 1;
+    game.RecordDesktop();
+    game.SetSceneWindow();
+    game.ToReset = 1;
+    game.ResetScreen();
+    EXPECT_EQ(game.ToReset, 0);
+    EXPECT_EQ(fake.opened.back(), (DisplayMode{1920, 1080, 1, 30}));
+    EXPECT_TRUE(log.saw(">>> RESET SCREEN 1920 1080"));
+
+    fake.failing = {{1920, 1080, 1, 30}};
+    game.ResetScreen();
+    EXPECT_EQ(fake.opened.back(), (DisplayMode{800, 600, 0, 30}));
+    EXPECT_EQ(frame.fullscreen, 0);
+
+    fake.failing.clear();
+    fake.desktop = {1280, 1024};
+    game.ResetScreen();  // a new desktop: the mode is chosen again
+    EXPECT_EQ(game.recordedDesktopWidth, 1280);
+    EXPECT_EQ(fake.opened.back(), (DisplayMode{1024, 640, 0, 30}));
+}
+
+} // namespace
+} // namespace qm

@@ -1,0 +1,70 @@
+// A small read/write view of XML documents on top of libxml2, shared by every
+// reader of the game's data files. Documents are parsed without network
+// access and without entity expansion; a document that declares entities is
+// refused, so a hostile file cannot blow up memory.
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct _xmlDoc;
+struct _xmlNode;
+
+namespace qm {
+
+class XmlNode {
+public:
+    XmlNode() = default;
+    explicit XmlNode(_xmlNode* node) : node_(node) {}
+
+    explicit operator bool() const { return node_ != nullptr; }
+    std::string name() const;
+    bool hasAttr(const char* attr) const;
+    std::optional<std::string> attr(const char* attr) const;
+    std::string attrOr(const char* attr, std::string_view fallback) const;
+    // The concatenated text content of the element.
+    std::string text() const;
+    // Element children in document order (text and comments are skipped).
+    std::vector<XmlNode> children() const;
+    std::vector<XmlNode> children(const char* name) const;
+    XmlNode child(const char* name) const;
+
+    // Building.
+    XmlNode addChild(const char* name, std::string_view text = {});
+    void setAttr(const char* attr, std::string_view value);
+    void setText(std::string_view text);
+
+    _xmlNode* raw() const { return node_; }
+
+private:
+    _xmlNode* node_ = nullptr;
+};
+
+class XmlDocument {
+public:
+    XmlDocument();  // an empty document to build
+    ~XmlDocument();
+    XmlDocument(XmlDocument&&) noexcept;
+    XmlDocument& operator=(XmlDocument&&) noexcept;
+
+    // Parses bytes; nullopt with a reason in *error when they are not a
+    // well-formed, entity-free document.
+    static std::optional<XmlDocument> parse(std::string_view bytes, std::string* error = nullptr);
+    // Reads and parses a file; a missing file is an error like any other.
+    static std::optional<XmlDocument> load(const std::filesystem::path& file, std::string* error = nullptr);
+
+    XmlNode root() const;
+    XmlNode createRoot(const char* name);
+    // UTF-8 text with an XML declaration, indented.
+    std::string serialize() const;
+
+private:
+    explicit XmlDocument(_xmlDoc* doc) : doc_(doc) {}
+    _xmlDoc* doc_ = nullptr;
+};
+
+} // namespace qm

@@ -1,0 +1,146 @@
+#include "math/math.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/log.h"
+#include "platform/graphics.h"
+
+namespace qm {
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+float deg(double radians) { return static_cast<float>(radians * 180.0 / kPi); }
+double rad(double degrees) { return degrees * kPi / 180.0; }
+float ATan2(float y, float x) { return deg(std::atan2(y, x)); }
+
+HitTestDebug g_hitDebug;
+
+// Draws a tested rectangle and marks a point, restoring the drawing state.
+void drawHit(float x, float y, float w, float h, float mx, float my, Colour fill, float fillAlpha, bool redMark) {
+    Graphics* g = g_hitDebug.graphics;
+    if (!g) return;
+    const Colour oldColour = g->colour();
+    const float oldAlpha = g->alpha();
+    g->setColour(fill.r, fill.g, fill.b);
+    g->setAlpha(fillAlpha);
+    g->drawRect(x, y, w, h, true);
+    g->setAlpha(1.0f);
+    if (redMark) g->setColour(255, 0, 0);
+    g->drawOval(mx - 3, my - 3, 6, 6, true);
+    g->setAlpha(oldAlpha < 1.0f ? 1.0f : oldAlpha);
+    g->setColour(oldColour.r, oldColour.g, oldColour.b);
+}
+
+} // namespace
+
+void SetHitTestDebug(const HitTestDebug& debug) { g_hitDebug = debug; }
+
+float TVector::GetAngle() const { return ATan2(_y, _x); }
+
+float TVector::GetAngle2(const TVector& v) const {
+    float d = WrapMod(180.0f + GetAngle() - v.GetAngle(), 360);
+    return std::fabs(d - 180.0f);
+}
+
+float TVector::GetAngle3(const TVector& v) const {
+    float d = WrapMod(GetAngle() - v.GetAngle(), 360);
+    float t = 180.0f - d;
+    float s = t > 0 ? 1.0f : (t < 0 ? -1.0f : 0.0f);
+    return s * (180.0f - std::fabs(180.0f - d));
+}
+
+float TVector::GetLength() const { return std::sqrt(_x * _x + _y * _y); }
+
+TVector TVector::GetUnit() const {
+    TVector u = Clone();
+    float len = GetLength();
+    if (len != 0.0f) u.Divide(len, len);
+    return u;
+}
+
+TVector& TVector::Rotate(float angle) {
+    const double c = std::cos(rad(angle)), s = std::sin(rad(angle));
+    const double x = _x, y = _y;
+    _x = static_cast<float>(x * c - y * s);
+    _y = static_cast<float>(x * s + y * c);
+    return *this;
+}
+
+TVector MakeVector(float x, float y) { return TVector(x, y); }
+
+float WrapMod(float value, std::uint16_t modulus) {
+    float m = static_cast<float>(modulus);
+    float r = std::fmod(value, m);
+    if (r < 0) r += m;
+    if (r >= m) r = 0;  // a tiny negative remainder rounds up to the modulus
+    return r;
+}
+
+float Clamp(float a, float b, float v) {
+    const float lo = std::min(a, b), hi = std::max(a, b);
+    return std::min(std::max(v, lo), hi);
+}
+
+double WrapAngle(double angle, double period) {
+    if (angle < 0) return angle + period;
+    if (angle > 360) return angle - period;
+    return angle;
+}
+
+float PointAngle(float x1, float y1, float x2, float y2) { return ATan2(y2 - y1, x2 - x1); }
+
+float PointDistance(float x1, float y1, float x2, float y2) {
+    const float dx = x2 - x1, dy = y2 - y1;
+    return std::sqrt(dx * dx + dy * dy);
+}
+
+float AngleGapLeft(float a, float b) {
+    if (a > b) return a - b;
+    if (a < b) return a + 360.0f - b;
+    return 0.0f;
+}
+
+float AngleGapRight(float a, float b) {
+    if (b > a) return b - a;
+    if (b < a) return b + 360.0f - a;
+    return 0.0f;
+}
+
+float Lerp(float a, float b, float t) { return (b - a) * t + a; }
+
+bool CircRectsOverlap(float x, float y, float w, float h, float cx, float cy, float r, int debug) {
+    if ((w < 0 || h < 0) && g_hitDebug.log) g_hitDebug.log->line("Error Msg CircRectsOverlap Math");
+    float nx = cx;
+    if (cx < x) nx = x;
+    if (nx > x + w) nx = x + w;
+    float ny = cy;
+    if (cy < y) ny = y;
+    if (ny > y + h) ny = y + h;
+    const float dx = cx - nx, dy = cy - ny;
+    const bool hit = dx * dx + dy * dy < r * r;
+    if (debug) drawHit(x, y, w, h, cx, cy, Colour{255, 255, 255}, 0.3f, false);
+    return hit;
+}
+
+bool PointInRect(float x, float y, float w, float h, float px, float py, int debug) {
+    const bool in = x <= px && px <= x + w && y <= py && py <= y + h;
+    if (in && debug && g_hitDebug.debugMode) drawHit(x, y, w, h, px, py, Colour{255, 173, 0}, 0.1f, false);
+    return in;
+}
+
+bool PointInRectOffset(float x, float y, float w, float h, float px, float py, int debug) {
+    const float sx = px + 40, sy = py + 15;
+    const bool in = x <= sx && sx <= x + w && y <= sy && sy <= y + h;
+    if (in && debug && g_hitDebug.debugMode) drawHit(x, y, w, h, px, py, Colour{255, 255, 255}, 0.3f, true);
+    return in;
+}
+
+bool PointInCorners(float x1, float y1, float x2, float y2, float px, float py, int debug) {
+    const bool in = x1 <= px && px <= x2 && y1 <= py && py <= y2;
+    if (in && debug) drawHit(x1, y1, x2 - x1, y2 - y1, px, py, Colour{255, 255, 255}, 0.3f, true);
+    return in;
+}
+
+} // namespace qm

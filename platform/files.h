@@ -1,0 +1,39 @@
+// File-system services: the game directory (working directory), the per-user
+// application-data folder and the few file operations the game needs. Writes
+// that must never leave a half-written file go through writeFileAtomic.
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace qm::files {
+
+namespace fs = std::filesystem;
+
+// $XDG_DATA_HOME, else $HOME/.local/share, else the working directory.
+fs::path appDataFolder();
+
+bool exists(const fs::path& p);
+bool isFile(const fs::path& p);
+bool isFolder(const fs::path& p);
+bool createFolders(const fs::path& p);
+std::vector<std::string> list(const fs::path& folder);  // names, sorted
+bool renameFile(const fs::path& from, const fs::path& to);
+bool removeFile(const fs::path& p);
+
+// The whole file, or nullopt when it cannot be read. Files larger than
+// maxBytes are refused (nullopt) rather than read.
+std::optional<std::string> readFile(const fs::path& p, std::size_t maxBytes = 256u << 20);
+// Lines without their CR/LF endings.
+std::optional<std::vector<std::string>> readLines(const fs::path& p, std::size_t maxBytes = 16u << 20);
+
+// Writes the bytes to a temporary file in the same folder, flushes it to the
+// disk and renames it over the target: afterwards the target holds either the
+// old or the new content, never a mixture or nothing. False on any failure
+// (the old file is then untouched).
+bool writeFileAtomic(const fs::path& target, std::string_view bytes);
+
+} // namespace qm::files

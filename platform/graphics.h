@@ -1,0 +1,153 @@
+// The 2D drawing layer. Everything is drawn in virtual units (the virtual
+// resolution, 1200 x 750 for the game), stretched separately in x and y over
+// the whole back buffer. Drawing state (colour, alpha, blend, scale, rotation,
+// font) is kept here; backends only turn calls into pixels.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace qm {
+
+class Log;
+
+// Backend data attached to an image (a texture); opaque to the game.
+struct ImageTexture {
+    virtual ~ImageTexture() = default;
+};
+
+// A picture or animation strip, decoded into RGBA and kept on the CPU so that
+// pixel-exact hit tests never read back from the GPU. Frames are cells of
+// cellWidth x cellHeight laid left to right, top to bottom.
+struct Image {
+    std::string path;
+    int width = 0, height = 0;          // the whole picture
+    int cellWidth = 0, cellHeight = 0;  // one frame
+    int frames = 1;
+    int firstCell = 0;                  // cell of frame 0 (animation strips may start later)
+    float handleX = 0, handleY = 0;     // drawing origin inside a frame
+    std::vector<std::uint8_t> rgba;     // width * height * 4 bytes, straight alpha
+    std::unique_ptr<ImageTexture> texture;
+
+    // Alpha (0..255) of frame pixel (x, y); 0 outside the frame or for a
+    // frame number that does not exist.
+    std::uint8_t alphaAt(int frame, int x, int y) const;
+    // Top-left corner of the frame's cell inside the picture.
+    int frameX(int frame) const;
+    int frameY(int frame) const;
+    bool hasFrame(int frame) const { return frame >= 0 && frame < frames; }
+};
+using ImageRef = std::shared_ptr<Image>;
+
+struct Font;  // a FreeType face at one pixel size, with its glyph cache
+using FontRef = std::shared_ptr<Font>;
+
+enum class BlendMode : std::uint8_t { Solid, Mask, Alpha, Light, Shade };
+
+struct Colour {
+    float r = 255, g = 255, b = 255;
+};
+
+struct DrawState {
+    Colour colour;
+    float alpha = 1.0f;
+    BlendMode blend = BlendMode::Alpha;
+    float scaleX = 1.0f, scaleY = 1.0f;
+    float rotation = 0.0f;  // degrees, clockwise on screen
+    FontRef font;
+};
+
+class Graphics {
+public:
+    virtual ~Graphics() = default;
+
+    // Where load failures are reported (console lines); none by default.
+    void setLog(Log* log) { log_ = log; }
+
+    // --- state ---
+    void setVirtualResolution(float width, float height) { virtualW_ = width; virtualH_ = height; }
+    float virtualWidth() const { return virtualW_; }
+    float virtualHeight() const { return virtualH_; }
+    void setClsColour(int r, int g, int b) { cls_ = {float(r), float(g), float(b)}; }
+    void setColour(float r, float g, float b) { state_.colour = {r, g, b}; }
+    Colour colour() const { return state_.colour; }
+    void setAlpha(float a) { state_.alpha = a; }
+    float alpha() const { return state_.alpha; }
+    void setBlend(BlendMode m) { state_.blend = m; }
+    BlendMode blend() const { return state_.blend; }
+    void setScale(float sx, float sy) { state_.scaleX = sx; state_.scaleY = sy; }
+    float scaleX() const { return state_.scaleX; }
+    float scaleY() const { return state_.scaleY; }
+    void setRotation(float degrees) { state_.rotation = degrees; }
+    float rotation() const { return state_.rotation; }
+    void setFont(FontRef font) { state_.font = std::move(font); }
+    const DrawState& state() const { return state_; }
+
+    // --- images ---
+    // A whole picture as one frame; nullptr (after a console line) when the
+    // file is missing or not a valid PNG/JPEG.
+    ImageRef loadImage(const std::string& path);
+    // An animation strip cut into cells; frames beyond the picture are dropped.
+    ImageRef loadAnimImage(const std::string& path, int cellWidth, int cellHeight, int firstFrame, int frameCount);
+    static void setHandle(Image& img, float x, float y) { img.handleX = x; img.handleY = y; }
+    static void midHandle(Image& img) { img.handleX = img.cellWidth / 2.0f; img.handleY = img.cellHeight / 2.0f; }
+
+    // --- drawing (virtual units) ---
+    virtual void cls() = 0;
+    // The frame's handle lands on (x, y); scale and rotation turn about it.
+    virtual void drawImage(const Image& img, float x, float y, int frame = 0) = 0;
+    // The frame stretched over the rectangle (no handle, no rotation).
+    virtual void drawImageRect(const Image& img, float x, float y, float w, float h, int frame = 0) = 0;
+    // Shapes use the current colour, alpha and blend; scale and rotation do
+    // not apply to them.
+    virtual void drawRect(float x, float y, float w, float h, bool filled = true) = 0;
+    virtual void drawOval(float x, float y, float w, float h, bool filled = true) = 0;
+    virtual void drawLine(float x1, float y1, float x2, float y2) = 0;
+
+    // --- text ---
+    // nullptr (after a console line) when the font file cannot be used.
+    FontRef loadFont(const std::string& path, int pixelSize);
+    // (x, y) is the top-left of the text's line box, or its centre along the
+    // axes asked for. Colour, alpha and scale apply; rotation does not.
+    virtual void drawText(std::string_view utf8, float x, float y, bool centreX = false, bool centreY = false) = 0;
+    int textWidth(std::string_view utf8) const;
+    int textHeight() const;
+
+    // Shows the frame.
+    virtual void present() = 0;
+    // Saves the rectangle (back-buffer pixels, clipped) as a PNG file.
+    virtual bool grabToPng(const std::string& path, int x, int y, int w, int h) = 0;
+
+    // --- collision layers (pixel-exact tests against what is drawn) ---
+    void resetCollisions();
+    // Records the frame as it would be drawn at (x, y) with the current
+    // handle, scale and rotation into a layer (1..32).
+    void collideImage(const ImageRef& img, float x, float y, int frame, int layer);
+    // True when any opaque pixel recorded in the layer lies in the rectangle.
+    bool collideRect(float x, float y, float w, float h, int layer) const;
+
+protected:
+    // Backends turn a decoded picture into their texture (or do nothing).
+    virtual void uploadTexture(Image& img) = 0;
+
+    DrawState state_;
+    Colour cls_{0, 0, 0};
+    Log* log_ = nullptr;
+    float virtualW_ = 1200, virtualH_ = 750;
+
+private:
+    struct CollisionEntry {
+        ImageRef img;
+        float x, y;
+        int frame;
+        int layer;
+        float scaleX, scaleY, rotation;
+        float handleX, handleY;  // the image's handle when recorded
+    };
+    std::vector<CollisionEntry> collisions_;
+};
+
+} // namespace qm

@@ -1,0 +1,66 @@
+// Keyboard and mouse state as the game reads it. Backends and scripts push
+// events in; the game reads positions, held states and hits (a hit is a press
+// since the last read, and reading it clears it).
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <deque>
+#include <string>
+#include <string_view>
+
+namespace qm {
+
+enum class Key : std::uint8_t {
+    Unknown = 0,
+    A, B, C, D, E, F, G, H, I, J, K, L, M, N, O, P, Q, R, S, T, U, V, W, X, Y, Z,
+    Num0, Num1, Num2, Num3, Num4, Num5, Num6, Num7, Num8, Num9,
+    Escape, Return, Backspace, Tab, Space, Delete, Home, End, PageUp, PageDown,
+    Left, Right, Up, Down,
+    LeftAlt, RightAlt, LeftShift, RightShift, LeftCtrl, RightCtrl,
+    F1, F2, F3, F4, F5, F6, F7, F8, F9, F10, F11, F12,
+    Count
+};
+
+// Key names as scripts write them ("Escape", "Return", "Left Alt", "A", "F1").
+Key keyFromName(std::string_view name);
+std::string_view keyName(Key key);
+
+enum class MouseButton : std::uint8_t { Left = 0, Right = 1, Middle = 2 };
+
+class InputState {
+public:
+    // --- pushed in ---
+    void pushMouseMove(float virtualX, float virtualY) { mouseX_ = virtualX; mouseY_ = virtualY; }
+    void pushMouseButton(MouseButton b, bool down);
+    void pushWheel(int steps) { wheel_ += steps; }
+    void pushKey(Key k, bool down);
+    void pushText(std::string_view utf8);
+    // Forget every held button and key (the window lost focus).
+    void releaseAll();
+
+    // --- read by the game ---
+    float mouseX() const { return mouseX_; }
+    float mouseY() const { return mouseY_; }
+    bool mouseDown(MouseButton b) const { return buttons_[idx(b)].down; }
+    int mouseHit(MouseButton b) { return take(buttons_[idx(b)].hits); }
+    int wheel() const { return wheel_; }
+    bool keyDown(Key k) const { return keys_[idx(k)].down; }
+    int keyHit(Key k) { return take(keys_[idx(k)].hits); }
+    // Next typed character (a Unicode code point), 0 when none is waiting.
+    char32_t nextChar();
+    void clearHits();
+
+private:
+    struct Button { bool down = false; int hits = 0; };
+    template <class E> static std::size_t idx(E e) { return static_cast<std::size_t>(e); }
+    static int take(int& hits) { int h = hits; hits = 0; return h; }
+
+    float mouseX_ = 0, mouseY_ = 0;
+    int wheel_ = 0;
+    std::array<Button, 3> buttons_{};
+    std::array<Button, static_cast<std::size_t>(Key::Count)> keys_{};
+    std::deque<char32_t> chars_;
+};
+
+} // namespace qm

@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# Installs the Debian packages the build, the demo game and the tests need,
+# when any is missing. Sourced by scripts/play and scripts/test.
+QM_PACKAGES=(
+  build-essential cmake ninja-build pkg-config python3
+  libsdl2-dev libxml2-dev libpng-dev libjpeg-dev libfreetype-dev
+  libogg-dev libvorbis-dev libtheora-dev libopenal-dev
+  libgtest-dev libgmock-dev
+  fonts-liberation librsvg2-bin imagemagick sox libsox-fmt-all vorbis-tools
+  xvfb xauth
+)
+
+qm_install_deps() {
+  local missing=()
+  local p
+  for p in "${QM_PACKAGES[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  echo "Installing: ${missing[*]}"
+  local sudo=""
+  if [ "$(id -u)" -ne 0 ]; then
+    if command -v sudo >/dev/null 2>&1 && sudo -n true 2>/dev/null; then
+      sudo="sudo"
+    else
+      echo "Missing packages. Run:" >&2
+      echo "  sudo apt-get update && sudo apt-get install -y ${missing[*]}" >&2
+      return 1
+    fi
+  fi
+  $sudo apt-get update -qq && DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}"
+}

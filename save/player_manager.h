@@ -1,0 +1,162 @@
+// The progress manager: holds the active profile's records in memory, answers
+// the scene's and the game logic's progress queries, writes and reads the
+// profile's save file, generates the default data, keeps the profiles list
+// and runs the profile operations.
+//
+// Files, all in the per-user profile folder:
+//   profiles.xml               the profile slots and the active one
+//   default.mfdata             the generated template of a new profile
+//   <name>.mfdata              a profile's save; <name>.mfdata.bak is the
+//                              previous good save
+//   data/<name>_tasks.xml      a profile's copy of data/managed/tasks.xml
+// Every file is written whole through files::writeFileAtomic. A save that no
+// longer parses is renamed aside (<file>.damaged-N) and the backup is loaded.
+#pragma once
+
+#include "core/frame_state.h"
+#include "save/game_state_reset.h"
+#include "save/profile_names.h"
+#include "save/progress.h"
+#include "save/save_link.h"
+#include "save/var_stack.h"
+
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace qm {
+
+class Clock;
+class XmlDocument;
+class Log;
+
+// The profiles screen's state (one instance, held by the PlayerManager).
+// nameEntryActive lives in the FrameState, where the input poll reads it.
+struct ProfileState {
+    std::array<std::string, 3> profileNames;  // "" = empty slot
+    int profileHover = 0;          // slot under the mouse, typed into or chosen
+    int profileSelectedSaved = 0;  // slot of the active profile
+    std::string curPlayer;         // the active profile; follows typed text
+    std::string typedName;
+    int renamePending = 0;         // 1 while "Player" is being renamed
+    int deleteConfirmOpen = 0;
+    int applyFullScreen = 1;       // apply the next loaded profile's FullScreen
+};
+
+// Event kinds the profile flow posts.
+inline constexpr int LOAD_SCENE_EVENT = 8;
+inline constexpr int LOAD_WINDOW_EVENT = 9;
+
+struct PlayerManagerContext {
+    std::filesystem::path profileFolder;  // appDataFolder()/"MorvishGames"/"TQMR_1_5_1"
+    std::filesystem::path gameFolder;     // holds data/levels and data/managed
+    Var_Stack& vars;
+    FrameState& frame;
+    GameStateReset& reset;
+    SaveLink& link;
+    Log& log;
+    const Clock& clock;
+};
+
+class PlayerManager {
+public:
+    // Registers the variable store and the inventory bar with the reset.
+    explicit PlayerManager(const PlayerManagerContext& context);
+    PlayerManager(const PlayerManager&) = delete;
+    PlayerManager& operator=(const PlayerManager&) = delete;
+
+    void setProfileHooks(ProfileHooks* hooks) { hooks_ = hooks; }
+    ProfileHooks& hooks() { return hooks_ ? *hooks_ : noHooks_; }
+
+    // ---- profiles --------------------------------------------------------
+    void LoadProfiles();  // start-up: profiles file, active profile, its save
+    bool SaveProfiles();
+    bool hasPlayer(std::string_view name) const;  // in two or more slots
+    std::string findPlayer(std::string_view name) const;
+    int newPlayer(std::string_view name, std::string_view sex);
+    void loadPlayer() {}
+    void RenamePlayerName(std::string_view oldName, std::string_view newName);
+    void deletePlayer(std::string_view name);
+
+    // ---- save file -------------------------------------------------------
+    void LoadGameData(std::string_view name);
+    void LoadPlayerData(const XmlDocument& doc);
+    void CreatePlayerData(std::string_view name);
+    void LoadDefaultGameData();
+    void CreateDefaultGameData();
+    void CreateTasks(std::string_view name);
+    int SavePlayerData(std::string_view name);
+    void SaveData();
+
+    // ---- progress --------------------------------------------------------
+    Player* getPlayer() { return curent ? &*curent : nullptr; }
+    void getLevel(std::string_view name);
+    LvlData* curLvl();
+    LvlData* oldOne();
+    std::int32_t isLevelComplited(std::string_view name) const;
+    std::string getLevelClass(std::string_view name) const;
+    void levelCompleted();
+    std::int32_t isCurLevelCompleted();
+    std::int32_t CheckLevel(std::string_view name) const;
+    std::int32_t getHO_Item(std::string_view name);
+    std::int32_t getIO_Item(std::string_view name, std::string_view code);
+    std::int32_t getIObyCode(std::string_view level, std::string_view code) const;
+    std::int32_t getRO_Item(std::string_view name);
+    std::optional<Vec2> getRO_Pos(std::string_view name);
+    std::int32_t getSO_Item(std::string_view name) const;
+    std::int32_t isSO_Finished(std::string_view name) const;
+    std::int32_t getSO_Finished(std::string_view name) const { return isSO_Finished(name); }
+    void setHO_Item(std::string_view name);
+    void setIO_Item(std::string_view name, std::string_view code);
+    void setRO_Item(std::string_view name, std::int32_t visible, std::optional<Vec2> position);
+    void setSO_Item(std::string_view name, std::int32_t locked);
+    void setSO_Finish(std::string_view name);
+    void updateSO_Item(std::string_view name, std::int32_t locked, std::int32_t finished);
+
+    // ---- paths -----------------------------------------------------------
+    std::filesystem::path saveFile(std::string_view name) const;
+    std::filesystem::path backupFile(std::string_view name) const;
+    std::filesystem::path tasksFile(std::string_view name) const;
+    std::filesystem::path profilesFile() const { return pth / "profiles.xml"; }
+
+    std::filesystem::path pth;  // the profile folder
+    Player defPlayer;           // the default data, named "default"
+    int player_idx = 0;
+    int max_players = 3;
+    std::string curent_name;
+    std::optional<Player> curent;
+    ProfileState profiles;
+
+    Var_Stack& vars() { return ctx_.vars; }
+    FrameState& frame() { return ctx_.frame; }
+    GameStateReset& reset() { return ctx_.reset; }
+    Log& log() { return ctx_.log; }
+
+private:
+    bool checkName(std::string_view name, std::string_view action);
+    std::optional<XmlDocument> readSave(const std::filesystem::path& file, std::string* why);
+    std::optional<XmlDocument> loadSaveWithRecovery(std::string_view name);
+    std::optional<XmlDocument> defaultDocument();
+    void setAside(const std::filesystem::path& file);
+    bool writeWhole(const std::filesystem::path& file, std::string_view bytes);
+    SaveFileData liveSaveData() const;
+    void applyLoadedOptions(SavedOptions options);
+    bool readProfilesFile();
+    void recoverProfilesFromSaves();
+    void firstRun();
+
+    PlayerManagerContext ctx_;
+    ProfileHooks* hooks_ = nullptr;
+    ProfileHooks noHooks_;
+    std::string curLvlName_;  // level names, so records can grow safely
+    std::string oldOneName_;
+};
+
+// The profiles screen's flow (the screen's buttons are the menu screens').
+void SelectProfile(PlayerManager& pm);
+void ApplyProfile(PlayerManager& pm);
+
+} // namespace qm

@@ -1,0 +1,320 @@
+#include "core/xml.h"
+#include "platform/input.h"
+#include "save/name_entry.h"
+#include "save_fixture.h"
+
+#include <unistd.h>
+
+namespace qm::test {
+
+namespace {
+
+std::vector<std::pair<std::string, std::string>> profilesInFile(const fs::path& file) {
+    std::vector<std::pair<std::string, std::string>> out;
+    std::optional<XmlDocument> doc = XmlDocument::load(file);
+    if (!doc) return out;
+    for (const XmlNode& e : doc->root().children("Profile")) out.emplace_back(e.text(), e.attrOr("active", ""));
+    return out;
+}
+
+} // namespace
+
+class Profiles : public ::testing::Test {
+protected:
+    SaveWorld w;
+    std::unique_ptr<PlayerManager> pm;
+
+    PlayerManager& start() {
+        pm = std::make_unique<PlayerManager>(w.context());
+        pm->setProfileHooks(&w.hooks);
+        pm->LoadProfiles();
+        return *pm;
+    }
+    void restart() {
+        pm.reset();
+        w.vars.Clear();
+        w.link.items.clear();
+        start();
+    }
+    void makeProgress(PlayerManager& m) {
+        m.getLevel("H1");
+        m.setHO_Item("cup");
+        m.setIO_Item("H1_apple", "1016");
+        m.setSO_Finish("W2_door");
+        m.getPlayer()->removeMorphing("H1_owl");
+        w.vars.SaveInt("H18_State", 5);
+        w.link.items.push_back({"Rope", "1020", 2});
+    }
+    void expectProgress(PlayerManager& m) {
+        m.getLevel("H1");
+        EXPECT_EQ(m.getHO_Item("cup"), 1);
+        EXPECT_EQ(m.getIO_Item("H1_apple", "1016"), 0);
+        EXPECT_EQ(m.isSO_Finished("W2_door"), 1);
+        EXPECT_FALSE(m.getPlayer()->isMorphing("H1_owl"));
+        EXPECT_EQ(w.vars.LoadInt("H18_State"), 5);
+        EXPECT_EQ(w.link.items.back(), (InventoryEntry{"Rope", "1020", 2}));
+    }
+};
+
+TEST_F(Profiles, FirstRunCreatesPlayerAndTheSecondLoadsIt) {
+    PlayerManager& m = start();
+    const fs::path dir = w.profileFolder;
+    EXPECT_EQ(profilesInFile(dir / "profiles.xml"), (std::vector<std::pair<std::string, std::string>>{{"Player", "1"}}));
+    EXPECT_TRUE(fs::exists(dir / "default.mfdata"));
+    EXPECT_TRUE(fs::exists(dir / "Player.mfdata"));
+    EXPECT_EQ(m.profiles.curPlayer, "Player");
+    ASSERT_NE(m.getPlayer(), nullptr);
+    // The default data come from the level files.
+    EXPECT_EQ(m.getLevelClass("H1"), "HiddenScene");
+    EXPECT_EQ(m.getLevelClass("W2"), "InteractiveScene");
+    EXPECT_EQ(m.getLevelClass("Broken"), "");
+    EXPECT_TRUE(w.log.saw("Level file skipped"));
+    m.getLevel("H1");
+    EXPECT_EQ(m.getHO_Item("cup"), 2);
+    EXPECT_EQ(m.getHO_Item("key"), 1);
+    EXPECT_EQ(m.getHO_Item("absent"), -1);
+    EXPECT_EQ(m.getIO_Item("H1_apple", "1016"), 1);
+    EXPECT_EQ(m.getRO_Item("H1_box"), 1);
+    EXPECT_EQ(m.getRO_Pos("H1_box")->x, 10.5f);
+    EXPECT_EQ(m.getSO_Item("H1-Lock"), 1);
+    EXPECT_EQ(m.getSO_Item("Null"), -1);
+    EXPECT_EQ(m.isSO_Finished("W2_door"), 1);
+    EXPECT_TRUE(m.getPlayer()->isMorphing("H1_owl"));
+    EXPECT_EQ(w.link.items, (std::vector<InventoryEntry>{{"House_Key", "1000", 1}}));
+    // The hidden-object sprites were renamed in the level file.
+    const std::string level = readText(w.gameFolder / "data" / "levels" / "H1.mfl");
+    EXPECT_EQ(level.find("HidenObject"), std::string::npos);
+    EXPECT_NE(level.find("name=\"key\""), std::string::npos);
+    EXPECT_NE(level.find("name=\"cup\""), std::string::npos);
+
+    makeProgress(m);
+    m.SaveData();
+    EXPECT_TRUE(w.log.saw("SaveingData="));
+    EXPECT_TRUE(fs::exists(dir / "data" / "Player_tasks.xml"));
+    restart();
+    expectProgress(*pm);
+}
+
+TEST_F(Profiles, ReadOnlyGameFolderStillGivesDefaultData) {
+    const fs::path levels = w.gameFolder / "data" / "levels";
+    fs::permissions(levels, fs::perms::owner_read | fs::perms::owner_exec);
+    if (::access(levels.c_str(), W_OK) == 0) GTEST_SKIP() << "running with rights that ignore folder permissions";
+    PlayerManager& m = start();
+    EXPECT_TRUE(w.log.saw("Level file not written back"));
+    m.getLevel("H1");
+    EXPECT_EQ(m.getHO_Item("key"), 1);
+}
+
+TEST_F(Profiles, OptionsGoToTheFrameStateAndTheLinkAndFullScreenOnlyOnce) {
+    PlayerManager& m = start();
+    EXPECT_EQ(m.profiles.applyFullScreen, 0);
+    w.frame.fullscreen = 0;
+    w.frame.gameMode = HARDCORE_MODE;
+    w.link.live.MusicVol = 0.5f;
+    w.link.live.Timer = 99;
+    m.SaveData();
+    w.frame.fullscreen = 1;
+    restart();
+    EXPECT_EQ(w.frame.fullscreen, 0);  // restored once at start-up
+    EXPECT_EQ(w.frame.gameMode, HARDCORE_MODE);
+    EXPECT_EQ(w.link.applied.MusicVol, 0.5f);
+    EXPECT_EQ(w.link.applied.Timer, 99);
+    w.frame.fullscreen = 1;
+    pm->LoadGameData("Player");  // no profile switch: the flag is clear
+    EXPECT_EQ(w.frame.fullscreen, 1);
+    EXPECT_FALSE(w.link.applied.FullScreen);
+}
+
+TEST_F(Profiles, SavingAnotherNameWritesNothing) {
+    PlayerManager& m = start();
+    EXPECT_EQ(m.SavePlayerData("Anna"), 0);
+    EXPECT_EQ(m.SavePlayerData(""), 0);
+    EXPECT_FALSE(fs::exists(w.profileFolder / "Anna.mfdata"));
+}
+
+TEST_F(Profiles, NameEntry) {
+    PlayerManager& m = start();
+    InputState input;
+    auto frame = [&](std::initializer_list<Key> keys, bool backspace = false) {
+        for (Key k : keys) { input.pushKey(k, true); input.pushKey(k, false); }
+        w.frame.backspaceHit = backspace;
+        TypeProfileName(m, input);
+    };
+    w.frame.nameEntryActive = 1;
+    m.profiles.profileHover = 1;
+    frame({}, true);  // Backspace on an empty name
+    EXPECT_EQ(m.profiles.typedName, "");
+    frame({Key::A});
+    frame({Key::N});
+    frame({Key::N});
+    frame({Key::A});
+    EXPECT_EQ(m.profiles.typedName, "Anna");
+    EXPECT_EQ(m.profiles.curPlayer, "Anna");
+    EXPECT_EQ(m.profiles.profileNames[1], "Anna");
+    frame({Key::B, Key::C});  // two keys in one frame: one letter, the later one
+    EXPECT_EQ(m.profiles.typedName, "Annac");
+    for (int i = 0; i < 8; ++i) frame({Key::X});
+    EXPECT_EQ(m.profiles.typedName.size(), 11u);
+    for (int i = 0; i < 10; ++i) frame({}, true);
+    EXPECT_EQ(m.profiles.typedName, "A");
+
+    // A name another slot holds is refused.
+    m.profiles.typedName = "Playe";
+    frame({Key::R, Key::Return});
+    EXPECT_EQ(m.profiles.typedName, "Player");
+    EXPECT_TRUE(w.hooks.calls.empty());
+    frame({Key::S, Key::Return});
+    EXPECT_EQ(m.getPlayer()->name, "Players");
+    EXPECT_EQ(m.profiles.curPlayer, "Players");
+    EXPECT_EQ(w.frame.nameEntryActive, 0);
+    EXPECT_EQ(w.hooks.calls.back(), "9 LOAD:meni");
+    EXPECT_TRUE(fs::exists(w.profileFolder / "Players.mfdata"));
+    auto listed = profilesInFile(w.profileFolder / "profiles.xml");
+    EXPECT_EQ(listed, (std::vector<std::pair<std::string, std::string>>{{"Player", "0"}, {"Players", "1"}}));
+}
+
+TEST_F(Profiles, RenamingPlayerMovesItsFilesAndKeepsItsProgress) {
+    PlayerManager& m = start();
+    makeProgress(m);
+    m.SaveData();
+    m.SaveData();  // a backup exists too
+    // "Edit" on the Player row, then the typed name and Enter.
+    m.profiles.profileNames[0].clear();
+    m.profiles.renamePending = 1;
+    m.profiles.profileHover = 0;
+    m.profiles.profileNames[0] = m.profiles.typedName = m.profiles.curPlayer = "Anna";
+    SelectProfile(m);
+    EXPECT_EQ(m.profiles.renamePending, 0);
+    EXPECT_EQ(m.getPlayer()->name, "Anna");
+    const fs::path dir = w.profileFolder;
+    EXPECT_FALSE(fs::exists(dir / "Player.mfdata"));
+    EXPECT_TRUE(fs::exists(dir / "Anna.mfdata"));
+    EXPECT_TRUE(fs::exists(dir / "Anna.mfdata.bak"));
+    EXPECT_TRUE(fs::exists(dir / "data" / "Anna_tasks.xml"));
+    EXPECT_FALSE(fs::exists(dir / "data" / "Player_tasks.xml"));
+    EXPECT_EQ(profilesInFile(dir / "profiles.xml"), (std::vector<std::pair<std::string, std::string>>{{"Anna", "1"}}));
+    restart();
+    EXPECT_EQ(pm->getPlayer()->name, "Anna");
+    expectProgress(*pm);
+}
+
+TEST_F(Profiles, DeletingTheActiveProfileActivatesTheHighestSlot) {
+    PlayerManager& m = start();
+    for (const char* name : {"Bob", "Cid"}) {
+        int slot = m.profiles.profileNames[1].empty() ? 1 : 2;
+        m.profiles.profileNames[slot] = name;
+        m.profiles.profileHover = slot;
+        SelectProfile(m);
+    }
+    m.profiles.profileHover = 1;
+    SelectProfile(m);  // Bob, slot 1, is active
+    EXPECT_EQ(m.getPlayer()->name, "Bob");
+    w.vars.SaveInt("BobOnly", 1);
+    // The screen's confirmed delete: selection moves to another slot first.
+    m.profiles.profileHover = m.profiles.profileSelectedSaved = 0;
+    m.deletePlayer("Bob");
+    EXPECT_EQ(m.getPlayer()->name, "Cid");
+    EXPECT_EQ(m.profiles.profileHover, 2);
+    EXPECT_EQ(w.vars.LoadInt("BobOnly"), 0);  // the reset ran before Cid was loaded
+    EXPECT_FALSE(fs::exists(w.profileFolder / "Bob.mfdata"));
+    EXPECT_EQ(profilesInFile(w.profileFolder / "profiles.xml"),
+              (std::vector<std::pair<std::string, std::string>>{{"Player", "0"}, {"Cid", "1"}}));
+}
+
+TEST_F(Profiles, DeletingTheLastProfileGivesAFreshPlayer) {
+    PlayerManager& m = start();
+    makeProgress(m);
+    m.SaveData();
+    m.profiles.profileNames = {"", "Zed", ""};
+    m.profiles.profileHover = 1;
+    m.profiles.profileSelectedSaved = 0;
+    SelectProfile(m);
+    ASSERT_EQ(m.getPlayer()->name, "Zed");
+    m.deletePlayer("Zed");
+    EXPECT_EQ(m.profiles.profileNames[0], "Player");
+    ASSERT_NE(m.getPlayer(), nullptr);
+    EXPECT_EQ(m.getPlayer()->name, "Player");
+    EXPECT_EQ(profilesInFile(w.profileFolder / "profiles.xml"), (std::vector<std::pair<std::string, std::string>>{{"Player", "1"}}));
+}
+
+TEST_F(Profiles, HostileProfilesFiles) {
+    start();
+    makeProgress(*pm);
+    pm->SaveData();
+    const fs::path file = w.profileFolder / "profiles.xml";
+    struct Case { const char* what; std::string text; };
+    const std::string laughs =
+        "<?xml version=\"1.0\"?><!DOCTYPE p [<!ENTITY a \"aaaaaaaaaa\"><!ENTITY b \"&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;\">"
+        "<!ENTITY c \"&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;\"><!ENTITY d \"&c;&c;&c;&c;&c;&c;&c;&c;&c;&c;\">]>"
+        "<PlayerProfiles><Profile active=\"1\">&d;</Profile></PlayerProfiles>";
+    const Case cases[] = {
+        {"bad xml", "<PlayerProfiles><Profile active=\"1\">Player</Prof"},
+        {"entities", laughs},
+        {"junk", std::string(10u << 20, '\x01')},
+        {"path names", "<PlayerProfiles version=\"1_5_1\"><Profile active=\"1\">../../x</Profile>"
+                       "<Profile active=\"0\">a/b</Profile><Profile>Player</Profile><Profile>Ann.x</Profile>"
+                       "<Profile>Abcdefghijkl</Profile><Profile>Bo&#10;b</Profile></PlayerProfiles>"},
+    };
+    for (const Case& c : cases) {
+        writeText(file, c.text);
+        w.log.clearRecent();
+        restart();
+        EXPECT_TRUE(w.log.saw("Profiles file") || w.log.saw("refused profile name")) << c.what;
+        ASSERT_NE(pm->getPlayer(), nullptr) << c.what;
+        EXPECT_EQ(pm->getPlayer()->name, "Player") << c.what;
+        expectProgress(*pm);
+        EXPECT_EQ(profilesInFile(file), (std::vector<std::pair<std::string, std::string>>{{"Player", "1"}})) << c.what;
+        EXPECT_FALSE(fs::exists(w.root / "x.mfdata")) << c.what;
+        EXPECT_FALSE(fs::exists(w.profileFolder.parent_path().parent_path() / "x.mfdata")) << c.what;
+    }
+}
+
+TEST_F(Profiles, DamagedSavesFallBackToTheLastGoodOne) {
+    start();
+    makeProgress(*pm);
+    pm->SaveData();
+    pm->SaveData();  // Player.mfdata.bak now holds the same progress
+    const fs::path save = w.profileFolder / "Player.mfdata";
+    const std::string good = readText(save);
+    const std::string cases[] = {
+        good.substr(0, good.size() / 2),                       // truncated
+        "",                                                    // emptied
+        "<?xml version=\"1.0\"?><!DOCTYPE x [<!ENTITY a \"b\">]><PlayerData>&a;</PlayerData>",
+        "<profiles/>",                                         // well formed, not a save
+        std::string(10u << 20, 'z'),
+    };
+    for (const std::string& bad : cases) {
+        writeText(save, bad);
+        w.log.clearRecent();
+        restart();
+        EXPECT_TRUE(w.log.saw("Save file damaged"));
+        EXPECT_TRUE(w.log.saw("Loading the previous save instead"));
+        expectProgress(*pm);
+        EXPECT_EQ(readText(save), good);  // the good copy is back in place
+    }
+    int aside = 0;
+    for (const auto& e : fs::directory_iterator(w.profileFolder)) aside += e.path().string().find(".damaged-") != std::string::npos;
+    EXPECT_EQ(aside, 5);  // every damaged file was kept, none overwritten
+
+    // Both copies damaged: the profile starts again from the default data.
+    writeText(save, "junk");
+    writeText(w.profileFolder / "Player.mfdata.bak", "junk");
+    restart();
+    EXPECT_TRUE(w.log.saw("starts again from the default data"));
+    pm->getLevel("H1");
+    EXPECT_EQ(pm->getHO_Item("cup"), 2);
+}
+
+TEST_F(Profiles, ADamagedSaveIsSetAsideBeforeANewSaveReplacesIt) {
+    start();
+    const fs::path save = w.profileFolder / "Player.mfdata";
+    pm->SaveData();
+    const std::string bak = readText(w.profileFolder / "Player.mfdata.bak");
+    writeText(save, "<PlayerData><Level");
+    pm->SaveData();
+    EXPECT_TRUE(w.log.saw("Save file damaged"));
+    EXPECT_TRUE(fs::exists(w.profileFolder / "Player.mfdata.damaged-1"));
+    EXPECT_EQ(readText(w.profileFolder / "Player.mfdata.bak"), bak);
+}
+
+} // namespace qm::test

@@ -1,0 +1,489 @@
+#include "platform/audio/openal_driver.h"
+
+#include <AL/al.h>
+#include <AL/alc.h>
+#include <AL/alext.h>
+#include <vorbis/vorbisfile.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <system_error>
+#include <vector>
+
+namespace qm {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr float kPi = 3.14159265358979f;
+// Sounds decoding to more than this are streamed even when asked to decode
+// whole, so one odd file cannot take the memory of a level.
+constexpr std::size_t kMaxDecodedBytes = 48u << 20;
+// Streams keep this many buffers of this length queued: two seconds of sound,
+// enough to ride over a slow frame such as a level load.
+constexpr int kStreamBuffers = 4;
+constexpr int kStreamBufferMs = 500;
+// A damaged file can report holes forever; give up after this many in a row.
+constexpr int kMaxConsecutiveErrors = 64;
+
+// One OGG Vorbis file open for decoding to signed 16-bit little-endian PCM.
+class VorbisReader {
+public:
+    VorbisReader() { std::memset(&file_, 0, sizeof file_); }
+    ~VorbisReader() {
+        if (open_) ov_clear(&file_);
+    }
+    VorbisReader(const VorbisReader&) = delete;
+    VorbisReader& operator=(const VorbisReader&) = delete;
+
+    bool open(const fs::path& path, std::string& error) {
+        std::error_code ec;
+        if (!fs::is_regular_file(path, ec)) {
+            error = "no such file: " + path.generic_string();
+            return false;
+        }
+        // ov_fopen closes the file itself when the stream is not Vorbis.
+        if (ov_fopen(path.string().c_str(), &file_) != 0) {
+            error = "not an OGG Vorbis file: " + path.generic_string();
+            return false;
+        }
+        open_ = true;
+        vorbis_info* info = ov_info(&file_, -1);
+        if (!info || (info->channels != 1 && info->channels != 2) || info->rate < 4000 || info->rate > 192000) {
+            error = "unsupported channel count or sample rate: " + path.generic_string();
+            return false;
+        }
+        channels_ = info->channels;
+        rate_ = info->rate;
+        ogg_int64_t total = ov_pcm_total(&file_, -1);
+        frames_ = total > 0 ? static_cast<std::int64_t>(total) : 0;
+        return true;
+    }
+
+    int channels() const { return channels_; }
+    long rate() const { return rate_; }
+    std::int64_t frames() const { return frames_; }
+    ALenum format() const { return channels_ == 2 ? AL_FORMAT_STEREO16 : AL_FORMAT_MONO16; }
+    std::size_t bytesPerFrame() const { return static_cast<std::size_t>(channels_) * 2; }
+
+    // Fills up to `bytes` (whole frames); returns the bytes written, 0 at the
+    // end of the stream or when the data cannot be decoded any further.
+    std::size_t read(char* out, std::size_t bytes) {
+        std::size_t done = 0;
+        int errors = 0;
+        while (done < bytes && !ended_) {
+            int section = 0;
+            int want = static_cast<int>(std::min<std::size_t>(bytes - done, 1u << 16));
+            long got = ov_read(&file_, out + done, want, 0, 2, 1, &section);
+            if (got == 0) {
+                ended_ = true;
+            } else if (got == OV_HOLE) {
+                if (++errors > kMaxConsecutiveErrors) ended_ = true;
+            } else if (got < 0) {
+                ended_ = true;
+            } else {
+                vorbis_info* info = ov_info(&file_, section);
+                // A chained file whose later part changes format cannot be
+                // fed into the same buffers: treat the change as the end.
+                if (!info || info->channels != channels_ || info->rate != rate_) {
+                    ended_ = true;
+                    break;
+                }
+                errors = 0;
+                done += static_cast<std::size_t>(got);
+            }
+        }
+        return done - done % bytesPerFrame();
+    }
+
+    bool rewind() {
+        ended_ = false;
+        return ov_pcm_seek(&file_, 0) == 0;
+    }
+
+private:
+    OggVorbis_File file_;
+    bool open_ = false;
+    bool ended_ = false;
+    int channels_ = 0;
+    long rate_ = 0;
+    std::int64_t frames_ = 0;
+};
+
+std::int64_t framesToMs(std::int64_t frames, long rate) {
+    return rate > 0 ? frames * 1000 / rate : 0;
+}
+
+} // namespace
+
+// The open output. Shared by the driver, every sound and every channel, so
+// the context is destroyed only after the last source and buffer are gone.
+struct OpenALDriver::Device {
+    ALCdevice* device = nullptr;
+    ALCcontext* context = nullptr;
+    bool stereoAngles = false;
+    // Channels kept alive while they play (see AudioDriver).
+    std::vector<std::shared_ptr<AudioChannel>> active;
+
+    ~Device() {
+        if (context) makeCurrent();
+        active.clear();
+        if (alcGetCurrentContext() == context) alcMakeContextCurrent(nullptr);
+        if (context) alcDestroyContext(context);
+        if (device) alcCloseDevice(device);
+    }
+    void makeCurrent() const {
+        if (alcGetCurrentContext() != context) alcMakeContextCurrent(context);
+    }
+};
+
+namespace {
+
+using Device = OpenALDriver::Device;
+
+// One AL buffer holding a whole decoded sound.
+struct SharedBuffer {
+    std::shared_ptr<Device> device;
+    ALuint id = 0;
+    ~SharedBuffer() {
+        if (id) {
+            device->makeCurrent();
+            alDeleteBuffers(1, &id);
+        }
+    }
+};
+
+// The decoder and queue of one streamed channel.
+struct Stream {
+    VorbisReader reader;
+    ALuint buffers[kStreamBuffers] = {};
+    std::vector<char> scratch;
+    bool loop = false;
+    bool ended = false;
+
+    // Decodes the next piece into `buffer`; false when there is nothing left.
+    bool fill(ALuint buffer) {
+        if (ended) return false;
+        std::size_t got = reader.read(scratch.data(), scratch.size());
+        if (got == 0 && loop) {
+            // Wrap to the start; a file that yields nothing from its start
+            // would spin forever, so it ends instead.
+            if (reader.rewind()) got = reader.read(scratch.data(), scratch.size());
+        }
+        if (got == 0) {
+            ended = true;
+            return false;
+        }
+        alBufferData(buffer, reader.format(), scratch.data(), static_cast<ALsizei>(got),
+                     static_cast<ALsizei>(reader.rate()));
+        return true;
+    }
+};
+
+enum class PlayState { Cued, Playing, Paused, Stopped, Finished };
+
+class ALChannel final : public AudioChannel {
+public:
+    ALChannel(std::shared_ptr<Device> device, ALuint source, bool stereo)
+        : device_(std::move(device)), source_(source), stereo_(stereo) {
+        alSourcef(source_, AL_ROLLOFF_FACTOR, 0.0f);
+        alSourcei(source_, AL_SOURCE_RELATIVE, AL_TRUE);
+        applyPan();
+    }
+    ~ALChannel() override {
+        alSourceStop(source_);
+        alSourcei(source_, AL_BUFFER, 0);
+        alDeleteSources(1, &source_);
+        if (stream_) alDeleteBuffers(kStreamBuffers, stream_->buffers);
+    }
+
+    void attachBuffer(std::shared_ptr<SharedBuffer> buffer, bool loop) {
+        buffer_ = std::move(buffer);
+        alSourcei(source_, AL_BUFFER, static_cast<ALint>(buffer_->id));
+        alSourcei(source_, AL_LOOPING, loop ? AL_TRUE : AL_FALSE);
+    }
+
+    bool attachStream(std::unique_ptr<Stream> stream) {
+        stream_ = std::move(stream);
+        alGenBuffers(kStreamBuffers, stream_->buffers);
+        if (alGetError() != AL_NO_ERROR) {
+            std::fill(std::begin(stream_->buffers), std::end(stream_->buffers), 0u);
+            stream_.reset();
+            return false;
+        }
+        for (ALuint b : stream_->buffers) {
+            if (!stream_->fill(b)) break;
+            alSourceQueueBuffers(source_, 1, &b);
+        }
+        return true;
+    }
+
+    void resume() override {
+        if (state_ != PlayState::Cued && state_ != PlayState::Paused) return;
+        state_ = PlayState::Playing;
+        alSourcePlay(source_);
+    }
+    void pause() override {
+        if (!isPlaying()) return;
+        state_ = PlayState::Paused;
+        alSourcePause(source_);
+    }
+    void stop() override {
+        if (state_ == PlayState::Finished) return;
+        state_ = PlayState::Stopped;
+        alSourceStop(source_);
+    }
+    bool isPlaying() const override {
+        if (state_ != PlayState::Playing) return false;
+        ALint st = AL_STOPPED;
+        alGetSourcei(source_, AL_SOURCE_STATE, &st);
+        if (st == AL_PLAYING) return true;
+        // A stream that ran dry while data remains is only starved (pump()
+        // restarts it); it has not finished.
+        if (stream_) {
+            if (!stream_->ended) return true;
+            ALint processed = 0;
+            alGetSourcei(source_, AL_BUFFERS_PROCESSED, &processed);
+            if (queued() > processed) return true;
+        }
+        state_ = PlayState::Finished;
+        return false;
+    }
+    void setVolume(float volume) override {
+        if (!std::isfinite(volume)) volume = 0.0f;
+        alSourcef(source_, AL_GAIN, std::clamp(volume, 0.0f, 1.0f));
+    }
+    void setPan(float pan) override {
+        if (!std::isfinite(pan)) return;
+        pan_ = std::clamp(pan, -1.0f, 1.0f);
+        applyPan();
+    }
+    void setRate(float rate) override {
+        // Zero, negative or invalid rates would freeze the sound; ignore them.
+        if (!std::isfinite(rate) || rate <= 0.0f) return;
+        alSourcef(source_, AL_PITCH, std::clamp(rate, 0.1f, 8.0f));
+    }
+
+    // Refills a playing stream and restarts it after a starved frame.
+    void service() {
+        if (!stream_ || state_ != PlayState::Playing) return;
+        ALint processed = 0;
+        alGetSourcei(source_, AL_BUFFERS_PROCESSED, &processed);
+        while (processed-- > 0) {
+            ALuint b = 0;
+            alSourceUnqueueBuffers(source_, 1, &b);
+            if (stream_->fill(b)) alSourceQueueBuffers(source_, 1, &b);
+        }
+        ALint st = AL_STOPPED;
+        alGetSourcei(source_, AL_SOURCE_STATE, &st);
+        if (st != AL_PLAYING && queued() > 0) alSourcePlay(source_);
+    }
+
+private:
+    ALint queued() const {
+        ALint n = 0;
+        alGetSourcei(source_, AL_BUFFERS_QUEUED, &n);
+        return n;
+    }
+    void applyPan() {
+        if (stereo_) {
+            if (!device_->stereoAngles) return;
+            // Turn both channels of a stereo sound toward the pan side.
+            ALfloat angles[2] = {kPi / 6 - pan_ * kPi / 3, -kPi / 6 - pan_ * kPi / 3};
+            alSourcefv(source_, AL_STEREO_ANGLES, angles);
+            return;
+        }
+        float a = pan_ * kPi / 2;
+        alSource3f(source_, AL_POSITION, std::sin(a), 0.0f, -std::cos(a));
+    }
+
+    std::shared_ptr<Device> device_;
+    ALuint source_;
+    bool stereo_;
+    float pan_ = 0.0f;
+    std::shared_ptr<SharedBuffer> buffer_;
+    std::unique_ptr<Stream> stream_;
+    mutable PlayState state_ = PlayState::Cued;
+};
+
+std::shared_ptr<ALChannel> newChannel(const std::shared_ptr<Device>& device, bool stereo) {
+    device->makeCurrent();
+    alGetError();
+    ALuint source = 0;
+    alGenSources(1, &source);
+    if (alGetError() != AL_NO_ERROR) return nullptr;
+    auto channel = std::make_shared<ALChannel>(device, source, stereo);
+    device->active.push_back(channel);
+    return channel;
+}
+
+class DecodedSound final : public AudioSound {
+public:
+    DecodedSound(std::shared_ptr<Device> device, std::shared_ptr<SharedBuffer> buffer, bool loop,
+                 bool stereo, std::int64_t lengthMs)
+        : device_(std::move(device)), buffer_(std::move(buffer)), loop_(loop), stereo_(stereo), length_(lengthMs) {}
+
+    std::shared_ptr<AudioChannel> cue() override {
+        auto channel = newChannel(device_, stereo_);
+        if (channel) channel->attachBuffer(buffer_, loop_);
+        return channel;
+    }
+    std::int64_t lengthMs() const override { return length_; }
+
+private:
+    std::shared_ptr<Device> device_;
+    std::shared_ptr<SharedBuffer> buffer_;
+    bool loop_;
+    bool stereo_;
+    std::int64_t length_;
+};
+
+class StreamedSound final : public AudioSound {
+public:
+    StreamedSound(std::shared_ptr<Device> device, fs::path path, bool loop, bool stereo, std::int64_t lengthMs)
+        : device_(std::move(device)), path_(std::move(path)), loop_(loop), stereo_(stereo), length_(lengthMs) {}
+
+    std::shared_ptr<AudioChannel> cue() override {
+        auto stream = std::make_unique<Stream>();
+        std::string error;
+        if (!stream->reader.open(path_, error)) return nullptr;  // the file went away
+        stream->loop = loop_;
+        std::size_t frames = static_cast<std::size_t>(stream->reader.rate()) * kStreamBufferMs / 1000;
+        stream->scratch.resize(frames * stream->reader.bytesPerFrame());
+        auto channel = newChannel(device_, stereo_);
+        if (!channel) return nullptr;
+        if (!channel->attachStream(std::move(stream))) {
+            device_->active.pop_back();
+            return nullptr;
+        }
+        return channel;
+    }
+    std::int64_t lengthMs() const override { return length_; }
+
+private:
+    std::shared_ptr<Device> device_;
+    fs::path path_;
+    bool loop_;
+    bool stereo_;
+    std::int64_t length_;
+};
+
+} // namespace
+
+OpenALDriver::OpenALDriver() = default;
+
+OpenALDriver::~OpenALDriver() { close(); }
+
+int OpenALDriver::deviceCount() const {
+    const ALCchar* list = nullptr;
+    if (alcIsExtensionPresent(nullptr, "ALC_ENUMERATE_ALL_EXT"))
+        list = alcGetString(nullptr, ALC_ALL_DEVICES_SPECIFIER);
+    else
+        list = alcGetString(nullptr, ALC_DEVICE_SPECIFIER);
+    int count = 0;
+    // The list is a run of NUL-terminated names ended by an empty one.
+    while (list && *list) {
+        ++count;
+        list += std::strlen(list) + 1;
+    }
+    return count;
+}
+
+bool OpenALDriver::open() {
+    if (device_) return true;
+    auto device = std::make_shared<Device>();
+    device->device = alcOpenDevice(nullptr);
+    if (!device->device) {
+        lastError_ = "no audio device could be opened";
+        return false;
+    }
+    device->context = alcCreateContext(device->device, nullptr);
+    if (!device->context || !alcMakeContextCurrent(device->context)) {
+        lastError_ = "the audio device has no usable context";
+        return false;
+    }
+    device->stereoAngles = alIsExtensionPresent("AL_EXT_STEREO_ANGLES") == AL_TRUE;
+    alDistanceModel(AL_NONE);
+    device_ = std::move(device);
+    return true;
+}
+
+void OpenALDriver::close() {
+    if (!device_) return;
+    device_->makeCurrent();
+    for (auto& channel : device_->active) channel->stop();
+    device_->active.clear();
+    device_.reset();
+}
+
+std::size_t OpenALDriver::activeChannels() const { return device_ ? device_->active.size() : 0; }
+
+std::shared_ptr<AudioSound> OpenALDriver::load(const fs::path& path, bool loop, bool stream) {
+    if (!device_) {
+        lastError_ = "the audio device is not open";
+        return nullptr;
+    }
+    device_->makeCurrent();
+    VorbisReader reader;
+    if (!reader.open(path, lastError_)) return nullptr;
+    bool stereo = reader.channels() == 2;
+    std::size_t expected = static_cast<std::size_t>(reader.frames()) * reader.bytesPerFrame();
+    if (stream || expected > kMaxDecodedBytes) {
+        // Read a little to make sure the file decodes before promising it.
+        std::vector<char> probe(4096 * reader.bytesPerFrame());
+        if (reader.read(probe.data(), probe.size()) == 0) {
+            lastError_ = "no sound could be decoded from " + path.generic_string();
+            return nullptr;
+        }
+        return std::make_shared<StreamedSound>(device_, path, loop, stereo,
+                                               framesToMs(reader.frames(), reader.rate()));
+    }
+
+    std::vector<char> pcm;
+    pcm.reserve(expected);
+    std::vector<char> chunk(1u << 16);
+    while (pcm.size() < kMaxDecodedBytes) {
+        std::size_t got = reader.read(chunk.data(), chunk.size());
+        if (got == 0) break;
+        pcm.insert(pcm.end(), chunk.data(), chunk.data() + got);
+    }
+    if (pcm.empty()) {
+        lastError_ = "no sound could be decoded from " + path.generic_string();
+        return nullptr;
+    }
+    alGetError();
+    auto buffer = std::make_shared<SharedBuffer>();
+    buffer->device = device_;
+    alGenBuffers(1, &buffer->id);
+    if (alGetError() != AL_NO_ERROR) {
+        buffer->id = 0;
+        lastError_ = "out of audio buffers";
+        return nullptr;
+    }
+    alBufferData(buffer->id, reader.format(), pcm.data(), static_cast<ALsizei>(pcm.size()),
+                 static_cast<ALsizei>(reader.rate()));
+    if (alGetError() != AL_NO_ERROR) {
+        lastError_ = "the decoded sound was refused by the mixer: " + path.generic_string();
+        return nullptr;
+    }
+    std::int64_t frames = static_cast<std::int64_t>(pcm.size() / reader.bytesPerFrame());
+    return std::make_shared<DecodedSound>(device_, std::move(buffer), loop, stereo,
+                                          framesToMs(frames, reader.rate()));
+}
+
+void OpenALDriver::pump() {
+    if (!device_) return;
+    device_->makeCurrent();
+    auto& active = device_->active;
+    for (auto& channel : active) static_cast<ALChannel&>(*channel).service();
+    // Release channels nobody else holds once they no longer play.
+    active.erase(std::remove_if(active.begin(), active.end(),
+                                [](const std::shared_ptr<AudioChannel>& c) {
+                                    return c.use_count() == 1 && !c->isPlaying();
+                                }),
+                 active.end());
+}
+
+} // namespace qm

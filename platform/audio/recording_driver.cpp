@@ -1,0 +1,158 @@
+#include "platform/audio/recording_driver.h"
+
+
+namespace qm {
+
+class RecordingAudioDriver::Channel final : public AudioChannel {
+public:
+    Channel(RecordingAudioDriver& driver, int id) : driver_(driver), id_(id) {}
+
+    void resume() override {
+        ChannelState& s = state();
+        driver_.record("resume", id_, s.path, 0.0f);
+        if (s.state == State::Cued || s.state == State::Paused) {
+            s.state = State::Playing;
+            s.resumedAt = driver_.clock_.millis();
+            ++s.resumes;
+        }
+    }
+    void pause() override {
+        ChannelState& s = state();
+        driver_.record("pause", id_, s.path, 0.0f);
+        if (s.state == State::Playing) {
+            s.playedMs += driver_.clock_.millis() - s.resumedAt;
+            s.state = State::Paused;
+        }
+    }
+    void stop() override {
+        ChannelState& s = state();
+        driver_.record("stop", id_, s.path, 0.0f);
+        if (s.state != State::Finished) s.state = State::Stopped;
+    }
+    bool isPlaying() const override { return state().state == State::Playing; }
+    void setVolume(float volume) override {
+        driver_.record("volume", id_, state().path, volume);
+        state().volume = volume;
+    }
+    void setPan(float pan) override {
+        driver_.record("pan", id_, state().path, pan);
+        state().pan = pan;
+    }
+    void setRate(float rate) override {
+        driver_.record("rate", id_, state().path, rate);
+        state().rate = rate;
+    }
+
+private:
+    ChannelState& state() const {
+        ChannelState& s = driver_.states_[static_cast<std::size_t>(id_ - 1)];
+        driver_.advance(s);
+        return s;
+    }
+
+    RecordingAudioDriver& driver_;
+    int id_;
+};
+
+class RecordingAudioDriver::Sound final : public AudioSound {
+public:
+    Sound(RecordingAudioDriver& driver, std::string path, bool loop, bool stream, std::int64_t length)
+        : driver_(driver), path_(std::move(path)), loop_(loop), stream_(stream), length_(length) {}
+
+    std::shared_ptr<AudioChannel> cue() override {
+        ChannelState s;
+        s.id = static_cast<int>(driver_.states_.size()) + 1;
+        s.path = path_;
+        s.loop = loop_;
+        s.stream = stream_;
+        s.lengthMs = length_;
+        driver_.states_.push_back(s);
+        driver_.record("cue", s.id, path_, 0.0f);
+        return std::make_shared<Channel>(driver_, s.id);
+    }
+    std::int64_t lengthMs() const override { return length_; }
+
+private:
+    RecordingAudioDriver& driver_;
+    std::string path_;
+    bool loop_;
+    bool stream_;
+    std::int64_t length_;
+};
+
+bool RecordingAudioDriver::open() {
+    record("open", 0, {}, 0.0f);
+    if (devices_ <= 0 || openFails_) {
+        lastError_ = devices_ <= 0 ? "no audio device" : "the audio device could not be opened";
+        return false;
+    }
+    open_ = true;
+    return true;
+}
+
+std::shared_ptr<AudioSound> RecordingAudioDriver::load(const std::filesystem::path& path, bool loop, bool stream) {
+    std::string key = path.generic_string();
+    auto it = files_.find(key);
+    if (!open_ || it == files_.end()) {
+        record("load-failed", 0, key, loop ? 1.0f : 0.0f);
+        lastError_ = open_ ? "no such file: " + key : "the audio device is not open";
+        return nullptr;
+    }
+    record("load", 0, key, loop ? 1.0f : 0.0f);
+    return std::make_shared<Sound>(*this, key, loop, stream, it->second);
+}
+
+void RecordingAudioDriver::pump() {
+    for (ChannelState& s : states_) advance(s);
+}
+
+std::size_t RecordingAudioDriver::count(const std::string& op, const std::string& path) const {
+    std::size_t n = 0;
+    for (const Call& c : calls_)
+        if (c.op == op && (path.empty() || c.path == path)) ++n;
+    return n;
+}
+
+const RecordingAudioDriver::ChannelState* RecordingAudioDriver::channel(int id) const {
+    if (id < 1 || static_cast<std::size_t>(id) > states_.size()) return nullptr;
+    ChannelState& s = states_[static_cast<std::size_t>(id - 1)];
+    advance(s);
+    return &s;
+}
+
+const RecordingAudioDriver::ChannelState* RecordingAudioDriver::lastChannel(const std::string& path) const {
+    for (auto it = states_.rbegin(); it != states_.rend(); ++it)
+        if (it->path == path) return channel(it->id);
+    return nullptr;
+}
+
+std::vector<const RecordingAudioDriver::ChannelState*> RecordingAudioDriver::channelsOf(const std::string& path) const {
+    std::vector<const ChannelState*> out;
+    for (const ChannelState& s : states_)
+        if (s.path == path) out.push_back(channel(s.id));
+    return out;
+}
+
+int RecordingAudioDriver::playingCount() const {
+    int n = 0;
+    for (const ChannelState& s : states_)
+        if (channel(s.id)->state == State::Playing) ++n;
+    return n;
+}
+
+void RecordingAudioDriver::record(const std::string& op, int channel, const std::string& path, float value) {
+    calls_.push_back(Call{op, channel, path, value, clock_.millis()});
+}
+
+void RecordingAudioDriver::advance(ChannelState& s) const {
+    if (s.state != State::Playing || s.loop) return;
+    float rate = s.rate > 0.0f ? s.rate : 1.0f;
+    std::int64_t played = s.playedMs + static_cast<std::int64_t>(
+        static_cast<float>(clock_.millis() - s.resumedAt) * rate);
+    if (played >= s.lengthMs) {
+        s.playedMs = s.lengthMs;
+        s.state = State::Finished;
+    }
+}
+
+} // namespace qm

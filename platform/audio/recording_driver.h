@@ -1,0 +1,96 @@
+// The headless audio backend: plays nothing, records every call with its
+// values and simulates what a listener would observe. Sounds are "files" the
+// test registers with a length; a channel that does not loop finishes when
+// that length has passed on the injected clock (scaled by its rate), so
+// isPlaying() turns false just as it would on a real device.
+#pragma once
+
+#include "platform/audio/audio_driver.h"
+#include "platform/clock.h"
+
+#include <deque>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace qm {
+
+class RecordingAudioDriver final : public AudioDriver {
+public:
+    struct Call {
+        std::string op;       // "open", "load", "load-failed", "cue", "resume", "pause",
+                              // "stop", "volume", "pan", "rate"
+        int channel = 0;      // channel id (0 for driver-level calls)
+        std::string path;     // the sound's path
+        float value = 0.0f;   // volume / pan / rate; for "load": 1 when looping
+        std::int64_t time = 0;
+    };
+
+    enum class State { Cued, Playing, Paused, Stopped, Finished };
+
+    struct ChannelState {
+        int id = 0;
+        std::string path;
+        bool loop = false;
+        bool stream = false;
+        State state = State::Cued;
+        float volume = 1.0f;
+        float pan = 0.0f;
+        float rate = 1.0f;
+        std::int64_t lengthMs = 0;
+        std::int64_t playedMs = 0;       // played time before the last resume
+        std::int64_t resumedAt = 0;
+        int resumes = 0;
+    };
+
+    explicit RecordingAudioDriver(const Clock& clock) : clock_(clock) {}
+
+    // Test setup.
+    void addFile(const std::string& path, std::int64_t lengthMs) { files_[path] = lengthMs; }
+    void removeFile(const std::string& path) { files_.erase(path); }
+    void setDeviceCount(int count) { devices_ = count; }
+    void setOpenFails(bool fails) { openFails_ = fails; }
+
+    // AudioDriver.
+    int deviceCount() const override { return devices_; }
+    bool open() override;
+    bool isOpen() const override { return open_; }
+    std::shared_ptr<AudioSound> load(const std::filesystem::path& path, bool loop, bool stream) override;
+    void pump() override;
+    std::string lastError() const override { return lastError_; }
+
+    // Inspection.
+    const std::vector<Call>& calls() const { return calls_; }
+    void clearCalls() { calls_.clear(); }
+    std::size_t count(const std::string& op, const std::string& path = {}) const;
+    // The state of a channel by id (ids start at 1), brought up to date with
+    // the clock; nullptr for an unknown id.
+    const ChannelState* channel(int id) const;
+    // The most recently cued channel of a path; nullptr when none.
+    const ChannelState* lastChannel(const std::string& path) const;
+    std::vector<const ChannelState*> channelsOf(const std::string& path) const;
+    // Channels currently producing sound.
+    int playingCount() const;
+
+private:
+    class Sound;
+    class Channel;
+    friend class Sound;
+    friend class Channel;
+
+    void record(const std::string& op, int channel, const std::string& path, float value);
+    void advance(ChannelState& s) const;
+
+    const Clock& clock_;
+    std::map<std::string, std::int64_t> files_;
+    int devices_ = 1;
+    bool openFails_ = false;
+    bool open_ = false;
+    std::string lastError_;
+    std::vector<Call> calls_;
+    // Channel states outlive the handles so a test can inspect them after the
+    // manager has let a channel go.
+    mutable std::deque<ChannelState> states_;
+};
+
+} // namespace qm

@@ -92,6 +92,11 @@ public:
     ImageRef loadImage(const std::string& path);
     // An animation strip cut into cells; frames beyond the picture are dropped.
     ImageRef loadAnimImage(const std::string& path, int cellWidth, int cellHeight, int firstFrame, int frameCount);
+    // A picture made in memory (video frames, generated pictures): rgba holds
+    // width * height * 4 bytes; nullptr when the size does not match.
+    ImageRef createImage(int width, int height, std::vector<std::uint8_t> rgba, std::string name = {});
+    // Hands the image's changed pixels to the backend again.
+    void refreshImage(Image& img) { uploadTexture(img); }
     static void setHandle(Image& img, float x, float y) { img.handleX = x; img.handleY = y; }
     static void midHandle(Image& img) { img.handleX = img.cellWidth / 2.0f; img.handleY = img.cellHeight / 2.0f; }
 

@@ -4,6 +4,7 @@
 // surface, with a configurable desktop and mode list and scripted focus.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <set>
 #include <utility>
@@ -41,6 +42,11 @@ public:
     virtual const std::vector<DisplayMode>& openedModes() const = 0;
     // Read one back-buffer pixel as 0xRRGGBB (tests).
     virtual std::uint32_t pixel(int x, int y) const = 0;
+    // What the game did with the system pointer, and how many frames it
+    // presented (tests).
+    virtual bool pointerVisible() const = 0;
+    virtual std::pair<int, int> pointerPosition() const = 0;  // the last movePointer, back-buffer pixels
+    virtual int presentedFrames() const = 0;
 };
 
 std::unique_ptr<HeadlessVideo> createHeadlessVideo(Log& log, HeadlessConfig config = {});

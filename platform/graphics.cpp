@@ -1,0 +1,190 @@
+// The backend-independent part of the drawing layer: image and font loading,
+// frame geometry, text metrics and the pixel-exact collision layers.
+#include "platform/graphics.h"
+
+#include <algorithm>
+#include <cmath>
+#include <span>
+
+#include "core/log.h"
+#include "platform/draw_transform.h"
+#include "platform/files.h"
+#include "platform/font.h"
+#include "platform/image_codec.h"
+
+namespace qm {
+
+namespace {
+constexpr int kCollisionLayers = 32;
+constexpr std::size_t kMaxImageFileBytes = 128u << 20;
+constexpr std::size_t kMaxFontFileBytes = 64u << 20;
+
+int cellsAcross(const Image& img) { return img.cellWidth > 0 ? std::max(1, img.width / img.cellWidth) : 1; }
+} // namespace
+
+// ---------------------------------------------------------------- Image
+
+int Image::frameX(int frame) const {
+    return ((firstCell + frame) % cellsAcross(*this)) * cellWidth;
+}
+
+int Image::frameY(int frame) const {
+    return ((firstCell + frame) / cellsAcross(*this)) * cellHeight;
+}
+
+std::uint8_t Image::alphaAt(int frame, int x, int y) const {
+    if (!hasFrame(frame) || x < 0 || y < 0 || x >= cellWidth || y >= cellHeight) return 0;
+    const int px = frameX(frame) + x, py = frameY(frame) + y;
+    if (px >= width || py >= height) return 0;
+    const std::size_t at = (static_cast<std::size_t>(py) * static_cast<std::size_t>(width) + static_cast<std::size_t>(px)) * 4 + 3;
+    return at < rgba.size() ? rgba[at] : 0;
+}
+
+// ---------------------------------------------------------------- loading
+
+namespace {
+
+std::optional<DecodedImage> readPicture(const std::string& path, Log* log) {
+    auto bytes = files::readFile(path, kMaxImageFileBytes);
+    if (!bytes) {
+        if (log) log->console("Image file not found: " + path);
+        return std::nullopt;
+    }
+    auto decoded = decodeImage(std::span(reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size()));
+    if (!decoded && log) log->console("Image file is not a readable PNG or JPEG: " + path);
+    return decoded;
+}
+
+} // namespace
+
+ImageRef Graphics::loadImage(const std::string& path) {
+    auto decoded = readPicture(path, log_);
+    if (!decoded) return nullptr;
+    auto img = std::make_shared<Image>();
+    img->path = path;
+    img->width = img->cellWidth = decoded->width;
+    img->height = img->cellHeight = decoded->height;
+    img->frames = 1;
+    img->rgba = std::move(decoded->rgba);
+    uploadTexture(*img);
+    return img;
+}
+
+ImageRef Graphics::loadAnimImage(const std::string& path, int cellWidth, int cellHeight, int firstFrame, int frameCount) {
+    if (cellWidth <= 0 || cellHeight <= 0 || firstFrame < 0) {
+        if (log_) log_->console("Bad animation cell size or first frame for image: " + path);
+        return nullptr;
+    }
+    auto decoded = readPicture(path, log_);
+    if (!decoded) return nullptr;
+    const int across = decoded->width / cellWidth, down = decoded->height / cellHeight;
+    const long long cells = static_cast<long long>(across) * down;
+    long long frames = cells - firstFrame;
+    if (frameCount > 0) frames = std::min<long long>(frames, frameCount);
+    if (frames <= 0) {
+        if (log_) log_->console("Animation image has no frames of that cell size: " + path);
+        return nullptr;
+    }
+    auto img = std::make_shared<Image>();
+    img->path = path;
+    img->width = decoded->width;
+    img->height = decoded->height;
+    img->cellWidth = cellWidth;
+    img->cellHeight = cellHeight;
+    img->firstCell = firstFrame;
+    img->frames = static_cast<int>(frames);
+    img->rgba = std::move(decoded->rgba);
+    uploadTexture(*img);
+    return img;
+}
+
+ImageRef Graphics::createImage(int width, int height, std::vector<std::uint8_t> rgba, std::string name) {
+    if (!imageSizeAcceptable(width, height) ||
+        rgba.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4)
+        return nullptr;
+    auto img = std::make_shared<Image>();
+    img->path = std::move(name);
+    img->width = img->cellWidth = width;
+    img->height = img->cellHeight = height;
+    img->rgba = std::move(rgba);
+    uploadTexture(*img);
+    return img;
+}
+
+FontRef Graphics::loadFont(const std::string& path, int pixelSize) {
+    auto bytes = files::readFile(path, kMaxFontFileBytes);
+    if (!bytes) {
+        if (log_) log_->console("Font file not found: " + path);
+        return nullptr;
+    }
+    FontRef font = Font::open(std::move(*bytes), pixelSize);
+    if (!font && log_) log_->console("Font file cannot be used: " + path);
+    return font;
+}
+
+int Graphics::textWidth(std::string_view utf8) const {
+    return state_.font ? state_.font->width(utf8) : 0;
+}
+
+int Graphics::textHeight() const {
+    return state_.font ? state_.font->lineHeight() : 0;
+}
+
+// ---------------------------------------------------------------- collisions
+
+void Graphics::resetCollisions() { collisions_.clear(); }
+
+void Graphics::collideImage(const ImageRef& img, float x, float y, int frame, int layer) {
+    if (!img || layer < 1 || layer > kCollisionLayers || !img->hasFrame(frame)) return;
+    collisions_.push_back({img, x, y, frame, layer, state_.scaleX, state_.scaleY, state_.rotation, img->handleX,
+                           img->handleY});
+}
+
+bool Graphics::collideRect(float x, float y, float w, float h, int layer) const {
+    if (!std::isfinite(x) || !std::isfinite(y) || !std::isfinite(w) || !std::isfinite(h)) return false;
+    if (w < 0) { x += w; w = -w; }
+    if (h < 0) { y += h; h = -h; }
+    for (const CollisionEntry& e : collisions_) {
+        if (e.layer != layer) continue;
+        const Image& img = *e.img;
+        const FramePlacement placement{e.x, e.y, e.handleX, e.handleY, e.scaleX, e.scaleY, e.rotation,
+                                       img.cellWidth, img.cellHeight};
+        if (!placement.visible()) continue;
+        const PlacementMath math(placement);
+
+        // Only the part of the rectangle over the drawn frame can hit.
+        float minX = INFINITY, minY = INFINITY, maxX = -INFINITY, maxY = -INFINITY;
+        const float cornersU[4] = {0, float(img.cellWidth), 0, float(img.cellWidth)};
+        const float cornersV[4] = {0, 0, float(img.cellHeight), float(img.cellHeight)};
+        for (int c = 0; c < 4; ++c) {
+            float sx, sy;
+            math.toScreen(cornersU[c], cornersV[c], sx, sy);
+            minX = std::min(minX, sx); maxX = std::max(maxX, sx);
+            minY = std::min(minY, sy); maxY = std::max(maxY, sy);
+        }
+        const float left = std::max(x, minX - 1), right = std::min(x + w, maxX + 1);
+        const float top = std::max(y, minY - 1), bottom = std::min(y + h, maxY + 1);
+        if (left > right || top > bottom) continue;
+
+        // Sample at least every virtual unit and at least twice per drawn
+        // pixel, always including the edges.
+        const float pixel = std::min(std::fabs(e.scaleX), std::fabs(e.scaleY));
+        const float step = std::clamp(pixel * 0.5f, 1.0f / 16.0f, 1.0f);
+        constexpr float kMaxSamples = 4096;  // per axis; only absurd rectangles reach it
+        const int nx = static_cast<int>(std::min(kMaxSamples, std::ceil((right - left) / step)));
+        const int ny = static_cast<int>(std::min(kMaxSamples, std::ceil((bottom - top) / step)));
+        for (int j = 0; j <= ny; ++j) {
+            const float sy = ny ? top + (bottom - top) * static_cast<float>(j) / static_cast<float>(ny) : top;
+            for (int i = 0; i <= nx; ++i) {
+                const float sx = nx ? left + (right - left) * static_cast<float>(i) / static_cast<float>(nx) : left;
+                float u, v;
+                math.toFrame(sx, sy, u, v);
+                if (!(u >= 0 && v >= 0 && u < float(img.cellWidth) && v < float(img.cellHeight))) continue;
+                if (img.alphaAt(e.frame, static_cast<int>(u), static_cast<int>(v)) > 0) return true;
+            }
+        }
+    }
+    return false;
+}
+
+} // namespace qm

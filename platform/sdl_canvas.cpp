@@ -1,0 +1,288 @@
+// Drawing with SDL_Renderer. Pictures become static RGBA textures attached to
+// their Image; text is rasterised once per (font, string) and kept in a small
+// LRU of textures so steady labels cost one copy per frame.
+#include "platform/sdl_canvas.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "core/log.h"
+#include "platform/draw_transform.h"
+#include "platform/files.h"
+#include "platform/font.h"
+#include "platform/image_codec.h"
+
+namespace qm {
+
+namespace {
+
+constexpr std::size_t kTextCacheEntries = 256;
+
+struct SdlImageTexture final : ImageTexture {
+    SDL_Texture* texture = nullptr;
+    std::weak_ptr<int> generation;  // expires when the renderer goes (it frees its textures)
+    ~SdlImageTexture() override {
+        if (texture && !generation.expired()) SDL_DestroyTexture(texture);
+    }
+};
+
+Uint8 channel(float v) { return static_cast<Uint8>(std::clamp(v, 0.0f, 255.0f) + 0.5f); }
+Uint8 alphaByte(float a) { return channel(a * 255.0f); }
+
+SDL_BlendMode textureBlend(BlendMode mode) {
+    switch (mode) {
+    case BlendMode::Solid: return SDL_BLENDMODE_NONE;
+    case BlendMode::Light: return SDL_BLENDMODE_ADD;
+    case BlendMode::Shade: return SDL_BLENDMODE_MOD;
+    case BlendMode::Mask:
+    case BlendMode::Alpha: break;
+    }
+    return SDL_BLENDMODE_BLEND;
+}
+
+// Shapes and text have no picture to copy solidly: Solid blends as well.
+SDL_BlendMode shapeBlend(BlendMode mode) {
+    return mode == BlendMode::Solid ? SDL_BLENDMODE_BLEND : textureBlend(mode);
+}
+
+void applyTextureState(SDL_Texture* texture, const DrawState& state, SDL_BlendMode blend) {
+    SDL_SetTextureColorMod(texture, channel(state.colour.r), channel(state.colour.g), channel(state.colour.b));
+    SDL_SetTextureAlphaMod(texture, alphaByte(state.alpha));
+    SDL_SetTextureBlendMode(texture, blend);
+}
+
+} // namespace
+
+void SdlRendererCanvas::attach(SDL_Renderer* renderer) {
+    detach();
+    renderer_ = renderer;
+    generation_ = std::make_shared<int>(0);
+    scaleX_ = scaleY_ = 0;
+}
+
+void SdlRendererCanvas::detach() {
+    clearTextCache();
+    generation_.reset();
+    renderer_ = nullptr;
+}
+
+PixelSize SdlRendererCanvas::outputSize() const {
+    PixelSize size;
+    if (renderer_) SDL_GetRendererOutputSize(renderer_, &size.width, &size.height);
+    return size;
+}
+
+void SdlRendererCanvas::setVirtualSize(float width, float height) {
+    if (!renderer_ || width <= 0 || height <= 0) return;
+    const PixelSize out = outputSize();
+    const float sx = static_cast<float>(out.width) / width, sy = static_cast<float>(out.height) / height;
+    if (sx == scaleX_ && sy == scaleY_) return;
+    scaleX_ = sx;
+    scaleY_ = sy;
+    SDL_RenderSetScale(renderer_, sx, sy);
+}
+
+SDL_Texture* SdlRendererCanvas::createTexture(const std::uint8_t* rgba, int width, int height) {
+    SDL_Texture* texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, width, height);
+    if (!texture) return nullptr;
+    if (SDL_UpdateTexture(texture, nullptr, rgba, width * 4) != 0) {
+        SDL_DestroyTexture(texture);
+        return nullptr;
+    }
+    SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
+    return texture;
+}
+
+void SdlRendererCanvas::upload(Image& img) {
+    auto holder = std::make_unique<SdlImageTexture>();
+    img.texture = std::move(holder);
+    textureFor(img);
+}
+
+SDL_Texture* SdlRendererCanvas::textureFor(const Image& img) {
+    auto* holder = dynamic_cast<SdlImageTexture*>(img.texture.get());
+    if (!holder || !renderer_) return nullptr;
+    if (holder->texture && holder->generation.lock() == generation_) return holder->texture;
+    // First use on this renderer (or the previous renderer is gone).
+    holder->texture = nullptr;
+    if (img.width <= 0 || img.height <= 0 ||
+        img.rgba.size() < static_cast<std::size_t>(img.width) * static_cast<std::size_t>(img.height) * 4)
+        return nullptr;
+    holder->texture = createTexture(img.rgba.data(), img.width, img.height);
+    holder->generation = generation_;
+    if (!holder->texture) log_.console("Cannot make a texture for image " + img.path + ": " + SDL_GetError());
+    return holder->texture;
+}
+
+void SdlRendererCanvas::cls(const Colour& colour) {
+    if (!renderer_) return;
+    SDL_SetRenderDrawColor(renderer_, channel(colour.r), channel(colour.g), channel(colour.b), 255);
+    SDL_RenderClear(renderer_);
+}
+
+void SdlRendererCanvas::drawImage(const DrawState& state, const Image& img, float x, float y, int frame) {
+    if (!img.hasFrame(frame)) return;
+    const FramePlacement placement{x, y, img.handleX, img.handleY, state.scaleX, state.scaleY, state.rotation,
+                                   img.cellWidth, img.cellHeight};
+    if (!placement.visible()) return;
+    SDL_Texture* texture = textureFor(img);
+    if (!texture) return;
+    const CopyGeometry g = copyGeometry(placement);
+    const SDL_Rect src{img.frameX(frame), img.frameY(frame), img.cellWidth, img.cellHeight};
+    const SDL_FRect dst{g.dstX, g.dstY, g.dstW, g.dstH};
+    const SDL_FPoint center{g.centerX, g.centerY};
+    const int flip = (g.flipX ? SDL_FLIP_HORIZONTAL : 0) | (g.flipY ? SDL_FLIP_VERTICAL : 0);
+    applyTextureState(texture, state, textureBlend(state.blend));
+    SDL_RenderCopyExF(renderer_, texture, &src, &dst, g.angle, &center, static_cast<SDL_RendererFlip>(flip));
+}
+
+void SdlRendererCanvas::drawImageRect(const DrawState& state, const Image& img, float x, float y, float w, float h,
+                                      int frame) {
+    if (!img.hasFrame(frame) || w == 0 || h == 0) return;
+    SDL_Texture* texture = textureFor(img);
+    if (!texture) return;
+    int flip = SDL_FLIP_NONE;
+    if (w < 0) { x += w; w = -w; flip |= SDL_FLIP_HORIZONTAL; }
+    if (h < 0) { y += h; h = -h; flip |= SDL_FLIP_VERTICAL; }
+    const SDL_Rect src{img.frameX(frame), img.frameY(frame), img.cellWidth, img.cellHeight};
+    const SDL_FRect dst{x, y, w, h};
+    applyTextureState(texture, state, textureBlend(state.blend));
+    SDL_RenderCopyExF(renderer_, texture, &src, &dst, 0.0, nullptr, static_cast<SDL_RendererFlip>(flip));
+}
+
+void SdlRendererCanvas::setDrawColour(const DrawState& state) {
+    SDL_SetRenderDrawBlendMode(renderer_, shapeBlend(state.blend));
+    SDL_SetRenderDrawColor(renderer_, channel(state.colour.r), channel(state.colour.g), channel(state.colour.b),
+                           alphaByte(state.alpha));
+}
+
+void SdlRendererCanvas::drawRect(const DrawState& state, float x, float y, float w, float h, bool filled) {
+    if (!renderer_) return;
+    if (w < 0) { x += w; w = -w; }
+    if (h < 0) { y += h; h = -h; }
+    setDrawColour(state);
+    const SDL_FRect rect{x, y, w, h};
+    if (filled)
+        SDL_RenderFillRectF(renderer_, &rect);
+    else
+        SDL_RenderDrawRectF(renderer_, &rect);
+}
+
+void SdlRendererCanvas::drawOval(const DrawState& state, float x, float y, float w, float h, bool filled) {
+    if (!renderer_ || w == 0 || h == 0) return;
+    const float rx = std::fabs(w) / 2, ry = std::fabs(h) / 2;
+    const float cx = x + w / 2, cy = y + h / 2;
+    const int segments = std::clamp(static_cast<int>(std::ceil((rx + ry) * 1.5f)), 16, 256);
+    std::vector<SDL_FPoint> ring(static_cast<std::size_t>(segments) + 1);
+    for (int i = 0; i <= segments; ++i) {
+        const double t = 2.0 * 3.14159265358979323846 * i / segments;
+        ring[static_cast<std::size_t>(i)] = {cx + rx * static_cast<float>(std::cos(t)),
+                                             cy + ry * static_cast<float>(std::sin(t))};
+    }
+    setDrawColour(state);
+    if (!filled) {
+        SDL_RenderDrawLinesF(renderer_, ring.data(), segments + 1);
+        return;
+    }
+    const SDL_Color colour{channel(state.colour.r), channel(state.colour.g), channel(state.colour.b),
+                           alphaByte(state.alpha)};
+    std::vector<SDL_Vertex> vertices;
+    vertices.reserve(static_cast<std::size_t>(segments) + 1);
+    vertices.push_back({{cx, cy}, colour, {0, 0}});
+    for (int i = 0; i < segments; ++i) vertices.push_back({ring[static_cast<std::size_t>(i)], colour, {0, 0}});
+    std::vector<int> indices;  // a fan around the centre, as a triangle list
+    indices.reserve(static_cast<std::size_t>(segments) * 3);
+    for (int i = 0; i < segments; ++i) {
+        indices.push_back(0);
+        indices.push_back(1 + i);
+        indices.push_back(1 + (i + 1) % segments);
+    }
+    SDL_RenderGeometry(renderer_, nullptr, vertices.data(), static_cast<int>(vertices.size()), indices.data(),
+                       static_cast<int>(indices.size()));
+}
+
+void SdlRendererCanvas::drawLine(const DrawState& state, float x1, float y1, float x2, float y2) {
+    if (!renderer_) return;
+    setDrawColour(state);
+    SDL_RenderDrawLineF(renderer_, x1, y1, x2, y2);
+}
+
+const SdlRendererCanvas::CachedText* SdlRendererCanvas::cachedText(const FontRef& font, std::string_view utf8) {
+    std::string key = std::to_string(reinterpret_cast<std::uintptr_t>(font.get()));
+    key += '\n';
+    key += utf8;
+    if (auto it = textIndex_.find(key); it != textIndex_.end()) {
+        textLru_.splice(textLru_.begin(), textLru_, it->second);
+        return &it->second->second;
+    }
+    TextRaster raster = font->render(utf8);
+    CachedText entry;
+    entry.font = font;
+    entry.width = raster.width;
+    entry.height = raster.height;
+    entry.originX = raster.originX;
+    entry.advance = font->width(utf8);
+    if (raster.width > 0 && raster.height > 0) {
+        entry.texture = createTexture(raster.rgba.data(), raster.width, raster.height);
+        if (!entry.texture) return nullptr;
+    }
+    textLru_.emplace_front(key, std::move(entry));
+    textIndex_.emplace(std::move(key), textLru_.begin());
+    while (textLru_.size() > kTextCacheEntries) {
+        if (textLru_.back().second.texture) SDL_DestroyTexture(textLru_.back().second.texture);
+        textIndex_.erase(textLru_.back().first);
+        textLru_.pop_back();
+    }
+    return &textLru_.front().second;
+}
+
+void SdlRendererCanvas::clearTextCache() {
+    if (renderer_)
+        for (auto& [key, entry] : textLru_)
+            if (entry.texture) SDL_DestroyTexture(entry.texture);
+    textLru_.clear();
+    textIndex_.clear();
+}
+
+void SdlRendererCanvas::drawText(const DrawState& state, std::string_view utf8, float x, float y, bool centreX,
+                                 bool centreY) {
+    if (!renderer_ || !state.font || utf8.empty()) return;
+    const CachedText* text = cachedText(state.font, utf8);
+    if (!text || !text->texture) return;
+    const float ax = std::fabs(state.scaleX), ay = std::fabs(state.scaleY);
+    if (centreX) x -= text->advance * ax / 2;
+    if (centreY) y -= text->height * ay / 2;
+    const SDL_FRect dst{x - text->originX * ax, y, text->width * ax, text->height * ay};
+    applyTextureState(text->texture, state, shapeBlend(state.blend));
+    SDL_RenderCopyF(renderer_, text->texture, nullptr, &dst);
+}
+
+void SdlRendererCanvas::present() {
+    if (renderer_) SDL_RenderPresent(renderer_);
+}
+
+bool SdlRendererCanvas::grabToPng(const std::string& path, int x, int y, int w, int h) {
+    if (!renderer_) return false;
+    const PixelSize out = outputSize();
+    const SDL_Rect wanted{x, y, w, h}, whole{0, 0, out.width, out.height};
+    SDL_Rect area;
+    if (!SDL_IntersectRect(&wanted, &whole, &area)) return false;
+    std::vector<std::uint8_t> pixels(static_cast<std::size_t>(area.w) * static_cast<std::size_t>(area.h) * 4);
+    // The rectangle is in back-buffer pixels, whatever the drawing scale.
+    float sx = 1, sy = 1;
+    SDL_RenderGetScale(renderer_, &sx, &sy);
+    SDL_RenderSetScale(renderer_, 1, 1);
+    const int read = SDL_RenderReadPixels(renderer_, &area, SDL_PIXELFORMAT_RGBA32, pixels.data(), area.w * 4);
+    SDL_RenderSetScale(renderer_, sx, sy);
+    if (read != 0) {
+        log_.console(std::string("Cannot read the back buffer: ") + SDL_GetError());
+        return false;
+    }
+    for (std::size_t i = 3; i < pixels.size(); i += 4) pixels[i] = 255;
+    auto png = encodePng(pixels.data(), area.w, area.h, 9);
+    if (!png) return false;
+    return files::writeFileAtomic(path, std::string_view(reinterpret_cast<const char*>(png->data()), png->size()));
+}
+
+} // namespace qm

@@ -1,0 +1,116 @@
+// The drawing code shared by the window and the headless backends: turns the
+// Graphics calls into SDL_Renderer calls on whichever renderer is attached
+// (OpenGL for the window, the software renderer for an off-screen surface),
+// so the two backends draw identically.
+#pragma once
+
+#include <SDL.h>
+
+#include <list>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+#include "platform/display.h"
+#include "platform/graphics.h"
+
+namespace qm {
+
+class Log;
+
+class SdlRendererCanvas {
+public:
+    explicit SdlRendererCanvas(Log& log) : log_(log) {}
+    ~SdlRendererCanvas() { detach(); }
+    SdlRendererCanvas(const SdlRendererCanvas&) = delete;
+    SdlRendererCanvas& operator=(const SdlRendererCanvas&) = delete;
+
+    // The renderer is owned by the backend; detach before destroying it
+    // (textures made for it are then re-made on the next attached renderer).
+    void attach(SDL_Renderer* renderer);
+    void detach();
+    SDL_Renderer* renderer() const { return renderer_; }
+    PixelSize outputSize() const;
+
+    // Stretches the virtual canvas over the whole output, x and y apart.
+    void setVirtualSize(float width, float height);
+
+    void upload(Image& img);
+    void cls(const Colour& colour);
+    void drawImage(const DrawState& state, const Image& img, float x, float y, int frame);
+    void drawImageRect(const DrawState& state, const Image& img, float x, float y, float w, float h, int frame);
+    void drawRect(const DrawState& state, float x, float y, float w, float h, bool filled);
+    void drawOval(const DrawState& state, float x, float y, float w, float h, bool filled);
+    void drawLine(const DrawState& state, float x1, float y1, float x2, float y2);
+    void drawText(const DrawState& state, std::string_view utf8, float x, float y, bool centreX, bool centreY);
+    void present();
+    // Back-buffer pixels of the rectangle (clipped), alpha forced opaque.
+    bool grabToPng(const std::string& path, int x, int y, int w, int h);
+
+private:
+    struct CachedText {
+        FontRef font;  // keeps the key's font alive while cached
+        SDL_Texture* texture = nullptr;
+        int width = 0, height = 0, originX = 0, advance = 0;
+    };
+    using TextList = std::list<std::pair<std::string, CachedText>>;
+
+    SDL_Texture* textureFor(const Image& img);
+    SDL_Texture* createTexture(const std::uint8_t* rgba, int width, int height);
+    const CachedText* cachedText(const FontRef& font, std::string_view utf8);
+    void clearTextCache();
+    void setDrawColour(const DrawState& state);
+
+    Log& log_;
+    SDL_Renderer* renderer_ = nullptr;
+    std::shared_ptr<int> generation_;  // textures check it to know their renderer is alive
+    float scaleX_ = 0, scaleY_ = 0;
+    TextList textLru_;
+    std::unordered_map<std::string, TextList::iterator> textIndex_;
+};
+
+// Implements the drawing part of a backend on a canvas. Base is the backend
+// interface (VideoBackend or HeadlessVideo).
+template <class Base>
+class SdlCanvasGraphics : public Base {
+public:
+    void cls() override { prepare(); canvas_.cls(this->cls_); }
+    void drawImage(const Image& img, float x, float y, int frame = 0) override {
+        prepare();
+        canvas_.drawImage(this->state_, img, x, y, frame);
+    }
+    void drawImageRect(const Image& img, float x, float y, float w, float h, int frame = 0) override {
+        prepare();
+        canvas_.drawImageRect(this->state_, img, x, y, w, h, frame);
+    }
+    void drawRect(float x, float y, float w, float h, bool filled = true) override {
+        prepare();
+        canvas_.drawRect(this->state_, x, y, w, h, filled);
+    }
+    void drawOval(float x, float y, float w, float h, bool filled = true) override {
+        prepare();
+        canvas_.drawOval(this->state_, x, y, w, h, filled);
+    }
+    void drawLine(float x1, float y1, float x2, float y2) override {
+        prepare();
+        canvas_.drawLine(this->state_, x1, y1, x2, y2);
+    }
+    void drawText(std::string_view utf8, float x, float y, bool centreX = false, bool centreY = false) override {
+        prepare();
+        canvas_.drawText(this->state_, utf8, x, y, centreX, centreY);
+    }
+    void present() override { canvas_.present(); }
+    bool grabToPng(const std::string& path, int x, int y, int w, int h) override {
+        return canvas_.grabToPng(path, x, y, w, h);
+    }
+
+protected:
+    explicit SdlCanvasGraphics(Log& log) : canvas_(log) { this->setLog(&log); }
+    void uploadTexture(Image& img) override { canvas_.upload(img); }
+    void prepare() { canvas_.setVirtualSize(this->virtualWidth(), this->virtualHeight()); }
+
+    SdlRendererCanvas canvas_;
+};
+
+} // namespace qm

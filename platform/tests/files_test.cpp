@@ -1,0 +1,117 @@
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+
+#include "platform/files.h"
+#include "platform/tests/test_support.h"
+
+namespace qm {
+namespace {
+
+using test::TempDir;
+
+void writeRaw(const std::filesystem::path& p, const std::string& bytes) {
+    std::ofstream(p, std::ios::binary) << bytes;
+}
+
+TEST(Files, AtomicWriteReplacesContentAndLeavesNoTemporaryFile) {
+    TempDir dir;
+    const auto target = dir / "save.xml";
+    ASSERT_TRUE(files::writeFileAtomic(target, "first"));
+    ASSERT_TRUE(files::writeFileAtomic(target, std::string(100000, 'x')));
+    EXPECT_EQ(files::readFile(target), std::string(100000, 'x'));
+    ASSERT_TRUE(files::writeFileAtomic(target, ""));
+    EXPECT_EQ(files::readFile(target), "");
+    EXPECT_EQ(files::list(dir.path()), std::vector<std::string>{"save.xml"});
+}
+
+TEST(Files, AtomicWriteFailureKeepsOldContent) {
+    TempDir dir;
+    // A name so long that the temporary name beside it cannot be created.
+    const auto longTarget = dir / std::string(250, 'p');
+    writeRaw(longTarget, "old");
+    EXPECT_FALSE(files::writeFileAtomic(longTarget, "new"));
+    EXPECT_EQ(files::readFile(longTarget), "old");
+
+    // The rename cannot replace a folder: the temporary file is removed again.
+    const auto folderTarget = dir / "taken";
+    files::createFolders(folderTarget / "inside");
+    EXPECT_FALSE(files::writeFileAtomic(folderTarget, "new"));
+    EXPECT_TRUE(files::isFolder(folderTarget));
+
+    EXPECT_FALSE(files::writeFileAtomic(dir / "missing" / "file.txt", "new"));
+    EXPECT_EQ(files::list(dir.path()), (std::vector<std::string>{longTarget.filename().string(), "taken"}));
+}
+
+TEST(Files, AtomicWriteInReadOnlyFolderKeepsOldContent) {
+    if (::geteuid() == 0) GTEST_SKIP() << "root ignores folder permissions";
+    TempDir dir;
+    const auto target = dir / "profiles.xml";
+    writeRaw(target, "old");
+    std::filesystem::permissions(dir.path(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+    EXPECT_FALSE(files::writeFileAtomic(target, "new"));
+    std::filesystem::permissions(dir.path(), std::filesystem::perms::owner_all);
+    EXPECT_EQ(files::readFile(target), "old");
+}
+
+TEST(Files, ReadRefusesMissingFoldersAndOversizedFiles) {
+    TempDir dir;
+    writeRaw(dir / "hundred", std::string(100, 'a'));
+    EXPECT_FALSE(files::readFile(dir / "hundred", 99));
+    EXPECT_EQ(files::readFile(dir / "hundred", 100)->size(), 100u);
+    EXPECT_FALSE(files::readFile(dir / "absent"));
+    EXPECT_FALSE(files::readFile(dir.path()));
+    EXPECT_FALSE(files::readLines(dir / "absent"));
+}
+
+TEST(Files, ReadLinesStripsLineEndings) {
+    TempDir dir;
+    writeRaw(dir / "a.txt", "one\r\ntwo\n\nthree\r\n");
+    writeRaw(dir / "b.txt", "last line without end");
+    EXPECT_EQ(*files::readLines(dir / "a.txt"), (std::vector<std::string>{"one", "two", "", "three"}));
+    EXPECT_EQ(*files::readLines(dir / "b.txt"), std::vector<std::string>{"last line without end"});
+    writeRaw(dir / "empty.txt", "");
+    EXPECT_TRUE(files::readLines(dir / "empty.txt")->empty());
+}
+
+TEST(Files, FolderOperations) {
+    TempDir dir;
+    EXPECT_TRUE(files::createFolders(dir / "a" / "b" / "c"));
+    EXPECT_TRUE(files::createFolders(dir / "a"));  // already there
+    writeRaw(dir / "zeta.txt", "z");
+    writeRaw(dir / "alpha.txt", "a");
+    EXPECT_EQ(files::list(dir.path()), (std::vector<std::string>{"a", "alpha.txt", "zeta.txt"}));
+    EXPECT_TRUE(files::list(dir / "nowhere").empty());
+    EXPECT_TRUE(files::renameFile(dir / "zeta.txt", dir / "omega.txt"));
+    EXPECT_FALSE(files::renameFile(dir / "zeta.txt", dir / "again.txt"));
+    EXPECT_TRUE(files::isFile(dir / "omega.txt"));
+    EXPECT_TRUE(files::removeFile(dir / "omega.txt"));
+    EXPECT_FALSE(files::removeFile(dir / "omega.txt"));
+    EXPECT_FALSE(files::exists(dir / "omega.txt"));
+    writeRaw(dir / "blocker", "");
+    EXPECT_FALSE(files::createFolders(dir / "blocker" / "sub"));
+}
+
+TEST(Files, AppDataFolderFollowsTheEnvironment) {
+    const char* oldXdg = std::getenv("XDG_DATA_HOME");
+    const char* oldHome = std::getenv("HOME");
+    const std::string savedXdg = oldXdg ? oldXdg : "", savedHome = oldHome ? oldHome : "";
+
+    ::setenv("XDG_DATA_HOME", "/tmp/xdg-data", 1);
+    EXPECT_EQ(files::appDataFolder(), std::filesystem::path("/tmp/xdg-data"));
+    ::setenv("XDG_DATA_HOME", "", 1);
+    ::setenv("HOME", "/home/player", 1);
+    EXPECT_EQ(files::appDataFolder(), std::filesystem::path("/home/player/.local/share"));
+    ::unsetenv("XDG_DATA_HOME");
+    ::unsetenv("HOME");
+    EXPECT_FALSE(files::appDataFolder().empty());
+
+    if (oldXdg) ::setenv("XDG_DATA_HOME", savedXdg.c_str(), 1);
+    if (oldHome) ::setenv("HOME", savedHome.c_str(), 1);
+}
+
+} // namespace
+} // namespace qm

@@ -1,0 +1,276 @@
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <cstdlib>
+#include <fstream>
+
+#include "core/log.h"
+#include "platform/files.h"
+#include "platform/image_codec.h"
+#include "platform/input.h"
+#include "platform/recording_graphics.h"
+#include "platform/tests/test_support.h"
+#include "platform/video.h"
+
+namespace qm {
+namespace {
+
+using test::TempDir;
+
+class Headless : public ::testing::Test {
+protected:
+    Headless() { log.setQuiet(true); }
+    Log log;
+    std::unique_ptr<HeadlessVideo> video = createHeadlessVideo(log);
+};
+
+TEST_F(Headless, OpenModeBookkeeping) {
+    video->config().failingModes.insert({1024, 768, 1, 30});
+    EXPECT_TRUE(video->openMode(777, 333, 0, 30));  // any window works
+    EXPECT_EQ(video->backBufferSize(), (PixelSize{777, 333}));
+    EXPECT_FALSE(video->isFullscreen());
+    EXPECT_FALSE(video->openMode(1024, 768, 1, 30));  // scripted failure
+    EXPECT_FALSE(video->openMode(1000, 700, 1, 60));  // not a listed mode
+    EXPECT_EQ(video->backBufferSize(), (PixelSize{777, 333}));  // the previous mode stays
+    EXPECT_TRUE(video->openMode(1024, 768, 1, 60));
+    EXPECT_TRUE(video->isFullscreen());
+    EXPECT_EQ(video->backBufferSize(), (PixelSize{1024, 768}));
+    EXPECT_FALSE(video->openMode(0, 100, 0, 60));
+    const std::vector<DisplayMode> expected{
+        {777, 333, 0, 30}, {1024, 768, 1, 30}, {1000, 700, 1, 60}, {1024, 768, 1, 60}, {0, 100, 0, 60}};
+    EXPECT_EQ(video->openedModes(), expected);
+
+    EXPECT_TRUE(video->modeListed(1440, 900));
+    EXPECT_FALSE(video->modeListed(1000, 700));
+    video->setDesktopSize({1280, 1024});
+    EXPECT_EQ(video->desktopSize(), (PixelSize{1280, 1024}));
+    video->setSuspended(true);
+    EXPECT_TRUE(video->suspended());
+    EXPECT_FALSE(video->terminateRequested());
+    video->requestTerminate();
+    EXPECT_TRUE(video->terminateRequested());
+
+    InputState input;
+    input.pushMouseMove(12, 34);
+    video->pumpEvents(input);  // leaves injected input alone
+    EXPECT_EQ(input.mouseX(), 12);
+    video->movePointer(512, 480);
+    EXPECT_EQ(video->pointerPosition(), std::make_pair(512, 480));
+    video->showPointer(false);
+    EXPECT_FALSE(video->pointerVisible());
+}
+
+TEST_F(Headless, GrabToPngSavesTheBackBufferClipped) {
+    TempDir dir;
+    ASSERT_TRUE(video->openMode(600, 375, 0, 30));
+    video->setVirtualResolution(1200, 750);  // half a pixel per unit
+    video->setClsColour(0, 0, 15);
+    video->cls();
+    video->setColour(255, 0, 0);
+    video->drawRect(0, 0, 600, 750);  // the left half of the canvas
+    video->present();
+    EXPECT_EQ(video->presentedFrames(), 1);
+    EXPECT_EQ(video->pixel(10, 10), 0xFF0000u);
+    EXPECT_EQ(video->pixel(310, 10), 0x00000Fu);
+
+    const auto shot = dir / "shot.PNG";
+    ASSERT_TRUE(video->grabToPng(shot.string(), 0, 0, 1024, 640));
+    auto bytes = files::readFile(shot);
+    ASSERT_TRUE(bytes);
+    auto png = decodePng({reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size()});
+    ASSERT_TRUE(png);
+    EXPECT_EQ(png->width, 600);
+    EXPECT_EQ(png->height, 375);
+    auto at = [&](int x, int y) {
+        const std::uint8_t* p = &png->rgba[(static_cast<std::size_t>(y) * 600 + x) * 4];
+        return (std::uint32_t(p[0]) << 24) | (p[1] << 16) | (p[2] << 8) | p[3];
+    };
+    EXPECT_EQ(at(10, 10), 0xFF0000FFu);
+    EXPECT_EQ(at(590, 370), 0x00000FFFu);
+
+    EXPECT_FALSE(video->grabToPng((dir / "none.png").string(), 700, 0, 10, 10));  // wholly outside
+    EXPECT_FALSE(video->grabToPng((dir / "missing" / "x.png").string(), 0, 0, 10, 10));
+}
+
+TEST_F(Headless, ShapesUseColourAlphaAndBlend) {
+    ASSERT_TRUE(video->openMode(100, 100, 0, 60));
+    video->setVirtualResolution(100, 100);
+    video->setClsColour(0, 0, 0);
+    video->cls();
+    video->setColour(200, 100, 0);
+    video->setAlpha(0.5f);
+    video->drawOval(10, 10, 40, 40);
+    EXPECT_EQ(video->pixel(30, 30), 0x643200u);  // half of (200, 100, 0) over black
+    EXPECT_EQ(video->pixel(11, 11), 0u);         // the oval's corner stays clear
+    video->setAlpha(1);
+    video->setBlend(BlendMode::Light);
+    video->drawRect(20, 20, 20, 20);
+    EXPECT_EQ(video->pixel(30, 30), 0xFF9600u);  // added, clamped
+    video->setBlend(BlendMode::Alpha);
+    video->setColour(0, 255, 0);
+    video->drawLine(60, 5, 90, 5);
+    EXPECT_EQ(video->pixel(75, 5), 0x00FF00u);
+    video->drawRect(60, 60, 20, 20, false);
+    EXPECT_EQ(video->pixel(60, 70), 0x00FF00u);
+    EXPECT_EQ(video->pixel(70, 70), 0u);
+}
+
+TEST_F(Headless, ImagesLoadFromFilesAndAnimationStripsAreCut) {
+    TempDir dir;
+    // 30 x 20 picture of 10 x 10 cells; each cell's alpha is its index * 40 + 15.
+    std::vector<std::uint8_t> rgba(30 * 20 * 4);
+    for (int y = 0; y < 20; ++y)
+        for (int x = 0; x < 30; ++x) {
+            std::uint8_t* p = &rgba[(static_cast<std::size_t>(y) * 30 + x) * 4];
+            p[0] = p[1] = p[2] = 255;
+            p[3] = static_cast<std::uint8_t>((y / 10 * 3 + x / 10) * 40 + 15);
+        }
+    auto png = encodePng(rgba.data(), 30, 20, 6);
+    ASSERT_TRUE(png);
+    const auto path = (dir / "strip.png").string();
+    ASSERT_TRUE(files::writeFileAtomic(path, {reinterpret_cast<const char*>(png->data()), png->size()}));
+
+    ImageRef whole = video->loadImage(path);
+    ASSERT_TRUE(whole);
+    EXPECT_EQ(whole->path, path);
+    EXPECT_EQ(whole->frames, 1);
+    EXPECT_EQ(whole->cellWidth, 30);
+    EXPECT_EQ(whole->alphaAt(0, 25, 15), 5 * 40 + 15);
+
+    ImageRef strip = video->loadAnimImage(path, 10, 10, 2, 10);  // asks for more than there are
+    ASSERT_TRUE(strip);
+    EXPECT_EQ(strip->frames, 4);  // cells 2..5
+    EXPECT_EQ(strip->frameX(0), 20);
+    EXPECT_EQ(strip->frameY(0), 0);
+    EXPECT_EQ(strip->frameX(1), 0);
+    EXPECT_EQ(strip->frameY(1), 10);
+    for (int f = 0; f < 4; ++f) EXPECT_EQ(strip->alphaAt(f, 5, 5), (f + 2) * 40 + 15) << f;
+    EXPECT_EQ(strip->alphaAt(4, 5, 5), 0);
+    EXPECT_EQ(strip->alphaAt(0, 10, 5), 0);
+    EXPECT_FALSE(video->loadAnimImage(path, 10, 10, 6, 1));
+    EXPECT_FALSE(video->loadAnimImage(path, 0, 10, 0, 1));
+
+    // Every frame draws from its own cell.
+    ASSERT_TRUE(video->openMode(100, 100, 0, 60));
+    video->setVirtualResolution(100, 100);
+    video->setClsColour(0, 0, 0);
+    video->cls();
+    video->drawImage(*strip, 0, 0, 3);  // cell 5: alpha 215
+    EXPECT_NEAR(static_cast<int>(video->pixel(5, 5) & 0xFF), 215, 1);
+    EXPECT_EQ(video->pixel(5, 5) >> 8 & 0xFF, video->pixel(5, 5) & 0xFF);
+
+    EXPECT_FALSE(video->loadImage((dir / "absent.png").string()));
+    EXPECT_TRUE(log.saw("absent.png"));
+    std::ofstream(dir / "junk.png") << "not a picture";
+    EXPECT_FALSE(video->loadImage((dir / "junk.png").string()));
+    EXPECT_TRUE(log.saw("junk.png"));
+}
+
+TEST_F(Headless, TextIsMeasuredAndDrawn) {
+    if (!files::exists(test::kSerifFont)) GTEST_SKIP() << "font not installed";
+    EXPECT_FALSE(video->loadFont("/nonexistent/font.ttf", 20));
+    EXPECT_TRUE(log.saw("/nonexistent/font.ttf"));
+    EXPECT_FALSE(video->loadFont(test::kSerifFont, 0));
+
+    FontRef font = video->loadFont(test::kSerifFont, 24);
+    ASSERT_TRUE(font);
+    EXPECT_EQ(video->textWidth("Hello"), 0);  // no font selected yet
+    video->setFont(font);
+    const int hello = video->textWidth("Hello");
+    EXPECT_GT(hello, 20);
+    EXPECT_GT(video->textWidth("Hello Hello"), 2 * hello);
+    EXPECT_GE(video->textHeight(), 24);
+    EXPECT_EQ(video->textWidth(""), 0);
+    EXPECT_GT(video->textWidth("\xC3\xA9t\xC3\xA9"), 0);  // UTF-8
+
+    ASSERT_TRUE(video->openMode(200, 60, 0, 60));
+    video->setVirtualResolution(200, 60);
+    video->setClsColour(0, 0, 0);
+    video->cls();
+    video->setColour(255, 255, 255);
+    for (int frame = 0; frame < 3; ++frame) video->drawText("Hello", 100, 30, true, true);
+    int lit = 0, litOutside = 0;
+    for (int y = 0; y < 60; ++y)
+        for (int x = 0; x < 200; ++x) {
+            if (video->pixel(x, y) == 0) continue;
+            const bool inBox = std::abs(x - 100) <= hello / 2 + 2 && std::abs(y - 30) <= video->textHeight() / 2 + 1;
+            (inBox ? lit : litOutside)++;
+        }
+    EXPECT_GT(lit, 50);
+    EXPECT_EQ(litOutside, 0);
+}
+
+TEST(RecordingGraphics, RecordsCallsWithTheDrawingState) {
+    RecordingGraphics g;
+    ImageRef img = test::halfOpaqueImage();
+    g.setColour(10, 20, 30);
+    g.setAlpha(0.25f);
+    g.setScale(-1, 2);
+    g.setRotation(45);
+    g.setBlend(BlendMode::Light);
+    g.drawImage(*img, 5, 6, 0);
+    g.drawText("hi", 1, 2, true);
+    g.drawLine(1, 2, 3, 4);
+    g.present();
+    ASSERT_EQ(g.calls.size(), 3u);
+    const DrawCall& c = g.calls[0];
+    EXPECT_EQ(c.kind, DrawCall::Kind::Image);
+    EXPECT_EQ(c.image, "test.png");
+    EXPECT_EQ(c.colour.g, 20);
+    EXPECT_EQ(c.alpha, 0.25f);
+    EXPECT_EQ(c.scaleX, -1);
+    EXPECT_EQ(c.rotation, 45);
+    EXPECT_EQ(c.blend, BlendMode::Light);
+    EXPECT_EQ(g.calls[1].text, "hi");
+    EXPECT_TRUE(g.calls[1].centreX);
+    EXPECT_EQ(g.callsOf(DrawCall::Kind::Line).at(0).y2, 4);
+    EXPECT_EQ(g.presentedFrames, 1);
+    EXPECT_FALSE(g.grabToPng("/tmp/never.png", 0, 0, 10, 10));
+}
+
+// The window backend needs a display; it is skipped without one.
+TEST(SdlVideo, MouseIsReportedInVirtualUnits) {
+    if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) GTEST_SKIP() << "no display";
+    Log log;
+    log.setQuiet(true);
+    auto video = createSdlVideo(log);
+    if (!video) GTEST_SKIP() << "no display";
+    EXPECT_FALSE(video->driverName().empty());
+    ASSERT_TRUE(video->openMode(600, 375, 0, 30));
+    EXPECT_EQ(video->backBufferSize(), (PixelSize{600, 375}));
+    video->setVirtualResolution(1200, 750);
+    video->setTitle("Quillmere test");
+    const auto modes = video->modes();
+    for (std::size_t i = 1; i < modes.size(); ++i)
+        EXPECT_TRUE(std::tie(modes[i - 1].width, modes[i - 1].height, modes[i - 1].depth, modes[i - 1].hertz) <
+                    std::tie(modes[i].width, modes[i].height, modes[i].depth, modes[i].hertz));
+
+    InputState input;
+    video->pumpEvents(input);
+    SDL_Event e{};
+    e.type = SDL_MOUSEMOTION;
+    e.motion.x = 300;
+    e.motion.y = 100;
+    SDL_PushEvent(&e);
+    SDL_Event key{};
+    key.type = SDL_KEYDOWN;
+    key.key.keysym.sym = SDLK_ESCAPE;
+    SDL_PushEvent(&key);
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    SDL_PushEvent(&quit);
+    video->pumpEvents(input);
+    EXPECT_FLOAT_EQ(input.mouseX(), 600);
+    EXPECT_FLOAT_EQ(input.mouseY(), 200);
+    EXPECT_EQ(input.keyHit(Key::Escape), 1);
+    EXPECT_TRUE(video->terminateRequested());
+
+    video->setClsColour(0, 0, 15);
+    video->cls();
+    video->present();
+    EXPECT_GE(video->audioOutputDevices(), 0);
+}
+
+} // namespace
+} // namespace qm

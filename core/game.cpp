@@ -3,17 +3,48 @@
 #include "core/debug_settings.h"
 #include "core/log.h"
 #include "platform/clock.h"
+#include "platform/files.h"
 #include "platform/input.h"
+#include "save/name_entry.h"
 #include "platform/random.h"
 #include "platform/video.h"
 
 namespace qm {
 
+SavedOptions GameSaveLink::liveOptions() const {
+    SavedOptions o;
+    o.MusicVol = game_.audio.musicChannel.vol;
+    o.EffectVol = game_.audio.effectsChannel.vol;
+    o.EnvironmentVol = game_.audio.environmentChannel.vol;
+    game_.gameTime.Update();
+    o.Timer = game_.gameTime.timer;
+    return o;
+}
+
+void GameSaveLink::applyOptions(const SavedOptions& loaded) {
+    if (loaded.MusicVol) game_.audio.musicChannel.vol = *loaded.MusicVol;
+    if (loaded.EffectVol) game_.audio.effectsChannel.vol = *loaded.EffectVol;
+    if (loaded.EnvironmentVol) game_.audio.environmentChannel.vol = *loaded.EnvironmentVol;
+    if (loaded.Timer) game_.gameTime.loadTime(*loaded.Timer);
+    if (loaded.FullScreen) {
+        // Before the window opens the choice just takes effect at opening.
+        if (game_.frame.levelLoaded) game_.display.SetFullScreen(*loaded.FullScreen);
+        else game_.frame.fullscreen = *loaded.FullScreen;
+    }
+}
+
+void GameSaveLink::profileLoaded() { game_.InitMorphingCounter(); }
+
 Game::Game(PlatformServices services)
-    : display(services.video, services.log, services.clock, frame),
-      gameTime(services.clock),
+    : gameTime(services.clock),
+      audio(services.audioDriver, services.clock, services.random, services.log, std::filesystem::current_path()),
+      display(services.video, services.log, services.clock, frame),
       fps(services.clock),
-      sv_(services) {}
+      sv_(services) {
+    profileFolder = files::appDataFolder() / "MorvishGames" / "TQMR_1_5_1";
+    // A new profile starts from a fresh game clock.
+    stateReset.add([this] { gameTime = MFTime(sv_.clock); });
+}
 
 Game::~Game() = default;
 
@@ -68,7 +99,12 @@ void Game::Initialize() {
 
     frame.debug = ReadDebugSettings("debug.dbg", "log.txt", sv_.log);
 
-    noSoundDevice = sv_.video.audioOutputDevices() == 0 ? 1 : 0;
+    noSoundDevice = AudioMenager::OpenOutput(sv_.audioDriver, sv_.log);
+    audio.setNoSoundDevice(noSoundDevice != 0);
+
+    playerManager = std::make_unique<PlayerManager>(PlayerManagerContext{
+        profileFolder, std::filesystem::current_path(), vars, frame, stateReset, saveLink, sv_.log, sv_.clock});
+    playerManager->LoadProfiles();
 
     if (forceWindowed) frame.fullscreen = 0;
     sv_.log.line("FULLSCREEN = " + std::to_string(frame.fullscreen));
@@ -85,6 +121,7 @@ void Game::Initialize() {
 
     runSpeedTest();
     loadAssets();
+    audio.LoadSounds();
     InitMorphingCounter();
     sv_.log.line("Starting MainLoop!");
     nextFrameAt_ = sv_.clock.millis();
@@ -98,7 +135,7 @@ void Game::LoopPass() {
     if (v.suspended()) {
         gameTime.setPouseOn();
         if (pauseState == 0) pauseState = 1;
-        audioVolume = 0.0f;
+        audio.volume = 0.0f;
         if (display.IsDesktopResolutionChanged()) {
             display.ToReset = 1;
             sv_.log.console("Game.ToReset=True");
@@ -115,7 +152,7 @@ void Game::LoopPass() {
         }
         gameTime.setPouseOff();
         pauseState = 0;
-        audioVolume = 1.0f;
+        audio.volume = 1.0f;
     }
 
     if (frame.introRunning == 0 && pauseState < 2) {
@@ -183,15 +220,21 @@ void Game::PollInput() {
         display.ToggleFullScreen();
         sv_.video.setVirtualResolution(display.virtualWidth, display.virtualHeight);
     }
+    if (frame.nameEntryActive && playerManager) TypeProfileName(*playerManager, in);
 }
 
 void Game::UpdateGame() {
     if (frame.introRunning) return;
     const int f = fps.Calc();
     frame.speedFactor = f > 0 ? 60.0f / static_cast<float>(f) : 60.0f;
-    if (frame.levelLoaded != 1) return;
+    if (frame.levelLoaded != 1) {
+        // The audio manager acknowledges a suspension even before a level is up.
+        audio.Update(AudioFrame{frame.mouseX, vars.LoadInt("IsInCave") != 0}, pauseState);
+        return;
+    }
     if (frame.LowConfig == 0) display.IsDesktopResolutionChanged();
     frame.frameTime = sv_.clock.millis();
+    audio.Update(AudioFrame{frame.mouseX, vars.LoadInt("IsInCave") != 0}, pauseState);
 }
 
 void Game::SetGameMode(std::int16_t mode) {
@@ -211,10 +254,14 @@ void Game::SetGameMode(std::int16_t mode) {
     }
 }
 
-void Game::InitMorphingCounter() { morphingCounter = 36; }
+void Game::InitMorphingCounter() {
+    const Player* p = playerManager ? playerManager->getPlayer() : nullptr;
+    morphingCounter = 36 - (p ? static_cast<int>(p->Morph_list.size()) : 0);
+}
 
 void Game::QuitGame() {
     sv_.log.console(" >>>>>>> QUIT <<<<<<<<");
+    if (playerManager) playerManager->SaveData();
     sv_.log.console("File Closed");
     sv_.log.close();
 }

@@ -5,17 +5,23 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "audio/audio_menager.h"
 #include "core/display_modes.h"
 #include "core/frame_state.h"
 #include "core/game_clock.h"
 #include "platform/graphics.h"
+#include "save/game_state_reset.h"
+#include "save/player_manager.h"
+#include "save/var_stack.h"
 
 namespace qm {
 
+class AudioDriver;
 class Clock;
 class InputState;
 class Log;
@@ -28,6 +34,22 @@ struct PlatformServices {
     Clock& clock;
     Random& random;
     Log& log;
+    AudioDriver& audioDriver;
+};
+
+class Game;
+
+// What the save code needs from the running game: the live options, the
+// played time and the morphing counter.
+class GameSaveLink final : public SaveLink {
+public:
+    explicit GameSaveLink(Game& game) : game_(game) {}
+    SavedOptions liveOptions() const override;
+    void applyOptions(const SavedOptions& loaded) override;
+    void profileLoaded() override;
+
+private:
+    Game& game_;
 };
 
 // Pictures and fonts loaded at start-up and shared by the drawing code.
@@ -60,21 +82,29 @@ public:
     void SetGameMode(std::int16_t mode);
     void InitMorphingCounter();
 
+    // Where the profiles and saves live (the per-user folder by default).
+    std::filesystem::path profileFolder;
+
     // A picture of the next presented frame is written to this file.
     void requestScreenshot(std::string path) { scriptShots_.push_back(std::move(path)); }
 
+    // The process-wide managers, in the order the game creates them.
     FrameState frame;
-    GameDisplay display;
-    MFTime gameTime;
-    FPS fps;
+    Var_Stack vars;
     GameAssets assets;
+    MFTime gameTime;
+    AudioMenager audio;
+    GameDisplay display;
+    FPS fps;
+    GameStateReset stateReset;
+    GameSaveLink saveLink{*this};
+    std::unique_ptr<PlayerManager> playerManager;  // made by Initialize
 
     int pauseState = 0;  // 0 active, 1 just suspended, 2 draw the pause picture, 3 shown
     int wasSuspended = 0;
     int lowQuality = 0;
     int morphingCounter = 0;
     int noSoundDevice = 0;
-    float audioVolume = 1.0f;  // the master volume muted while suspended
     bool forceWindowed = false;  // --windowed: a window whatever the profile says
 
     // The speed test's loop bound: the verdict is the same once reached.

@@ -4,9 +4,9 @@
 
 namespace qm {
 
-MFTime::MFTime(const Clock& clock) : clock_(clock) { start = now(); }
+MFTime::MFTime(const Clock& clock) : clock_(&clock) { start = now(); }
 
-std::int32_t MFTime::now() const { return static_cast<std::int32_t>(clock_.millis()); }
+std::int32_t MFTime::now() const { return static_cast<std::int32_t>(clock_->millis()); }
 
 void MFTime::loadTime(int seconds) { start -= seconds * 1000; }
 

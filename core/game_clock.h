@@ -29,7 +29,7 @@ public:
 private:
     std::int32_t now() const;
     void penalty(int minGapMs);
-    const Clock& clock_;
+    const Clock* clock_;  // a pointer so a fresh clock can be assigned on a reset
 };
 
 class FPS {

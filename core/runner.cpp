@@ -8,6 +8,8 @@
 #include "core/log.h"
 #include "core/script.h"
 #include "core/text.h"
+#include "platform/audio/openal_driver.h"
+#include "platform/audio/recording_driver.h"
 #include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/input.h"
@@ -100,12 +102,21 @@ int runGame(const RunOptions& options) {
         log.console("No video backend could start.");
         return 1;
     }
+    // Headless runs are silent: the recording driver stands in for the sound card.
+    std::unique_ptr<AudioDriver> audioDriver;
+    if (options.headless) {
+        auto recording = std::make_unique<RecordingAudioDriver>(*clock);
+        recording->setReadFilesOnDisk(true);
+        audioDriver = std::move(recording);
+    } else {
+        audioDriver = std::make_unique<OpenALDriver>();
+    }
     InputState input;
     Random random(options.seed ? options.seed : (options.headless ? 1 : static_cast<std::uint64_t>(clock->millis()) + 1));
 
     ScriptPlayer player(std::move(script));
     const bool haveScript = !options.scriptFile.empty();
-    PlatformServices services{*video, input, *clock, random, log};
+    PlatformServices services{*video, input, *clock, random, log, *audioDriver};
     auto game = std::make_unique<Game>(services);
     game->forceWindowed = options.windowed;
     game->Initialize();

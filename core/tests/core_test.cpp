@@ -55,7 +55,7 @@ TEST(DebugSettingsTest, MissingFileWritesNoLogAndBinaryJunkIsSurvived) {
     EXPECT_EQ(s.WriteLog, 0);
     EXPECT_FALSE(fs::exists(d / "log.txt"));
 
-    std::string junk = "\xff\xfe\x00garbage\n=\n==\nWriteLog=1\n";
+    std::string junk("\xff\xfe\x00garbage\n=\n==\nWriteLog=1\n", 27);
     junk.append(5000, '\x01');
     junk += "\nDebugMode=2\r\n";
     std::ofstream(d / "debug.dbg", std::ios::binary).write(junk.data(), static_cast<std::streamsize>(junk.size()));
@@ -123,8 +123,8 @@ TEST(FPSTest, FirstCallClosesAWindowAtOnce) {
     VirtualClock clock(0);
     FPS fps(clock);
     EXPECT_EQ(fps.Calc(), 1);
-    for (int i = 0; i < 30; ++i) {
-        clock.advance(33);
+    for (int i = 0; i < 30; ++i) {  // the 30th frame passes the window's end
+        clock.advance(34);
         fps.Calc();
     }
     EXPECT_EQ(fps.fps(), 30);

@@ -1,5 +1,7 @@
 #include "platform/audio/recording_driver.h"
 
+#include <vorbis/vorbisfile.h>
+
 
 namespace qm {
 
@@ -93,6 +95,9 @@ bool RecordingAudioDriver::open() {
 std::shared_ptr<AudioSound> RecordingAudioDriver::load(const std::filesystem::path& path, bool loop, bool stream) {
     std::string key = path.generic_string();
     auto it = files_.find(key);
+    if (it == files_.end() && readDisk_) {
+        if (auto length = oggLengthMs(path)) it = files_.emplace(key, *length).first;
+    }
     if (!open_ || it == files_.end()) {
         record("load-failed", 0, key, loop ? 1.0f : 0.0f);
         lastError_ = open_ ? "no such file: " + key : "the audio device is not open";
@@ -100,6 +105,15 @@ std::shared_ptr<AudioSound> RecordingAudioDriver::load(const std::filesystem::pa
     }
     record("load", 0, key, loop ? 1.0f : 0.0f);
     return std::make_shared<Sound>(*this, key, loop, stream, it->second);
+}
+
+std::optional<std::int64_t> RecordingAudioDriver::oggLengthMs(const std::filesystem::path& path) {
+    OggVorbis_File file;
+    if (ov_fopen(path.string().c_str(), &file) != 0) return std::nullopt;
+    const double seconds = ov_time_total(&file, -1);
+    ov_clear(&file);
+    if (seconds <= 0) return std::nullopt;
+    return static_cast<std::int64_t>(seconds * 1000.0);
 }
 
 void RecordingAudioDriver::pump() {

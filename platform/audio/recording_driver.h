@@ -10,6 +10,7 @@
 
 #include <deque>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -44,12 +45,17 @@ public:
     };
 
     explicit RecordingAudioDriver(const Clock& clock) : clock_(clock) {}
+    static std::optional<std::int64_t> oggLengthMs(const std::filesystem::path& path);
 
     // Test setup.
     void addFile(const std::string& path, std::int64_t lengthMs) { files_[path] = lengthMs; }
     void removeFile(const std::string& path) { files_.erase(path); }
     void setDeviceCount(int count) { devices_ = count; }
     void setOpenFails(bool fails) { openFails_ = fails; }
+    // Headless game runs: an unregistered path that is a readable OGG Vorbis
+    // file on disk loads with its real length, so the game hears "silence"
+    // exactly as long as the sound would play.
+    void setReadFilesOnDisk(bool on) { readDisk_ = on; }
 
     // AudioDriver.
     int deviceCount() const override { return devices_; }
@@ -84,6 +90,7 @@ private:
     const Clock& clock_;
     std::map<std::string, std::int64_t> files_;
     int devices_ = 1;
+    bool readDisk_ = false;
     bool openFails_ = false;
     bool open_ = false;
     std::string lastError_;

@@ -102,6 +102,7 @@ int runGame(const RunOptions& options) {
         log.console("No video backend could start.");
         return 1;
     }
+    video->setLog(&log);
     // Headless runs are silent: the recording driver stands in for the sound card.
     std::unique_ptr<AudioDriver> audioDriver;
     if (options.headless) {

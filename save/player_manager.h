@@ -13,6 +13,7 @@
 // longer parses is renamed aside (<file>.damaged-N) and the backup is loaded.
 #pragma once
 
+#include "core/event_kinds.h"
 #include "core/frame_state.h"
 #include "save/game_state_reset.h"
 #include "save/profile_names.h"
@@ -47,8 +48,6 @@ struct ProfileState {
 };
 
 // Event kinds the profile flow posts.
-inline constexpr int LOAD_SCENE_EVENT = 8;
-inline constexpr int LOAD_WINDOW_EVENT = 9;
 
 struct PlayerManagerContext {
     std::filesystem::path profileFolder;  // appDataFolder()/"MorvishGames"/"TQMR_1_5_1"

@@ -13,6 +13,10 @@
 #include "platform/tests/test_support.h"
 #include "platform/video.h"
 
+// SDL's window backend opens a D-Bus connection whose library keeps a read
+// buffer until process exit (SDL does not shut D-Bus down); not ours to free.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }
+
 namespace qm {
 namespace {
 

@@ -1,0 +1,31 @@
+// What game logic asks of the notes line: show a note by its key, show a
+// literal text, restart the text timer. The notes line implements it; the
+// recording version keeps the calls for tests and for runs without notes.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace qm {
+
+class NotesApi {
+public:
+    virtual ~NotesApi() = default;
+    virtual void showText(const std::string& key) = 0;
+    virtual void showText2(const std::string& text) = 0;
+    // The shown text stays its full time from now on.
+    virtual void restartTimer() = 0;
+};
+
+class RecordingNotes final : public NotesApi {
+public:
+    void showText(const std::string& key) override { keys.push_back(key); }
+    void showText2(const std::string& text) override { texts.push_back(text); }
+    void restartTimer() override { ++timerRestarts; }
+
+    std::vector<std::string> keys;   // showText calls in order
+    std::vector<std::string> texts;  // showText2 calls in order
+    int timerRestarts = 0;
+};
+
+} // namespace qm

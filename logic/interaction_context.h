@@ -1,0 +1,133 @@
+// Everything the item-code rules, the object and named commands and the level
+// hooks reach: the scheduler, the variables, the scene lists, the progress,
+// the held item, and the parts of the game they only call (sound, notes,
+// tutorials, diary, effects, hints, inventory, and the game's own controls).
+// The game context builds one RuleContext from its members; tests build one
+// from fresh fakes.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "scene/sprite_behaviour.h"
+
+namespace qm {
+
+class Clock;
+class Cursor;
+class DiaryApi;
+class EffectsApi;
+class EventManager;
+class GhostKeeper;
+class HintsApi;
+class InteractionProgress;
+class InventoryApi;
+class Log;
+class MouseHolder;
+class NotesApi;
+class TutorialsApi;
+class Var_Stack;
+struct FrameState;
+struct SceneLists;
+
+// Sound by name, as the rules use it. The audio manager implements it
+// (logic/audio_sound_port.h).
+class SoundPort {
+public:
+    virtual ~SoundPort() = default;
+    virtual void PlaySnd(const std::string& name, float fadeStep, int restart) = 0;
+    virtual void StopSnd(const std::string& name, float fade) = 0;
+    virtual void setVol(const std::string& name, float volume, float fadeStep) = 0;
+    virtual void setPan(const std::string& name, float pan) = 0;
+    virtual void StopAllSounds() = 0;
+    virtual void PlayMusicGroup(int group, const std::string& avoid) = 0;
+    virtual void FadeInMusic(const std::string& name, float speed) = 0;
+};
+
+// Keeps every call as one line: "PlaySnd LockDoor", "StopSnd H0_ambient", ...
+class RecordingSound final : public SoundPort {
+public:
+    void PlaySnd(const std::string& name, float, int) override { calls.push_back("PlaySnd " + name); }
+    void StopSnd(const std::string& name, float) override { calls.push_back("StopSnd " + name); }
+    void setVol(const std::string& name, float volume, float) override {
+        calls.push_back("setVol " + name + " " + std::to_string(volume).substr(0, 4));
+    }
+    void setPan(const std::string& name, float) override { calls.push_back("setPan " + name); }
+    void StopAllSounds() override { calls.push_back("StopAllSounds"); }
+    void PlayMusicGroup(int group, const std::string& avoid) override {
+        calls.push_back("PlayMusicGroup " + std::to_string(group) + " " + avoid);
+    }
+    void FadeInMusic(const std::string& name, float) override { calls.push_back("FadeInMusic " + name); }
+
+    std::vector<std::string> calls;
+};
+
+// The game's own controls the rules use, owned by the game core and the menu
+// screens and puzzles. Every default does nothing.
+class GameControls {
+public:
+    virtual ~GameControls() = default;
+    virtual void openModeSelection() {}
+    virtual void quit() {}
+    virtual void movePointer(float x, float y) {}
+    virtual void setScreenShake(bool on) {}
+    virtual void requestScreenshot() {}
+    virtual void setGuiText(const std::string& object, const std::string& text) {}
+    virtual void hideMorphDialog() {}
+    // The name of the scene's parent in the navigation graph; "" when none.
+    virtual std::string navParent(const std::string& scene) { return {}; }
+    // The menu's physical particles and light shaft.
+    virtual void setUpMenuEffects() {}
+    // The profile on the profiles list that is playing.
+    virtual std::string currentProfileName() { return {}; }
+    // Puzzle behaviours: the colour-fluid puzzle, the floor of scene H43.
+    virtual void StartFluid(int colour) {}
+    virtual bool h43Started() { return true; }
+    virtual void startH43() {}
+    // The front-light flag of the first scene.
+    virtual void setFrontLight(int on) {}
+};
+
+// The few process-wide flags this part of the game owns.
+struct InteractionState {
+    int hudVisible = 0;
+    int rainOn = 0;
+    std::shared_ptr<AttachedEffect> rainEffect;
+    std::shared_ptr<AttachedEffect> smokeEffect;  // "LetItSmokeOn"
+    int tutorialStage = 0;
+    int diaryOpened = 0;
+    // The close-up's close button has started closing it ("CloseWin2" then
+    // does nothing); every level load clears it.
+    int closeButtonClosing = 0;
+    int frigoRunning = 0;     // "frigoStart" runs once until "frigoOff"
+    int fireSoundPlayed = 0;  // "FireOn" plays its sound the first time only
+};
+
+struct RuleContext {
+    EventManager& events;
+    Var_Stack& vars;
+    FrameState& frame;
+    const Clock& clock;
+    Log& log;
+    SceneLists& lists;
+    InteractionProgress& progress;
+    MouseHolder& holder;
+    SoundPort& sound;
+    NotesApi& notes;
+    DiaryApi& diary;
+    EffectsApi& effects;
+    HintsApi& hints;
+    GameControls& controls;
+    InteractionState& state;
+    std::filesystem::path gameDir;       // data/levels lives here
+    TutorialsApi* tutorials = nullptr;   // may be absent
+    InventoryApi* inventory = nullptr;   // may be absent
+    GhostKeeper* ghost = nullptr;        // may be absent
+    Cursor* hintPointer = nullptr;       // may be absent
+};
+
+} // namespace qm

@@ -1,0 +1,134 @@
+#include "logic/level_hooks.h"
+
+#include "core/frame_state.h"
+#include "core/log.h"
+#include "fx/effects_api.h"
+#include "gui/diary_api.h"
+#include "gui/inventory_api.h"
+#include "gui/tutorials_api.h"
+#include "logic/event_manager.h"
+#include "logic/hints_api.h"
+#include "platform/files.h"
+#include "save/var_stack.h"
+#include "scene/asset_paths.h"
+#include "scene/hotspot.h"
+#include "scene/scene_lists.h"
+
+namespace qm {
+
+namespace {
+
+const SceneRule* findSceneRule(const std::vector<SceneRule>& table, const std::string& key) {
+    for (const SceneRule& rule : table) {
+        if (rule.key == key) return &rule;
+    }
+    return nullptr;
+}
+
+bool isOutdoors(const std::string& scene) {
+    for (const char* s : {"meni", "H0", "H18", "H13", "H14", "H15", "H10", "H11", "H12"}) {
+        if (scene == s) return true;
+    }
+    return false;
+}
+
+void dropRainEffect(InteractionState& s) {
+    if (s.rainEffect) s.rainEffect->destroy();
+    s.rainEffect.reset();
+}
+
+} // namespace
+
+std::string sceneKey(std::string_view name) {
+    const std::string sname = shortSceneName(name);
+    return sname.substr(0, sname.find('-'));
+}
+
+bool levelFileExists(const RuleContext& ctx, const std::string& name) {
+    if (name.empty() || !isSafeDataName(name)) return false;
+    return files::isFile(levelPath(ctx.gameDir, name));
+}
+
+void OnLevelEntered(RuleContext& ctx, const std::string& name, const std::string& param) {
+    ctx.frame.menuBlocked = 0;
+    const std::string sname = shortSceneName(name);
+    if (ctx.progress.isCurLevelCompleted() && sname.find('-') == std::string::npos) {
+        ctx.lists.curScene.inventoryMode = 0;
+    }
+    const std::string n = sname.substr(0, sname.find('-'));
+    ctx.state.hudVisible = (n == "meni" || n == "options") ? 0 : 1;
+    UpdateRain(ctx, n);
+    if (const SceneRule* rule = findSceneRule(levelEntryRules(), n)) rule->run(ctx, param);
+    ctx.events.FlushParkedCodeEvents();
+}
+
+void OnLevelLeaving(RuleContext& ctx, const std::string& fromName, const std::string& toName) {
+    const std::string from = sceneKey(fromName), to = sceneKey(toName);
+    ctx.state.closeButtonClosing = 0;
+    ctx.effects.clearBranches();
+    if (ctx.inventory) ctx.inventory->clearItemsToFind();
+    ctx.hints.destroyHintSparkle();
+    if (const SceneRule* rule = findSceneRule(levelExitRules(), from)) rule->run(ctx, to);
+}
+
+void PlayFootsteps(RuleContext& ctx, const std::string& fromName, const std::string& toName) {
+    const std::string from = sceneKey(fromName), to = sceneKey(toName);
+    if (from == "options" || to == "options" || ctx.lists.curScene.sname == "options") return;
+    const std::string sound = FootstepSound(from, to);
+    if (!sound.empty()) ctx.sound.PlaySnd(sound, 0.01f, 1);
+}
+
+void GoBack(RuleContext& ctx) {
+    if (ctx.frame.menuBlocked == 1) return;
+    Scene& scene = ctx.lists.curScene;
+    scene.back = ctx.vars.LoadString("curSceneBack");
+    ctx.log.line("curScene.back=" + scene.back);
+    if (!scene.back.empty() && levelFileExists(ctx, scene.back)) {
+        ctx.events.AddEvent(LOAD_SCENE_EVENT, "LOAD:" + scene.back, 0);
+        return;
+    }
+    std::string parent = ctx.controls.navParent(scene.sname);
+    if (parent.empty()) return;
+    if (!levelFileExists(ctx, parent)) parent = "H0";
+    ctx.events.AddEvent(LOAD_SCENE_EVENT, "LOAD:" + parent, 0);
+}
+
+void ReturnToMenu(RuleContext& ctx) {
+    if (ctx.frame.menuBlocked == 1) return;
+    if (ctx.tutorials && ctx.tutorials->stepShowing()) return;
+    if (ctx.tutorials) ctx.tutorials->Unload("Null");
+    ctx.diary.Close();
+    ctx.vars.SaveString("LVL", ctx.lists.curScene.sname);
+    ctx.vars.SaveString("curSceneBack", ctx.lists.curScene.back);
+    ctx.sound.StopAllSounds();
+    ctx.events.AddEvent(LOAD_SCENE_EVENT, "LOAD:meni", 0);
+}
+
+void OnEscapeHeld(RuleContext& ctx) {
+    if (ctx.frame.menuBlocked == 1 || ctx.lists.curScene.sname == "meni") return;
+    ReturnToMenu(ctx);
+}
+
+void SetRain(RuleContext& ctx, int on) {
+    ctx.state.rainOn = on;
+    UpdateRain(ctx, sceneKey(ctx.lists.curScene.sname));
+}
+
+void UpdateRain(RuleContext& ctx, const std::string& scene) {
+    InteractionState& s = ctx.state;
+    if (!s.rainOn) {
+        ctx.sound.StopSnd("rainThunder01", 0.01f);
+        dropRainEffect(s);
+        return;
+    }
+    ctx.sound.PlaySnd("rainThunder01", 0.0001f, 0);
+    if (isOutdoors(scene)) {
+        ctx.sound.setVol("rainThunder01", 0.7f, 0.01f);
+        if (!s.rainEffect) s.rainEffect = ctx.effects.CreateEffect("Rain1", 600, 375, 1200, 750, 1);
+        return;
+    }
+    ctx.sound.setVol("rainThunder01", scene == "H16" ? 0.5f : 0.3f, 0.01f);
+    dropRainEffect(s);
+}
+
+} // namespace qm

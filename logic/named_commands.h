@@ -1,0 +1,24 @@
+// Named game commands: single words posted as command events ("CloseWin",
+// "play", "W2_Done", "FireOn"), looked up in one table in a fixed order
+// (logic/rules/named_command_table.cpp). Exact, case-sensitive keys; a word
+// without a rule does nothing.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "logic/interaction_context.h"
+
+namespace qm {
+
+struct NamedCommand {
+    std::string_view key;
+    void (*run)(RuleContext& ctx);
+};
+
+const std::vector<NamedCommand>& namedCommands();
+
+void DoCommand(RuleContext& ctx, const std::string& command);
+
+} // namespace qm

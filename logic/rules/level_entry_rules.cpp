@@ -1,0 +1,122 @@
+// The entry rules, run after the new level became the current scene; keyed
+// by the scene entered, in rule order; each receives the level parameter.
+#include "core/frame_state.h"
+#include "core/log.h"
+#include "fx/effects_api.h"
+#include "gui/tutorials_api.h"
+#include "logic/item_codes.h"
+#include "logic/level_hooks.h"
+#include "save/var_stack.h"
+#include "scene/ghost.h"
+#include "scene/hotspot.h"
+#include "scene/scene_lists.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace qm {
+
+using namespace rules;
+
+namespace {
+
+void enterMeni(RuleContext& ctx, const std::string&) {
+    if (TutorialsApi* t = ctx.tutorials) {
+        int state = getInt(ctx, "TutorialsState");
+        t->setTutorialState(state);
+        if (state == 0) {
+            setInt(ctx, "TutorialsState", 1);
+            t->Start();
+        } else if (state == 1 && !t->stepShowing()) {
+            t->Start();
+        }
+    }
+    ctx.controls.setGuiText("cur_player", ctx.controls.currentProfileName());
+    if (ctx.lists.curScene.back != "options") ctx.sound.FadeInMusic("MainTheme", 0.005f);
+    ctx.controls.setUpMenuEffects();
+}
+
+void enterWindow(RuleContext& ctx, const std::string&) { rules::play(ctx, "WinOpen"); }
+
+void enterH0(RuleContext& ctx, const std::string&) {
+    if (getInt(ctx, "H5w3_Satirs") && !ctx.progress.isFinished("H9-2-Lock")) codeEvent(ctx, "H9-2-Lock", "Unlock");
+    ctx.controls.setFrontLight(getInt(ctx, "H0_FrontLight"));
+    if (TutorialsApi* t = ctx.tutorials; t && t->stepShowing()) {
+        t->Unload("UseItem");
+        if (ctx.lists.curScene.back == "H9" && getInt(ctx, "H0_wood") == 0) t->Load("Item");
+    }
+    const int visits = getInt(ctx, "HOEnterCnt");
+    if (visits == 0) {
+        ctx.frame.menuBlocked = 1;
+        command(ctx, "catSnd", 8000);
+        command(ctx, "enter", 1000);
+        command(ctx, "H0_HandsContract", 5000);
+        command(ctx, "UnblockAll", 6000);
+    } else {
+        object(ctx, "H0_HandsContract:hide");
+        ctx.frame.menuBlocked = 0;
+    }
+    setInt(ctx, "HOEnterCnt", visits + 1);
+    rules::play(ctx, "H0_ambient");
+}
+
+// The ghost's room.
+void enterH4(RuleContext& ctx, const std::string&) {
+    if (ctx.ghost) ctx.ghost->Create();
+}
+
+void enterH18w(RuleContext& ctx, const std::string&) {
+    if (getInt(ctx, "H18w_PlankState") != 3) return;
+    auto& list = ctx.lists.sceneHotspots;
+    for (auto it = list.begin(); it != list.end();) {
+        if ((*it)->class_ == "Standard") {
+            ctx.log.line("DisableStandardSO >> " + (*it)->name);
+            it = list.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+void enterH41(RuleContext& ctx, const std::string&) {
+    rules::play(ctx, "fire");
+    if (getInt(ctx, "H41_Gun") == 5) {
+        codeEvent(ctx, "H41w3-Lock", "SetClass:OpenWindow");
+        codeEvent(ctx, "H41w3-Lock", "Unlock", 100);
+    }
+}
+
+// The closing scene: the end picture fades in over half a second.
+void enterFinal(RuleContext& ctx, const std::string&) {
+    ctx.vars.SaveString("LVL", "Final");
+    ctx.lists.curScene.sname = "Final";
+    ctx.lists.curScene.back = "Final";
+    ctx.sound.FadeInMusic("MainTheme", 0.005f);
+    ctx.effects.CreateEffect("Shaft of light 2", 600, 375, 1200, 750, 1);
+    object(ctx, "Final_TheEnd:SetAlpha:0", 3000);
+    object(ctx, "Final_TheEnd:show", 3050);
+    for (int step = 1; step <= 10; ++step) {
+        char alpha[8];
+        std::snprintf(alpha, sizeof alpha, "%.1f", step / 10.0);
+        object(ctx, std::string("Final_TheEnd:SetAlpha:") + alpha, 3100 + (step - 1) * 50);
+    }
+    command(ctx, "TheEnd", 3000);
+}
+
+} // namespace
+
+const std::vector<SceneRule>& levelEntryRules() {
+    static const std::vector<SceneRule> table = {
+        {"meni", enterMeni},
+        {"W1", enterWindow},
+        {"W2", enterWindow},
+        {"H0", enterH0},
+        {"H4", enterH4},
+        {"H18w", enterH18w},
+        {"H41", enterH41},
+        {"Final", enterFinal},
+    };
+    return table;
+}
+
+} // namespace qm

@@ -1,0 +1,178 @@
+// The named commands, in rule order: the general commands of the game and
+// the scene commands whose scripts the game design gives.
+#include "core/frame_state.h"
+#include "fx/effects_api.h"
+#include "gui/diary_api.h"
+#include "gui/notes_api.h"
+#include "gui/tutorials_api.h"
+#include "logic/event_manager.h"
+#include "logic/item_codes.h"
+#include "logic/level_hooks.h"
+#include "logic/named_commands.h"
+#include "save/var_stack.h"
+#include "scene/scene_lists.h"
+
+namespace qm {
+
+using namespace rules;
+
+namespace {
+
+bool inMenu(const RuleContext& ctx) { return ctx.lists.curScene.sname == "meni"; }
+
+void loadStep(RuleContext& ctx, const std::string& step) {
+    if (ctx.tutorials) ctx.tutorials->Load(step);
+}
+
+void tutSm(RuleContext& ctx) {
+    if (!inMenu(ctx)) ctx.state.tutorialStage = 1;
+}
+void tutMorphing(RuleContext& ctx) {
+    if (!inMenu(ctx) && getInt(ctx, "H0_Morph") == 0) loadStep(ctx, "Morphing");
+}
+void tutDiary(RuleContext& ctx) {
+    if (!inMenu(ctx)) loadStep(ctx, "Diary");
+}
+void tutSparkles(RuleContext& ctx) { loadStep(ctx, "Sparkles"); }
+void startTutorials(RuleContext& ctx) {
+    if (ctx.tutorials) ctx.tutorials->Start();
+}
+void skipTutorials(RuleContext& ctx) {
+    if (ctx.tutorials) ctx.tutorials->clearStep();
+}
+void doScreenShot(RuleContext& ctx) { ctx.controls.requestScreenshot(); }
+void shakeOn(RuleContext& ctx) { ctx.controls.setScreenShake(true); }
+void shakeOff(RuleContext& ctx) { ctx.controls.setScreenShake(false); }
+void green(RuleContext& ctx) { ctx.controls.StartFluid(1); }
+void blue(RuleContext& ctx) { ctx.controls.StartFluid(2); }
+void red(RuleContext& ctx) { ctx.controls.StartFluid(3); }
+void nothing(RuleContext&) {}
+void enter(RuleContext& ctx) { note(ctx, "H0_enter"); }
+void unblockAll(RuleContext& ctx) { ctx.frame.menuBlocked = 0; }
+void openDiary(RuleContext& ctx) {
+    ctx.diary.Unlock("poem", 0);
+    ctx.diary.Open();
+    ctx.state.diaryOpened = 1;
+}
+void hideMorphDialog(RuleContext& ctx) { ctx.controls.hideMorphDialog(); }
+
+void play(RuleContext& ctx) {
+    if (ctx.frame.gameMode == NO_MODE) ctx.controls.openModeSelection();
+    std::string target = ctx.vars.LoadString("LVL");
+    if (target.empty() || target == "options" || target == "meni") target = "H0";
+    ctx.events.AddEvent(LOAD_SCENE_EVENT, "LOAD:" + target, 0);
+}
+void quit(RuleContext& ctx) { ctx.controls.quit(); }
+void optionsGame(RuleContext& ctx) { ctx.events.AddEvent(LOAD_WINDOW_EVENT, "LOAD:options:game", 0); }
+void optionsCredits(RuleContext& ctx) { ctx.events.AddEvent(LOAD_WINDOW_EVENT, "LOAD:options:credits", 0); }
+void optionsProfile(RuleContext& ctx) { ctx.events.AddEvent(LOAD_WINDOW_EVENT, "LOAD:options:profile", 0); }
+void closeWin(RuleContext& ctx) { GoBack(ctx); }
+void closeWin2(RuleContext& ctx) {
+    if (!ctx.state.closeButtonClosing) GoBack(ctx);
+}
+
+// The fireplace lit (demo scene W7; the fire objects are that scene's).
+void fireOn(RuleContext& ctx) {
+    setInt(ctx, "W7_Twigs", 1);
+    setInt(ctx, "W7_MedaljonState", 1);
+    for (int i = 1; i <= 7; ++i) object(ctx, "W7_fire" + std::to_string(i) + ":show", 1200);
+    command(ctx, "H4SmokeOn", 1000);
+    if (!ctx.state.fireSoundPlayed) {
+        ctx.state.fireSoundPlayed = 1;
+        rules::play(ctx, "fire");
+    }
+}
+
+void frigoStart(RuleContext& ctx) {
+    const std::string scene = ctx.lists.curScene.sname;
+    if (scene != "H6" && scene != "H7" && scene != "H8") return;
+    if (ctx.state.frigoRunning) return;
+    ctx.state.frigoRunning = 1;
+    rules::play(ctx, "frigo");
+    command(ctx, "frigoOff", 32000);
+    if (scene == "H6" || scene == "H7") {
+        ctx.sound.setVol("frigo", 0.3f, 0.01f);
+        ctx.sound.setPan("frigo", -0.4f);
+    }
+}
+void frigoOff(RuleContext& ctx) { ctx.state.frigoRunning = 0; }
+
+// The fuse box repaired (demo scenes W2 and H0: the lamp in the box, the
+// shed glow and the front light).
+void w2Done(RuleContext& ctx) {
+    note(ctx, "W2_LiteOn");
+    ctx.frame.menuBlocked = 1;
+    object(ctx, "W2_lamp_on:show", 500);
+    object(ctx, "H0_shed_glow:show", 600);
+    object(ctx, "H0_window_lit:show", 1000);
+    codeEvent(ctx, "H9-Lock", "Unlock");
+    codeEvent(ctx, "1038", "Unlock");
+    codeEvent(ctx, "1039", "Unlock");
+    codeEvent(ctx, "W2-Lock", "Finish");
+    ctx.progress.SetFinished("W2-Lock", 1, 1);
+    ctx.controls.setFrontLight(1);
+    setInt(ctx, "H0_FrontLight", 1);
+    command(ctx, "TUT-Sparkles", 2000);
+    ctx.frame.menuBlocked = 0;
+    GoBack(ctx);
+    rules::play(ctx, "spark1");
+}
+
+void giveItem(RuleContext& ctx) { command(ctx, "CloseWin", 1500); }
+void letItSmokeOn(RuleContext& ctx) {
+    if (ctx.state.smokeEffect) ctx.state.smokeEffect->destroy();
+    ctx.state.smokeEffect = ctx.effects.CreateEffect("Misty", 600, 300, 300, 300, 5);
+}
+void letItSmokeOff(RuleContext& ctx) {
+    if (ctx.state.smokeEffect) ctx.state.smokeEffect->destroy();
+    ctx.state.smokeEffect.reset();
+    codeEvent(ctx, "1152", "Lock");
+    command(ctx, "CloseWin", 3000);
+}
+void theEnd(RuleContext& ctx) { ctx.diary.Unlock("page18", 0); }
+
+} // namespace
+
+const std::vector<NamedCommand>& namedCommands() {
+    static const std::vector<NamedCommand> table = {
+        {"TUT-sm", tutSm},
+        {"TUT-Morphing", tutMorphing},
+        {"TUT-Diary", tutDiary},
+        {"TUT-Sparkles", tutSparkles},
+        {"StartTutorials", startTutorials},
+        {"SkipTutorials", skipTutorials},
+        {"DoScreenShot", doScreenShot},
+        {"ShakeOn", shakeOn},
+        {"ShakeOff", shakeOff},
+        {"green", green},
+        {"blue", blue},
+        {"red", red},
+        {"GIVE1", nothing},
+        {"GIVE2", nothing},
+        {"enter", enter},
+        {"UnblockAll", unblockAll},
+        {"OpenDiary", openDiary},
+        {"giveItem2", nothing},
+        {"HideMorphDialog", hideMorphDialog},
+        {"cursor_arrow", nothing},
+        {"play", play},
+        {"quit", quit},
+        {"attickDoor", nothing},
+        {"options-game", optionsGame},
+        {"options-credits", optionsCredits},
+        {"options-profile", optionsProfile},
+        {"CloseWin", closeWin},
+        {"CloseWin2", closeWin2},
+        {"FireOn", fireOn},
+        {"frigoStart", frigoStart},
+        {"W2_Done", w2Done},
+        {"frigoOff", frigoOff},
+        {"give_item", giveItem},
+        {"LetItSmokeOn", letItSmokeOn},
+        {"LetItSmokeOff", letItSmokeOff},
+        {"TheEnd", theEnd},
+    };
+    return table;
+}
+
+} // namespace qm

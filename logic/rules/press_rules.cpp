@@ -1,0 +1,52 @@
+// The press rules: may an unlocked hotspot clicked without an item be
+// pressed; keyed by code, in rule order. Every other code may.
+#include "logic/event_manager.h"
+#include "logic/item_codes.h"
+
+namespace qm {
+
+using namespace rules;
+
+namespace {
+
+bool pressH42Lock(RuleCall& c) {
+    if (c.ctx.controls.h43Started()) return true;
+    c.ctx.controls.startH43();
+    play(c.ctx, "scary1");
+    codeEvent(c.ctx, "H42-Lock", "Lock");
+    return false;
+}
+
+bool pressH30Lock(RuleCall& c) {
+    play(c.ctx, "rowing");
+    return true;
+}
+
+bool pressH15Lock(RuleCall& c) {
+    note(c.ctx, "H14_ToolHouse");
+    return true;
+}
+
+bool press1161(RuleCall& c) {
+    if (getInt(c.ctx, "BoatActive") == 0) {
+        c.ctx.events.AddEvent(LOAD_WINDOW_EVENT, "LOAD:H14w3", 0);
+        note(c.ctx, "H14_Boat");
+    } else if (getInt(c.ctx, "BoatPaddle") == 0) {
+        note(c.ctx, "H14_BoatPaddle");
+    }
+    return true;
+}
+
+} // namespace
+
+const std::vector<CheckRule>& pressRules() {
+    static const std::vector<CheckRule> table = {
+        {"H42-Lock", pressH42Lock},
+        {"H30-Lock", pressH30Lock},
+        {"H15-Lock", pressH15Lock},
+        {"1161", press1161},
+    };
+    return table;
+}
+
+} // namespace qm

@@ -1,0 +1,159 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "logic/level_hooks.h"
+#include "logic/named_commands.h"
+#include "logic/tests/interaction/rule_fixture.h"
+
+namespace qm::test {
+namespace {
+
+using Posts = std::vector<std::string>;
+
+class NamedCommandsTest : public ::testing::Test, public RuleFixture {
+protected:
+    NamedCommandsTest() {
+        dir = std::filesystem::temp_directory_path() / ("qm_named_" + std::to_string(::getpid()));
+        std::filesystem::create_directories(dir / "data" / "levels");
+        std::ofstream(dir / "data" / "levels" / "H0.mfl") << "<file/>";
+        ctx.gameDir = dir;
+    }
+    ~NamedCommandsTest() override { std::filesystem::remove_all(dir); }
+    std::filesystem::path dir;
+};
+
+struct PlayCase {
+    const char* lvl;
+    const char* load;
+};
+class PlayTest : public ::testing::TestWithParam<PlayCase> {};
+
+TEST_P(PlayTest, LoadsTheSceneThePlayerLeft) {
+    RuleFixture f;
+    f.frame.gameMode = CASUAL_MODE;
+    f.vars.SaveString("LVL", GetParam().lvl);
+    DoCommand(f.ctx, "play");
+    EXPECT_EQ(f.posted(), (Posts{std::string("8|LOAD:") + GetParam().load + "|0"}));
+    EXPECT_TRUE(f.controls.calls.empty());
+}
+INSTANTIATE_TEST_SUITE_P(Lvl, PlayTest,
+                         ::testing::Values(PlayCase{"", "H0"}, PlayCase{"meni", "H0"}, PlayCase{"options", "H0"},
+                                           PlayCase{"H12", "H12"}, PlayCase{"Final", "Final"}));
+
+TEST_F(NamedCommandsTest, PlayWithoutAModeOpensTheModeChoice) {
+    DoCommand(ctx, "play");
+    EXPECT_EQ(controls.calls, (std::vector<std::string>{"openModeSelection"}));
+    EXPECT_EQ(posted(), (Posts{"8|LOAD:H0|0"}));
+}
+
+TEST_F(NamedCommandsTest, MenuCommands) {
+    for (const char* c : {"options-game", "options-credits", "options-profile", "quit"}) DoCommand(ctx, c);
+    EXPECT_EQ(posted(), (Posts{"9|LOAD:options:game|0", "9|LOAD:options:credits|0", "9|LOAD:options:profile|0"}));
+    EXPECT_EQ(controls.calls, (std::vector<std::string>{"quit"}));
+}
+
+TEST_F(NamedCommandsTest, CloseWin2WaitsForTheNextLoadAfterTheCloseButton) {
+    lists.curScene.sname = "W2";
+    vars.SaveString("curSceneBack", "H0");
+    state.closeButtonClosing = 1;
+    DoCommand(ctx, "CloseWin2");
+    EXPECT_TRUE(posted().empty());
+    OnLevelLeaving(ctx, "W2", "H0");
+    DoCommand(ctx, "CloseWin2");
+    EXPECT_EQ(posted(), (Posts{"8|LOAD:H0|0"}));
+}
+
+TEST_F(NamedCommandsTest, UnknownOrMiscasedWordsDoNothing) {
+    lists.curScene.sname = "W2";
+    vars.SaveString("curSceneBack", "H0");
+    for (const char* c : {"closewin", "CLOSEWIN", "nope", "", "GIVE1", "cursor_arrow"}) DoCommand(ctx, c);
+    EXPECT_TRUE(posted().empty());
+    DoCommand(ctx, "CloseWin");
+    EXPECT_EQ(posted(), (Posts{"8|LOAD:H0|0"}));
+}
+
+TEST_F(NamedCommandsTest, TutorialCommandsStayOutOfTheMenu) {
+    lists.curScene.sname = "meni";
+    DoCommand(ctx, "TUT-Morphing");
+    DoCommand(ctx, "TUT-sm");
+    DoCommand(ctx, "TUT-Diary");
+    EXPECT_TRUE(tutorials.loads.empty());
+    EXPECT_EQ(state.tutorialStage, 0);
+    lists.curScene.sname = "H0";
+    DoCommand(ctx, "TUT-sm");
+    DoCommand(ctx, "TUT-Morphing");
+    EXPECT_EQ(state.tutorialStage, 1);
+    vars.SaveInt("H0_Morph", 1);
+    DoCommand(ctx, "TUT-Morphing");
+    DoCommand(ctx, "TUT-Sparkles");
+    EXPECT_EQ(tutorials.loads, (std::vector<std::string>{"Morphing", "Sparkles"}));
+    DoCommand(ctx, "SkipTutorials");
+    EXPECT_FALSE(tutorials.stepShowing());
+}
+
+TEST_F(NamedCommandsTest, SmallCommands) {
+    frame.menuBlocked = 1;
+    DoCommand(ctx, "UnblockAll");
+    EXPECT_EQ(frame.menuBlocked, 0);
+    DoCommand(ctx, "give_item");
+    DoCommand(ctx, "enter");
+    DoCommand(ctx, "OpenDiary");
+    DoCommand(ctx, "TheEnd");
+    DoCommand(ctx, "ShakeOn");
+    DoCommand(ctx, "DoScreenShot");
+    DoCommand(ctx, "blue");
+    EXPECT_EQ(posted(), (Posts{"0|CloseWin|1500"}));
+    EXPECT_EQ(notes.keys, (std::vector<std::string>{"H0_enter"}));
+    EXPECT_EQ(diary.unlocked, (std::vector<std::string>{"poem", "page18"}));
+    EXPECT_EQ(diary.opens, 1);
+    EXPECT_EQ(state.diaryOpened, 1);
+    EXPECT_EQ(controls.calls, (std::vector<std::string>{"shake on", "screenshot", "StartFluid 2"}));
+}
+
+TEST_F(NamedCommandsTest, SmokeEffectLivesBetweenOnAndOff) {
+    DoCommand(ctx, "LetItSmokeOn");
+    ASSERT_EQ(effects.created.size(), 1u);
+    EXPECT_EQ(effects.created[0]->name, "Misty");
+    EXPECT_FLOAT_EQ(effects.created[0]->x, 600);
+    DoCommand(ctx, "LetItSmokeOff");
+    EXPECT_TRUE(effects.created[0]->destroyed);
+    EXPECT_EQ(posted(), (Posts{"12|1152>Lock|0", "0|CloseWin|3000"}));
+}
+
+TEST_F(NamedCommandsTest, FuseBoxDoneLightsUpAndGoesBack) {
+    lists.curScene.sname = "W2";
+    vars.SaveString("curSceneBack", "H0");
+    DoCommand(ctx, "W2_Done");
+    EXPECT_EQ(notes.keys, (std::vector<std::string>{"W2_LiteOn"}));
+    EXPECT_EQ(vars.LoadInt("H0_FrontLight"), 1);
+    EXPECT_EQ(frame.menuBlocked, 0);
+    EXPECT_EQ(posted(), (Posts{"13|W2_lamp_on:show|500", "13|H0_shed_glow:show|600", "13|H0_window_lit:show|1000",
+                               "12|H9-Lock>Unlock|0", "12|1038>Unlock|0", "12|1039>Unlock|0",
+                               "12|W2-Lock>Finish|0", "0|TUT-Sparkles|2000", "8|LOAD:H0|0"}));
+    EXPECT_EQ(sound.calls, (std::vector<std::string>{"PlaySnd spark1"}));
+}
+
+TEST_F(NamedCommandsTest, FireOnPlaysItsSoundOnce) {
+    DoCommand(ctx, "FireOn");
+    DoCommand(ctx, "FireOn");
+    EXPECT_EQ(vars.LoadInt("W7_Twigs"), 1);
+    EXPECT_EQ(sound.calls, (std::vector<std::string>{"PlaySnd fire"}));
+    EXPECT_EQ(posted().size(), 16u);
+}
+
+TEST_F(NamedCommandsTest, FridgeHumsOnceUntilItStops) {
+    lists.curScene.sname = "H6";
+    DoCommand(ctx, "frigoStart");
+    DoCommand(ctx, "frigoStart");
+    EXPECT_EQ(sound.calls, (std::vector<std::string>{"PlaySnd frigo", "setVol frigo 0.30", "setPan frigo"}));
+    DoCommand(ctx, "frigoOff");
+    lists.curScene.sname = "H8";
+    DoCommand(ctx, "frigoStart");
+    EXPECT_EQ(sound.calls.size(), 4u);
+    EXPECT_EQ(posted(), (Posts{"0|frigoOff|32000", "0|frigoOff|32000"}));
+}
+
+} // namespace
+} // namespace qm::test

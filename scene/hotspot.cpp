@@ -1,0 +1,167 @@
+#include "scene/hotspot.h"
+
+#include "core/frame_state.h"
+#include "fx/effects_api.h"
+#include "gui/inventory_api.h"
+#include "platform/clock.h"
+#include "platform/random.h"
+#include "scene/cursor.h"
+#include "scene/scene.h"
+
+namespace qm {
+
+namespace {
+
+void tint(SceneObject& h, HotspotEnv& env, float alpha) {
+    env.tints[h.uID] = {getTriggerColor(h.class_), alpha};
+}
+
+bool downArrowOff(const SceneObject& h, const HotspotEnv& env) {
+    return h.arrow == "Down" && env.downArrowsEnabled == 0;
+}
+
+// The first entry of the list contains a ":" (a locked exit with a target).
+bool firstEntryHasColon(const SceneObject& h) {
+    const std::string first = h.extraFields.substr(0, h.extraFields.find(';'));
+    return first.find(':') != std::string::npos;
+}
+
+void sparkle(SceneObject& h, HotspotEnv& env) {
+    if (h.class_ != "Standard" && h.class_ != "OpenWindow") return;
+    if (!h.sparkleOn || !env.frame.Sparkle) return;
+    const std::int64_t now = env.clock.millis();
+    if (h.T2 == 0) h.T2 = static_cast<std::int32_t>(now + env.random.range(2000, 5000));
+    if (h.sparkleActive) {
+        if (now - h.T1 > 64) {
+            h.T1 = static_cast<std::int32_t>(now);
+            if (++h.sparkleCnt >= h.sparkleFrms) {
+                h.sparkleCnt = 0;
+                h.sparkleActive = 0;
+            }
+        }
+    } else if (now > h.T2) {
+        h.T2 = static_cast<std::int32_t>(now + env.random.range(3000, 7000));
+        h.sparkleActive = 1;
+    }
+    if (h.sparkleActive && h.finished == 0 && env.hotspotMarker) {
+        env.graphics.setColour(255, 255, 255);
+        env.graphics.setAlpha(1.0f);
+        env.graphics.drawImage(*env.hotspotMarker, (h.x0 + h.x1) / 2 - 32, (h.y0 + h.y1) / 2 - 32, h.sparkleCnt);
+    }
+}
+
+} // namespace
+
+Colour getTriggerColor(const std::string& cls) {
+    if (cls == "Navigation") return {255, 0, 0};
+    if (cls == "OpenScene") return {0, 255, 0};
+    if (cls == "OpenWindow") return {0, 0, 255};
+    return {255, 0, 255};
+}
+
+void onMouseEnter(SceneObject& h, HotspotEnv& env) {
+    if (downArrowOff(h, env)) return;
+    // A pressed hotspot stays "down" until the mouse leaves it, so resting on
+    // it after the click does not let the next click press it again.
+    if (h.state == "down") return;
+    if (h.state != "enter") env.rules.OnCodeHover(h.code, 0, h.locked);
+    tint(h, env, 0.4f);
+    h.state = "enter";
+}
+
+void onMouseDown(SceneObject& h, HotspotEnv& env) {
+    if (downArrowOff(h, env)) return;
+    if (h.state != "down" && h.locked == 0) env.rules.PressHotspot(h, "down");
+    h.state = "down";
+    tint(h, env, 0.63f);
+}
+
+void onMouseLeave(SceneObject& h, HotspotEnv& env) {
+    h.state = "leave";
+    tint(h, env, 0.1f);
+    if (env.curScene.sname == "H18w" && h.code == "1118") env.cursor.state = CURSOR_ARROW;
+}
+
+void UpdateHotspot(SceneObject& h, HotspotEnv& env) {
+    sparkle(h, env);
+    if (h.class_ == "OpenScene" && h.effect && env.effects) {
+        env.effects->setEffectAlpha(*h.effect, h.locked == 0 ? 0.8f : 0.0f);
+    }
+    if (h.state == "Non") {
+        tint(h, env, 0.3f);
+    } else if (h.state == "leave") {
+        h.state = "Non";
+        tint(h, env, 0.1f);
+    } else if (h.state == "enter" || h.state == "down") {
+        onMouseLeave(h, env);
+    }
+}
+
+void HotspotCursor(SceneObject& h, HotspotEnv& env) {
+    FrameState& f = env.frame;
+    const std::int64_t now = env.clock.millis();
+    Cursor& c = env.cursor;
+    if (h.class_ == "Standard") {
+        if (h.handCursor != 0 && h.finished == 0 && env.rules.HandCursorAllowed(h.code, h.locked)) {
+            f.cursorTime = now + 50;
+            c.setState(CURSOR_HAND);
+        }
+        return;
+    }
+    if (now - f.cursorTime <= 32) return;
+    const bool colon = firstEntryHasColon(h);
+    if (h.class_ == "Navigation") {
+        f.cursorTime = now;
+        if (h.arrow == "Up") {
+            if (h.locked == 0) {
+                if (h.finished == 0) c.setState(CURSOR_UP);
+            } else if (colon) {
+                const bool frozen = h.code == "1100" && !env.progress.isCurLevelCompleted();
+                c.setState(frozen ? CURSOR_FROZEN : CURSOR_MAGNIFIER);
+            } else {
+                c.setState(CURSOR_FROZEN);
+            }
+            return;
+        }
+        int shape = -1;
+        if (h.arrow == "Down") {
+            const bool barClosed = !env.inventory || env.inventory->isClosed();
+            if (env.curScene.inventoryMode != 1 && !barClosed) {
+                c.setState(CURSOR_ARROW);
+                return;
+            }
+            shape = CURSOR_DOWN;
+        } else if (h.arrow == "Left") {
+            shape = CURSOR_LEFT;
+        } else if (h.arrow == "Right") {
+            shape = CURSOR_RIGHT;
+        } else {
+            return;
+        }
+        if (h.locked == 0) {
+            if (h.finished == 0) c.setState(shape);
+        } else {
+            c.setState(colon ? CURSOR_MAGNIFIER : CURSOR_FROZEN);
+        }
+        return;
+    }
+    if (h.class_ == "OpenWindow") {
+        if (h.finished == 0) {
+            f.cursorTime = now + 50;
+            c.setState(CURSOR_MAGNIFIER);
+        }
+        return;
+    }
+    if (h.class_ == "OpenScene" && h.finished == 0 && h.locked == 0) {
+        f.cursorTime = now + 50;
+        c.setState(CURSOR_MAGNIFIER);
+    }
+}
+
+void CreateOpenSceneGlow(SceneObject& h, EffectsApi& effects, InteractionProgress& progress, const FrameState& frame) {
+    if (h.class_ != "OpenScene" || !frame.Sparkle || progress.isLocked(h.code)) return;
+    if (h.effect) h.effect->destroy();
+    h.effect = effects.CreateHoEffect((h.x0 + h.x1) / 2, (h.y0 + h.y1) / 2, h.x1 - h.x0);
+}
+
+} // namespace qm

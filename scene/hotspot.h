@@ -1,0 +1,99 @@
+// What a hotspot does with the mouse: entering, pressing and leaving it, the
+// per-frame step while the mouse is elsewhere (sparkle, scene-opener glow,
+// hover decay), and the cursor shape it asks for. The decisions behind a
+// hover or a press belong to the item-code rules, which the hotspot reaches
+// through HotspotRules.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+
+#include "platform/graphics.h"
+#include "scene/scene_object.h"
+
+namespace qm {
+
+class Clock;
+class Cursor;
+class Random;
+struct FrameState;
+struct Scene;
+struct inv_item;
+class InventoryApi;
+class EffectsApi;
+
+// The item-code rules as the hotspots and the hotspot pass call them.
+class HotspotRules {
+public:
+    virtual ~HotspotRules() = default;
+    virtual bool CheckCode(const std::string& code) = 0;
+    virtual void DoOnCode(const std::string& code, int flag) = 0;
+    virtual void OnCodeHover(const std::string& code, int holding, int locked) = 0;
+    virtual bool CanPressCode(const std::string& code) = 0;
+    virtual bool HandCursorAllowed(const std::string& code, int locked) = 0;
+    virtual void PressHotspot(SceneObject& hotspot, const std::string& how) = 0;
+    // One entry of an entry list; `fromClick` reports entries without ":".
+    virtual void RunActionEntry(const std::string& entry, bool fromClick) = 0;
+    virtual void ConsumeHeldItem(const std::shared_ptr<inv_item>& item) = 0;
+};
+
+// What the hotspots and the rules record in, and read from, the current
+// player's progress. The progress manager implements it.
+class InteractionProgress {
+public:
+    virtual ~InteractionProgress() = default;
+    // The code is recorded with these flags (no record: nothing).
+    virtual void SetFinished(const std::string& code, int finished, int locked) = 0;
+    virtual void setLocked(const std::string& code, int locked) = 0;
+    virtual int isFinished(const std::string& code) = 0;
+    virtual int isLocked(const std::string& code) = 0;
+    // The level on screen is completed.
+    virtual bool isCurLevelCompleted() = 0;
+    // Restorable objects of the current level.
+    virtual void setRO_Item(const std::string& name, int visible) = 0;
+    virtual void updateROItem(const std::string& name, int visible, const std::string& position) = 0;
+    // The pick-up item was already taken in the current level.
+    virtual bool isIOFinished(const std::string& name) = 0;
+};
+
+// Debug colour of a hotspot class.
+Colour getTriggerColor(const std::string& hotspotClass);
+
+// What the hotspot operations need besides the hotspot.
+struct HotspotEnv {
+    Graphics& graphics;
+    const Clock& clock;
+    Random& random;
+    FrameState& frame;
+    HotspotRules& rules;
+    Cursor& cursor;
+    const Scene& curScene;
+    InteractionProgress& progress;
+    InventoryApi* inventory = nullptr;  // may be absent
+    EffectsApi* effects = nullptr;
+    ImageRef hotspotMarker;       // the sparkle strip (may be null)
+    int downArrowsEnabled = 1;    // the GUI turns the "Down" arrows off
+    // Colour and alpha each hotspot's state methods last set (by uID), for the
+    // debug rectangles.
+    struct Tint {
+        Colour colour;
+        float alpha = 0.3f;
+    };
+    std::map<std::int32_t, Tint> tints;
+};
+
+void onMouseEnter(SceneObject& h, HotspotEnv& env);
+void onMouseDown(SceneObject& h, HotspotEnv& env);
+void onMouseLeave(SceneObject& h, HotspotEnv& env);
+// Called while the mouse is not over the hotspot.
+void UpdateHotspot(SceneObject& h, HotspotEnv& env);
+// The cursor shape for the hotspot under the mouse.
+void HotspotCursor(SceneObject& h, HotspotEnv& env);
+// The glow of an "OpenScene" hotspot (when sparkles are on and its code is
+// not locked in the progress); replaces an earlier glow. Run when the hotspot
+// is read and again after the level switch.
+void CreateOpenSceneGlow(SceneObject& h, EffectsApi& effects, InteractionProgress& progress, const FrameState& frame);
+
+} // namespace qm

@@ -1,0 +1,46 @@
+// Reads the object records of a level file into sprites and hotspots. Values
+// become typed where they are read; a value that is not what the file format
+// expects is reported with the file and the object's name, then read the
+// lenient way (text that is not a number is 0).
+#pragma once
+
+#include <string>
+
+#include "core/xml.h"
+#include "math/math.h"
+
+namespace qm {
+
+class Log;
+class Sprite;
+class SceneObject;
+
+class RecordReader {
+public:
+    RecordReader(const XmlNode& record, Log& log, std::string file);
+
+    const std::string& objectName() const { return object_; }
+    bool has(const char* element) const;
+    // The element's text; "" when it is missing.
+    std::string text(const char* element) const;
+    int integer(const char* element) const;
+    float decimal(const char* element) const;
+    // Two decimals separated by a blank.
+    Vec2 pair(const char* element) const;
+
+private:
+    void reportBad(const char* element, const std::string& value) const;
+
+    XmlNode record_;
+    Log& log_;
+    std::string file_;
+    std::string object_;
+};
+
+// Fills the sprite's fields and image map from a "Sprite" record.
+void readSpriteRecord(const RecordReader& in, Sprite& sprite);
+// Fills the hotspot's fields from a "SceneObject" record (its corners are not
+// normalised yet).
+void readSceneObjectRecord(const RecordReader& in, SceneObject& hotspot);
+
+} // namespace qm

@@ -1,0 +1,232 @@
+#include "scene/scene_pass.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/frame_state.h"
+#include "core/log.h"
+#include "core/text.h"
+#include "logic/event_manager.h"
+#include "platform/clock.h"
+#include "platform/files.h"
+#include "platform/input.h"
+#include "platform/random.h"
+#include "scene/level_data.h"
+#include "scene/scene_fade.h"
+#include "scene/scene_lists.h"
+#include "scene/scene_services.h"
+
+namespace qm {
+
+namespace {
+
+constexpr std::int64_t kShakeInterval = 32;
+constexpr float kMouseBox = 6.0f;  // the mouse hits with a 6 x 6 square
+
+bool isLight(const Sprite& s) {
+    if (s.class_ == "LO_Class") return true;
+    if (s.class2.empty() || s.class2 == "Null") return false;
+    return s.class2.substr(0, s.class2.find(':')) == "LO_Class";
+}
+
+std::string lightType(const Sprite& s) {
+    if (s.class_ != "LO_Class" || (!s.class2.empty() && s.class2 != "Null")) {
+        const auto colon = s.class2.find(':');
+        if (colon != std::string::npos) return s.class2.substr(colon + 1);
+    }
+    return {};
+}
+
+// The first three blendColor values as written, and the new alpha.
+std::string rewriteAlpha(const std::string& blendColor, float alpha) {
+    std::vector<std::string> parts;
+    for (auto& p : split(trim(blendColor), ' '))
+        if (!p.empty()) parts.push_back(std::move(p));
+    while (parts.size() < 3) parts.emplace_back("1.0");
+    return parts[0] + " " + parts[1] + " " + parts[2] + " " + std::to_string(alpha);
+}
+
+int drawableFrame(const Image& img, int frame) { return std::clamp(frame, 0, std::max(1, img.frames) - 1); }
+
+} // namespace
+
+ScenePass::ScenePass(SceneServices& env, LevelData& levels, SceneFade& fade, InputState* input)
+    : env_(env), levels_(levels), fade_(fade), input_(input) {}
+
+void ScenePass::ComposeLayers() {
+    FrameState& f = env_.frame;
+    fade_.UpdateFade(f);
+    if (f.globalAlpha > 0.02f) {
+        if (f.toStartGame) Draw();
+        if (hooks.DrawPhiscalParticle) hooks.DrawPhiscalParticle();
+        DrawFrontObjects();
+    }
+    GetScreenShot();
+    if (hooks.UpdateTutorials) hooks.UpdateTutorials();
+    if (f.globalAlpha < 1.0f && hooks.DiaryFadeStep) hooks.DiaryFadeStep();
+    if (hooks.DrawGui) hooks.DrawGui();
+    if (hooks.UpdatePlayerNotes) hooks.UpdatePlayerNotes();
+    if (f.globalAlpha == 1.0f && hooks.DrawEditorObjects) hooks.DrawEditorObjects();
+    if (hooks.UpdateAudio) hooks.UpdateAudio();
+    if (hooks.DrawCursor) hooks.DrawCursor();
+}
+
+void ScenePass::Draw() {
+    Graphics& g = env_.graphics;
+    g.setBlend(BlendMode::Alpha);
+    // A pick-up may take a sprite out of the list while the pass runs.
+    const auto sprites = env_.lists.sceneObjects;
+    for (const auto& sprite : sprites) drawSprite(*sprite);
+    g.setColour(255, 255, 255);
+    g.setScale(1, 1);
+    g.setRotation(0);
+    g.setAlpha(1);
+}
+
+void ScenePass::applyTransform(Sprite& s) {
+    Graphics& g = env_.graphics;
+    Image& img = *s.image;
+    // Centred on position, stretched to size (times the extra scale).
+    Graphics::setHandle(img, img.cellWidth / 2.0f, img.cellHeight / 2.0f);
+    g.setRotation(s.rotation);
+    const float fh = s.flipHorizontal == 1 ? -1.0f : 1.0f;
+    const float fv = s.flipVertical == 1 ? -1.0f : 1.0f;
+    const float kx = img.cellWidth > 0 ? s.size.x / img.cellWidth : 0.0f;
+    const float ky = img.cellHeight > 0 ? s.size.y / img.cellHeight : 0.0f;
+    g.setScale(fh * kx * s.aScale, fv * ky * s.aScale);
+}
+
+bool ScenePass::mouseTest(Sprite& s, int frame) {
+    Graphics& g = env_.graphics;
+    // Same image, handle, scale, rotation and position as the drawing.
+    g.collideImage(s.image, s.position.x, s.position.y, frame, 1);
+    return g.collideRect(std::floor(env_.frame.mouseX), std::floor(env_.frame.mouseY), kMouseBox, kMouseBox, 1);
+}
+
+void ScenePass::drawSprite(Sprite& s) {
+    Graphics& g = env_.graphics;
+    FrameState& f = env_.frame;
+
+    if (s.toInitialize == 1 && levels_.reinitPending == 1) {
+        s.Init(env_);
+        s.InitClass(env_);
+        s.toInitialize = 0;
+    }
+    if (s.class_ == "Ghost") {
+        if (hooks.TakeGhostAppearance && hooks.TakeGhostAppearance()) s.PlayAnim("play");
+        else s.NameEvents = 1;
+    }
+    env_.events.DeliverObjectEvents(s);
+    s.updateClass();
+    if (s.state == 0 && (s.class_ == "HidenObject" || s.class_ == "HO_Class")) {
+        s.class_ = "HO_Class";
+        s.useMouseEvents = 1;
+        s.useEvent = 1;
+    }
+    if (!levels_.fadeActive && hooks.PickupStep) hooks.PickupStep(s);
+    g.resetCollisions();
+
+    if (!s.image || !s.visible) {
+        if (!s.image && s.visible)
+            env_.log.console("Sprite " + s.imageMapName + " : the image file does not exist");
+        return;
+    }
+    if (s.enabled != 1) return;
+
+    g.setColour(255, 255, 255);
+    s.Update(env_);
+    BlendColour bc = parseBlendColor(s.imageMap.blendColor);
+    g.setColour(std::trunc(bc.r * 255), std::trunc(bc.g * 255), std::trunc(bc.b * 255));
+    if (isLight(s)) {
+        bc.a = s.update_LO_Class(env_, bc.a, lightType(s));
+        s.imageMap.blendColor = rewriteAlpha(s.imageMap.blendColor, bc.a);
+    }
+    applyTransform(s);
+
+    const bool holding = hooks.IsHoldingItem && hooks.IsHoldingItem();
+    if (s.class_ == "WIN" && !holding && f.mouseHit && f.mouseY < 650) {
+        const bool inside = f.mouseX >= s.position.x - s.size.x / 2 && f.mouseX <= s.position.x + s.size.x / 2 &&
+                            f.mouseY >= s.position.y - s.size.y / 2 && f.mouseY <= s.position.y + s.size.y / 2;
+        const bool cornerZone = f.mouseX > 960 && f.mouseY < 40;
+        const bool locked = hooks.WindowLockedByPuzzle && hooks.WindowLockedByPuzzle();
+        if (!inside && !cornerZone && !locked) env_.events.AddEvent(COMMAND_EVENT, "CloseWin2", 10);
+    }
+
+    if (s.class_ == "P6_Class" && hooks.P6ShowsFirstFrame && hooks.P6ShowsFirstFrame()) s.frame = 0;
+    const int frame = drawableFrame(*s.image, s.getFrame());
+
+    g.resetCollisions();
+    const bool codeAllows = !hooks.CheckCode || hooks.CheckCode("O-" + s.code);
+    if (s.useMouseEvents == 1 && s.visible == 1 && codeAllows && mouseTest(s, frame)) {
+        if (f.mouseHit) {
+            if (!s.customClass) {
+                env_.events.AddEvent(MOUSE_HIT_EVENT, "", 0, s.uID);
+                env_.log.debug("Send - MOUSE_HIT_EVENT");
+            } else {
+                s.customClass->mState = 1;
+            }
+        } else {
+            if (s.customClass) s.customClass->mOver = 1;
+            if (s.class_ == "IO_Class") {
+                if (hooks.SetCursorState) hooks.SetCursorState(1);
+                f.cursorTime = env_.clock.millis();
+            }
+        }
+    }
+    if (s.customClass) {
+        s.customClass->mStateScene = f.mouseHit ? 1 : 0;
+        s.customClass->Update();
+        s.speed = s.customClass->speed;
+        s.target = s.customClass->target;
+    }
+
+    g.setAlpha(bc.a * f.globalAlpha);
+
+    const std::int64_t now = env_.clock.millis();
+    if (now - lastShake > kShakeInterval) {
+        lastShake = now;
+        shakeX = screenShake ? static_cast<float>(env_.random.range(-2, 2)) : 0.0f;
+        shakeY = screenShake ? static_cast<float>(env_.random.range(-1, 1)) : 0.0f;
+    }
+    if (s.visible == 1) g.drawImage(*s.image, s.position.x + shakeX, s.position.y + shakeY, frame);
+
+    g.setBlend(BlendMode::Alpha);
+    s.LastUpdate(env_);
+    if (s.customClass) s.customClass->LateUpdate();
+}
+
+void ScenePass::DrawFrontObjects() {
+    Graphics& g = env_.graphics;
+    g.setBlend(BlendMode::Alpha);
+    const auto sprites = env_.lists.frontObjects;
+    for (const auto& sp : sprites) {
+        Sprite& s = *sp;
+        if (hooks.PickupStep) hooks.PickupStep(s);
+        if (!s.image) continue;
+        s.updateClass();
+        s.Update(env_);
+        applyTransform(s);
+        g.setColour(255, 255, 255);
+        g.setAlpha(1);
+        if (s.visible == 1) g.drawImage(*s.image, s.position.x, s.position.y, drawableFrame(*s.image, s.getFrame()));
+        g.setColour(255, 255, 255);
+        g.setAlpha(1);
+        g.setScale(1, 1);
+        g.setRotation(0);
+    }
+}
+
+void ScenePass::GetScreenShot() {
+    if (hooks.RenderParticles) hooks.RenderParticles();
+    Graphics& g = env_.graphics;
+    g.setBlend(BlendMode::Alpha);
+    const bool homeHeld = input_ && input_->keyDown(Key::Home);
+    if (!homeHeld && !screenshotRequested) return;
+    screenshotRequested = 0;
+    const std::string base = (env_.gameDir.empty() ? std::string(".") : env_.gameDir.string());
+    files::createFolders(base + "/screenShots");
+    const std::string path = base + "/screenShots/" + env_.lists.curScene.sname + ".PNG";
+    if (!g.grabToPng(path, 0, 0, 1024, 640)) env_.log.line("Screenshot not written: " + path);
+}
+
+} // namespace qm

@@ -1,0 +1,79 @@
+// The scene part of a game frame: the pass over the scene's sprites (first-
+// frame re-initialisation, object events, behaviours, pick-ups, the
+// pixel-exact mouse test and the drawing with colour, alpha, scale, rotation,
+// flips and screen shake), the objects drawn in front of the scene, the
+// screenshot, and the order of the layers above them.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+namespace qm {
+
+class InputState;
+class LevelData;
+class SceneFade;
+class Sprite;
+struct SceneServices;
+
+// Parts of the frame that belong to other parts of the game; unset hooks do
+// nothing (the bool ones answer the neutral value noted).
+struct ScenePassHooks {
+    // Item-code rule for "O-" + code: may the sprite take the mouse? (true)
+    std::function<bool(const std::string& code)> CheckCode;
+    // The pick-up state machine of hidden objects and items.
+    std::function<void(Sprite& sprite)> PickupStep;
+    // True once when a ghost appearance is pending (the call clears it).
+    std::function<bool()> TakeGhostAppearance;
+    // An item rides on the cursor. (false)
+    std::function<bool()> IsHoldingItem;
+    // A puzzle keeps its window open against clicks outside. (false)
+    std::function<bool()> WindowLockedByPuzzle;
+    // While a puzzle flag is set, "P6_Class" sprites show frame 0. (false)
+    std::function<bool()> P6ShowsFirstFrame;
+    std::function<void(int state)> SetCursorState;
+    // Layers above the scene, in drawing order.
+    std::function<void()> DrawPhiscalParticle;
+    std::function<void()> RenderParticles;       // first thing of the screenshot step
+    std::function<void()> UpdateTutorials;
+    std::function<void()> DiaryFadeStep;         // while the scene is not fully shown
+    std::function<void()> DrawGui;
+    std::function<void()> UpdatePlayerNotes;
+    std::function<void()> DrawEditorObjects;     // the hotspot pass, only at full alpha
+    std::function<void()> UpdateAudio;
+    std::function<void()> DrawCursor;
+};
+
+class ScenePass {
+public:
+    ScenePass(SceneServices& env, LevelData& levels, SceneFade& fade, InputState* input);
+
+    ScenePassHooks hooks;
+
+    // Frame steps from the scene fade to the cursor, in layer order (the
+    // part of the game frame after the held item and the speed factor).
+    void ComposeLayers();
+
+    void Draw();
+    void DrawFlayingItems() {}
+    void DrawFrontObjects();
+    void GetScreenShot();
+
+    int screenShake = 0;            // set by the named commands "ShakeOn"/"ShakeOff"
+    int screenshotRequested = 0;    // set by the screenshot command
+    float shakeX = 0, shakeY = 0;
+    std::int64_t lastShake = 0;
+
+private:
+    void drawSprite(Sprite& sprite);
+    void applyTransform(Sprite& sprite);
+    bool mouseTest(Sprite& sprite, int frame);
+
+    SceneServices& env_;
+    LevelData& levels_;
+    SceneFade& fade_;
+    InputState* input_;
+};
+
+} // namespace qm

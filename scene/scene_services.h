@@ -1,0 +1,39 @@
+// What scene objects, the level loader and the scene pass use while they
+// work: drawing, time and chance, diagnostics, the per-frame state, the event
+// scheduler, the saved progress, the scene lists, and the hooks into parts of
+// the game that are not the scene's (behaviours, sounds).
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include "platform/graphics.h"
+#include "scene/sprite_behaviour.h"
+
+namespace qm {
+
+class Clock;
+class EventManager;
+class Log;
+class ProgressQueries;
+class Random;
+struct FrameState;
+struct SceneLists;
+
+struct SceneServices {
+    Graphics& graphics;
+    Log& log;
+    Clock& clock;
+    Random& random;
+    FrameState& frame;
+    EventManager& events;
+    ProgressQueries& progress;
+    SceneLists& lists;
+    std::filesystem::path gameDir;   // the working directory: data/ lives here
+    BehaviourFactory CreateCustomClass;                                   // may be empty
+    std::function<void(const std::string& sound, float volume)> PlaySound; // may be empty
+    ImageRef spriteMarker;           // the sparkle strip, 25 frames of 64 x 64 (may be null)
+};
+
+} // namespace qm

@@ -1,5 +1,6 @@
 #include "core/game.h"
 
+#include "core/debug_overlay.h"
 #include "core/debug_settings.h"
 #include "core/log.h"
 #include "platform/clock.h"
@@ -34,6 +35,18 @@ void GameSaveLink::applyOptions(const SavedOptions& loaded) {
 }
 
 void GameSaveLink::profileLoaded() { game_.InitMorphingCounter(); }
+
+void GameControlsImpl::quit() { game_.services().video.requestTerminate(); }
+void GameControlsImpl::movePointer(float x, float y) {
+    const Point p = game_.display.transformToReal(x - game_.display.virtualWidth / 2, y - game_.display.virtualHeight / 2);
+    game_.services().video.movePointer(p.x, p.y);
+}
+void GameControlsImpl::setScreenShake(bool on) {
+    if (game_.world) game_.world->pass.screenShake = on ? 1 : 0;
+}
+void GameControlsImpl::requestScreenshot() {
+    if (game_.world) game_.world->pass.screenshotRequested = 1;
+}
 
 Game::Game(PlatformServices services)
     : gameTime(services.clock),
@@ -121,6 +134,14 @@ void Game::Initialize() {
 
     runSpeedTest();
     loadAssets();
+    world = std::make_unique<GameWorld>(WorldServices{sv_.video, sv_.input, sv_.clock, sv_.random, sv_.log, frame,
+                                                      vars, audio, controls, std::filesystem::current_path(),
+                                                      assets.markerImage1});
+    world->setPlayerManager(playerManager.get());
+    world->pass.hooks.UpdateAudio = [this] {
+        audio.Update(AudioFrame{frame.mouseX, vars.LoadInt("IsInCave") != 0}, pauseState);
+    };
+    stateReset.add([this] { world->events.ResetGameState(); });
     audio.LoadSounds();
     InitMorphingCounter();
     sv_.log.line("Starting MainLoop!");
@@ -156,13 +177,19 @@ void Game::LoopPass() {
     }
 
     if (frame.introRunning == 0 && pauseState < 2) {
-        if (firstGameFrame_) firstGameFrame_ = false;
+        if (firstGameFrame_) {
+            firstGameFrame_ = false;
+            world->events.AddEvent(LOAD_WINDOW_EVENT, "LOAD:meni", 0);
+        }
         v.setClsColour(0, 0, 15);
         v.cls();
         PollInput();
         UpdateGame();
+        world->events.Update();
         const std::int64_t now = sv_.clock.millis();
         if (now - lastParticleUpdate_ > 32) lastParticleUpdate_ = now;
+        if (world->levels.fadeActive) world->levels.UpdateSceneFade(world->lists.curScene.nLevel);
+        if (frame.debug.DebugMode) drawDebugOverlay();
         for (const std::string& shot : scriptShots_) {
             const PixelSize bb = v.backBufferSize();
             if (!v.grabToPng(shot, 0, 0, bb.width, bb.height)) sv_.log.console("Cannot write screenshot " + shot);
@@ -189,6 +216,25 @@ void Game::drawPausePicture() {
     g.setAlpha(1.0f);
 }
 
+void Game::drawDebugOverlay() {
+    DebugOverlayValues values;
+    values.fps = fps.fps();
+    values.curPlayer = playerManager ? playerManager->curent_name : "";
+    const PixelSize desk = sv_.video.desktopSize();
+    const PixelSize bb = sv_.video.backBufferSize();
+    values.desktopWidth = desk.width, values.desktopHeight = desk.height;
+    values.backBufferWidth = bb.width, values.backBufferHeight = bb.height;
+    values.globalAlpha = frame.globalAlpha;
+    values.toStartGame = frame.toStartGame;
+    values.virtualWidth = display.virtualWidth, values.virtualHeight = display.virtualHeight;
+    std::vector<DebugSpriteRow> rows;
+    if (frame.debug.ShowNames == 1) {
+        for (const auto& s : world->lists.sceneObjects)
+            rows.push_back({s->imageMap.name, s->enabled, s->visible, s->image != nullptr});
+    }
+    DrawDebugOverlay(sv_.video, assets.font16, values, frame.debug.ShowNames, rows);
+}
+
 void Game::pace() {
     // Frames are paced at the mode's rate; a pass that draws nothing waits
     // too, so the paused game does not spin the processor.
@@ -203,12 +249,14 @@ void Game::pace() {
 void Game::PollInput() {
     InputState& in = sv_.input;
     const bool downNow = in.mouseDown(MouseButton::Left);
+    if (downNow && !prevMouseDown_) world->onLeftPressed();
     prevMouseDown_ = downNow;
     frame.mouseHit = in.mouseHit(MouseButton::Left);
     frame.mouseDown = downNow ? 1 : 0;
     frame.backspaceHit = in.keyHit(Key::Backspace);
     frame.mouseX = in.mouseX();
     frame.mouseY = in.mouseY();
+    if (in.keyDown(Key::Escape)) world->onEscapeHeld();
     if (frame.mouseHit) frame.lastClickTime = sv_.clock.millis();
     // Alt+Enter acts on the Enter press, not while the keys stay held, so
     // one press toggles the mode once.
@@ -228,13 +276,15 @@ void Game::UpdateGame() {
     const int f = fps.Calc();
     frame.speedFactor = f > 0 ? 60.0f / static_cast<float>(f) : 60.0f;
     if (frame.levelLoaded != 1) {
+        world->UpdateFrame();
         // The audio manager acknowledges a suspension even before a level is up.
         audio.Update(AudioFrame{frame.mouseX, vars.LoadInt("IsInCave") != 0}, pauseState);
         return;
     }
     if (frame.LowConfig == 0) display.IsDesktopResolutionChanged();
     frame.frameTime = sv_.clock.millis();
-    audio.Update(AudioFrame{frame.mouseX, vars.LoadInt("IsInCave") != 0}, pauseState);
+    world->UpdateFrame();
+    world->AfterUpdate();
 }
 
 void Game::SetGameMode(std::int16_t mode) {
@@ -261,6 +311,7 @@ void Game::InitMorphingCounter() {
 
 void Game::QuitGame() {
     sv_.log.console(" >>>>>>> QUIT <<<<<<<<");
+    if (world) world->StoreSceneForQuit();
     if (playerManager) playerManager->SaveData();
     sv_.log.console("File Closed");
     sv_.log.close();

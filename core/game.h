@@ -14,6 +14,7 @@
 #include "core/display_modes.h"
 #include "core/frame_state.h"
 #include "core/game_clock.h"
+#include "core/world.h"
 #include "platform/graphics.h"
 #include "save/game_state_reset.h"
 #include "save/player_manager.h"
@@ -52,6 +53,19 @@ private:
     Game& game_;
 };
 
+// The game's own controls as the rules and commands use them.
+class GameControlsImpl final : public GameControls {
+public:
+    explicit GameControlsImpl(Game& game) : game_(game) {}
+    void quit() override;
+    void movePointer(float x, float y) override;
+    void setScreenShake(bool on) override;
+    void requestScreenshot() override;
+
+private:
+    Game& game_;
+};
+
 // Pictures and fonts loaded at start-up and shared by the drawing code.
 struct GameAssets {
     FontRef font16, font20, font24, font26, font18, font32;
@@ -82,6 +96,8 @@ public:
     void SetGameMode(std::int16_t mode);
     void InitMorphingCounter();
 
+    PlatformServices& services() { return sv_; }
+
     // Where the profiles and saves live (the per-user folder by default).
     std::filesystem::path profileFolder;
 
@@ -99,6 +115,8 @@ public:
     GameStateReset stateReset;
     GameSaveLink saveLink{*this};
     std::unique_ptr<PlayerManager> playerManager;  // made by Initialize
+    GameControlsImpl controls{*this};
+    std::unique_ptr<GameWorld> world;              // made by Initialize, once the window is open
 
     int pauseState = 0;  // 0 active, 1 just suspended, 2 draw the pause picture, 3 shown
     int wasSuspended = 0;
@@ -115,6 +133,7 @@ private:
     void runSpeedTest();
     void drawPausePicture();
     void pace();
+    void drawDebugOverlay();
 
     PlatformServices sv_;
     bool firstGameFrame_ = true;

@@ -131,6 +131,7 @@ int runGame(const RunOptions& options) {
             player.update(clock->millis(), input, req);
             for (auto& shot : req.screenshots) game->requestScreenshot(shot);
             if (req.suspend && headless) headless->setSuspended(*req.suspend);
+            for (const auto& item : req.give) game->world->giveHeldItem(item.code, item.name);
             if (req.quit) video->requestTerminate();
         }
         game->LoopPass();

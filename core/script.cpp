@@ -80,6 +80,12 @@ std::optional<std::vector<ScriptCommand>> parseScript(const std::string& text, s
             if (c.text.empty()) return fail("screenshot needs FILE");
         } else if (verb == "quit") {
             c.kind = K::Quit;
+        } else if (verb == "give") {
+            c.kind = K::Give;
+            std::string code, name;
+            in >> code >> name;
+            if (code.empty()) return fail("give needs CODE NAME");
+            c.text = code + " " + (name.empty() ? code : name);
         } else if (verb == "suspend") {
             c.kind = K::Suspend;
         } else if (verb == "resume") {
@@ -142,6 +148,11 @@ void ScriptPlayer::update(std::int64_t nowMs, InputState& input, ScriptRequests&
         case K::Suspend:
             requests.suspend = true;
             break;
+        case K::Give: {
+            const auto space = c.text.find(' ');
+            requests.give.push_back({c.text.substr(0, space), c.text.substr(space + 1)});
+            break;
+        }
         case K::Resume:
             requests.suspend = false;
             break;

@@ -3,7 +3,9 @@
 // the game with them, so the grammar stays stable:
 //   wait MS | move X Y | click X Y | rclick X Y | key NAME | hold NAME MS |
 //   type TEXT | screenshot FILE | quit
-// Two more steer the headless window: suspend (focus lost) and resume.
+// Two more steer the headless window: suspend (focus lost) and resume; and
+// give CODE NAME puts the item with that code (its pictures named NAME) in
+// the hand, as taking it from the inventory bar would.
 #pragma once
 
 #include <cstdint>
@@ -16,7 +18,7 @@
 namespace qm {
 
 struct ScriptCommand {
-    enum class Kind { Wait, Move, Click, RightClick, KeyHit, Hold, Type, Screenshot, Quit, Suspend, Resume };
+    enum class Kind { Wait, Move, Click, RightClick, KeyHit, Hold, Type, Screenshot, Quit, Suspend, Resume, Give };
     Kind kind = Kind::Wait;
     float x = 0, y = 0;
     int ms = 0;
@@ -33,6 +35,8 @@ struct ScriptRequests {
     std::vector<std::string> screenshots;  // files to write after this frame
     bool quit = false;
     std::optional<bool> suspend;           // set focus lost (true) or back (false)
+    struct Item { std::string code, name; };
+    std::vector<Item> give;                // items to put in the hand
 };
 
 // Plays a script against the input state, one call per frame. A click or key

@@ -140,6 +140,25 @@ void GameWorld::AfterUpdate() {
     cursor.decayToArrow();
 }
 
+void GameWorld::giveHeldItem(const std::string& code, const std::string& name) {
+    auto item = std::make_shared<inv_item>();
+    item->code = code;
+    item->name = name;
+    // Item names become file names: only plain names are looked up.
+    if (name.find_first_of("/\\.") == std::string::npos) {
+        item->image_path = (sv.gameDir / "data" / "images" / (name + ".png")).string();
+        item->icon_path = (sv.gameDir / "data" / "images" / "inventory" / (name + ".png")).string();
+        item->image = sv.video.loadImage(item->image_path);
+        item->icon = sv.video.loadImage(item->icon_path);
+        if (item->image) {
+            item->img_w = static_cast<float>(item->image->cellWidth);
+            item->img_h = static_cast<float>(item->image->cellHeight);
+        }
+    }
+    holder.PickUp(item, {sv.frame.mouseX, sv.frame.mouseY});
+    sv.log.console("Holding item code=" + code);
+}
+
 void GameWorld::StoreSceneForQuit() {
     const Scene& s = lists.curScene;
     sv.vars.SaveString("LVL", !s.back.empty() ? s.back : s.sname);

@@ -111,6 +111,8 @@ public:
     void AfterUpdate();
     // Debug overlay rows.
     const SceneLists& sceneLists() const { return lists; }
+    // Puts an item in the hand as if it were taken from the inventory bar.
+    void giveHeldItem(const std::string& code, const std::string& name);
     // Saves the variable "LVL" for the next start (the back scene or the scene).
     void StoreSceneForQuit();
 

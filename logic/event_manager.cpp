@@ -78,22 +78,14 @@ int EventManager::AddEvent(int kind, const std::string& action, int delay, int s
         }
     }
 
-    Event e;
-    e.event_id = ++u_Id_;
-    e.sender_id = senderId;
-    e.event_type = kind;
-    e.start_time = clock_.millis();
-    e.end_time = e.start_time + delay;
-    e.action = action;
-    e.active = 1;
+    Event e = makeEvent(kind, action, delay, senderId);
     e.mode = mode;
     log_.line("Add New Event - " + std::to_string(kind) + "  " + action);
     eventList_.push_back(std::move(e));
     return u_Id_;
 }
 
-int EventManager::AddCodeEvent(const std::string& code, const std::string& action, int delay, int kind,
-                               int senderId) {
+Event EventManager::makeEvent(int kind, const std::string& action, int delay, int senderId) {
     Event e;
     e.event_id = ++u_Id_;
     e.sender_id = senderId;
@@ -102,6 +94,12 @@ int EventManager::AddCodeEvent(const std::string& code, const std::string& actio
     e.end_time = e.start_time + delay;
     e.action = action;
     e.active = 1;
+    return e;
+}
+
+int EventManager::AddCodeEvent(const std::string& code, const std::string& action, int delay, int kind,
+                               int senderId) {
+    Event e = makeEvent(kind, action, delay, senderId);
     e.obj_code = code;
     eventList_.push_back(std::move(e));
     return u_Id_;

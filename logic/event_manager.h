@@ -113,6 +113,8 @@ public:
     std::int32_t u_Id() const { return u_Id_; }
 
 private:
+    // A new pending event due `delay` ms from now, with the next identity.
+    Event makeEvent(int kind, const std::string& action, int delay, int senderId);
     void Process_BaseObject_Event(EventReceiver& sprite, int kind, const std::string& action);
     void deliverToHotspot(HotspotReceiver& hotspot, int kind, const std::string& action, const std::string& code);
     std::string currentScene() const;

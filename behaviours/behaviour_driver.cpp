@@ -30,6 +30,14 @@ void InitClass(BehaviourOwner& owner, const BehaviourRegistry& registry) {
     behaviour->extraFields = std::move(fields.extraFields);
 }
 
+void InitClass(BehaviourOwner& owner, const BehaviourRegistry* registry) {
+    if (registry) {
+        InitClass(owner, *registry);
+        return;
+    }
+    releaseBehaviour(owner);
+}
+
 void updateClass(BehaviourOwner& owner) {
     CClass* behaviour = owner.customClass.get();
     if (!behaviour) return;
@@ -51,6 +59,7 @@ void RunSceneObject(BehaviourOwner& owner, ClassEventQueue& events, bool mouseHi
         }
         updateClass(owner);
     }
+    owner.beforeDrawing();
     if (!owner.isDrawn()) return;
 
     owner.moveAndAnimate();
@@ -75,7 +84,6 @@ void RunSceneObject(BehaviourOwner& owner, ClassEventQueue& events, bool mouseHi
 
 void RunFrontObject(BehaviourOwner& owner) {
     updateClass(owner);
-    if (!owner.isDrawn()) return;
     owner.moveAndAnimate();
     owner.drawSelf();
 }

@@ -12,6 +12,7 @@
 //   2. every pending class event (kind 4) for the owner's name -> onEvent(word),
 //      in queue order
 //   3. updateClass: OnLevelLoaded on the first call, Update afterwards
+//   owner.beforeDrawing() (with or without a behaviour)
 //   4. only when the owner isDrawn() (image, visible, enabled):
 //      a. owner.moveAndAnimate()           (may call OnTargetPos)
 //      b. owner.testMouse(): Hit -> mState = 1 (without a behaviour:
@@ -26,7 +27,8 @@
 //
 // RunFrontObject (items flying into the inventory): updateClass, then the
 // movement step and drawing; no events, no mouse test, no second Update, no
-// LateUpdate.
+// LateUpdate. The caller runs it only for owners that have a picture; an
+// invisible one still moves (drawSelf leaves it out).
 //
 // DetachBehaviour (level unload, for each object in list order):
 //   OnLevelEnded, then parent cleared, extraFields emptied, position/target/
@@ -52,6 +54,9 @@ public:
 };
 
 void InitClass(BehaviourOwner& owner, const BehaviourRegistry& registry);
+// Without a registry no class name has a behaviour: any earlier one is
+// released all the same.
+void InitClass(BehaviourOwner& owner, const BehaviourRegistry* registry);
 void updateClass(BehaviourOwner& owner);
 void RunSceneObject(BehaviourOwner& owner, ClassEventQueue& events, bool mouseHitThisFrame);
 void RunFrontObject(BehaviourOwner& owner);

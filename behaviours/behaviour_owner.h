@@ -23,6 +23,10 @@ public:
     virtual const std::string& ownerDynamicFields() const = 0;
 
     virtual void setUseMouseEvents(int value) = 0;
+    // The owner's own steps after the behaviour's first update of the frame,
+    // whether it is drawn or not (role changes, the pick-up step). They may
+    // hide or disable it, so isDrawn is asked afterwards.
+    virtual void beforeDrawing() {}
     // Has an image, is visible and is enabled: only then is it moved,
     // hit-tested and drawn.
     virtual bool isDrawn() const = 0;

@@ -65,7 +65,7 @@ GameWorld::GameWorld(const WorldServices& services)
       sceneVars(sv.vars),
       events(sv.clock, sv.log, lists.eventObjects),
       env{sv.video, sv.log, sv.clock, sv.random, sv.frame, events, progress, lists, sv.gameDir,
-          {}, [this](const std::string& name, float) { sv.audio.PlaySnd(name, 1.0f, 0); }, sv.markerImage},
+          &behaviours, [this](const std::string& name, float) { sv.audio.PlaySnd(name, 1.0f, 0); }, sv.markerImage},
       levels(env, sceneVars),
       pass(env, levels, fade, &sv.input),
       sound(sv.audio),

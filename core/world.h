@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "behaviours/class_registry.h"
 #include "core/stand_ins.h"
 #include "logic/audio_sound_port.h"
 #include "logic/event_manager.h"
@@ -117,6 +118,9 @@ public:
     void StoreSceneForQuit();
 
     WorldServices sv;
+    // The behaviour types by level-file class name; each behaviour registers
+    // itself here when it is built.
+    BehaviourRegistry behaviours;
     PlayerManager* playerManager_ = nullptr;
     PlayerProgress progress{playerManager_};
     StoreVariables sceneVars;

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "scene/sprite_behaviour.h"
+#include "scene/attached_effect.h"
 
 namespace qm {
 

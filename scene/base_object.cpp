@@ -1,9 +1,9 @@
 #include "scene/base_object.h"
 
+#include <cassert>
 #include <cmath>
 
-#include "core/text.h"
-#include "scene/scene_services.h"
+#include "behaviours/behaviour_driver.h"
 
 namespace qm {
 
@@ -12,40 +12,27 @@ float BaseObject::blink(float step, float divisor) {
     return static_cast<float>(std::sin(counter * 3.14159265358979 / 180.0)) / divisor;
 }
 
-void BaseObject::InitClass(SceneServices& env) {
-    customClass = env.CreateCustomClass ? env.CreateCustomClass(class_) : nullptr;
-    if (!customClass) return;
-    customClass->parentName = name;
-    customClass->parent = this;
-    customClass->speed = speed;
-    customClass->target = target;
-    customClass->rSpeed = rotSpeed;
-    const auto hash = dynamicFields.find('#');
-    if (hash == std::string::npos || dynamicFields.find('#', hash + 1) != std::string::npos) return;
-    for (const auto& token : split(std::string_view(dynamicFields).substr(hash + 1), ' ')) {
-        if (token.empty()) continue;
-        if (startsWith(token, "name:")) customClass->name = token.substr(5);
-        else customClass->extraFields.push_back(token);
-    }
+void BaseObject::InitClass(const BehaviourRegistry* registry) { qm::InitClass(*this, registry); }
+
+void BaseObject::updateClass() { qm::updateClass(*this); }
+
+void BaseObject::shareMotion(Vec2& behaviourSpeed, Vec2& behaviourTarget) {
+    assert(customClass && &behaviourSpeed == &customClass->speed && &behaviourTarget == &customClass->target);
+    motionShared_ = true;
+    speed = behaviourSpeed;
+    target = behaviourTarget;
 }
 
-void BaseObject::updateClass() {
-    if (!customClass) return;
-    if (customClass->first_call) {
-        customClass->first_call = 0;
-        customClass->OnLevelLoaded();
-    } else {
-        customClass->Update();
-    }
+void BaseObject::releaseMotion() { motionShared_ = false; }
+
+void BaseObject::writeMotionBack() {
+    if (!motionShared_ || !customClass) return;
+    customClass->speed = speed;
+    customClass->target = target;
 }
 
 void BaseObject::releaseForUnload() {
-    if (customClass) {
-        customClass->OnLevelEnded();
-        customClass->parent = nullptr;
-        customClass->extraFields.clear();
-        customClass.reset();
-    }
+    DetachBehaviour(*this);
     if (effect) {
         effect->destroy();
         effect.reset();

@@ -1,6 +1,7 @@
 // The common part of every scene object read from a level file: identity,
 // name and class, placement and movement, flags, the attached behaviour and
-// particle effect.
+// particle effect. It is the behaviour's owner: the behaviour driver
+// (behaviours/behaviour_driver.h) runs its frame steps around the hooks.
 #pragma once
 
 #include <cstdint>
@@ -8,18 +9,20 @@
 #include <string>
 #include <vector>
 
+#include "behaviours/behaviour_owner.h"
 #include "logic/event_registry.h"
 #include "math/math.h"
 #include "platform/graphics.h"
-#include "scene/sprite_behaviour.h"
+#include "scene/attached_effect.h"
 
 namespace qm {
 
+class BehaviourRegistry;
 struct ImageMapDatablock;
 struct SceneServices;
 class Sprite;
 
-class BaseObject : public EventReceiver {
+class BaseObject : public EventReceiver, public BehaviourOwner {
 public:
     BaseObject() = default;
     virtual ~BaseObject() = default;
@@ -35,7 +38,7 @@ public:
     std::string name;
     std::string class_;
     std::string class2;
-    std::unique_ptr<SpriteBehaviour> customClass;
+    // customClass (the behaviour, or null) comes from BehaviourOwner.
     std::int32_t state = 0;
     std::int32_t useMouseEvents = 0;
     std::int32_t useEvent = 0;
@@ -65,10 +68,11 @@ public:
 
     // A pulsing value for behaviours: sin(counter degrees) / divisor.
     virtual float blink(float step, float divisor);
-    // Creates the behaviour for the class name afresh.
-    virtual void InitClass(SceneServices& env);
+    // Creates the behaviour for the class name afresh from the registry
+    // (none without one), releasing any earlier behaviour.
+    void InitClass(const BehaviourRegistry* registry);
     // The behaviour's first call runs OnLevelLoaded, later ones Update.
-    virtual void updateClass();
+    void updateClass();
     virtual void Update(SceneServices& env) = 0;
     virtual const ImageRef& getImage() const = 0;
     virtual int getFrame() const = 0;
@@ -77,22 +81,36 @@ public:
     virtual float GetScaleX() const = 0;
     virtual float GetScaleY() const = 0;
 
-    // Unloading: the behaviour hears OnLevelEnded and is dropped, the effect
+    // Unloading: the behaviour hears OnLevelEnded and is detached, the effect
     // is destroyed.
     void releaseForUnload();
 
-    // EventReceiver
+    // EventReceiver: the scheduler hands this object its object commands.
+    // Class events reach the behaviour through the behaviour driver, which
+    // also copies mDown, so the scheduler's own delivery sees no behaviour.
     const std::string& receiverName() const override { return name; }
     const std::string& receiverClass() const override { return class_; }
     void setReceiverState(int s) override { state = s; }
     int receivesNameEvents() const override { return NameEvents; }
-    bool hasBehaviour() const override { return customClass != nullptr; }
-    void takeMouseFromBehaviour() override {
-        if (customClass) useMouseEvents = customClass->mDown;
-    }
-    void behaviourEvent(const std::string& action) override {
-        if (customClass) customClass->onEvent(action);
-    }
+    bool hasBehaviour() const override { return false; }
+    void takeMouseFromBehaviour() override {}
+    void behaviourEvent(const std::string&) override {}
+
+    // BehaviourOwner: the owner-side facts; the frame steps are Sprite's.
+    const std::string& ownerName() const override { return name; }
+    const std::string& ownerClass() const override { return class_; }
+    const std::string& ownerDynamicFields() const override { return dynamicFields; }
+    void setUseMouseEvents(int value) override { useMouseEvents = value; }
+    void shareMotion(Vec2& behaviourSpeed, Vec2& behaviourTarget) override;
+    void releaseMotion() override;
+
+protected:
+    // The behaviour's speed and target steer this object: it takes them over
+    // when they are shared, and its movement step writes the result back
+    // into them, so both sides see one speed and one target. Kept as a flag
+    // (not as pointers) so a replaced behaviour can never be written through.
+    void writeMotionBack();
+    bool motionShared_ = false;
 };
 
 } // namespace qm

@@ -206,7 +206,7 @@ void LevelData::buildSprite(const RecordReader& in) {
     lists.eventObjects.push_back({sprite->uID, sprite->class_, "", sprite.get(), nullptr});
     sprite->toInitialize = 1;
     sprite->Init(env_);
-    sprite->InitClass(env_);
+    sprite->InitClass(env_.behaviourRegistry);
     lists.sceneObjects.push_back(std::move(sprite));
 }
 

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "logic/event_registry.h"
-#include "scene/sprite_behaviour.h"
+#include "scene/attached_effect.h"
 
 namespace qm {
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "behaviours/behaviour_driver.h"
 #include "core/frame_state.h"
 #include "core/log.h"
 #include "core/text.h"
@@ -51,7 +52,7 @@ int drawableFrame(const Image& img, int frame) { return std::clamp(frame, 0, std
 } // namespace
 
 ScenePass::ScenePass(SceneServices& env, LevelData& levels, SceneFade& fade, InputState* input)
-    : env_(env), levels_(levels), fade_(fade), input_(input) {}
+    : env_(env), levels_(levels), fade_(fade), input_(input), classEvents_(env.events) {}
 
 void ScenePass::ComposeLayers() {
     FrameState& f = env_.frame;
@@ -104,95 +105,97 @@ bool ScenePass::mouseTest(Sprite& s, int frame) {
 }
 
 void ScenePass::drawSprite(Sprite& s) {
-    Graphics& g = env_.graphics;
-    FrameState& f = env_.frame;
-
     if (s.toInitialize == 1 && levels_.reinitPending == 1) {
         s.Init(env_);
-        s.InitClass(env_);
+        s.InitClass(env_.behaviourRegistry);
         s.toInitialize = 0;
     }
     if (s.class_ == "Ghost") {
         if (hooks.TakeGhostAppearance && hooks.TakeGhostAppearance()) s.PlayAnim("play");
         else s.NameEvents = 1;
     }
+    // Object commands first; the behaviour driver then takes the class
+    // events and runs the hooks around the sprite's steps below.
     env_.events.DeliverObjectEvents(s);
-    s.updateClass();
+    Sprite::LendFrameSteps lent(s, sceneSteps_);
+    RunSceneObject(s, classEvents_, env_.frame.mouseHit != 0);
+}
+
+void ScenePass::SceneSteps::beforeDrawing(Sprite& s) {
+    ScenePass& p = pass_;
     if (s.state == 0 && (s.class_ == "HidenObject" || s.class_ == "HO_Class")) {
         s.class_ = "HO_Class";
         s.useMouseEvents = 1;
         s.useEvent = 1;
     }
-    if (!levels_.fadeActive && hooks.PickupStep) hooks.PickupStep(s);
-    g.resetCollisions();
+    if (!p.levels_.fadeActive && p.hooks.PickupStep) p.hooks.PickupStep(s);
+    p.env_.graphics.resetCollisions();
+    if (!s.image && s.visible) p.env_.log.console("Sprite " + s.imageMapName + " : the image file does not exist");
+}
 
-    if (!s.image || !s.visible) {
-        if (!s.image && s.visible)
-            env_.log.console("Sprite " + s.imageMapName + " : the image file does not exist");
-        return;
-    }
-    if (s.enabled != 1) return;
-
+void ScenePass::SceneSteps::moveAndAnimate(Sprite& s) {
+    ScenePass& p = pass_;
+    Graphics& g = p.env_.graphics;
     g.setColour(255, 255, 255);
-    s.Update(env_);
+    s.Update(p.env_);
     BlendColour bc = parseBlendColor(s.imageMap.blendColor);
     g.setColour(std::trunc(bc.r * 255), std::trunc(bc.g * 255), std::trunc(bc.b * 255));
     if (isLight(s)) {
-        bc.a = s.update_LO_Class(env_, bc.a, lightType(s));
+        bc.a = s.update_LO_Class(p.env_, bc.a, lightType(s));
         s.imageMap.blendColor = rewriteAlpha(s.imageMap.blendColor, bc.a);
     }
-    applyTransform(s);
+    alpha_ = bc.a;
+    p.applyTransform(s);
+}
 
-    const bool holding = hooks.IsHoldingItem && hooks.IsHoldingItem();
+MouseContact ScenePass::SceneSteps::testMouse(Sprite& s) {
+    ScenePass& p = pass_;
+    FrameState& f = p.env_.frame;
+    const bool holding = p.hooks.IsHoldingItem && p.hooks.IsHoldingItem();
     if (s.class_ == "WIN" && !holding && f.mouseHit && f.mouseY < 650) {
         const bool inside = f.mouseX >= s.position.x - s.size.x / 2 && f.mouseX <= s.position.x + s.size.x / 2 &&
                             f.mouseY >= s.position.y - s.size.y / 2 && f.mouseY <= s.position.y + s.size.y / 2;
         const bool cornerZone = f.mouseX > 960 && f.mouseY < 40;
-        const bool locked = hooks.WindowLockedByPuzzle && hooks.WindowLockedByPuzzle();
-        if (!inside && !cornerZone && !locked) env_.events.AddEvent(COMMAND_EVENT, "CloseWin2", 10);
+        const bool locked = p.hooks.WindowLockedByPuzzle && p.hooks.WindowLockedByPuzzle();
+        if (!inside && !cornerZone && !locked) p.env_.events.AddEvent(COMMAND_EVENT, "CloseWin2", 10);
     }
 
-    if (s.class_ == "P6_Class" && hooks.P6ShowsFirstFrame && hooks.P6ShowsFirstFrame()) s.frame = 0;
-    const int frame = drawableFrame(*s.image, s.getFrame());
+    if (s.class_ == "P6_Class" && p.hooks.P6ShowsFirstFrame && p.hooks.P6ShowsFirstFrame()) s.frame = 0;
+    frame_ = drawableFrame(*s.image, s.getFrame());
 
-    g.resetCollisions();
-    const bool codeAllows = !hooks.CheckCode || hooks.CheckCode("O-" + s.code);
-    if (s.useMouseEvents == 1 && s.visible == 1 && codeAllows && mouseTest(s, frame)) {
-        if (f.mouseHit) {
-            if (!s.customClass) {
-                env_.events.AddEvent(MOUSE_HIT_EVENT, "", 0, s.uID);
-                env_.log.debug("Send - MOUSE_HIT_EVENT");
-            } else {
-                s.customClass->mState = 1;
-            }
-        } else {
-            if (s.customClass) s.customClass->mOver = 1;
-            if (s.class_ == "IO_Class") {
-                if (hooks.SetCursorState) hooks.SetCursorState(1);
-                f.cursorTime = env_.clock.millis();
-            }
-        }
+    p.env_.graphics.resetCollisions();
+    const bool codeAllows = !p.hooks.CheckCode || p.hooks.CheckCode("O-" + s.code);
+    if (s.useMouseEvents != 1 || s.visible != 1 || !codeAllows || !p.mouseTest(s, frame_)) return MouseContact::None;
+    if (f.mouseHit) return MouseContact::Hit;
+    if (s.class_ == "IO_Class") {
+        if (p.hooks.SetCursorState) p.hooks.SetCursorState(1);
+        f.cursorTime = p.env_.clock.millis();
     }
-    if (s.customClass) {
-        s.customClass->mStateScene = f.mouseHit ? 1 : 0;
-        s.customClass->Update();
-        s.speed = s.customClass->speed;
-        s.target = s.customClass->target;
+    return MouseContact::Over;
+}
+
+void ScenePass::SceneSteps::clickedWithoutBehaviour(Sprite& s) {
+    pass_.env_.events.AddEvent(MOUSE_HIT_EVENT, "", 0, s.uID);
+    pass_.env_.log.debug("Send - MOUSE_HIT_EVENT");
+}
+
+void ScenePass::SceneSteps::drawSelf(Sprite& s) {
+    ScenePass& p = pass_;
+    Graphics& g = p.env_.graphics;
+    g.setAlpha(alpha_ * p.env_.frame.globalAlpha);
+
+    const std::int64_t now = p.env_.clock.millis();
+    if (now - p.lastShake > kShakeInterval) {
+        p.lastShake = now;
+        p.shakeX = p.screenShake ? static_cast<float>(p.env_.random.range(-2, 2)) : 0.0f;
+        p.shakeY = p.screenShake ? static_cast<float>(p.env_.random.range(-1, 1)) : 0.0f;
     }
+    if (s.visible == 1) g.drawImage(*s.image, s.position.x + p.shakeX, s.position.y + p.shakeY, frame_);
+}
 
-    g.setAlpha(bc.a * f.globalAlpha);
-
-    const std::int64_t now = env_.clock.millis();
-    if (now - lastShake > kShakeInterval) {
-        lastShake = now;
-        shakeX = screenShake ? static_cast<float>(env_.random.range(-2, 2)) : 0.0f;
-        shakeY = screenShake ? static_cast<float>(env_.random.range(-1, 1)) : 0.0f;
-    }
-    if (s.visible == 1) g.drawImage(*s.image, s.position.x + shakeX, s.position.y + shakeY, frame);
-
-    g.setBlend(BlendMode::Alpha);
-    s.LastUpdate(env_);
-    if (s.customClass) s.customClass->LateUpdate();
+void ScenePass::SceneSteps::afterDraw(Sprite& s) {
+    pass_.env_.graphics.setBlend(BlendMode::Alpha);
+    s.LastUpdate(pass_.env_);
 }
 
 void ScenePass::DrawFrontObjects() {
@@ -203,17 +206,24 @@ void ScenePass::DrawFrontObjects() {
         Sprite& s = *sp;
         if (hooks.PickupStep) hooks.PickupStep(s);
         if (!s.image) continue;
-        s.updateClass();
-        s.Update(env_);
-        applyTransform(s);
-        g.setColour(255, 255, 255);
-        g.setAlpha(1);
-        if (s.visible == 1) g.drawImage(*s.image, s.position.x, s.position.y, drawableFrame(*s.image, s.getFrame()));
-        g.setColour(255, 255, 255);
-        g.setAlpha(1);
-        g.setScale(1, 1);
-        g.setRotation(0);
+        Sprite::LendFrameSteps lent(s, frontSteps_);
+        RunFrontObject(s);
     }
+}
+
+void ScenePass::FrontSteps::moveAndAnimate(Sprite& s) { s.Update(pass_.env_); }
+
+void ScenePass::FrontSteps::drawSelf(Sprite& s) {
+    ScenePass& p = pass_;
+    Graphics& g = p.env_.graphics;
+    p.applyTransform(s);
+    g.setColour(255, 255, 255);
+    g.setAlpha(1);
+    if (s.visible == 1) g.drawImage(*s.image, s.position.x, s.position.y, drawableFrame(*s.image, s.getFrame()));
+    g.setColour(255, 255, 255);
+    g.setAlpha(1);
+    g.setScale(1, 1);
+    g.setRotation(0);
 }
 
 void ScenePass::GetScreenShot() {

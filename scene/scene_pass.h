@@ -9,12 +9,14 @@
 #include <functional>
 #include <string>
 
+#include "scene/class_event_queue.h"
+#include "scene/sprite.h"
+
 namespace qm {
 
 class InputState;
 class LevelData;
 class SceneFade;
-class Sprite;
 struct SceneServices;
 
 // Parts of the frame that belong to other parts of the game; unset hooks do
@@ -66,6 +68,38 @@ public:
     std::int64_t lastShake = 0;
 
 private:
+    // A scene sprite's own steps around its behaviour's hooks (the
+    // behaviour driver calls them in order).
+    class SceneSteps final : public SpriteFrameSteps {
+    public:
+        explicit SceneSteps(ScenePass& pass) : pass_(pass) {}
+        void beforeDrawing(Sprite& s) override;
+        void moveAndAnimate(Sprite& s) override;
+        MouseContact testMouse(Sprite& s) override;
+        void clickedWithoutBehaviour(Sprite& s) override;
+        void drawSelf(Sprite& s) override;
+        void afterDraw(Sprite& s) override;
+
+    private:
+        ScenePass& pass_;
+        float alpha_ = 1;  // the blendColor alpha of this frame (lights flicker)
+        int frame_ = 0;    // the strip frame tested and drawn this frame
+    };
+    // A front object: moved and drawn plain (no colour, shake or mouse).
+    class FrontSteps final : public SpriteFrameSteps {
+    public:
+        explicit FrontSteps(ScenePass& pass) : pass_(pass) {}
+        void beforeDrawing(Sprite&) override {}
+        void moveAndAnimate(Sprite& s) override;
+        MouseContact testMouse(Sprite&) override { return MouseContact::None; }
+        void clickedWithoutBehaviour(Sprite&) override {}
+        void drawSelf(Sprite& s) override;
+        void afterDraw(Sprite&) override {}
+
+    private:
+        ScenePass& pass_;
+    };
+
     void drawSprite(Sprite& sprite);
     void applyTransform(Sprite& sprite);
     bool mouseTest(Sprite& sprite, int frame);
@@ -74,6 +108,9 @@ private:
     LevelData& levels_;
     SceneFade& fade_;
     InputState* input_;
+    RunQueueClassEvents classEvents_;
+    SceneSteps sceneSteps_{*this};
+    FrontSteps frontSteps_{*this};
 };
 
 } // namespace qm

@@ -1,7 +1,7 @@
 // What scene objects, the level loader and the scene pass use while they
 // work: drawing, time and chance, diagnostics, the per-frame state, the event
 // scheduler, the saved progress, the scene lists, and the hooks into parts of
-// the game that are not the scene's (behaviours, sounds).
+// the game that are not the scene's (the behaviour class-name table, sounds).
 #pragma once
 
 #include <filesystem>
@@ -9,10 +9,10 @@
 #include <string>
 
 #include "platform/graphics.h"
-#include "scene/sprite_behaviour.h"
 
 namespace qm {
 
+class BehaviourRegistry;
 class Clock;
 class EventManager;
 class Log;
@@ -31,7 +31,8 @@ struct SceneServices {
     ProgressQueries& progress;
     SceneLists& lists;
     std::filesystem::path gameDir;   // the working directory: data/ lives here
-    BehaviourFactory CreateCustomClass;                                   // may be empty
+    // The class-name table of the behaviours; null: no object gets one.
+    const BehaviourRegistry* behaviourRegistry = nullptr;
     std::function<void(const std::string& sound, float volume)> PlaySound; // may be empty
     ImageRef spriteMarker;           // the sparkle strip, 25 frames of 64 x 64 (may be null)
 };

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <sstream>
 
+#include "behaviours/behaviour_driver.h"
 #include "core/frame_state.h"
 #include "core/log.h"
 #include "core/text.h"
@@ -50,6 +51,23 @@ void Sprite::PlayAnim(const std::string& sequence) {
     imageMap.currAnim = sequence;
     curIndex = 0;
     imageMap.stop = 0;
+}
+
+void Sprite::beforeDrawing() {
+    if (frameSteps_) frameSteps_->beforeDrawing(*this);
+}
+void Sprite::moveAndAnimate() {
+    if (frameSteps_) frameSteps_->moveAndAnimate(*this);
+}
+MouseContact Sprite::testMouse() { return frameSteps_ ? frameSteps_->testMouse(*this) : MouseContact::None; }
+void Sprite::clickedWithoutBehaviour() {
+    if (frameSteps_) frameSteps_->clickedWithoutBehaviour(*this);
+}
+void Sprite::drawSelf() {
+    if (frameSteps_) frameSteps_->drawSelf(*this);
+}
+void Sprite::afterDraw() {
+    if (frameSteps_) frameSteps_->afterDraw(*this);
 }
 
 void Sprite::Init(SceneServices& env) {
@@ -161,16 +179,13 @@ void Sprite::moveTick(SceneServices& env) {
                                 name + ":updateRO:" + std::to_string(visible) + "," + numberText(target.x) + " " +
                                     numberText(target.y),
                                 32);
-        if (yArrived && customClass) customClass->OnTargetPos();
+        if (yArrived) NotifyTargetReached(*this);
     } else {
         position.x += kStepFactor * speed.x;
         position.y += kStepFactor * speed.y;
     }
 
-    if (customClass) {
-        customClass->speed = speed;
-        customClass->target = target;
-    }
+    writeMotionBack();
     if (effect) {
         if (effect->finished()) effect.reset();
         else effect->setPosition(position.x, position.y);

@@ -12,6 +12,24 @@
 
 namespace qm {
 
+class Sprite;
+
+// The parts of a sprite's frame that belong to the pass drawing it (its
+// hooks, the transform, the mouse, the shake): the pass lends them to the
+// sprite while the behaviour driver runs it (Sprite::LendFrameSteps).
+class SpriteFrameSteps {
+public:
+    virtual void beforeDrawing(Sprite& sprite) = 0;
+    virtual void moveAndAnimate(Sprite& sprite) = 0;
+    virtual MouseContact testMouse(Sprite& sprite) = 0;
+    virtual void clickedWithoutBehaviour(Sprite& sprite) = 0;
+    virtual void drawSelf(Sprite& sprite) = 0;
+    virtual void afterDraw(Sprite& sprite) = 0;
+
+protected:
+    ~SpriteFrameSteps() = default;
+};
+
 class Sprite : public BaseObject {
 public:
     Sprite();
@@ -57,7 +75,33 @@ public:
     // The strip frame numbers the animation steps through now.
     std::vector<int> currentFrameList() const;
 
+    // BehaviourOwner: drawn = has a picture, is visible and enabled; the
+    // other steps are the lent pass's (none lent: they do nothing).
+    bool isDrawn() const override { return image && visible != 0 && enabled == 1; }
+    void beforeDrawing() override;
+    void moveAndAnimate() override;
+    MouseContact testMouse() override;
+    void clickedWithoutBehaviour() override;
+    void drawSelf() override;
+    void afterDraw() override;
+
+    // Lends a pass's frame steps to the sprite for as long as it lives.
+    class LendFrameSteps {
+    public:
+        LendFrameSteps(Sprite& sprite, SpriteFrameSteps& steps) : sprite_(sprite), previous_(sprite.frameSteps_) {
+            sprite.frameSteps_ = &steps;
+        }
+        ~LendFrameSteps() { sprite_.frameSteps_ = previous_; }
+        LendFrameSteps(const LendFrameSteps&) = delete;
+        LendFrameSteps& operator=(const LendFrameSteps&) = delete;
+
+    private:
+        Sprite& sprite_;
+        SpriteFrameSteps* previous_;
+    };
+
 private:
+    SpriteFrameSteps* frameSteps_ = nullptr;
     void moveTick(SceneServices& env);
     void animate(SceneServices& env);
     bool sparkleStarted_ = false;

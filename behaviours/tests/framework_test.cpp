@@ -202,6 +202,33 @@ TEST(BehaviourDriver, FrontObjectsAndDetach) {
     DetachBehaviour(s.owner);                  // nothing attached: nothing happens
 }
 
+// The owner's own steps between the first update and the drawing run for
+// every owner and may hide it for this frame.
+TEST(BehaviourDriver, StepsBeforeDrawingMayHideTheOwner) {
+    struct HidingOwner : TestOwner {
+        using TestOwner::TestOwner;
+        Journal* j = nullptr;
+        void beforeDrawing() override {
+            j->push_back("before");
+            drawn = false;
+        }
+    };
+    Journal journal;
+    BehaviourRegistry registry;
+    registry.add("W2_Class", [&] { return std::make_unique<Probe>(journal); });
+    Queue queue;
+    HidingOwner owner(journal);
+    owner.j = &journal;
+    InitClass(owner, registry);
+    RunSceneObject(owner, queue, true);
+    EXPECT_EQ(journal, (Journal{"OnLevelLoaded", "before"}));
+    journal.clear();
+    InitClass(owner, nullptr);  // no registry: the behaviour goes, none comes
+    EXPECT_FALSE(owner.customClass);
+    RunSceneObject(owner, queue, true);
+    EXPECT_EQ(journal, (Journal{"before"}));
+}
+
 TEST(MFTemplate, WantsClicksAndConsumesThem) {
     MFTemplate t;
     t.OnLevelLoaded();

@@ -255,18 +255,9 @@ H5:enter</dynamicFields></SceneObject>
     EXPECT_EQ(reached, (std::vector<std::string>{"shed:Unlock"}));
 }
 
-struct CountingBehaviour : SpriteBehaviour {
-    int* alive;
-    explicit CountingBehaviour(int* a) : alive(a) { ++*alive; }
-    ~CountingBehaviour() override { --*alive; }
-};
-
 TEST_F(LevelDataTest, ThousandSwitchesLeaveNothingBehind) {
-    int behaviours = 0;
-    env.CreateCustomClass = [&](const std::string& cls) -> std::unique_ptr<SpriteBehaviour> {
-        if (cls != "Beetle") return nullptr;
-        return std::make_unique<CountingBehaviour>(&behaviours);
-    };
+    int alive = 0;
+    registerFake("Beetle", nullptr, &alive);
     std::vector<std::shared_ptr<void>> nothing;
     writeLevel("A", levelXml(spriteXml("a1", "a.png", 5, "Beetle") + spriteXml("a2", "a.png", 3, "IO_Class") +
                              "<SceneObject name=\"h\"><position0>0 0</position0><position1>10 10</position1>"
@@ -291,7 +282,7 @@ TEST_F(LevelDataTest, ThousandSwitchesLeaveNothingBehind) {
     }
     EXPECT_TRUE(firstSprite.expired());
     EXPECT_TRUE(firstImage.expired());
-    EXPECT_EQ(behaviours, 0);  // B has none: every behaviour of A was released
+    EXPECT_EQ(alive, 0);  // B has none: every behaviour of A was released
     EXPECT_EQ(lists.sceneObjects.size(), 1u);
     EXPECT_EQ(lists.eventObjects.size(), 1u);
     EXPECT_EQ(lists.sceneObjects.front().use_count(), 1);

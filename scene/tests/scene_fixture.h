@@ -12,6 +12,8 @@
 #include <random>
 #include <string>
 
+#include "behaviours/cclass.h"
+#include "behaviours/class_registry.h"
 #include "core/frame_state.h"
 #include "core/log.h"
 #include "logic/event_manager.h"
@@ -65,6 +67,36 @@ struct FakeProgress : ProgressQueries {
     void SaveData() override { calls.push_back("SaveData"); }
 };
 
+// A behaviour that writes its hooks into a journal (when it has one), counts
+// its instances, and runs `onUpdate` in each Update.
+struct FakeBehaviour : CClass {
+    std::vector<std::string>* journal = nullptr;
+    int* alive = nullptr;
+    std::function<void(FakeBehaviour&)> onUpdate;
+    int updates = 0;
+
+    FakeBehaviour(std::vector<std::string>* j, int* a) : journal(j), alive(a) {
+        if (alive) ++*alive;
+    }
+    ~FakeBehaviour() override {
+        if (alive) --*alive;
+    }
+    void note(const std::string& what) {
+        if (journal) journal->push_back(parentName + " " + what);
+    }
+    int OnLevelLoaded() override { note("OnLevelLoaded"); return 0; }
+    int Update() override {
+        ++updates;
+        note("Update mState=" + std::to_string(mState));
+        if (onUpdate) onUpdate(*this);
+        return 0;
+    }
+    int LateUpdate() override { note("LateUpdate"); return 0; }
+    int OnLevelEnded() override { note("OnLevelEnded"); return 0; }
+    int OnTargetPos() override { note("OnTargetPos"); return 0; }
+    int onEvent(const std::string& word) override { note("onEvent " + word); return 0; }
+};
+
 // Recording graphics that also remembers screenshot requests.
 struct GrabbingGraphics : RecordingGraphics {
     using RecordingGraphics::RecordingGraphics;
@@ -86,6 +118,7 @@ protected:
           levels(env, vars),
           pass(env, levels, fade, &input) {
         log.setQuiet(true);
+        env.behaviourRegistry = &behaviours;
         events.hooks.LevelRequest = [this](const std::string& r) { levels.AcceptLoadRequest(r); };
         events.hooks.CurrentSceneName = [this] { return lists.curScene.sname; };
     }
@@ -148,6 +181,16 @@ protected:
         return "<?xml version=\"1.0\"?>\n<file type=\"level\" class=\"InteractiveScene\">" + records + "</file>";
     }
 
+    // Registers a FakeBehaviour for a class name; `made` sees each new one.
+    void registerFake(const std::string& className, std::vector<std::string>* journal = nullptr,
+                      int* alive = nullptr, std::function<void(FakeBehaviour&)> made = {}) {
+        behaviours.add(className, [=] {
+            auto b = std::make_unique<FakeBehaviour>(journal, alive);
+            if (made) made(*b);
+            return b;
+        });
+    }
+
     // Runs frames of ~33 ms with the fade overlay until the switch is over.
     int runSwitch(int maxFrames = 200) {
         int frames = 0;
@@ -177,6 +220,7 @@ protected:
     FakeProgress progress;
     MapSceneVariables vars;
     InputState input;
+    BehaviourRegistry behaviours;  // tests register the classes they need
     SceneServices env;
     LevelData levels;
     SceneFade fade;

@@ -6,6 +6,7 @@
 namespace qm {
 namespace {
 
+using testing::FakeBehaviour;
 using testing::SceneFixture;
 
 class ScenePassTest : public SceneFixture {
@@ -119,20 +120,19 @@ TEST_F(ScenePassTest, LayersDrawBackToFrontWithEqualLayersInFileOrder) {
 }
 
 TEST_F(ScenePassTest, ClickHandlingOfBehavioursCodesAndItems) {
-    struct Beh : SpriteBehaviour {
-        int updates = 0;
-        void Update() override {
-            ++updates;
-            speed = {0.5f, 0};
-            target = {700, 375};
-        }
-    };
-    Sprite& withBehaviour = add("beh", "a.png");
-    auto owned = std::make_unique<Beh>();
-    Beh* beh = owned.get();
-    withBehaviour.customClass = std::move(owned);
-    beh->first_call = 0;
-    beh->mDown = 1;
+    FakeBehaviour* beh = nullptr;
+    registerFake("W2_Class", nullptr, nullptr, [&](FakeBehaviour& b) {
+        beh = &b;
+        b.first_call = 0;
+        b.mDown = 1;
+        b.onUpdate = [](FakeBehaviour& self) {
+            self.speed = {0.5f, 0};
+            self.target = {700, 375};
+        };
+    });
+    Sprite& withBehaviour = add("beh", "a.png", "W2_Class");
+    withBehaviour.InitClass(env.behaviourRegistry);
+    ASSERT_NE(beh, nullptr);
     clickAt(600, 375);
     EXPECT_EQ(beh->mState, 1);
     EXPECT_EQ(beh->mStateScene, 1);

@@ -303,24 +303,13 @@ TEST_F(SpriteTest, MissingPictureIsReportedAndNullMapDisables) {
     EXPECT_FALSE(escaping.image);
 }
 
-struct RecordingBehaviour : SpriteBehaviour {
-    std::vector<std::string>* calls;
-    explicit RecordingBehaviour(std::vector<std::string>* c) : calls(c) {}
-    void OnLevelLoaded() override { calls->push_back("OnLevelLoaded"); }
-    void Update() override { calls->push_back("Update"); }
-    void OnLevelEnded() override { calls->push_back("OnLevelEnded"); }
-};
-
 TEST_F(SpriteTest, InitClassCreatesTheBehaviourWithItsFields) {
     std::vector<std::string> calls;
-    env.CreateCustomClass = [&](const std::string& cls) -> std::unique_ptr<SpriteBehaviour> {
-        if (cls != "W2_Class") return nullptr;
-        return std::make_unique<RecordingBehaviour>(&calls);
-    };
+    registerFake("W2_Class", &calls);
     sprite.name = "W2_lion1";
     sprite.class_ = "W2_Class";
     sprite.dynamicFields = "x#name:lion1 order:3 big";
-    sprite.InitClass(env);
+    sprite.InitClass(env.behaviourRegistry);
     ASSERT_TRUE(sprite.customClass);
     EXPECT_EQ(sprite.customClass->parentName, "W2_lion1");
     EXPECT_EQ(sprite.customClass->parent, &sprite);
@@ -328,15 +317,15 @@ TEST_F(SpriteTest, InitClassCreatesTheBehaviourWithItsFields) {
     EXPECT_EQ(sprite.customClass->extraFields, (std::vector<std::string>{"order:3", "big"}));
     sprite.updateClass();
     sprite.updateClass();
-    EXPECT_EQ(calls, (std::vector<std::string>{"OnLevelLoaded", "Update"}));
+    EXPECT_EQ(calls, (std::vector<std::string>{"W2_lion1 OnLevelLoaded", "W2_lion1 Update mState=0"}));
     sprite.releaseForUnload();
     EXPECT_FALSE(sprite.customClass);
-    EXPECT_EQ(calls.back(), "OnLevelEnded");
+    EXPECT_EQ(calls.back(), "W2_lion1 OnLevelEnded");
 
     Sprite twoHashes;
     twoHashes.class_ = "W2_Class";
     twoHashes.dynamicFields = "#name:a#b";
-    twoHashes.InitClass(env);
+    twoHashes.InitClass(env.behaviourRegistry);
     EXPECT_EQ(twoHashes.customClass->name, "");
     EXPECT_TRUE(twoHashes.customClass->extraFields.empty());
 }

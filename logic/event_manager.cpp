@@ -231,19 +231,19 @@ void EventManager::DeliverObjectEvents(EventReceiver& object) {
         for (const auto& action : commands)
             if (hooks.On_BO_Event) hooks.On_BO_Event(object, action);
     }
-    if (object.hasBehaviour()) {
-        object.takeMouseFromBehaviour();
-        std::vector<std::string> words;
-        for (std::size_t i = 0; i < runEventList_.size();) {
-            if (runEventList_[i].et == CLASS_EVENT && runEventList_[i].name == name) {
-                words.push_back(runEventList_[i].action);
-                runEventList_.erase(runEventList_.begin() + static_cast<std::ptrdiff_t>(i));
-                continue;
-            }
-            ++i;
+}
+
+std::vector<std::string> EventManager::takeClassEvents(const std::string& objectName) {
+    std::vector<std::string> words;
+    for (std::size_t i = 0; i < runEventList_.size();) {
+        if (runEventList_[i].et == CLASS_EVENT && runEventList_[i].name == objectName) {
+            words.push_back(runEventList_[i].action);
+            runEventList_.erase(runEventList_.begin() + static_cast<std::ptrdiff_t>(i));
+            continue;
         }
-        for (const auto& word : words) object.behaviourEvent(word);
+        ++i;
     }
+    return words;
 }
 
 void EventManager::FlushParkedCodeEvents() {

@@ -94,9 +94,12 @@ public:
     // Dispatches one event by kind; always 0.
     int processEven(int sender, int kind, const std::string& action, const std::string& code, int mode,
                     std::int64_t time);
-    // Hands the run-queue entries named for this object to it (called for
-    // every object as it is drawn).
+    // Hands the object commands named for this object to it (called for
+    // every object as it is drawn); stale entries are dropped on the way.
     void DeliverObjectEvents(EventReceiver& object);
+    // Removes and returns the class-event words for the named object, in
+    // queue order (its behaviour receives them).
+    std::vector<std::string> takeClassEvents(const std::string& objectName);
     // Delivers the parked code events to every loaded object with their code
     // (after each level switch).
     void FlushParkedCodeEvents();

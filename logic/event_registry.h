@@ -18,10 +18,6 @@ public:
     virtual const std::string& receiverClass() const = 0;
     virtual void setReceiverState(int state) = 0;
     virtual int receivesNameEvents() const = 0;
-    virtual bool hasBehaviour() const = 0;
-    // useMouseEvents := the behaviour's mouse-down flag.
-    virtual void takeMouseFromBehaviour() = 0;
-    virtual void behaviourEvent(const std::string& action) = 0;
 
 protected:
     ~EventReceiver() = default;

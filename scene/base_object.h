@@ -92,9 +92,6 @@ public:
     const std::string& receiverClass() const override { return class_; }
     void setReceiverState(int s) override { state = s; }
     int receivesNameEvents() const override { return NameEvents; }
-    bool hasBehaviour() const override { return false; }
-    void takeMouseFromBehaviour() override {}
-    void behaviourEvent(const std::string&) override {}
 
     // BehaviourOwner: the owner-side facts; the frame steps are Sprite's.
     const std::string& ownerName() const override { return name; }

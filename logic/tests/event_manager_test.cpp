@@ -10,18 +10,13 @@ namespace {
 
 struct FakeSprite : EventReceiver {
     std::string name, cls;
-    int state = 0, nameEvents = 1, useMouse = 0, mDown = 0;
-    bool behaviour = false;
-    std::vector<std::string> words;
+    int state = 0, nameEvents = 1;
 
     FakeSprite(std::string n, std::string c) : name(std::move(n)), cls(std::move(c)) {}
     const std::string& receiverName() const override { return name; }
     const std::string& receiverClass() const override { return cls; }
     void setReceiverState(int s) override { state = s; }
     int receivesNameEvents() const override { return nameEvents; }
-    bool hasBehaviour() const override { return behaviour; }
-    void takeMouseFromBehaviour() override { useMouse = mDown; }
-    void behaviourEvent(const std::string& a) override { words.push_back(a); }
 };
 
 struct FakeHotspot : HotspotReceiver {
@@ -177,13 +172,18 @@ TEST_F(EventManagerTest, RunQueueParsesClassAndObjectEvents) {
         if (!c.queued) continue;
         const BO_Event& bo = events.RUN_EVENT_LIST().front();
         EXPECT_EQ(bo.action, c.delivered);
-        FakeSprite target(bo.name, "NEvent");
-        target.behaviour = c.kind == CLASS_EVENT;
+        const std::string name = bo.name;
+        FakeSprite target(name, "NEvent");
         objectCommands.clear();
-        events.DeliverObjectEvents(target);
+        if (c.kind == CLASS_EVENT) {
+            events.DeliverObjectEvents(target);  // object commands only: the class event stays
+            EXPECT_TRUE(objectCommands.empty());
+            EXPECT_EQ(events.takeClassEvents(name), (std::vector<std::string>{c.delivered}));
+        } else {
+            events.DeliverObjectEvents(target);
+            EXPECT_EQ(objectCommands, (std::vector<std::string>{name + ">" + c.delivered}));
+        }
         EXPECT_TRUE(events.RUN_EVENT_LIST().empty());
-        if (c.kind == CLASS_EVENT) EXPECT_EQ(target.words, (std::vector<std::string>{c.delivered}));
-        else EXPECT_EQ(objectCommands, (std::vector<std::string>{bo.name + ">" + c.delivered}));
     }
 }
 
@@ -208,12 +208,14 @@ TEST_F(EventManagerTest, ObjectCommandWaitsForItsObjectAndMode1ExpiresAfter30s) 
     EXPECT_EQ(objectCommands, (std::vector<std::string>{"door>show"}));
 }
 
-TEST_F(EventManagerTest, BehaviourTakesItsMouseFlagWhenDrawn) {
-    FakeSprite s("W2_red", "W2_Class");
-    s.behaviour = true;
-    s.mDown = 1;
-    events.DeliverObjectEvents(s);
-    EXPECT_EQ(s.useMouse, 1);
+TEST_F(EventManagerTest, ClassEventsLeaveInQueueOrderForTheirObjectOnly) {
+    events.AddEvent(CLASS_EVENT, "W2_red:press", 0);
+    events.AddEvent(CLASS_EVENT, "W2_blue:press", 0);
+    events.AddEvent(CLASS_EVENT, "W2_red:release", 0);
+    pass();
+    EXPECT_EQ(events.takeClassEvents("W2_red"), (std::vector<std::string>{"press", "release"}));
+    EXPECT_EQ(events.RUN_EVENT_LIST().size(), 1u);
+    EXPECT_TRUE(events.takeClassEvents("W2_red").empty());
 }
 
 TEST_F(EventManagerTest, CodeEventReachesFirstEntryOrIsParkedUntilFlushed) {

@@ -15,11 +15,10 @@ float deg(double radians) { return static_cast<float>(radians * 180.0 / kPi); }
 double rad(double degrees) { return degrees * kPi / 180.0; }
 float ATan2(float y, float x) { return deg(std::atan2(y, x)); }
 
-HitTestDebug g_hitDebug;
-
 // Draws a tested rectangle and marks a point, restoring the drawing state.
-void drawHit(float x, float y, float w, float h, float mx, float my, Colour fill, float fillAlpha, bool redMark) {
-    Graphics* g = g_hitDebug.graphics;
+void drawHit(const HitTestDebug* sink, float x, float y, float w, float h, float mx, float my, Colour fill,
+             float fillAlpha, bool redMark) {
+    Graphics* g = sink ? sink->graphics : nullptr;
     if (!g) return;
     const Colour oldColour = g->colour();
     const float oldAlpha = g->alpha();
@@ -34,8 +33,6 @@ void drawHit(float x, float y, float w, float h, float mx, float my, Colour fill
 }
 
 } // namespace
-
-void SetHitTestDebug(const HitTestDebug& debug) { g_hitDebug = debug; }
 
 float TVector::GetAngle() const { return ATan2(_y, _x); }
 
@@ -110,8 +107,9 @@ float AngleGapRight(float a, float b) {
 
 float Lerp(float a, float b, float t) { return (b - a) * t + a; }
 
-bool CircRectsOverlap(float x, float y, float w, float h, float cx, float cy, float r, int debug) {
-    if ((w < 0 || h < 0) && g_hitDebug.log) g_hitDebug.log->line("Error Msg CircRectsOverlap Math");
+bool CircRectsOverlap(float x, float y, float w, float h, float cx, float cy, float r, int debug,
+                      const HitTestDebug* sink) {
+    if ((w < 0 || h < 0) && sink && sink->log) sink->log->line("Error Msg CircRectsOverlap Math");
     float nx = cx;
     if (cx < x) nx = x;
     if (nx > x + w) nx = x + w;
@@ -120,26 +118,28 @@ bool CircRectsOverlap(float x, float y, float w, float h, float cx, float cy, fl
     if (ny > y + h) ny = y + h;
     const float dx = cx - nx, dy = cy - ny;
     const bool hit = dx * dx + dy * dy < r * r;
-    if (debug) drawHit(x, y, w, h, cx, cy, Colour{255, 255, 255}, 0.3f, false);
+    if (debug) drawHit(sink, x, y, w, h, cx, cy, Colour{255, 255, 255}, 0.3f, false);
     return hit;
 }
 
-bool PointInRect(float x, float y, float w, float h, float px, float py, int debug) {
+bool PointInRect(float x, float y, float w, float h, float px, float py, int debug, const HitTestDebug* sink) {
     const bool in = x <= px && px <= x + w && y <= py && py <= y + h;
-    if (in && debug && g_hitDebug.debugMode) drawHit(x, y, w, h, px, py, Colour{255, 173, 0}, 0.1f, false);
+    if (in && debug && sink && sink->debugMode) drawHit(sink, x, y, w, h, px, py, Colour{255, 173, 0}, 0.1f, false);
     return in;
 }
 
-bool PointInRectOffset(float x, float y, float w, float h, float px, float py, int debug) {
+bool PointInRectOffset(float x, float y, float w, float h, float px, float py, int debug,
+                       const HitTestDebug* sink) {
     const float sx = px + 40, sy = py + 15;
     const bool in = x <= sx && sx <= x + w && y <= sy && sy <= y + h;
-    if (in && debug && g_hitDebug.debugMode) drawHit(x, y, w, h, px, py, Colour{255, 255, 255}, 0.3f, true);
+    if (in && debug && sink && sink->debugMode) drawHit(sink, x, y, w, h, px, py, Colour{255, 255, 255}, 0.3f, true);
     return in;
 }
 
-bool PointInCorners(float x1, float y1, float x2, float y2, float px, float py, int debug) {
+bool PointInCorners(float x1, float y1, float x2, float y2, float px, float py, int debug,
+                    const HitTestDebug* sink) {
     const bool in = x1 <= px && px <= x2 && y1 <= py && py <= y2;
-    if (in && debug) drawHit(x1, y1, x2 - x1, y2 - y1, px, py, Colour{255, 255, 255}, 0.3f, true);
+    if (in && debug) drawHit(sink, x1, y1, x2 - x1, y2 - y1, px, py, Colour{255, 255, 255}, 0.3f, true);
     return in;
 }
 

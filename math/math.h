@@ -59,21 +59,25 @@ float AngleGapLeft(float a, float b);
 float AngleGapRight(float a, float b);
 float Lerp(float a, float b, float t);
 
-// Hit tests. With `debug` set (and for PointInRect/PointInRectOffset also the
-// DebugMode setting) they draw what they test into the frame being composed,
-// when a debug drawer has been installed with SetHitTestDebug.
-bool CircRectsOverlap(float x, float y, float w, float h, float cx, float cy, float r, int debug = 0);
-bool PointInRect(float x, float y, float w, float h, float px, float py, int debug = 0);
-bool PointInRectOffset(float x, float y, float w, float h, float px, float py, int debug = 0);
-bool PointInCorners(float x1, float y1, float x2, float y2, float px, float py, int debug = 0);
-
-// Where the hit tests draw and report (both may be null: nothing is drawn or
-// logged). debugMode mirrors the DebugMode setting.
+// Where the hit tests draw and report what they test (a development aid).
+// debugMode mirrors the DebugMode setting.
 struct HitTestDebug {
     Graphics* graphics = nullptr;
     Log* log = nullptr;
     int debugMode = 0;
 };
-void SetHitTestDebug(const HitTestDebug& debug);
+
+// Hit tests. With `debug` set (and for PointInRect/PointInRectOffset also the
+// DebugMode setting) they draw what they test into the sink's graphics; the
+// sink's log hears about a negative rectangle. Without a sink nothing is
+// drawn or logged.
+bool CircRectsOverlap(float x, float y, float w, float h, float cx, float cy, float r, int debug = 0,
+                      const HitTestDebug* sink = nullptr);
+bool PointInRect(float x, float y, float w, float h, float px, float py, int debug = 0,
+                 const HitTestDebug* sink = nullptr);
+bool PointInRectOffset(float x, float y, float w, float h, float px, float py, int debug = 0,
+                       const HitTestDebug* sink = nullptr);
+bool PointInCorners(float x1, float y1, float x2, float y2, float px, float py, int debug = 0,
+                    const HitTestDebug* sink = nullptr);
 
 } // namespace qm

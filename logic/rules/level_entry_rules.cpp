@@ -58,6 +58,12 @@ void enterH0(RuleContext& ctx, const std::string&) {
     }
     setInt(ctx, "HOEnterCnt", visits + 1);
     rules::play(ctx, "H0_ambient");
+    // Demo scene H0: the boat drifts across the mere, to and fro, one crossing
+    // a visit; its resting place is kept in the progress.
+    if (auto boat = ctx.lists.findSprite("H0_boat")) {
+        const int dx = boat->position.x < 180 ? 170 : -170;
+        object(ctx, "H0_boat:move:0.05,0," + std::to_string(dx) + ",0");
+    }
 }
 
 // The ghost's room.

@@ -138,9 +138,7 @@ void Game::Initialize() {
                                                       vars, audio, controls, std::filesystem::current_path(),
                                                       assets.markerImage1});
     world->setPlayerManager(playerManager.get());
-    world->pass.hooks.UpdateAudio = [this] {
-        audio.Update(AudioFrame{frame.mouseX, vars.LoadInt("IsInCave") != 0}, pauseState);
-    };
+    world->pass.hooks.UpdateAudio = [this] { updateAudio(); };
     stateReset.add([this] { world->events.ResetGameState(); });
     audio.LoadSounds();
     InitMorphingCounter();
@@ -278,7 +276,7 @@ void Game::UpdateGame() {
     if (frame.levelLoaded != 1) {
         world->UpdateFrame();
         // The audio manager acknowledges a suspension even before a level is up.
-        audio.Update(AudioFrame{frame.mouseX, vars.LoadInt("IsInCave") != 0}, pauseState);
+        updateAudio();
         return;
     }
     if (frame.LowConfig == 0) display.IsDesktopResolutionChanged();
@@ -286,6 +284,8 @@ void Game::UpdateGame() {
     world->UpdateFrame();
     world->AfterUpdate();
 }
+
+void Game::updateAudio() { audio.Update(AudioFrame{frame.mouseX, vars.LoadInt("IsInCave") != 0}, pauseState); }
 
 void Game::SetGameMode(std::int16_t mode) {
     frame.gameMode = mode;

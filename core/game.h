@@ -134,6 +134,7 @@ private:
     void drawPausePicture();
     void pace();
     void drawDebugOverlay();
+    void updateAudio();  // also where a suspension moves the pause state on
 
     PlatformServices sv_;
     bool firstGameFrame_ = true;

@@ -22,5 +22,5 @@ if [ "$status" -ne 0 ]; then
   echo "quillmere exited with $status"; tail -n 40 "$work/out.txt"; exit 1
 fi
 cd "$work/game"
-export QM_RUN_OUTPUT="$work/out.txt" QM_HOME="$work/home"
+export QM_RUN_OUTPUT="$work/out.txt" QM_HOME="$work/home" QM_BIN="$bin" QM_GAME_SRC="$game" QM_CASE="$case"
 bash "$case/check.sh"

@@ -23,7 +23,7 @@ std::string usageText() {
            "  --game DIR      run the game in DIR (default: the demo game)\n"
            "  --headless      no window: draw off-screen on a virtual clock\n"
            "  --script FILE   drive input from a script (wait, move, click, rclick,\n"
-           "                  key, hold, type, screenshot, quit, suspend, resume)\n"
+           "                  key, hold, type, screenshot, quit, suspend, resume, give)\n"
            "  --windowed      open a window even if the profile chose full screen\n"
            "  --frames N      stop a headless run after N frames\n"
            "  --seed N        seed of the random source\n"

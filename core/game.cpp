@@ -139,6 +139,8 @@ void Game::Initialize() {
                                                       assets.markerImage1});
     world->setPlayerManager(playerManager.get());
     world->pass.hooks.UpdateAudio = [this] { updateAudio(); };
+    world->levels.hooks.LevelPenalty = [this] { gameTime.LevelPenalty(); };
+    world->levels.hooks.PlayedTime = [this] { return gameTime.Update(); };
     stateReset.add([this] { world->events.ResetGameState(); });
     audio.LoadSounds();
     InitMorphingCounter();
@@ -184,8 +186,6 @@ void Game::LoopPass() {
         PollInput();
         UpdateGame();
         world->events.Update();
-        const std::int64_t now = sv_.clock.millis();
-        if (now - lastParticleUpdate_ > 32) lastParticleUpdate_ = now;
         if (world->levels.fadeActive) world->levels.UpdateSceneFade(world->lists.curScene.nLevel);
         if (frame.debug.DebugMode) drawDebugOverlay();
         for (const std::string& shot : scriptShots_) {

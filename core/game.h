@@ -139,7 +139,6 @@ private:
     PlatformServices sv_;
     bool firstGameFrame_ = true;
     bool prevMouseDown_ = false;
-    std::int64_t lastParticleUpdate_ = 0;
     std::int64_t nextFrameAt_ = 0;
     std::vector<std::string> scriptShots_;
 };

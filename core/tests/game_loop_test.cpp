@@ -114,6 +114,23 @@ TEST_F(GameLoop, AltEnterWaitsForTheFirstLevelThenTogglesOnce) {
     EXPECT_EQ(log.count("Alt/Enter"), 2u);
 }
 
+TEST_F(GameLoop, CompletedLevelSwitchesAddTheLevelPenaltyAtMostEvery15Seconds) {
+    passes(60);  // the menu, within 15 s of the start: no penalty yet
+    game->gameTime.Update();
+    EXPECT_LT(game->gameTime.timer, 60);
+    clock.advance(20'000);
+    game->world->events.AddEvent(LOAD_SCENE_EVENT, "LOAD:H0", 0);
+    passes(60);
+    game->gameTime.Update();
+    EXPECT_GE(game->gameTime.timer, 900);
+    EXPECT_LT(game->gameTime.timer, 960);
+    game->world->events.AddEvent(LOAD_SCENE_EVENT, "LOAD:meni", 0);
+    passes(60);  // two seconds later: still one penalty
+    game->gameTime.Update();
+    EXPECT_LT(game->gameTime.timer, 960);
+    EXPECT_TRUE(log.saw("TS: 00:"));  // the load line carries the played time
+}
+
 TEST_F(GameLoop, QuitSavesTheProgressAndTheScene) {
     passes(60);
     game->QuitGame();

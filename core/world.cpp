@@ -65,7 +65,7 @@ GameWorld::GameWorld(const WorldServices& services)
       sceneVars(sv.vars),
       events(sv.clock, sv.log, lists.eventObjects),
       env{sv.video, sv.log, sv.clock, sv.random, sv.frame, events, progress, lists, sv.gameDir,
-          &behaviours, [this](const std::string& name, float) { sv.audio.PlaySnd(name, 1.0f, 0); }, sv.markerImage},
+          &behaviours, [this](const std::string& name, float) { playSound(name); }, sv.markerImage},
       levels(env, sceneVars),
       pass(env, levels, fade, &sv.input),
       sound(sv.audio),
@@ -77,7 +77,7 @@ GameWorld::GameWorld(const WorldServices& services)
       holder(sv.clock, sv.frame),
       cursor(sv.video, sv.clock, sv.frame, cursorImages, false),
       cursor2(sv.video, sv.clock, sv.frame, cursorImages, true),
-      ghost(sv.clock, sv.random, [this](const std::string& name, float) { sv.audio.PlaySnd(name, 1.0f, 0); }),
+      ghost(sv.clock, sv.random, [this](const std::string& name, float) { playSound(name); }),
       rules{events, sv.vars, sv.frame, sv.clock, sv.log, lists, progress, holder, sound, notes, diary, effects,
             hints, sv.controls, state, sv.gameDir, nullptr, nullptr, &ghost, &cursor2},
       itemCodes(rules),
@@ -122,6 +122,8 @@ GameWorld::GameWorld(const WorldServices& services)
         sv.video.showPointer(systemPointer);
     };
 }
+
+void GameWorld::playSound(const std::string& name) { sv.audio.PlaySnd(name, 1.0f, 0); }
 
 void GameWorld::onEscapeHeld() { OnEscapeHeld(rules); }
 

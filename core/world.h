@@ -103,6 +103,8 @@ public:
     // The player manager arrives after the profiles have loaded.
     void setPlayerManager(PlayerManager* pm) { playerManager_ = pm; }
 
+    // A one-shot sound for the scene objects and the ghost.
+    void playSound(const std::string& name);
     // Input poll steps that belong to the world.
     void onLeftPressed() { cursor.Click(); }
     void onEscapeHeld();

@@ -35,13 +35,12 @@ std::optional<std::vector<ScriptCommand>> parseScript(const std::string& text, s
         ScriptCommand c;
         c.line = lineNo;
         using K = ScriptCommand::Kind;
-        auto number = [&](const char* what, float& into) {
+        auto number = [&](float& into) {
             std::string tok;
             in >> tok;
             auto v = parseFloat(tok);
             if (!v) return false;
             into = *v;
-            (void)what;
             return true;
         };
         auto whole = [&](int& into) {
@@ -57,7 +56,7 @@ std::optional<std::vector<ScriptCommand>> parseScript(const std::string& text, s
             if (!whole(c.ms)) return fail("wait needs milliseconds");
         } else if (verb == "move" || verb == "click" || verb == "rclick") {
             c.kind = verb == "move" ? K::Move : verb == "click" ? K::Click : K::RightClick;
-            if (!number("x", c.x) || !number("y", c.y)) return fail(verb + " needs X Y");
+            if (!number(c.x) || !number(c.y)) return fail(verb + " needs X Y");
         } else if (verb == "key" || verb == "hold") {
             c.kind = verb == "key" ? K::KeyHit : K::Hold;
             std::string rest = restOfLine(in);

@@ -7,8 +7,10 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "math/math.h"
 #include "platform/graphics.h"
 
 namespace qm {
@@ -39,6 +41,17 @@ public:
     virtual bool isClosed() const = 0;
     // Empties the list of hidden objects still to find (leaving a level).
     virtual void clearItemsToFind() = 0;
+    // Adds count items to the stack with that code (a new stack when none);
+    // silent: a restored save, the pick-up is not recorded again.
+    virtual void AddToInventory(const std::string& name, const std::string& code, int count, bool silent) = 0;
+    // Where an item with that code flies when picked up.
+    virtual Vec2 GetNextItemPos(const std::string& code) const = 0;
+    // A hidden object was found: crossed off the list to find.
+    virtual void removeItem(const std::string& name) = 0;
+    // Instances of hidden objects still to find in this scene.
+    virtual int itemsLeftToFind() const = 0;
+    // Opens the bar and keeps it open for a while (an item is arriving).
+    virtual void keepOpen() = 0;
 };
 
 class RecordingInventory final : public InventoryApi {
@@ -53,8 +66,31 @@ public:
     }
     bool isClosed() const override { return closed; }
     void clearItemsToFind() override { ++itemsToFindCleared; }
+    void AddToInventory(const std::string& name, const std::string& code, int count, bool silent) override {
+        for (const auto& s : items) {
+            if (s->code == code) {
+                s->cnt = static_cast<std::uint16_t>(s->cnt + count);
+                return;
+            }
+        }
+        auto s = std::make_shared<inv_item>();
+        s->name = name, s->code = code, s->cnt = static_cast<std::uint16_t>(count);
+        items.push_back(s);
+    }
+    Vec2 GetNextItemPos(const std::string&) const override { return {600, 677}; }
+    void removeItem(const std::string& name) override {
+        for (auto& [n, c] : toFind)
+            if (n == name && c > 0) --c;
+    }
+    int itemsLeftToFind() const override {
+        int left = 0;
+        for (const auto& [n, c] : toFind) left += c;
+        return left;
+    }
+    void keepOpen() override { Open(); }
 
     std::vector<std::shared_ptr<inv_item>> items;
+    std::vector<std::pair<std::string, int>> toFind;  // hidden objects and their counts
     bool closed = true;
     int removed = 0, opens = 0, itemsToFindCleared = 0;
 };

@@ -1,0 +1,64 @@
+// The GUI tree: built from the ".mfg" layout files in "data/gui/", found by
+// name, and walked once per frame by the GUI pass, which gives every object
+// its frame step (update, mouse test, callbacks, drawing).
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "gui/gui_context.h"
+#include "gui/gui_object.h"
+
+namespace qm {
+
+class Hint;
+class Inventory;
+class ListBox;
+class XmlNode;
+
+class GuiSystem {
+public:
+    explicit GuiSystem(GuiContext& ctx);
+    ~GuiSystem();
+
+    std::string path = "data/gui/";
+    std::string out = "data/gui/out.xml";
+    std::vector<std::unique_ptr<GuiObject>> GUI_SCENE;
+
+    // Builds the inventory bar for an "Inventory" element (none: the element
+    // is skipped with a log line).
+    std::function<std::unique_ptr<Inventory>(GuiContext&)> makeInventory;
+
+    // Reads "data/gui/" + name + ".mfg" and appends its objects. A missing or
+    // broken file, an unknown kind, an unknown parent or bad values are
+    // logged; the object is skipped or defaulted and loading goes on.
+    void LoadGui(const std::string& name);
+    // A top-level object or a direct child of one, by exact name.
+    GuiObject* findObject(const std::string& name) const;
+    static GuiObject* _FindChild(const GuiObject& object, const std::string& name);
+
+    // The GUI pass of the frame: every object of three levels, pre-order.
+    void DrawGui();
+    // One object's frame step at its resolved position.
+    void FrameStep(GuiObject& object);
+
+    // Found by type: the bar and the hint button (null when no layout made one).
+    Inventory* inventory() const { return inventory_; }
+    Hint* hint() const { return hint_; }
+    ListBox* profileListBox() const { return listBox_; }
+
+    GuiContext& context() { return ctx_; }
+
+private:
+    std::unique_ptr<GuiObject> build(const XmlNode& element, const std::string& file);
+    void attach(std::unique_ptr<GuiObject> object, const std::string& file);
+
+    GuiContext& ctx_;
+    Inventory* inventory_ = nullptr;
+    Hint* hint_ = nullptr;
+    ListBox* listBox_ = nullptr;
+};
+
+} // namespace qm

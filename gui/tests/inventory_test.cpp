@@ -1,0 +1,208 @@
+#include "gui/inventory.h"
+#include "gui/tests/gui_fixture.h"
+
+namespace qm::testing {
+namespace {
+
+class InventoryTest : public GuiFixture {
+protected:
+    InventoryTest() {
+        const auto images = root / "data" / "gui" / "images";
+        for (const char* part : {"inventory_front.png", "inventory_1f.png"}) writePng(images / part, 960, 120, false);
+        writePng(images / "inventory_1b.png", 960, 120);
+        writePng(images / "bar.png", 960, 120);
+        for (const char* arrow : {"inv_arr_L1.png", "inv_arr_L2.png", "inv_arr_R1.png", "inv_arr_R2.png"})
+            writePng(images / arrow, 46, 50);
+        writePng(images / "itm_col.png", 64, 64);
+        for (int i = 0; i < 14; ++i) {
+            writePng(root / "data" / "images" / "inventory" / ("item" + std::to_string(i) + ".png"), 64, 64);
+            writePng(root / "data" / "images" / ("item" + std::to_string(i) + ".png"), 96, 96);
+        }
+        writeText(root / "data" / "managed" / "Items.xml",
+                  "<items><item0 code=\"100\">Old Key</item0><group><item1>Broom</item1></group></items>");
+
+        InventoryEnv env;
+        env.gameDir = root;
+        env.isHolding = [this] { return holding; };
+        env.takeIntoHand = [this](std::shared_ptr<inv_item> stack, Vec2) {
+            taken = stack;
+            holding = true;
+        };
+        env.sceneInventoryMode = [this] { return mode; };
+        env.sceneName = [] { return std::string("H9"); };
+        env.hiddenObjects = [this](const std::string& level) {
+            return level == "H9" ? hidden : std::vector<std::pair<std::string, int>>{};
+        };
+        env.recordPickup = [this](const std::string& name, const std::string&) { recorded.push_back(name); };
+        gui.makeInventory = [env](GuiContext& c) { return std::make_unique<Inventory>(c, env); };
+        layout("gui", "<Inventory name=\"inv\"><parent>Null</parent><position>600 687.6457</position>"
+                      "<size>960 120</size><imageName>bar.png</imageName><cell>960 120</cell><count>1</count>"
+                      "<sequence>0</sequence><mouseEvent>1</mouseEvent><loop>0</loop><animSpeed>10</animSpeed>"
+                      "<text/><font>HO_font</font><font_size>20</font_size></Inventory>");
+        bar = gui.inventory();
+    }
+
+    void add(int i, bool silent = true) {
+        bar->AddToInventory("item" + std::to_string(i), std::to_string(100 + i), 1, silent);
+    }
+    // Screen position of the middle of visible slot k.
+    Vec2 slot(int k) const { return {600 - 384 + 71.0f * k + 32, 687.6457f - 10 + 32}; }
+    std::vector<DrawCall> iconsDrawn() const {
+        std::vector<DrawCall> out;
+        for (const auto& c : graphics.callsOf(DrawCall::Kind::Image))
+            if (c.image.find("/data/images/inventory/") != std::string::npos) out.push_back(c);
+        return out;
+    }
+    float arrowAlpha(const char* file) const {
+        for (const auto& c : graphics.callsOf(DrawCall::Kind::Image))
+            if (c.image.find(file) != std::string::npos) return c.alpha;
+        return -1;
+    }
+
+    Inventory* bar = nullptr;
+    bool holding = false;
+    int mode = 0;
+    std::shared_ptr<inv_item> taken;
+    std::vector<std::string> recorded;
+    std::vector<std::pair<std::string, int>> hidden;
+};
+
+TEST_F(InventoryTest, SameCodeStacksWithABadgeAndItemsWithoutCodeAreRefused) {
+    ASSERT_NE(bar, nullptr);
+    add(0, false);
+    add(0);
+    ASSERT_EQ(bar->inventoryItems.size(), 1u);
+    EXPECT_EQ(bar->inventoryItems[0]->cnt, 2);
+    EXPECT_EQ(recorded, std::vector<std::string>{"item0"}) << "silent additions are not recorded";
+    pass(0, 0);
+    EXPECT_TRUE(drew("2"));
+    EXPECT_EQ(bar->ShowName("item0"), "Old Key");
+    EXPECT_EQ(bar->ShowName("item1"), "Broom") << "names are found at any depth";
+
+    bar->AddToInventory("nameless", "", 1, false);
+    EXPECT_TRUE(log.saw("Error - Can't add item without code to Inventory : Item Name - nameless"));
+    EXPECT_EQ(bar->inventoryItems.size(), 1u);
+
+    bar->AddToInventory("item2", "999", 1, true);
+    EXPECT_TRUE(log.saw("no definition in Items.xml")) << "unknown items are kept but reported";
+    bar->AddToInventory("item0", "555", 1, true);
+    EXPECT_TRUE(log.saw("Items.xml gives 100"));
+    EXPECT_EQ(bar->inventoryItems.size(), 3u) << "no item is lost";
+
+    bar->AddToInventory("../../etc/passwd", "7", 1, true);
+    EXPECT_TRUE(log.saw("not a picture name"));
+    EXPECT_EQ(bar->inventoryItems.back()->icon, nullptr);
+    pass(0, 0);  // a stack without pictures is skipped when drawn
+}
+
+TEST_F(InventoryTest, ElevenSlotsScrollWithTheArrows) {
+    for (int i = 0; i < 11; ++i) add(i);
+    EXPECT_EQ(bar->First, 1) << "the eleventh stack scrolls the newest into view";
+    bar->First = 0;
+    pass(0, 0);
+    EXPECT_EQ(iconsDrawn().size(), 11u);
+    EXPECT_FLOAT_EQ(arrowAlpha("inv_arr_L1"), 0.1f) << "dimmed at the start";
+    EXPECT_FLOAT_EQ(arrowAlpha("inv_arr_R1"), 1.0f);
+
+    pass(600 - 441.6f + 20, 687.6457f + 20, true);  // left arrow: nothing to do
+    EXPECT_EQ(bar->First, 0);
+    pass(600 + 393.6f + 20, 687.6457f + 20, true);  // right arrow
+    EXPECT_EQ(bar->First, 1);
+    EXPECT_TRUE(std::find(sound.calls.begin(), sound.calls.end(), "PlaySnd clanck") != sound.calls.end());
+    pass(0, 0);
+    EXPECT_EQ(iconsDrawn().size(), 10u) << "stacks 2 to 11";
+    EXPECT_FLOAT_EQ(arrowAlpha("inv_arr_R1"), 0.1f);
+    EXPECT_NE(iconsDrawn()[0].image.find("item1.png"), std::string::npos);
+
+    for (int i = 11; i < 14; ++i) add(i);
+    EXPECT_EQ(bar->First, 4);
+}
+
+TEST_F(InventoryTest, AClickedSlotGoesIntoTheHandAndAHoveredOneShowsItsName) {
+    add(0);
+    add(1);
+    pass(slot(1).x, slot(1).y);
+    EXPECT_EQ(bar->itm_name, "Broom");
+    pass(slot(1).x, slot(1).y);
+    EXPECT_TRUE(drew("Broom")) << "the tooltip";
+
+    pass(slot(0).x, slot(0).y, true);
+    ASSERT_EQ(taken, bar->inventoryItems[0]);
+    EXPECT_EQ(taken->lock, 1);
+    EXPECT_FLOAT_EQ(iconsDrawn()[0].alpha, 0.23f);
+    pass(0, 0);
+    EXPECT_FLOAT_EQ(iconsDrawn()[0].alpha, 0.33f) << "the held stack is dimmed";
+
+    taken.reset();
+    pass(slot(1).x, slot(1).y, true);
+    EXPECT_EQ(taken, nullptr) << "one item in the hand at a time";
+}
+
+TEST_F(InventoryTest, TheBarClosesWhenLeftUnlessAnItemIsHeldAndOpensOnAClick) {
+    add(0);
+    pass(600, 690);  // over the bar
+    for (int i = 0; i < 40; ++i) pass(600, 200);
+    EXPECT_EQ(bar->closed, 1);
+    EXPECT_FLOAT_EQ(bar->posY, Inventory::kDownY);
+    EXPECT_EQ(bar->inventoryAutoClosed, 1);
+    EXPECT_TRUE(bar->isClosed());
+
+    pass(600, 735);  // over the visible edge
+    pass(600, 735, true);
+    for (int i = 0; i < 20; ++i) pass(600, 700);
+    EXPECT_EQ(bar->closed, 0);
+    EXPECT_FLOAT_EQ(bar->posY, Inventory::kUpY) << "stops exactly at the top";
+    EXPECT_EQ(bar->inventoryAutoClosed, 0);
+
+    holding = true;
+    for (int i = 0; i < 30; ++i) pass(600, 200);
+    EXPECT_EQ(bar->closed, 0) << "an item in the hand keeps it up";
+}
+
+TEST_F(InventoryTest, HiddenObjectScenesListWhatIsLeftInColumnsOfThree) {
+    hidden = {{"Lantern", 1}, {"Horseshoe", 2}, {"Boot", 1}, {"Feather", 2}, {"Hammer", 1}, {"Shears", 1}, {"Can", 1}};
+    mode = 1;
+    bar->loadItems();
+    EXPECT_EQ(bar->itemsLeftToFind(), 9);
+    bar->removeItem("Horseshoe");
+    bar->removeItem("Boot");
+    bar->removeItem("Nothing");
+    EXPECT_TRUE(log.saw("Wrong Item - Nothing"));
+    EXPECT_EQ(bar->HINT_ITEMS.size(), 5u);
+    pass(0, 0);
+    std::vector<DrawCall> texts = graphics.callsOf(DrawCall::Kind::Text);
+    ASSERT_EQ(texts.size(), 7u);
+    EXPECT_EQ(texts[1].text, "Horseshoe") << "one left: no count";
+    EXPECT_EQ(texts[3].text, "Feather x2");
+    EXPECT_FLOAT_EQ(texts[2].colour.r, 38) << "a found object stays listed in dark grey";
+    EXPECT_FLOAT_EQ(texts[0].colour.r, 197);
+    const float columns[] = {texts[0].x, texts[3].x, texts[6].x};
+    EXPECT_FLOAT_EQ(columns[0], 600 - 286.68f);
+    EXPECT_FLOAT_EQ(columns[1] - columns[0], 192);
+    EXPECT_FLOAT_EQ(columns[2] - columns[1], 192);
+    EXPECT_FALSE(bar->isEnd());
+    for (const char* n : {"Lantern", "Horseshoe", "Feather", "Feather", "Hammer", "Shears", "Can"}) bar->removeItem(n);
+    EXPECT_TRUE(bar->isEnd());
+    EXPECT_EQ(bar->itemsLeftToFind(), 0);
+}
+
+TEST_F(InventoryTest, AHiddenObjectSceneOpensTheBarForGood) {
+    bar->posY = Inventory::kDownY;
+    bar->closed = 1;
+    mode = 1;
+    for (int i = 0; i < 20; ++i) pass(600, 100);
+    EXPECT_EQ(bar->closed, 0);
+    for (int i = 0; i < 20; ++i) pass(600, 100);
+    EXPECT_EQ(bar->closed, 0);
+}
+
+TEST_F(InventoryTest, NextItemPositionFollowsTheStacks) {
+    add(0);
+    add(1);
+    EXPECT_FLOAT_EQ(bar->GetNextItemPos("101").x, 600 - 320 + 59);
+    EXPECT_FLOAT_EQ(bar->GetNextItemPos("555").x, 600 - 320 + 59 * 2);
+    EXPECT_FLOAT_EQ(bar->GetNextItemPos("555").y, 687.6457f - 10);
+}
+
+} // namespace
+} // namespace qm::testing

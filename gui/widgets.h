@@ -1,0 +1,123 @@
+// The standard widgets the layout files create: the window container, the
+// animated image, the text button, the volume slider, the check box, the
+// radio button, the three-row profile list box, the hint button and the
+// diary icon's place. Each reports to the game through GuiHandlers.
+#pragma once
+
+#include "gui/gui_object.h"
+
+namespace qm {
+
+class MFWindow final : public GuiObject {
+public:
+    using GuiObject::GuiObject;
+    void Render(float x, float y) override;
+};
+
+// An animated image: the shared motion, fade and sequence behaviour.
+class GImage : public GuiObject {
+public:
+    using GuiObject::GuiObject;
+    void Update() override;
+    void Render(float x, float y) override;
+};
+
+// The diary icon: an animated image that shows only while a level is shown.
+// The diary book itself hangs off it later.
+class DiaryIcon final : public GImage {
+public:
+    using GImage::GImage;
+    void Update() override;
+    void Render(float x, float y) override;
+};
+
+class Button final : public GuiObject {
+public:
+    using GuiObject::GuiObject;
+    std::int32_t shedow = 1;
+    std::int32_t tmp_r = 0, tmp_g = 0, tmp_b = 0;
+
+    void OnMouse() override;
+    void OnMouseEnter() override;
+    void OnMouseExit() override;
+    void Update() override;
+    void Render(float x, float y) override;
+
+private:
+    bool isListBoxRow() const;
+};
+
+class Slider final : public GuiObject {
+public:
+    using GuiObject::GuiObject;
+    std::string imageName2;
+    ImageRef image2;
+    float x1 = 0, y1 = 0;  // knob centre
+    std::int32_t drag = 0;
+    float val = 0;
+
+    void Start() override;
+    void Update() override;
+    void Render(float x, float y) override;
+    bool updatesEveryFrame() const override { return true; }
+    float trackLeft() const { return posX - width / 2 + 25; }
+    float trackRight() const { return posX + width / 2 - 25; }
+};
+
+class CheckBox final : public GuiObject {
+public:
+    using GuiObject::GuiObject;
+    std::int32_t on = 0;
+    void Start() override;
+    void OnMouse() override;
+    void Render(float x, float y) override;
+};
+
+class RadioButton final : public GuiObject {
+public:
+    using GuiObject::GuiObject;
+    std::int32_t number = 2;
+    std::int32_t on = 0;
+    void OnMouse() override;
+    void Render(float x, float y) override;
+};
+
+// The three profile slots (x, y = the top centre of the first row).
+class ListBox final : public GuiObject {
+public:
+    using GuiObject::GuiObject;
+    std::int32_t shedow = 1;
+    std::int32_t NumberOfPlayers = 0;
+    std::int32_t sel = 0;
+    std::int32_t np = 0;
+    std::int32_t tmp = 0;
+    std::int32_t toDelIdx = 0;
+
+    void Init();
+    void Start() override;
+    void Update() override;
+    void Render(float x, float y) override;
+    // A row button was clicked (row 0..2).
+    void onButton(int row);
+    std::string getCurrentPlayer() const;
+
+private:
+    float lastX_ = 0, lastY_ = 0;  // where the rows were last drawn
+};
+
+// The hint button: plays forward when a hint is given, then recharges
+// backward at the game mode's pace.
+class Hint final : public GuiObject {
+public:
+    using GuiObject::GuiObject;
+    std::int32_t Phase = 1;  // 1 forward (using), 2 backward (recharging)
+
+    void OnMouse() override;
+    void Update() override;
+    void Render(float x, float y) override;
+    // Stops the button: it no longer animates.
+    void Reset();
+    bool ready() const { return pressed == 0 && play == 0; }
+};
+
+} // namespace qm

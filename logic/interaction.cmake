@@ -9,6 +9,8 @@ add_library(quill_logic_rules STATIC
   ${CMAKE_CURRENT_LIST_DIR}/object_commands.cpp
   ${CMAKE_CURRENT_LIST_DIR}/named_commands.cpp
   ${CMAKE_CURRENT_LIST_DIR}/level_hooks.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/pickup.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/rules/hidden_scene_rewards.cpp
   ${CMAKE_CURRENT_LIST_DIR}/rules/item_code_rules.cpp
   ${CMAKE_CURRENT_LIST_DIR}/rules/hover_rules.cpp
   ${CMAKE_CURRENT_LIST_DIR}/rules/press_rules.cpp
@@ -24,6 +26,7 @@ quill_add_test(interaction_tests
     ${CMAKE_CURRENT_LIST_DIR}/tests/interaction/object_commands_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tests/interaction/named_commands_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tests/interaction/level_hooks_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/tests/interaction/pickup_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/../scene/tests/interaction/hotspot_pass_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/../scene/tests/interaction/cursor_test.cpp
   LIBS quill_logic_rules quill_scene_interaction)

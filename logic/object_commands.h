@@ -18,6 +18,8 @@ class Sprite;
 struct PickupState {
     std::vector<std::shared_ptr<Sprite>> flyingItems;
     Sprite* receivedItem = nullptr;
+    int pickCounter = 0;         // picks the pick-up sound; shared by both kinds
+    std::string lastHintTarget;  // the object whose pick-up started last
 };
 
 struct ObjectCommandContext {

@@ -56,6 +56,11 @@ public:
     virtual void updateROItem(const std::string& name, int visible, const std::string& position) = 0;
     // The pick-up item was already taken in the current level.
     virtual bool isIOFinished(const std::string& name) = 0;
+    // Pick-ups and hidden-object scenes (the defaults record nothing).
+    virtual void setHO_Item(const std::string& name) {}
+    virtual void setIO_Item(const std::string& name, const std::string& code) {}
+    // The level on screen is completed.
+    virtual void setLevelCompleted() {}
 };
 
 // Debug colour of a hotspot class.

@@ -47,6 +47,15 @@ public:
         calls.push_back("updateROItem " + name + " " + std::to_string(visible) + " " + position);
     }
     bool isIOFinished(const std::string& name) override { return taken.count(name) > 0; }
+    void setHO_Item(const std::string& name) override { calls.push_back("setHO_Item " + name); }
+    void setIO_Item(const std::string& name, const std::string& code) override {
+        taken[name] = 1;
+        calls.push_back("setIO_Item " + name + " " + code);
+    }
+    void setLevelCompleted() override {
+        levelCompleted = true;
+        calls.push_back("setLevelCompleted");
+    }
 
     std::map<std::string, std::pair<int, int>> so;  // code -> (locked, finished)
     std::map<std::string, int> taken;

@@ -1,8 +1,11 @@
 #include "core/game.h"
 
+#include <algorithm>
+
 #include "core/debug_overlay.h"
 #include "core/debug_settings.h"
 #include "core/log.h"
+#include "gui/inventory.h"
 #include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/input.h"
@@ -35,6 +38,38 @@ void GameSaveLink::applyOptions(const SavedOptions& loaded) {
 }
 
 void GameSaveLink::profileLoaded() { game_.InitMorphingCounter(); }
+
+std::vector<InventoryEntry> GameSaveLink::inventoryItems() const {
+    const Inventory* bar = game_.world ? game_.world->inventory() : nullptr;
+    if (!bar) return pending_;
+    std::vector<InventoryEntry> out;
+    for (const auto& stack : bar->inventoryItems) out.push_back({stack->name, stack->code, stack->cnt});
+    return out;
+}
+
+void GameSaveLink::addInventoryItemSilently(const InventoryEntry& item) {
+    Inventory* bar = game_.world ? game_.world->inventory() : nullptr;
+    if (!bar) {
+        pending_.push_back(item);
+        return;
+    }
+    if (item.count < 1) {
+        game_.services().log.line("Save: inventory item " + item.name + " has count " + std::to_string(item.count) +
+                                  "; kept as 1");
+    }
+    bar->AddToInventory(item.name, item.code, std::max(1, item.count), true);
+}
+
+void GameSaveLink::clearInventory() {
+    pending_.clear();
+    if (Inventory* bar = game_.world ? game_.world->inventory() : nullptr) bar->clearAll();
+}
+
+void GameSaveLink::inventoryBarReady() {
+    const std::vector<InventoryEntry> items = std::move(pending_);
+    pending_.clear();
+    for (const InventoryEntry& item : items) addInventoryItemSilently(item);
+}
 
 void GameControlsImpl::quit() { game_.services().video.requestTerminate(); }
 void GameControlsImpl::movePointer(float x, float y) {
@@ -138,6 +173,9 @@ void Game::Initialize() {
                                                       vars, audio, controls, std::filesystem::current_path(),
                                                       assets.markerImage1});
     world->setPlayerManager(playerManager.get());
+    world->guiCtx.fonts = GuiFonts{assets.font18, assets.font26, assets.font24, assets.font20};
+    world->LoadGui();
+    saveLink.inventoryBarReady();
     world->pass.hooks.UpdateAudio = [this] { updateAudio(); };
     world->levels.hooks.LevelPenalty = [this] { gameTime.LevelPenalty(); };
     world->levels.hooks.PlayedTime = [this] { return gameTime.Update(); };
@@ -311,7 +349,10 @@ void Game::InitMorphingCounter() {
 
 void Game::QuitGame() {
     sv_.log.console(" >>>>>>> QUIT <<<<<<<<");
-    if (world) world->StoreSceneForQuit();
+    if (world) {
+        world->ReceiveItemsInFlight();
+        world->StoreSceneForQuit();
+    }
     if (playerManager) playerManager->SaveData();
     sv_.log.console("File Closed");
     sv_.log.close();

@@ -48,9 +48,15 @@ public:
     SavedOptions liveOptions() const override;
     void applyOptions(const SavedOptions& loaded) override;
     void profileLoaded() override;
+    std::vector<InventoryEntry> inventoryItems() const override;
+    void addInventoryItemSilently(const InventoryEntry& item) override;
+    void clearInventory() override;
+    // The bar was built: the items read before it existed go into it.
+    void inventoryBarReady();
 
 private:
     Game& game_;
+    std::vector<InventoryEntry> pending_;  // read from the save before the bar existed
 };
 
 // The game's own controls as the rules and commands use them.

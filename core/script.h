@@ -4,8 +4,9 @@
 //   wait MS | move X Y | click X Y | rclick X Y | key NAME | hold NAME MS |
 //   type TEXT | screenshot FILE | quit
 // Two more steer the headless window: suspend (focus lost) and resume; and
-// give CODE NAME puts the item with that code (its pictures named NAME) in
-// the hand, as taking it from the inventory bar would.
+// give CODE NAME (for bug reproductions) adds the item with that code (its
+// pictures named NAME) to the inventory bar and takes it into the hand, as a
+// player would.
 #pragma once
 
 #include <cstdint>

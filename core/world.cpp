@@ -2,6 +2,7 @@
 
 #include "audio/audio_menager.h"
 #include "core/frame_state.h"
+#include "gui/inventory.h"
 #include "logic/level_hooks.h"
 #include "logic/named_commands.h"
 #include "platform/video.h"
@@ -54,6 +55,24 @@ bool PlayerProgress::isIOFinished(const std::string& name) {
     LvlData* l = pm_ ? pm_->curLvl() : nullptr;
     return l && l->isIOFinished(name);
 }
+void PlayerProgress::setHO_Item(const std::string& name) {
+    if (pm_) pm_->setHO_Item(name);
+}
+void PlayerProgress::setIO_Item(const std::string& name, const std::string& code) {
+    if (pm_) pm_->setIO_Item(name, code);
+}
+void PlayerProgress::setLevelCompleted() {
+    if (pm_) pm_->levelCompleted();
+}
+bool PlayerProgress::levelIsCompleted(const std::string& level) { return pm_ && pm_->isLevelComplited(level) != 0; }
+std::vector<std::pair<std::string, int>> PlayerProgress::hiddenObjects(const std::string& level) {
+    std::vector<std::pair<std::string, int>> out;
+    const Player* p = pm_ ? pm_->getPlayer() : nullptr;
+    if (const LvlData* l = p ? p->findLevel(level) : nullptr) {
+        for (const HO_Item_Data& ho : l->HO_item_list) out.emplace_back(ho.name, ho.count);
+    }
+    return out;
+}
 
 std::string StoreVariables::getString(const std::string& name) const { return vars_.LoadString(name); }
 void StoreVariables::setString(const std::string& name, const std::string& value) { vars_.SaveString(name, value); }
@@ -84,7 +103,11 @@ GameWorld::GameWorld(const WorldServices& services)
       objectCommands{rules, pickup},
       hotspotEnv{sv.video, sv.clock, sv.random, sv.frame, itemCodes, cursor, lists.curScene, progress,
                  nullptr, &effects, sv.markerImage, 1, {}},
-      hotspots(hotspotEnv, lists, events, notes, holder, sv.log) {
+      hotspots(hotspotEnv, lists, events, notes, holder, sv.log),
+      pickupCtx{rules, pickup, sv.random},
+      guiHandlers(sv.log, pickup),
+      guiCtx(sv.video, sv.clock, sv.frame, sv.log),
+      gui(guiCtx) {
     // The scheduler's handlers.
     events.hooks.LevelRequest = [this](const std::string& request) { levels.AcceptLoadRequest(request); };
     events.hooks.CurrentSceneName = [this] { return lists.curScene.sname; };
@@ -97,6 +120,7 @@ GameWorld::GameWorld(const WorldServices& services)
         if (auto* hotspot = dynamic_cast<SceneObject*>(&h)) Process_SceneObject_Event(rules, *hotspot, kind, action, code);
     };
     events.hooks.ItemsFlying = [this] { return !pickup.flyingItems.empty(); };
+    events.hooks.FinishFlyingItems = [this] { FinishFlyingItems(pickupCtx); };
 
     // The level switch's hooks.
     levels.hooks.OnLevelLeaving = [this](const std::string& from, const std::string& to) {
@@ -110,6 +134,9 @@ GameWorld::GameWorld(const WorldServices& services)
         PlayFootsteps(rules, from, to);
     };
     levels.hooks.CreateOpenSceneGlow = [this](SceneObject& h) { CreateOpenSceneGlow(h, effects, progress, sv.frame); };
+    levels.hooks.LoadInventoryItems = [this] {
+        if (Inventory* bar = gui.inventory()) bar->loadItems();
+    };
 
     // The scene pass's hooks.
     pass.hooks.CheckCode = [this](const std::string& code) { return itemCodes.CheckCode(code); };
@@ -117,6 +144,33 @@ GameWorld::GameWorld(const WorldServices& services)
     pass.hooks.IsHoldingItem = [this] { return holder.isHolding != 0; };
     pass.hooks.SetCursorState = [this](int s) { cursor.setState(s); };
     pass.hooks.DrawEditorObjects = [this] { hotspots.RenderSceneObjects(); };
+    pass.hooks.PickupStep = [this](Sprite& s) {
+        pickupCtx.levelFading = levels.fadeActive != 0;
+        PickupStep(pickupCtx, s);
+    };
+    pass.hooks.DrawGui = [this] { gui.DrawGui(); };
+
+    // The GUI.
+    guiCtx.sound = &sound;
+    guiCtx.handlers = &guiHandlers;
+    guiCtx.hudVisible = &state.hudVisible;
+    guiCtx.guiFolder = sv.gameDir / "data" / "gui";
+    gui.makeInventory = [this](GuiContext& ctx) {
+        InventoryEnv env;
+        env.gameDir = sv.gameDir;
+        env.isHolding = [this] { return holder.isHolding != 0; };
+        env.takeIntoHand = [this](std::shared_ptr<inv_item> stack, Vec2 mouse) {
+            holder.PickUp(std::move(stack), mouse);
+            sv.log.console("Holding item code=" + holder.item->code);
+        };
+        env.sceneInventoryMode = [this] { return lists.curScene.inventoryMode; };
+        env.sceneName = [this] { return lists.curScene.sname; };
+        env.hiddenObjects = [this](const std::string& level) { return progress.hiddenObjects(level); };
+        env.recordPickup = [this](const std::string& name, const std::string& code) { progress.setIO_Item(name, code); };
+        env.showHandCursor = [this] { cursor.setState(1); };
+        env.saveVariable = [this](const std::string& name, int value) { sv.vars.SaveInt(name, value); };
+        return std::make_unique<Inventory>(ctx, std::move(env));
+    };
     pass.hooks.DrawCursor = [this] {
         const bool systemPointer = DrawCursor(cursor, cursor2, holder, sv.video, cursorImages);
         sv.video.showPointer(systemPointer);
@@ -138,27 +192,41 @@ void GameWorld::UpdateFrame() {
 
 void GameWorld::AfterUpdate() {
     if (sv.frame.levelLoaded != 1) return;
-    holder.CheckReturn(nullptr);
+    holder.CheckReturn(rules.inventory);
     cursor.decayToArrow();
 }
 
 void GameWorld::giveHeldItem(const std::string& code, const std::string& name) {
-    auto item = std::make_shared<inv_item>();
-    item->code = code;
-    item->name = name;
-    // Item names become file names: only plain names are looked up.
-    if (name.find_first_of("/\\.") == std::string::npos) {
-        item->image_path = (sv.gameDir / "data" / "images" / (name + ".png")).string();
-        item->icon_path = (sv.gameDir / "data" / "images" / "inventory" / (name + ".png")).string();
-        item->image = sv.video.loadImage(item->image_path);
-        item->icon = sv.video.loadImage(item->icon_path);
-        if (item->image) {
-            item->img_w = static_cast<float>(item->image->cellWidth);
-            item->img_h = static_cast<float>(item->image->cellHeight);
-        }
+    Inventory* bar = gui.inventory();
+    if (!bar) {
+        sv.log.console("give " + code + ": there is no inventory bar");
+        return;
     }
-    holder.PickUp(item, {sv.frame.mouseX, sv.frame.mouseY});
-    sv.log.console("Holding item code=" + code);
+    if (holder.isHolding) {
+        sv.log.console("give " + code + ": the hand is not empty");
+        return;
+    }
+    auto has = [&] {
+        for (const auto& stack : bar->inventoryItems)
+            if (stack->code == code) return true;
+        return false;
+    };
+    if (!has()) bar->AddToInventory(name, code, 1, true);
+    for (const auto& stack : bar->inventoryItems) {
+        if (stack->code != code) continue;
+        holder.PickUp(stack, {sv.frame.mouseX, sv.frame.mouseY});
+        sv.log.console("Holding item code=" + code);
+        return;
+    }
+}
+
+void GameWorld::LoadGui() {
+    gui.LoadGui("gui");
+    gui.LoadGui("options");
+    if (Inventory* bar = gui.inventory()) {
+        rules.inventory = bar;
+        hotspotEnv.inventory = bar;
+    }
 }
 
 void GameWorld::StoreSceneForQuit() {

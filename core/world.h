@@ -11,11 +11,14 @@
 
 #include "behaviours/class_registry.h"
 #include "core/stand_ins.h"
+#include "gui/gui_context.h"
+#include "gui/gui_system.h"
 #include "logic/audio_sound_port.h"
 #include "logic/event_manager.h"
 #include "logic/interaction_context.h"
 #include "logic/item_codes.h"
 #include "logic/object_commands.h"
+#include "logic/pickup.h"
 #include "scene/cursor.h"
 #include "scene/ghost.h"
 #include "scene/hotspot.h"
@@ -64,6 +67,12 @@ public:
     void setRO_Item(const std::string& name, int visible) override;
     void updateROItem(const std::string& name, int visible, const std::string& position) override;
     bool isIOFinished(const std::string& name) override;
+    void setHO_Item(const std::string& name) override;
+    void setIO_Item(const std::string& name, const std::string& code) override;
+    void setLevelCompleted() override;
+    bool levelIsCompleted(const std::string& level) override;
+    // The hidden-object records (name, instances to find) of a level.
+    std::vector<std::pair<std::string, int>> hiddenObjects(const std::string& level);
 
 private:
     PlayerManager*& pm_;  // may be null until the profiles are loaded
@@ -114,8 +123,14 @@ public:
     void AfterUpdate();
     // Debug overlay rows.
     const SceneLists& sceneLists() const { return lists; }
-    // Puts an item in the hand as if it were taken from the inventory bar.
+    // Adds the item to the inventory bar and takes it into the hand, as a
+    // player would (the script command "give").
     void giveHeldItem(const std::string& code, const std::string& name);
+    // Builds the GUI from the layout files and connects the inventory bar.
+    void LoadGui();
+    // Items still in flight arrive (the game is quitting).
+    void ReceiveItemsInFlight() { FinishFlyingItems(pickupCtx); }
+    Inventory* inventory() const { return gui.inventory(); }
     // Saves the variable "LVL" for the next start (the back scene or the scene).
     void StoreSceneForQuit();
 
@@ -150,6 +165,19 @@ public:
     ObjectCommandContext objectCommands;
     HotspotEnv hotspotEnv;
     HotspotPass hotspots;
+    PickupContext pickupCtx;
+    // The GUI: the handlers hear what the widgets report.
+    class Handlers final : public GuiHandlers {
+    public:
+        Handlers(Log& log, PickupState& pickup) : GuiHandlers(&log), pickup_(pickup) {}
+        void HintReady() override { pickup_.lastHintTarget.clear(); }
+
+    private:
+        PickupState& pickup_;
+    };
+    Handlers guiHandlers;
+    GuiContext guiCtx;
+    GuiSystem gui;
 };
 
 } // namespace qm

@@ -250,7 +250,9 @@ void Inventory::Update() {
 }
 
 void Inventory::OnMouse() {
-    if (closed == 1 && mouseIn == 1) {
+    // Called only when the click hit the bar's picture, so the mouse is over
+    // it even when it arrived in this very frame.
+    if (closed == 1) {
         inventoryAutoClosed = 0;
         Open();
     }
@@ -326,7 +328,8 @@ void Inventory::renderHiddenList(float x, float y) {
         const inv_hiddenItem& item = ITEMS[i];
         const int column = static_cast<int>(i / 3), line = static_cast<int>(i % 3);
         const float cx = x - 286.68f + 192.0f * static_cast<float>(column);
-        const float top = column == 0 ? y - 28.8f + 17 : y - 7.8f;
+        // Every column's rows line up with the first column's.
+        const float top = y - 28.8f + 17;
         const Colour c = item.cnt > 0 ? kListColour : kFoundColour;
         g.setColour(c.r, c.g, c.b);
         const std::string label = item.cnt > 1 ? item.name + " x" + std::to_string(item.cnt) : item.name;
@@ -366,13 +369,14 @@ void Inventory::renderItems(float x, float y) {
     const int stacks = static_cast<int>(inventoryItems.size());
     First = std::clamp(First, 0, std::max(0, stacks - 1));
     const int last = std::min(First + static_cast<int>(kSlots) - 1, stacks - 1);
-    if (arrow(leftArr0, leftArr1, x - 441.6f, y, First > 0)) First = std::max(0, First - 1);
-    if (arrow(rightArr0, rightArr1, x + 393.6f, y, last - First + 1 == static_cast<int>(kSlots))) ++First;
     const float w2 = std::floor(width / 2), h2 = std::floor(height / 2);
     if (img1_bg) {
         Graphics::setHandle(*img1_bg, 0, 0);
         g.drawImage(*img1_bg, x - w2, y - h2);
     }
+    // The arrows lie on the tray, so they are drawn over its back layer.
+    if (arrow(leftArr0, leftArr1, x - 441.6f, y, First > 0)) First = std::max(0, First - 1);
+    if (arrow(rightArr0, rightArr1, x + 393.6f, y, last - First + 1 == static_cast<int>(kSlots))) ++First;
     const std::int64_t now = ctx_.clock.millis();
     const bool holding = env_.isHolding && env_.isHolding();
     for (int i = First; i <= last && i < static_cast<int>(inventoryItems.size()); ++i) {

@@ -59,8 +59,9 @@ public:
     // Pick-ups and hidden-object scenes (the defaults record nothing).
     virtual void setHO_Item(const std::string& name) {}
     virtual void setIO_Item(const std::string& name, const std::string& code) {}
-    // The level on screen is completed.
+    // The level on screen is completed; a level by name was completed.
     virtual void setLevelCompleted() {}
+    virtual bool levelIsCompleted(const std::string& level) { return false; }
 };
 
 // Debug colour of a hotspot class.

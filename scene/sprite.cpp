@@ -107,8 +107,9 @@ void Sprite::Init(SceneServices& env) {
         if (saved >= 0) enabled = saved;
     } else if (class_ == "HO_Class") {
         NameEvents = 1;
+        // The record counts the instances still to find (two horseshoes: 2).
         const int saved = env.progress.getHO_Item(name);
-        if (saved >= 0) enabled = saved;
+        if (saved >= 0) enabled = saved > 0 ? 1 : 0;
     } else if (class_ == "RO_Class") {
         const int saved = env.progress.getRO_Item(name);
         if (saved >= 0) visible = saved;

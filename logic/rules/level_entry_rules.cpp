@@ -57,6 +57,10 @@ void enterH0(RuleContext& ctx, const std::string&) {
         ctx.frame.menuBlocked = 0;
     }
     setInt(ctx, "HOEnterCnt", visits + 1);
+    // The fire-wood lies by the shed once the shed's objects are found.
+    if (ctx.progress.levelIsCompleted("H9") && !ctx.progress.isIOFinished("H0_fire-wood")) {
+        object(ctx, "H0_fire-wood:show");
+    }
     rules::play(ctx, "H0_ambient");
     // Demo scene H0: the boat drifts across the mere, to and fro, one crossing
     // a visit; its resting place is kept in the progress.

@@ -267,6 +267,8 @@ TEST_F(SpriteTest, InitAppliesClassRulesAndSavedProgress) {
     progress.ho["found"] = 0;
     EXPECT_EQ(make("found", "HO_Class")->enabled, 0);
     EXPECT_EQ(make("not-saved", "HO_Class")->enabled, 1);
+    progress.ho["twice"] = 2;  // two instances still to find
+    EXPECT_EQ(make("twice", "HO_Class")->enabled, 1);
     progress.ro["boat"] = 0;
     progress.roPos["boat"] = {290, 575};
     auto ro = make("boat", "RO_Class");

@@ -174,6 +174,10 @@ void Game::Initialize() {
                                                       assets.markerImage1});
     world->setPlayerManager(playerManager.get());
     world->guiCtx.fonts = GuiFonts{assets.font18, assets.font26, assets.font24, assets.font20};
+    world->guiHandlers.setFullScreen = [this](int on) {
+        display.SetFullScreen(on);
+        sv_.video.setVirtualResolution(display.virtualWidth, display.virtualHeight);
+    };
     world->LoadGui();
     saveLink.inventoryBarReady();
     world->pass.hooks.UpdateAudio = [this] { updateAudio(); };

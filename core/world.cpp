@@ -105,7 +105,7 @@ GameWorld::GameWorld(const WorldServices& services)
                  nullptr, &effects, sv.markerImage, 1, {}},
       hotspots(hotspotEnv, lists, events, notes, holder, sv.log),
       pickupCtx{rules, pickup, sv.random},
-      guiHandlers(sv.log, pickup),
+      guiHandlers(sv.log, pickup, sv.audio, sv.frame),
       guiCtx(sv.video, sv.clock, sv.frame, sv.log),
       gui(guiCtx) {
     // The scheduler's handlers.
@@ -175,6 +175,46 @@ GameWorld::GameWorld(const WorldServices& services)
         const bool systemPointer = DrawCursor(cursor, cursor2, holder, sv.video, cursorImages);
         sv.video.showPointer(systemPointer);
     };
+}
+
+// --- what the options widgets report ---------------------------------------
+
+void GameWorld::Handlers::OnGuiSlider(const std::string& name, float value) {
+    if (name == "music_vol") {
+        audio_.musicChannel.vol = value;
+    } else if (name == "effects_vol") {
+        audio_.effectsChannel.vol = value;
+        audio_.PlaySnd("IO_item_inv", 1.0f, 0);
+    } else if (name == "environment_vol") {
+        audio_.environmentChannel.vol = value;
+        audio_.PlaySnd("envTest", 1.0f, 0);
+    }
+}
+
+float GameWorld::Handlers::GetGuiSliderValue(const std::string& name) {
+    if (name == "music_vol") return audio_.musicChannel.vol;
+    if (name == "effects_vol") return audio_.effectsChannel.vol;
+    if (name == "environment_vol") return audio_.environmentChannel.vol;
+    return 0.0f;
+}
+
+void GameWorld::Handlers::OnGuiCheckBox(const std::string& name, const std::string& value) {
+    const int on = value == "1" ? 1 : 0;
+    if (name == "cb_fullscreen") {
+        note("onFullscreen()");
+        if (setFullScreen) setFullScreen(on);
+    } else if (name == "cb_lowConfig") {
+        frame_.LowConfig = on;
+    } else if (name == "cb_sparkles") {
+        frame_.Sparkle = on;
+    }
+}
+
+std::optional<int> GameWorld::Handlers::InitGuiCheckBox(const std::string& name) {
+    if (name == "cb_fullscreen") return frame_.fullscreen;
+    if (name == "cb_lowConfig") return frame_.LowConfig;
+    if (name == "cb_sparkles") return frame_.Sparkle;
+    return std::nullopt;
 }
 
 void GameWorld::playSound(const std::string& name) { sv.audio.PlaySnd(name, 1.0f, 0); }

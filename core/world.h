@@ -169,11 +169,21 @@ public:
     // The GUI: the handlers hear what the widgets report.
     class Handlers final : public GuiHandlers {
     public:
-        Handlers(Log& log, PickupState& pickup) : GuiHandlers(&log), pickup_(pickup) {}
+        Handlers(Log& log, PickupState& pickup, AudioMenager& audio, FrameState& frame)
+            : GuiHandlers(&log), pickup_(pickup), audio_(audio), frame_(frame) {}
         void HintReady() override { pickup_.lastHintTarget.clear(); }
+        // The options screen's volume sliders and check boxes.
+        void OnGuiSlider(const std::string& name, float value) override;
+        float GetGuiSliderValue(const std::string& name) override;
+        void OnGuiCheckBox(const std::string& name, const std::string& value) override;
+        std::optional<int> InitGuiCheckBox(const std::string& name) override;
+        // Switches full screen on or off (set by the game).
+        std::function<void(int on)> setFullScreen;
 
     private:
         PickupState& pickup_;
+        AudioMenager& audio_;
+        FrameState& frame_;
     };
     Handlers guiHandlers;
     GuiContext guiCtx;

@@ -1,6 +1,7 @@
 #include "gui/widgets.h"
 
 #include <algorithm>
+#include <type_traits>
 
 #include "core/frame_state.h"
 #include "core/log.h"
@@ -342,5 +343,42 @@ void Hint::Reset() {
     cnt = -1;
     lastTime = ctx_.clock.millis();
 }
+
+// --- widgets built in code -----------------------------------------------------
+
+template <class W>
+std::unique_ptr<W> CreateWidget(GuiContext& ctx, const std::string& text, float x, float y, float w, float h,
+                                const std::string& parent, const std::string& imagePath) {
+    auto widget = std::make_unique<W>(ctx);
+    widget->text = text;
+    widget->posX = x, widget->posY = y;
+    widget->width = w, widget->height = h;
+    widget->parent = parent.empty() ? "Null" : parent;
+    constexpr bool twoFrames = std::is_same_v<W, Button> || std::is_same_v<W, Hint> || std::is_same_v<W, CheckBox> ||
+                               std::is_same_v<W, RadioButton>;
+    if constexpr (twoFrames) {
+        widget->cellW = static_cast<int>(w), widget->cellH = static_cast<int>(h);
+        widget->count = 2;
+        if (w > 0 && h > 0) widget->image = ctx.graphics.loadAnimImage(imagePath, widget->cellW, widget->cellH, 0, 2);
+        constexpr bool box = std::is_same_v<W, CheckBox> || std::is_same_v<W, RadioButton>;
+        if (box && !widget->image) ctx.log.line(">> ErrorMsg :  RadioButton image don't exist !");
+    }
+    return widget;
+}
+
+template std::unique_ptr<MFWindow> CreateWidget<MFWindow>(GuiContext&, const std::string&, float, float, float, float,
+                                                          const std::string&, const std::string&);
+template std::unique_ptr<GImage> CreateWidget<GImage>(GuiContext&, const std::string&, float, float, float, float,
+                                                      const std::string&, const std::string&);
+template std::unique_ptr<Button> CreateWidget<Button>(GuiContext&, const std::string&, float, float, float, float,
+                                                      const std::string&, const std::string&);
+template std::unique_ptr<Slider> CreateWidget<Slider>(GuiContext&, const std::string&, float, float, float, float,
+                                                      const std::string&, const std::string&);
+template std::unique_ptr<CheckBox> CreateWidget<CheckBox>(GuiContext&, const std::string&, float, float, float, float,
+                                                          const std::string&, const std::string&);
+template std::unique_ptr<RadioButton> CreateWidget<RadioButton>(GuiContext&, const std::string&, float, float, float,
+                                                                float, const std::string&, const std::string&);
+template std::unique_ptr<Hint> CreateWidget<Hint>(GuiContext&, const std::string&, float, float, float, float,
+                                                  const std::string&, const std::string&);
 
 } // namespace qm

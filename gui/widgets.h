@@ -4,6 +4,9 @@
 // diary icon's place. Each reports to the game through GuiHandlers.
 #pragma once
 
+#include <memory>
+#include <string>
+
 #include "gui/gui_object.h"
 
 namespace qm {
@@ -119,5 +122,13 @@ public:
     void Reset();
     bool ready() const { return pressed == 0 && play == 0; }
 };
+
+// Builds a widget in code (the game itself builds its widgets from layout
+// files): text, position, size and parent name as given. Buttons, hint
+// buttons, check boxes and radio buttons also load a strip of two w x h
+// frames from imagePath.
+template <class W>
+std::unique_ptr<W> CreateWidget(GuiContext& ctx, const std::string& text, float x, float y, float w, float h,
+                                const std::string& parent, const std::string& imagePath = {});
 
 } // namespace qm

@@ -210,5 +210,19 @@ TEST_F(HintTest, NoHintNoAnimationAndHiddenOutsideLevels) {
     EXPECT_EQ(hint->frame, 0) << "a reset button no longer animates";
 }
 
+TEST_F(WidgetsTest, WidgetsBuiltInCodeTakeTheirStripAndReportAMissingOne) {
+    auto button = CreateWidget<Button>(ctx, "Go", 10, 20, 20, 20, "", (root / "data/gui/images/box.png").string());
+    ASSERT_NE(button->image, nullptr);
+    EXPECT_EQ(button->image->frames, 2);
+    EXPECT_EQ(button->parent, "Null");
+    EXPECT_EQ(button->text, "Go");
+    auto radio = CreateWidget<RadioButton>(ctx, "", 0, 0, 20, 20, "options_win", "nowhere.png");
+    EXPECT_EQ(radio->image, nullptr);
+    EXPECT_TRUE(log.saw(">> ErrorMsg :  RadioButton image don't exist !"));
+    radio->OnMouse();
+    EXPECT_EQ(radio->on, 1);
+    EXPECT_EQ(handlers.calls.back(), "check  1") << "a radio button from code has no name";
+}
+
 } // namespace
 } // namespace qm::testing

@@ -2,9 +2,9 @@
 
 #include <sstream>
 
-#include "core/frame_state.h"
-#include "core/log.h"
-#include "core/text.h"
+#include "base/frame_state.h"
+#include "base/log.h"
+#include "base/text.h"
 #include "logic/hints_api.h"
 #include "save/var_stack.h"
 #include "scene/hotspot.h"

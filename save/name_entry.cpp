@@ -1,6 +1,6 @@
 #include "save/name_entry.h"
 
-#include "core/log.h"
+#include "base/log.h"
 #include "platform/input.h"
 #include "save/player_manager.h"
 

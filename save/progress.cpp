@@ -1,6 +1,6 @@
 #include "save/progress.h"
 
-#include "core/text.h"
+#include "base/text.h"
 
 #include <algorithm>
 #include <charconv>

@@ -1,6 +1,6 @@
 #include "save/save_file.h"
 
-#include "core/text.h"
+#include "base/text.h"
 
 #include <charconv>
 

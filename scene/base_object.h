@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "behaviours/behaviour_owner.h"
-#include "logic/event_registry.h"
+#include "events/event_registry.h"
 #include "math/math.h"
 #include "platform/graphics.h"
-#include "scene/attached_effect.h"
+#include "ports/attached_effect.h"
 
 namespace qm {
 

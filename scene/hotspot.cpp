@@ -1,8 +1,8 @@
 #include "scene/hotspot.h"
 
-#include "core/frame_state.h"
-#include "fx/effects_api.h"
-#include "gui/inventory_api.h"
+#include "base/frame_state.h"
+#include "ports/effects_api.h"
+#include "ports/inventory_api.h"
 #include "platform/clock.h"
 #include "platform/random.h"
 #include "scene/cursor.h"

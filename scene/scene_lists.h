@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-#include "logic/event_registry.h"
+#include "events/event_registry.h"
 #include "scene/scene.h"
 #include "scene/scene_object.h"
 #include "scene/sprite.h"

@@ -4,10 +4,10 @@
 #include <cmath>
 
 #include "behaviours/behaviour_driver.h"
-#include "core/frame_state.h"
-#include "core/log.h"
-#include "core/text.h"
-#include "logic/event_manager.h"
+#include "base/frame_state.h"
+#include "base/log.h"
+#include "base/text.h"
+#include "events/event_manager.h"
 #include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/input.h"

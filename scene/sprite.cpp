@@ -5,10 +5,10 @@
 #include <sstream>
 
 #include "behaviours/behaviour_driver.h"
-#include "core/frame_state.h"
-#include "core/log.h"
-#include "core/text.h"
-#include "logic/event_manager.h"
+#include "base/frame_state.h"
+#include "base/log.h"
+#include "base/text.h"
+#include "events/event_manager.h"
 #include "platform/clock.h"
 #include "platform/random.h"
 #include "scene/asset_paths.h"

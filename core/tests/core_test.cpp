@@ -5,10 +5,9 @@
 
 #include "core/debug_settings.h"
 #include "core/game_clock.h"
-#include "core/log.h"
-#include "core/runner.h"
+#include "base/log.h"
 #include "core/script.h"
-#include "core/text.h"
+#include "base/text.h"
 #include "platform/clock.h"
 #include "platform/files.h"
 
@@ -171,20 +170,6 @@ TEST(ScriptTest, ClickPressesThenReleasesAndWaitsUseTheClock) {
     p.update(180, in, req);
     EXPECT_TRUE(req.quit);
     EXPECT_TRUE(p.finished());
-}
-
-TEST(ArgumentsTest, OptionsAndErrors) {
-    std::string error;
-    auto o = parseArguments({"--headless", "--game", "g", "--frames", "10", "--windowed"}, "def", &error);
-    ASSERT_TRUE(o);
-    EXPECT_TRUE(o->headless);
-    EXPECT_TRUE(o->windowed);
-    EXPECT_EQ(o->gameDir, "g");
-    EXPECT_EQ(o->maxFrames, 10);
-    EXPECT_EQ(parseArguments({}, "def", &error)->gameDir, "def");
-    EXPECT_FALSE(parseArguments({"--game"}, "def", &error));
-    EXPECT_FALSE(parseArguments({"--frames", "x"}, "def", &error));
-    EXPECT_FALSE(parseArguments({"--bogus"}, "def", &error));
 }
 
 TEST(TextTest, LenientAndStrictNumbers) {

@@ -1,9 +1,9 @@
 // The entry rules, run after the new level became the current scene; keyed
 // by the scene entered, in rule order; each receives the level parameter.
-#include "core/frame_state.h"
-#include "core/log.h"
-#include "fx/effects_api.h"
-#include "gui/tutorials_api.h"
+#include "base/frame_state.h"
+#include "base/log.h"
+#include "ports/effects_api.h"
+#include "ports/tutorials_api.h"
 #include "logic/item_codes.h"
 #include "logic/level_hooks.h"
 #include "save/var_stack.h"

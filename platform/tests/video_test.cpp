@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <fstream>
 
-#include "core/log.h"
+#include "base/log.h"
 #include "platform/files.h"
 #include "platform/image_codec.h"
 #include "platform/input.h"

@@ -1,4 +1,4 @@
-#include "core/xml.h"
+#include "base/xml.h"
 #include "platform/input.h"
 #include "save/name_entry.h"
 #include "save_fixture.h"

@@ -14,9 +14,9 @@
 
 #include "behaviours/cclass.h"
 #include "behaviours/class_registry.h"
-#include "core/frame_state.h"
-#include "core/log.h"
-#include "logic/event_manager.h"
+#include "base/frame_state.h"
+#include "base/log.h"
+#include "events/event_manager.h"
 #include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/image_codec.h"

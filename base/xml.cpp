@@ -1,4 +1,4 @@
-#include "core/xml.h"
+#include "base/xml.h"
 
 #include <libxml/parser.h>
 #include <libxml/tree.h>

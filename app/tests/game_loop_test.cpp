@@ -4,8 +4,8 @@
 #include <filesystem>
 #include <unistd.h>
 
-#include "core/game.h"
-#include "core/log.h"
+#include "app/game.h"
+#include "base/log.h"
 #include "platform/audio/recording_driver.h"
 #include "platform/clock.h"
 #include "platform/input.h"

@@ -12,9 +12,9 @@
 
 #include "audio/audio_menager.h"
 #include "core/display_modes.h"
-#include "core/frame_state.h"
+#include "base/frame_state.h"
 #include "core/game_clock.h"
-#include "core/world.h"
+#include "app/world.h"
 #include "platform/graphics.h"
 #include "save/game_state_reset.h"
 #include "save/player_manager.h"

@@ -1,7 +1,7 @@
-#include "core/world.h"
+#include "app/world.h"
 
 #include "audio/audio_menager.h"
-#include "core/frame_state.h"
+#include "base/frame_state.h"
 #include "logic/level_hooks.h"
 #include "logic/named_commands.h"
 #include "platform/video.h"

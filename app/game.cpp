@@ -1,8 +1,8 @@
-#include "core/game.h"
+#include "app/game.h"
 
 #include "core/debug_overlay.h"
 #include "core/debug_settings.h"
-#include "core/log.h"
+#include "base/log.h"
 #include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/input.h"

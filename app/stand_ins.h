@@ -7,10 +7,10 @@
 #include <memory>
 #include <string>
 
-#include "core/log.h"
-#include "fx/effects_api.h"
-#include "gui/diary_api.h"
-#include "gui/notes_api.h"
+#include "base/log.h"
+#include "ports/effects_api.h"
+#include "ports/diary_api.h"
+#include "ports/notes_api.h"
 #include "logic/hints_api.h"
 
 namespace qm {

@@ -144,7 +144,7 @@ bool AudioMenager::readDefinitions(const XmlDocument* doc, std::string_view sour
     if (!doc || !doc->root()) {
         CreateGroups();
         log_.line("Error - Can't Load sounds from xml " + std::string(source));
-        if (!error.empty()) log_.debug(error);
+        if (!error.empty()) log_.line("Sounds file refused: " + error);
         return false;
     }
     for (const XmlNode& node : doc->root().children()) {

@@ -54,7 +54,8 @@ void PlayerManager::setAside(const fs::path& file) {
     for (int n = 1; n < 1000; ++n) {
         fs::path aside = file;
         aside += ".damaged-" + std::to_string(n);
-        if (files::exists(aside)) continue;
+        std::error_code ec;
+        if (fs::exists(fs::symlink_status(aside, ec))) continue;
         if (files::renameFile(file, aside)) {
             log().line("Damaged file kept as " + aside.string());
         } else {
@@ -62,6 +63,7 @@ void PlayerManager::setAside(const fs::path& file) {
         }
         return;
     }
+    log().line("Damaged file could not be set aside (no free name): " + file.string());
 }
 
 PlayerManager::SaveCopy PlayerManager::examineSave(const fs::path& file) const {
@@ -181,8 +183,12 @@ void PlayerManager::recoverProfilesFromSaves() {
     int slots = 0;
     for (const std::string& file : files::list(pth)) {
         if (slots >= max_players) break;
+        // A profile whose save is gone but whose backup is there counts too.
         std::vector<std::string> parts = split(file, '.');
-        if (parts.size() != 2 || parts[1] != "mfdata" || !isValidProfileName(parts[0])) continue;
+        const bool save = parts.size() == 2 && parts[1] == "mfdata";
+        const bool backup = parts.size() == 3 && parts[1] == "mfdata" && parts[2] == "bak";
+        if ((!save && !backup) || !isValidProfileName(parts[0])) continue;
+        if (std::find(p.profileNames.begin(), p.profileNames.end(), parts[0]) != p.profileNames.end()) continue;
         p.profileNames[slots++] = parts[0];
     }
     if (slots == 0) return;
@@ -434,7 +440,8 @@ void PlayerManager::CreatePlayerData(std::string_view name) {
         log().line("Error File Not Saved >> " + file.string());
         return;
     }
-    if (!writeDocument(file, *doc)) log().console("Error File Not Saved >> " + file.string());
+    if (writeDocument(file, *doc)) log().line("New save made from the default data: " + file.string());
+    else log().console("Error File Not Saved >> " + file.string());
 }
 
 void PlayerManager::LoadDefaultGameData() {

@@ -120,19 +120,21 @@ TEST_F(LevelDataTest, NumbersOutOfRangeAreClampedWhereRead) {
         {"NaN", 0, "has a bad animationTime value \"NaN\""},
         {"-inf", 0, "has a bad animationTime value"},
     };
+    int round = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.value);
+        const std::string level = "N" + std::to_string(round++);
         const std::string animated = std::string("<Sprite name=\"flame\"><imageMapName>flameMap</imageMapName>") +
-                                     "<class>Sprite</class><enabled>1</enabled><visible>1</visible><layer>2e9</layer>" +
+                                     "<class>Sprite</class><enabled>1</enabled><visible>1</visible><layer>2000000000</layer>" +
                                      "<position>1e30 -7</position><imageName>a.png</imageName><cellCountX>1</cellCountX>" +
                                      "<cellWidth>99999999</cellWidth><animSequence>0 0</animSequence><animated>1</animated>" +
                                      "<animationCycle>1</animationCycle><animationTime>" + c.value + "</animationTime></Sprite>";
-        writeLevel("H1", levelXml(animated + "<Sprite name=\"seq\"><imageMapName>m</imageMapName><imageName>a.png</imageName>"
+        writeLevel(level, levelXml(animated + "<Sprite name=\"seq\"><imageMapName>m</imageMapName><imageName>a.png</imageName>"
                                              "<cellCountX>1</cellCountX><animSequence>0 0</animSequence><animated>1</animated>"
                                              "<multiSequence>1</multiSequence><sequences>root:0:1:-2147483648:0:1</sequences>"
                                              "</Sprite>"));
         log.clearRecent();
-        load("LOAD:H1");
+        load("LOAD:" + level);
         auto flame = lists.findSprite("flame");
         ASSERT_TRUE(flame);
         EXPECT_EQ(flame->imageMap.animationTime, c.expected);

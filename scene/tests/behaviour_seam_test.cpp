@@ -238,9 +238,12 @@ TEST_F(BehaviourSeamTest, TheFrameIsTakenAfterTheSecondUpdateAndThePuzzleHook) {
     };
     registerFake("H5a_Class", nullptr, nullptr, pickFrameOne);
     registerFake("P6_Class", nullptr, nullptr, pickFrameOne);
-    auto twoFrames = [](std::string xml) {
-        const std::string one = "<cellCountX>1</cellCountX>";
-        xml.replace(xml.find(one), one.size(), "<cellCountX>2</cellCountX>");
+    auto twoFrames = [](std::string xml) {  // two 10 x 10 cells
+        for (const auto& [from, to] : {std::pair<std::string, std::string>{"<cellCountX>1</cellCountX>", "<cellCountX>2</cellCountX>"},
+                                      {"<cellWidth>0</cellWidth><cellHeight>0</cellHeight>",
+                                       "<cellWidth>10</cellWidth><cellHeight>10</cellHeight>"},
+                                      {"<frameCount>1</frameCount>", "<frameCount>2</frameCount>"}})
+            xml.replace(xml.find(from), from.size(), to);
         return xml;
     };
     writeLevel("H5a", levelXml(twoFrames(spriteXml("H5a_lamp", "h.png", 2, "H5a_Class")) +

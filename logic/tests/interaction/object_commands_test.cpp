@@ -122,6 +122,10 @@ TEST_F(ObjectCommandsTest, OtherVerbs) {
     run("SetClass:IO_Class:1018");
     EXPECT_EQ(sprite->class_, "IO_Class");
     EXPECT_EQ(sprite->code, "1018");
+    run("SetClass:HO_Class");  // no code: the class changes, the code stays, and the log says so
+    EXPECT_EQ(sprite->class_, "HO_Class");
+    EXPECT_EQ(sprite->code, "1018");
+    EXPECT_TRUE(log.saw("Error - On_BO_Event - Object > H18_Sack3 SetClass: needs a code; the code is kept"));
     run("hint");
     EXPECT_EQ(hints.shown, (std::vector<std::string>{"H18_Sack3"}));
     run("updateRO:1,55.5 66");

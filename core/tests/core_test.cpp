@@ -175,7 +175,8 @@ TEST(ScriptTest, ParsesEveryCommandAndReportsBadLines) {
     EXPECT_EQ((*ok)[5].ms, 200);
     EXPECT_EQ((*ok)[6].text, "anna");
 
-    const char* bad[] = {"wait", "wait -5", "move 1", "click a b", "key NoSuchKey", "hold Escape", "jump 1", "screenshot"};
+    const char* bad[] = {"wait", "wait -5", "move 1", "click a b", "key NoSuchKey", "hold Escape", "jump 1", "screenshot",
+                         "key Left Alt+", "key +Return", "key Left Alt+NoSuchKey"};
     for (const char* b : bad) {
         EXPECT_FALSE(parseScript(std::string("wait 1\n") + b, &error)) << b;
         EXPECT_EQ(error.rfind("line 2:", 0), 0u) << error;
@@ -183,7 +184,8 @@ TEST(ScriptTest, ParsesEveryCommandAndReportsBadLines) {
 }
 
 TEST(ScriptTest, ClickPressesThenReleasesAndWaitsUseTheClock) {
-    auto cmds = parseScript("click 100 200\nwait 50\nkey A\nquit\n", nullptr);
+    // "Left Alt+A": the held key goes down and comes up with A.
+    auto cmds = parseScript("click 100 200\nwait 50\nkey Left Alt+A\nquit\n", nullptr);
     ASSERT_TRUE(cmds);
     ScriptPlayer p(*cmds);
     InputState in;
@@ -199,7 +201,11 @@ TEST(ScriptTest, ClickPressesThenReleasesAndWaitsUseTheClock) {
     EXPECT_FALSE(in.keyDown(Key::A));
     p.update(120, in, req);
     EXPECT_TRUE(in.keyDown(Key::A));
+    EXPECT_TRUE(in.keyDown(Key::LeftAlt));
     p.update(150, in, req);
+    EXPECT_FALSE(in.keyDown(Key::A));
+    EXPECT_FALSE(in.keyDown(Key::LeftAlt));
+    EXPECT_EQ(in.keyHit(Key::LeftAlt), 1);
     EXPECT_FALSE(req.quit);
     p.update(180, in, req);
     EXPECT_TRUE(req.quit);
@@ -218,6 +224,14 @@ TEST(ArgumentsTest, OptionsAndErrors) {
     EXPECT_FALSE(parseArguments({"--game"}, "def", &error));
     EXPECT_FALSE(parseArguments({"--frames", "x"}, "def", &error));
     EXPECT_FALSE(parseArguments({"--bogus"}, "def", &error));
+
+    o = parseArguments({"--desktop", "1366x768", "--virtual-clock"}, "def", &error);
+    ASSERT_TRUE(o) << error;
+    EXPECT_EQ(o->desktopWidth, 1366);
+    EXPECT_EQ(o->desktopHeight, 768);
+    EXPECT_TRUE(o->virtualClock);
+    for (const char* bad : {"1366", "x768", "1366x", "axb", "100x100", "1366x768x2"})
+        EXPECT_FALSE(parseArguments({"--desktop", bad}, "def", &error)) << bad;
 }
 
 TEST(TextTest, LenientAndStrictNumbers) {

@@ -71,7 +71,8 @@ struct GameAssets {
     FontRef font16, font20, font24, font26, font18, font32;
     ImageRef starImage;
     ImageRef pauseImage;
-    ImageRef markerImage1, markerImage2;
+    ImageRef spriteMarker;   // the sparkle strip drawn by sprites
+    ImageRef hotspotMarker;  // the same strip, loaded again for the hotspots
 };
 
 class Game {

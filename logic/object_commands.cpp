@@ -119,8 +119,8 @@ void move(const Command& k) {
         k.ctx.log.line("Error - On_BO_Event - Object > " + k.s.name + " move: hast to receive 4 params");
         return;
     }
-    k.s.speed = {(*v)[0], (*v)[1]};
-    k.s.target = {k.s.position.x + (*v)[2], k.s.position.y + (*v)[3]};
+    k.s.speed() = {(*v)[0], (*v)[1]};
+    k.s.target() = {k.s.position.x + (*v)[2], k.s.position.y + (*v)[3]};
 }
 
 void updateRO(const Command& k) {
@@ -161,12 +161,17 @@ constexpr Verb kVerbs[] = {
          if (!k.has(2, "needs a class")) return;
          k.s.class_ = k.arg1;
          if (k.f.size() > 2) k.s.code = k.arg2;
+         else k.missing("needs a code; the code is kept");
      }},
     {"move", move},
     {"updateRO", updateRO},
 };
 
 } // namespace
+
+void FinishFlyingItems(PickupState& pickup) {
+    for (const auto& item : pickup.flyingItems) item->state = 4;
+}
 
 void On_BO_Event(ObjectCommandContext& c, Sprite& s, const std::string& text) {
     const std::vector<std::string> f = split(text, ':');

@@ -17,6 +17,14 @@ TEST(ArgumentsTest, OptionsAndErrors) {
     EXPECT_FALSE(parseArguments({"--game"}, "def", &error));
     EXPECT_FALSE(parseArguments({"--frames", "x"}, "def", &error));
     EXPECT_FALSE(parseArguments({"--bogus"}, "def", &error));
+
+    o = parseArguments({"--desktop", "1366x768", "--virtual-clock"}, "def", &error);
+    ASSERT_TRUE(o) << error;
+    EXPECT_EQ(o->desktopWidth, 1366);
+    EXPECT_EQ(o->desktopHeight, 768);
+    EXPECT_TRUE(o->virtualClock);
+    for (const char* bad : {"1366", "x768", "1366x", "axb", "100x100", "1366x768x2"})
+        EXPECT_FALSE(parseArguments({"--desktop", bad}, "def", &error)) << bad;
 }
 
 } // namespace

@@ -1,6 +1,6 @@
 #include "gui/gui_context.h"
 
-#include "core/log.h"
+#include "base/log.h"
 #include "logic/interaction_context.h"
 
 namespace qm {

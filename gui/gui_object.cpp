@@ -1,6 +1,6 @@
 #include "gui/gui_object.h"
 
-#include "core/text.h"
+#include "base/text.h"
 #include "gui/gui_context.h"
 #include "platform/clock.h"
 

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/frame_state.h"
-#include "core/log.h"
-#include "core/text.h"
-#include "core/xml.h"
+#include "base/frame_state.h"
+#include "base/log.h"
+#include "base/text.h"
+#include "base/xml.h"
 #include "gui/inventory.h"
 #include "gui/widgets.h"
 #include "platform/clock.h"

@@ -4,9 +4,9 @@
 #include <cmath>
 #include <string_view>
 
-#include "core/frame_state.h"
-#include "core/log.h"
-#include "core/xml.h"
+#include "base/frame_state.h"
+#include "base/log.h"
+#include "base/xml.h"
 #include "gui/gui_context.h"
 #include "platform/clock.h"
 #include "platform/files.h"

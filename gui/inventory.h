@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "gui/gui_object.h"
-#include "gui/inventory_api.h"
+#include "ports/inventory_api.h"
 
 namespace qm {
 

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <type_traits>
 
-#include "core/frame_state.h"
-#include "core/log.h"
-#include "core/text.h"
+#include "base/frame_state.h"
+#include "base/log.h"
+#include "base/text.h"
 #include "gui/gui_context.h"
 #include "math/math.h"
 #include "platform/clock.h"

@@ -22,6 +22,10 @@ struct PickupState {
     std::string lastHintTarget;  // the object whose pick-up started last
 };
 
+// A level load is due while items fly: each of them is told to arrive at
+// once (state 4, done); the pick-up step then takes it out of the list.
+void FinishFlyingItems(PickupState& pickup);
+
 struct ObjectCommandContext {
     RuleContext& rules;
     PickupState& pickup;

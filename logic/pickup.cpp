@@ -4,14 +4,14 @@
 #include <cmath>
 #include <memory>
 
-#include "core/event_kinds.h"
-#include "core/frame_state.h"
-#include "core/log.h"
-#include "fx/effects_api.h"
-#include "gui/diary_api.h"
-#include "gui/inventory_api.h"
-#include "gui/tutorials_api.h"
-#include "logic/event_manager.h"
+#include "base/event_kinds.h"
+#include "base/frame_state.h"
+#include "base/log.h"
+#include "ports/effects_api.h"
+#include "ports/diary_api.h"
+#include "ports/inventory_api.h"
+#include "ports/tutorials_api.h"
+#include "events/event_manager.h"
 #include "platform/clock.h"
 #include "platform/random.h"
 #include "save/var_stack.h"

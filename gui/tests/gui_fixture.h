@@ -9,8 +9,8 @@
 #include <fstream>
 #include <string>
 
-#include "core/frame_state.h"
-#include "core/log.h"
+#include "base/frame_state.h"
+#include "base/log.h"
 #include "gui/gui_context.h"
 #include "gui/gui_system.h"
 #include "logic/interaction_context.h"

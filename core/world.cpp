@@ -71,7 +71,7 @@ GameWorld::GameWorld(const WorldServices& services)
       sound(sv.audio),
       notes(sv.log),
       diary(sv.log),
-      effects(sv.log),
+      effects(sv.video, sv.clock, sv.random, sv.log, sv.gameDir),
       hints(sv.log),
       cursorImages(CursorImages::Load(sv.video, sv.gameDir)),
       holder(sv.clock, sv.frame),
@@ -84,7 +84,18 @@ GameWorld::GameWorld(const WorldServices& services)
       objectCommands{rules, pickup},
       hotspotEnv{sv.video, sv.clock, sv.random, sv.frame, itemCodes, cursor, lists.curScene, progress,
                  nullptr, &effects, sv.markerImage, 1, {}},
-      hotspots(hotspotEnv, lists, events, notes, holder, sv.log) {
+      hotspots(hotspotEnv, lists, events, notes, holder, sv.log),
+      ambientSound(sv.audio),
+      ambient{sv.clock,
+              sv.random,
+              sv.video,
+              effects.leaves,
+              ambientSound,
+              [this] { return state.rainOn; },
+              [this] { return lists.curScene.sname; },
+              [this](const std::string& name, int value) { sv.vars.SaveInt(name, value); },
+              [this](int on) { SetRain(rules, on); }} {
+    RegisterAmbientBehaviours(behaviours, ambient);
     // The scheduler's handlers.
     events.hooks.LevelRequest = [this](const std::string& request) { levels.AcceptLoadRequest(request); };
     events.hooks.CurrentSceneName = [this] { return lists.curScene.sname; };
@@ -117,11 +128,21 @@ GameWorld::GameWorld(const WorldServices& services)
     pass.hooks.IsHoldingItem = [this] { return holder.isHolding != 0; };
     pass.hooks.SetCursorState = [this](int s) { cursor.setState(s); };
     pass.hooks.DrawEditorObjects = [this] { hotspots.RenderSceneObjects(); };
+    pass.hooks.DrawPhiscalParticle = [this] {
+        const FrameState& f = sv.frame;
+        effects.DrawPhiscalParticle(sv.video, {f.debug.DebugMode, f.mouseHit, f.mouseDown, f.backspaceHit, f.mouseX, f.mouseY},
+                                    &sv.input);
+    };
+    pass.hooks.RenderParticles = [this] { effects.RenderParticles(sv.video); };
     pass.hooks.DrawCursor = [this] {
         const bool systemPointer = DrawCursor(cursor, cursor2, holder, sv.video, cursorImages);
         sv.video.showPointer(systemPointer);
     };
 }
+
+void AudioAmbientSound::PlaySnd(const std::string& name, float volume, int flag) { audio_.PlaySnd(name, volume, flag); }
+void AudioAmbientSound::setRate(const std::string& name, float rate) { audio_.setRate(name, rate); }
+void AudioAmbientSound::setPan(const std::string& name, float pan) { audio_.setPan(name, pan); }
 
 void GameWorld::playSound(const std::string& name) { sv.audio.PlaySnd(name, 1.0f, 0); }
 
@@ -141,6 +162,8 @@ void GameWorld::AfterUpdate() {
     holder.CheckReturn(nullptr);
     cursor.decayToArrow();
 }
+
+void GameWorld::StepParticles() { effects.StepParticles(sv.frame.globalAlpha); }
 
 void GameWorld::giveHeldItem(const std::string& code, const std::string& name) {
     auto item = std::make_shared<inv_item>();

@@ -11,6 +11,8 @@
 
 #include "behaviours/class_registry.h"
 #include "core/stand_ins.h"
+#include "fx/ambient/ambient_behaviours.h"
+#include "fx/game_effects.h"
 #include "logic/audio_sound_port.h"
 #include "logic/event_manager.h"
 #include "logic/interaction_context.h"
@@ -80,6 +82,18 @@ private:
     Var_Stack& vars_;
 };
 
+// The thunder through the audio manager.
+class AudioAmbientSound final : public AmbientSound {
+public:
+    explicit AudioAmbientSound(AudioMenager& audio) : audio_(audio) {}
+    void PlaySnd(const std::string& name, float volume, int flag) override;
+    void setRate(const std::string& name, float rate) override;
+    void setPan(const std::string& name, float pan) override;
+
+private:
+    AudioMenager& audio_;
+};
+
 struct WorldServices {
     VideoBackend& video;
     InputState& input;
@@ -112,6 +126,8 @@ public:
     // layers above it, cursor) and what follows the frame's update.
     void UpdateFrame();
     void AfterUpdate();
+    // The designed effects' fixed-rate step, after the scheduler's pass.
+    void StepParticles();
     // Debug overlay rows.
     const SceneLists& sceneLists() const { return lists; }
     // Puts an item in the hand as if it were taken from the inventory bar.
@@ -136,7 +152,7 @@ public:
     AudioMenagerSound sound;
     LoggedNotes notes;
     LoggedDiary diary;
-    LoggedEffects effects;
+    GameEffects effects;
     LoggedHints hints;
     InteractionState state;
     CursorImages cursorImages;
@@ -150,6 +166,8 @@ public:
     ObjectCommandContext objectCommands;
     HotspotEnv hotspotEnv;
     HotspotPass hotspots;
+    AudioAmbientSound ambientSound;
+    AmbientServices ambient;
 };
 
 } // namespace qm

@@ -22,6 +22,17 @@ int tableIndex(float t) {
 }
 
 std::uint8_t byte(float v) { return static_cast<std::uint8_t>(std::clamp(v, 0.0f, 255.0f) + 0.5f); }
+
+bool flat(const Curve& c) {
+    const auto& p = c.points();
+    return std::all_of(p.begin(), p.end(), [&](auto& q) { return q.second == p.front().second; });
+}
+
+// Whether a particle of the emitter needs the per-step refresh.
+bool varies(const EmitterDef& d) {
+    return d.jitter > 0 || !flat(d.curve(Attribute::Velocity)) || !flat(d.curve(Attribute::Weight)) ||
+           !flat(d.curve(Attribute::Spin));
+}
 } // namespace
 
 // ---------------------------------------------------------------- tlEffect
@@ -38,10 +49,12 @@ tlEffect::tlEffect(std::shared_ptr<const EffectDef> def) : def_(std::move(def)) 
 tlParticleManager::tlParticleManager(int maxParticles, Random& random)
     : random_(random), capacity_(std::max(0, maxParticles)) {
     const auto n = static_cast<std::size_t>(capacity_);
-    for (auto* v : {&x_, &y_, &px_, &py_, &vx_, &vy_, &fall_, &age_, &invLife_, &size_, &rot_, &prot_, &spin_, &weight_})
+    for (auto* v : {&x_, &y_, &px_, &py_, &vx_, &vy_, &fall_, &age_, &invLife_, &size_, &rot_, &spin_, &weight_,
+                    &velocityK_, &weightK_, &spinK_})
         v->resize(n);
     layer_.resize(n);
     frame_.resize(n);
+    varies_.resize(n);
     quads_.resize(n);
 }
 
@@ -78,13 +91,16 @@ void tlParticleManager::kill(int i) {
     const auto at = static_cast<std::size_t>(i);
     Layer& layer = layers_[layer_[at]];
     --layer.count;
+    varyingCount_ -= varies_[at];
     if (layer.effect) --layer.effect->live_;
     const auto last = static_cast<std::size_t>(--count_);
     if (at == last) return;
-    for (auto* v : {&x_, &y_, &px_, &py_, &vx_, &vy_, &fall_, &age_, &invLife_, &size_, &rot_, &prot_, &spin_, &weight_})
+    for (auto* v : {&x_, &y_, &px_, &py_, &vx_, &vy_, &fall_, &age_, &invLife_, &size_, &rot_, &spin_, &weight_,
+                    &velocityK_, &weightK_, &spinK_})
         (*v)[at] = (*v)[last];
     layer_[at] = layer_[last];
     frame_[at] = frame_[last];
+    varies_[at] = varies_[last];
 }
 
 void tlParticleManager::emit(tlEffect& e, std::size_t emitterIndex, int n) {
@@ -92,6 +108,7 @@ void tlParticleManager::emit(tlEffect& e, std::size_t emitterIndex, int n) {
     const EmitterDef& d = e.def_->emitters[emitterIndex];
     const std::uint16_t layer = e.layers_[emitterIndex];
     auto spread = [&](float base, float r) { return r > 0 ? base + random_.uniform(-r, r) : base; };
+    const std::uint8_t isVarying = varies(d) ? 1 : 0;
     for (int k = 0; k < n && count_ < capacity_; ++k) {
         const auto i = static_cast<std::size_t>(count_++);
         const float ox = e.areaW_ > 0 ? random_.uniform(-0.5f, 0.5f) * e.areaW_ : 0.0f;
@@ -107,11 +124,17 @@ void tlParticleManager::emit(tlEffect& e, std::size_t emitterIndex, int n) {
         age_[i] = 0;
         invLife_[i] = 1000.0f / std::max(1.0f, spread(d.lifeMs, d.lifeRandomMs));
         size_[i] = std::max(0.0f, spread(d.size, d.sizeRandom));
-        rot_[i] = prot_[i] = spread(d.rotation, d.rotationRandom);
+        rot_[i] = spread(d.rotation, d.rotationRandom);
         spin_[i] = spread(d.spin, d.spinRandom);
         weight_[i] = spread(d.weight, d.weightRandom);
         layer_[i] = layer;
         frame_[i] = static_cast<std::uint16_t>(d.randomFrame ? random_.range(0, d.frameCount - 1) : 0);
+        velocityK_[i] = d.curve(Attribute::Velocity).atIndex(0);
+        weightK_[i] = d.curve(Attribute::Weight).atIndex(0);
+        spinK_[i] = d.curve(Attribute::Spin).atIndex(0);
+        varies_[i] = isVarying;
+        varyingCount_ += isVarying;
+        earliestDeath_ = std::min(earliestDeath_, elapsed_ + 1.0 / static_cast<double>(invLife_[i]) - 1e-3);
         ++layers_[layer].count;
         ++e.live_;
     }
@@ -141,31 +164,63 @@ void tlParticleManager::Update() {
             emit(e, m, n);
         }
     }
-    // Motion.
-    for (int n = 0; n < count_;) {
-        const auto i = static_cast<std::size_t>(n);
-        age_[i] += dt;
+    // Motion: one straight pass over the arrays (the compiler vectorises
+    // it), with the curve values of the previous step.
+    const int n = count_;
+    float* x = x_.data();
+    float* y = y_.data();
+    float* px = px_.data();
+    float* py = py_.data();
+    float* rot = rot_.data();
+    float* fall = fall_.data();
+    float* age = age_.data();
+    const float* vx = vx_.data();
+    const float* vy = vy_.data();
+    const float* spin = spin_.data();
+    const float* weight = weight_.data();
+    const float* vk = velocityK_.data();
+    const float* wk = weightK_.data();
+    const float* sk = spinK_.data();
+    for (int i = 0; i < n; ++i) {
+        age[i] += dt;
+        px[i] = x[i];
+        py[i] = y[i];
+        fall[i] += weight[i] * wk[i] * dt;
+        x[i] += vx[i] * vk[i] * dt;
+        y[i] += (vy[i] * vk[i] + fall[i]) * dt;
+        rot[i] += spin[i] * sk[i] * dt;
+    }
+    elapsed_ += dt;
+    // Then the particles that die go, and the ones whose curves change
+    // look up their values for the next step. Long-lived steady particles
+    // skip this pass until one of them may have died.
+    if (varyingCount_ == 0 && elapsed_ < earliestDeath_) return finishStep();
+    earliestDeath_ = std::numeric_limits<double>::max();
+    for (int k = 0; k < count_;) {
+        const auto i = static_cast<std::size_t>(k);
         const float t = age_[i] * invLife_[i];
         if (t >= 1.0f) {
-            kill(n);
+            kill(k);
             continue;
         }
-        const EmitterDef& d = *layers_[layer_[i]].emitter;
-        const int idx = tableIndex(t);
-        px_[i] = x_[i];
-        py_[i] = y_[i];
-        prot_[i] = rot_[i];
-        if (d.jitter > 0) {
-            vx_[i] += random_.uniform(-d.jitter, d.jitter) * dt;
-            vy_[i] += random_.uniform(-d.jitter, d.jitter) * dt;
+        earliestDeath_ = std::min(earliestDeath_, elapsed_ + (1.0 - t) / static_cast<double>(invLife_[i]) - 1e-3);
+        if (varies_[i]) {
+            const EmitterDef& d = *layers_[layer_[i]].emitter;
+            const int idx = tableIndex(t);
+            velocityK_[i] = d.curve(Attribute::Velocity).atIndex(idx);
+            weightK_[i] = d.curve(Attribute::Weight).atIndex(idx);
+            spinK_[i] = d.curve(Attribute::Spin).atIndex(idx);
+            if (d.jitter > 0) {
+                vx_[i] += random_.uniform(-d.jitter, d.jitter) * dt;
+                vy_[i] += random_.uniform(-d.jitter, d.jitter) * dt;
+            }
         }
-        const float vm = d.curve(Attribute::Velocity).atIndex(idx);
-        fall_[i] += weight_[i] * d.curve(Attribute::Weight).atIndex(idx) * dt;
-        x_[i] += vx_[i] * vm * dt;
-        y_[i] += (vy_[i] * vm + fall_[i]) * dt;
-        rot_[i] += spin_[i] * d.curve(Attribute::Spin).atIndex(idx) * dt;
-        ++n;
+        ++k;
     }
+    finishStep();
+}
+
+void tlParticleManager::finishStep() {
     // An effect that has stopped emitting and has no particles left is complete.
     for (const auto& effect : effects_) {
         tlEffect& e = *effect;
@@ -198,7 +253,8 @@ void tlParticleManager::DrawParticles(Graphics& g, float tween) {
             const float dx = x_[i] - px_[i], dy = y_[i] - py_[i];
             q.rotation = (dx != 0 || dy != 0) ? std::atan2(dy, dx) * kRadToDeg + 90.0f : rot_[i];
         } else {
-            q.rotation = prot_[i] + (rot_[i] - prot_[i]) * tween;
+            // The turn of the last step, taken back by the part not yet shown.
+            q.rotation = rot_[i] - spin_[i] * spinK_[i] * stepSeconds_ * (1.0f - tween);
         }
         int frame = frame_[i];
         if (d.animateFps > 0) frame = (frame + static_cast<int>(age_[i] * d.animateFps)) % d.frameCount;

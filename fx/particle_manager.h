@@ -102,6 +102,7 @@ private:
     };
 
     void emit(tlEffect& e, std::size_t emitterIndex, int n);
+    void finishStep();
     void kill(int i);
 
     Random& random_;
@@ -113,8 +114,17 @@ private:
     std::vector<Layer> layers_;
 
     // The particles, one array per attribute (structure of arrays).
-    std::vector<float> x_, y_, px_, py_, vx_, vy_, fall_, age_, invLife_, size_, rot_, prot_, spin_, weight_;
+    std::vector<float> x_, y_, px_, py_, vx_, vy_, fall_, age_, invLife_, size_, rot_, spin_, weight_;
+    // The velocity, weight and spin curves' values at the particle's age,
+    // refreshed after each move only for emitters whose curves change.
+    std::vector<float> velocityK_, weightK_, spinK_;
     std::vector<std::uint16_t> layer_, frame_;
+    std::vector<std::uint8_t> varies_;  // 1: curves to follow or a wander
+    int varyingCount_ = 0;
+    // Seconds of stepping so far, and the earliest moment a particle dies:
+    // the pass that retires particles runs only when one may have died.
+    double elapsed_ = 0;
+    double earliestDeath_ = 0;
     // Drawing scratch, sized once.
     std::vector<BatchQuad> quads_;
     std::vector<int> layerStart_, layerFill_;

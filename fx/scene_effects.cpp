@@ -20,7 +20,7 @@ const std::vector<SceneEffects>& table() {
          {9.8f, 30, 2.5f, 0.5f, -1, {}, {{1115, 120, 60, 400}}, 3.5f, 50},
          false,
          {{"nightFlies", 880, 520, 520, 220, 1},
-          {"Misty", 230, 640, 460, 120, 3},
+          {"Misty", 190, 575, 380, 70, 2.5f},
           {"CloudArea", 600, 110, 1200, 200, 1}}},
         // The hall: dust in the lamplight.
         {"H5", false, {}, false, {{"dust1", 600, 360, 900, 420, 1.2f}}},

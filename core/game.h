@@ -98,8 +98,14 @@ public:
 
     PlatformServices& services() { return sv_; }
 
-    // Where the profiles and saves live (the per-user folder by default).
+    // The per-user folder of the profiles and saves; *note tells what was
+    // ignored on the way (for the log). Resolve it before changing into the
+    // game folder.
+    static std::filesystem::path defaultProfileFolder(std::string* note = nullptr);
+    // Where the profiles and saves live (the per-user folder by default), and
+    // a line for the log about how it was found ("" when nothing to say).
     std::filesystem::path profileFolder;
+    std::string profileFolderNote;
 
     // A picture of the next presented frame is written to this file.
     void requestScreenshot(std::string path) { scriptShots_.push_back(std::move(path)); }

@@ -79,6 +79,10 @@ int runGame(const RunOptions& options) {
         }
         script = std::move(*parsed);
     }
+    // The per-user folder is found before the working directory changes, so
+    // nothing in it can depend on where the game was started from.
+    std::string profileFolderNote;
+    const std::filesystem::path profileFolder = Game::defaultProfileFolder(&profileFolderNote);
     std::error_code ec;
     std::filesystem::current_path(options.gameDir, ec);
     if (ec) {
@@ -119,6 +123,8 @@ int runGame(const RunOptions& options) {
     const bool haveScript = !options.scriptFile.empty();
     PlatformServices services{*video, input, *clock, random, log, *audioDriver};
     auto game = std::make_unique<Game>(services);
+    game->profileFolder = profileFolder;
+    game->profileFolderNote = profileFolderNote;
     game->forceWindowed = options.windowed;
     game->Initialize();
 

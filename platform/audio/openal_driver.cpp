@@ -5,6 +5,8 @@
 #include <AL/alext.h>
 #include <vorbis/vorbisfile.h>
 
+#include "platform/audio/ogg_file.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -39,16 +41,7 @@ public:
     VorbisReader& operator=(const VorbisReader&) = delete;
 
     bool open(const fs::path& path, std::string& error) {
-        std::error_code ec;
-        if (!fs::is_regular_file(path, ec)) {
-            error = "no such file: " + path.generic_string();
-            return false;
-        }
-        // ov_fopen closes the file itself when the stream is not Vorbis.
-        if (ov_fopen(path.string().c_str(), &file_) != 0) {
-            error = "not an OGG Vorbis file: " + path.generic_string();
-            return false;
-        }
+        if (!openOggFile(path, &file_, &error)) return false;
         open_ = true;
         vorbis_info* info = ov_info(&file_, -1);
         if (!info || (info->channels != 1 && info->channels != 2) || info->rate < 4000 || info->rate > 192000) {

@@ -171,6 +171,35 @@ TEST_F(Headless, ImagesLoadFromFilesAndAnimationStripsAreCut) {
     EXPECT_TRUE(log.saw("junk.png"));
 }
 
+// Pictures each under the size cap must not add up past the memory budget:
+// the picture that would go past it is refused (before it is decoded) with a
+// log line, and the memory of a released picture is free again.
+TEST_F(Headless, DecodedPicturesShareOneBudget) {
+    TempDir dir;
+    const std::vector<std::uint8_t> rgba(64 * 32 * 4, 200);
+    auto png = encodePng(rgba.data(), 64, 32, 6);
+    ASSERT_TRUE(png);
+    const auto path = (dir / "scene.png").string();
+    ASSERT_TRUE(files::writeFileAtomic(path, {reinterpret_cast<const char*>(png->data()), png->size()}));
+    const std::size_t one = 64 * 32 * 4;
+    video->setPictureBudget(one * 5 / 2);
+
+    ImageRef first = video->loadImage(path);
+    ImageRef second = video->loadAnimImage(path, 32, 32, 0, 2);
+    ASSERT_TRUE(first && second);
+    EXPECT_EQ(video->pictureBytesInUse(), 2 * one);
+    EXPECT_FALSE(video->loadImage(path));
+    EXPECT_TRUE(log.saw("log: Picture refused, the memory for pictures is spent: " + path));
+    EXPECT_FALSE(video->createImage(64, 32, rgba, "frame"));
+    EXPECT_EQ(video->pictureBytesInUse(), 2 * one);
+
+    first.reset();
+    EXPECT_EQ(video->pictureBytesInUse(), one);
+    ImageRef third = video->createImage(64, 32, rgba, "frame");
+    EXPECT_TRUE(third);
+    EXPECT_EQ(video->pictureBytesInUse(), 2 * one);
+}
+
 TEST_F(Headless, TextIsMeasuredAndDrawn) {
     if (!files::exists(test::kSerifFont)) GTEST_SKIP() << "font not installed";
     EXPECT_FALSE(video->loadFont("/nonexistent/font.ttf", 20));

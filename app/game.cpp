@@ -231,6 +231,7 @@ void Game::LoopPass() {
         PollInput();
         UpdateGame();
         world->events.Update();
+        world->StepParticles();
         if (world->levels.fadeActive) world->levels.UpdateSceneFade(world->lists.curScene.nLevel);
         if (frame.debug.DebugMode) drawDebugOverlay();
         for (const std::string& shot : scriptShots_) {

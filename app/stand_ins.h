@@ -1,4 +1,4 @@
-// Stand-ins for the notes line, the diary, the particle effects and the hint
+// Stand-ins for the notes line, the diary and the hint
 // sparkle until those subsystems are built: each call is reported on the
 // debug output (so scripted runs can see what the rules asked for) and
 // otherwise does nothing.
@@ -36,21 +36,6 @@ public:
     }
     void Open() override { log_.debug("diary Open"); }
     void Close() override { log_.debug("diary Close"); }
-
-private:
-    Log& log_;
-};
-
-class LoggedEffects final : public EffectsApi {
-public:
-    explicit LoggedEffects(Log& log) : log_(log) {}
-    std::shared_ptr<AttachedEffect> CreateEffect(const std::string& name, float, float, float, float, float) override {
-        log_.debug("effect " + name);
-        return nullptr;
-    }
-    std::shared_ptr<AttachedEffect> CreateHoEffect(float, float, float) override { return nullptr; }
-    void setEffectAlpha(AttachedEffect&, float) override {}
-    void clearBranches() override {}
 
 private:
     Log& log_;

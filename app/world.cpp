@@ -90,7 +90,7 @@ GameWorld::GameWorld(const WorldServices& services)
       sound(sv.audio),
       notes(sv.log),
       diary(sv.log),
-      effects(sv.log),
+      effects(sv.video, sv.clock, sv.random, sv.log, sv.gameDir),
       hints(sv.log),
       cursorImages(CursorImages::Load(sv.video, sv.gameDir)),
       holder(sv.clock, sv.frame),
@@ -107,7 +107,18 @@ GameWorld::GameWorld(const WorldServices& services)
       pickupCtx{rules, pickup, sv.random},
       guiHandlers(sv.log, pickup, sv.audio, sv.frame),
       guiCtx(sv.video, sv.clock, sv.frame, sv.log),
-      gui(guiCtx) {
+      gui(guiCtx),
+      ambientSound(sv.audio),
+      ambient{sv.clock,
+              sv.random,
+              sv.video,
+              effects.leaves,
+              ambientSound,
+              [this] { return state.rainOn; },
+              [this] { return lists.curScene.sname; },
+              [this](const std::string& name, int value) { sv.vars.SaveInt(name, value); },
+              [this](int on) { SetRain(rules, on); }} {
+    RegisterAmbientBehaviours(behaviours, ambient);
     // The scheduler's handlers.
     events.hooks.LevelRequest = [this](const std::string& request) { levels.AcceptLoadRequest(request); };
     events.hooks.CurrentSceneName = [this] { return lists.curScene.sname; };
@@ -173,6 +184,12 @@ GameWorld::GameWorld(const WorldServices& services)
         env.saveVariable = [this](const std::string& name, int value) { sv.vars.SaveInt(name, value); };
         return std::make_unique<Inventory>(ctx, std::move(env));
     };
+    pass.hooks.DrawPhiscalParticle = [this] {
+        const FrameState& f = sv.frame;
+        effects.DrawPhiscalParticle(sv.video, {f.debug.DebugMode, f.mouseHit, f.mouseDown, f.backspaceHit, f.mouseX, f.mouseY},
+                                    &sv.input);
+    };
+    pass.hooks.RenderParticles = [this] { effects.RenderParticles(sv.video); };
     pass.hooks.DrawCursor = [this] {
         const bool systemPointer = DrawCursor(cursor, cursor2, holder, sv.video, cursorImages);
         sv.video.showPointer(systemPointer);
@@ -218,6 +235,9 @@ std::optional<int> GameWorld::Handlers::InitGuiCheckBox(const std::string& name)
     if (name == "cb_sparkles") return frame_.Sparkle;
     return std::nullopt;
 }
+void AudioAmbientSound::PlaySnd(const std::string& name, float volume, int flag) { audio_.PlaySnd(name, volume, flag); }
+void AudioAmbientSound::setRate(const std::string& name, float rate) { audio_.setRate(name, rate); }
+void AudioAmbientSound::setPan(const std::string& name, float pan) { audio_.setPan(name, pan); }
 
 void GameWorld::playSound(const std::string& name) { sv.audio.PlaySnd(name, 1.0f, 0); }
 
@@ -237,6 +257,8 @@ void GameWorld::AfterUpdate() {
     holder.CheckReturn(rules.inventory);
     cursor.decayToArrow();
 }
+
+void GameWorld::StepParticles() { effects.StepParticles(sv.frame.globalAlpha); }
 
 void GameWorld::giveHeldItem(const std::string& code, const std::string& name) {
     Inventory* bar = gui.inventory();

@@ -15,6 +15,8 @@
 #include "events/event_manager.h"
 #include "gui/gui_context.h"
 #include "gui/gui_system.h"
+#include "ambient/ambient_behaviours.h"
+#include "fx/game_effects.h"
 #include "logic/interaction_context.h"
 #include "logic/item_codes.h"
 #include "logic/object_commands.h"
@@ -89,6 +91,18 @@ private:
     Var_Stack& vars_;
 };
 
+// The thunder through the audio manager.
+class AudioAmbientSound final : public AmbientSound {
+public:
+    explicit AudioAmbientSound(AudioMenager& audio) : audio_(audio) {}
+    void PlaySnd(const std::string& name, float volume, int flag) override;
+    void setRate(const std::string& name, float rate) override;
+    void setPan(const std::string& name, float pan) override;
+
+private:
+    AudioMenager& audio_;
+};
+
 struct WorldServices {
     VideoBackend& video;
     InputState& input;
@@ -122,6 +136,8 @@ public:
     // layers above it, cursor) and what follows the frame's update.
     void UpdateFrame();
     void AfterUpdate();
+    // The designed effects' fixed-rate step, after the scheduler's pass.
+    void StepParticles();
     // Debug overlay rows.
     const SceneLists& sceneLists() const { return lists; }
     // Adds the item to the inventory bar and takes it into the hand, as a
@@ -152,7 +168,7 @@ public:
     AudioMenagerSound sound;
     LoggedNotes notes;
     LoggedDiary diary;
-    LoggedEffects effects;
+    GameEffects effects;
     LoggedHints hints;
     InteractionState state;
     CursorImages cursorImages;
@@ -189,6 +205,8 @@ public:
     Handlers guiHandlers;
     GuiContext guiCtx;
     GuiSystem gui;
+    AudioAmbientSound ambientSound;
+    AmbientServices ambient;
 };
 
 } // namespace qm

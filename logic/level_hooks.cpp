@@ -58,6 +58,7 @@ void OnLevelEntered(RuleContext& ctx, const std::string& name, const std::string
     const std::string n = sname.substr(0, sname.find('-'));
     ctx.state.hudVisible = (n == "meni" || n == "options") ? 0 : 1;
     UpdateRain(ctx, n);
+    ctx.effects.enterScene(n);
     if (const SceneRule* rule = findSceneRule(levelEntryRules(), n)) rule->run(ctx, param);
     ctx.events.FlushParkedCodeEvents();
 }

@@ -181,6 +181,27 @@ int Graphics::textHeight() const {
     return state_.font ? state_.font->lineHeight() : 0;
 }
 
+// ---------------------------------------------------------------- batches
+
+void Graphics::drawImageBatch(const Image& img, const BatchQuad* quads, std::size_t count) {
+    if (img.cellWidth <= 0 || img.cellHeight <= 0) return;
+    const DrawState saved = state_;
+    for (std::size_t i = 0; i < count; ++i) {
+        const BatchQuad& q = quads[i];
+        state_.colour = {float(q.r), float(q.g), float(q.b)};
+        state_.alpha = saved.alpha * q.a / 255.0f;
+        state_.scaleX = q.w / img.cellWidth;
+        state_.scaleY = q.h / img.cellHeight;
+        state_.rotation = q.rotation;
+        // drawImage puts the handle on the point: move it so the centre lands there.
+        const float dx = (img.cellWidth / 2.0f - img.handleX) * state_.scaleX;
+        const float dy = (img.cellHeight / 2.0f - img.handleY) * state_.scaleY;
+        const float rad = q.rotation * 0.017453292519943295f, c = std::cos(rad), s = std::sin(rad);
+        drawImage(img, q.x - (dx * c - dy * s), q.y - (dx * s + dy * c), q.frame);
+    }
+    state_ = saved;
+}
+
 // ---------------------------------------------------------------- collisions
 
 void Graphics::resetCollisions() { collisions_.clear(); }

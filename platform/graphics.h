@@ -4,6 +4,7 @@
 // font) is kept here; backends only turn calls into pixels.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -78,6 +79,15 @@ struct Colour {
     float r = 255, g = 255, b = 255;
 };
 
+// One textured quad of a batch: a frame of the image centred on (x, y),
+// w x h units, turned by rotation degrees (clockwise), tinted by r, g, b, a.
+struct BatchQuad {
+    float x = 0, y = 0, w = 0, h = 0;
+    float rotation = 0;
+    int frame = 0;
+    std::uint8_t r = 255, g = 255, b = 255, a = 255;
+};
+
 struct DrawState {
     Colour colour;
     float alpha = 1.0f;
@@ -138,6 +148,11 @@ public:
     virtual void drawImage(const Image& img, float x, float y, int frame = 0) = 0;
     // The frame stretched over the rectangle (no handle, no rotation).
     virtual void drawImageRect(const Image& img, float x, float y, float w, float h, int frame = 0) = 0;
+    // Many frames of one image in one call (particles): only the current
+    // blend mode applies; each quad brings its own size, turn and tint. The
+    // backends draw the whole batch as one textured geometry; this fallback
+    // draws quad by quad.
+    virtual void drawImageBatch(const Image& img, const BatchQuad* quads, std::size_t count);
     // Shapes use the current colour, alpha and blend; scale and rotation do
     // not apply to them.
     virtual void drawRect(float x, float y, float w, float h, bool filled = true) = 0;

@@ -38,6 +38,13 @@ void RecordingGraphics::drawImageRect(const Image& img, float x, float y, float 
     calls.push_back(std::move(c));
 }
 
+void RecordingGraphics::drawImageBatch(const Image& img, const BatchQuad* quads, std::size_t count) {
+    DrawCall c = record(DrawCall::Kind::Batch, 0, 0);
+    c.image = img.path;
+    c.quads.assign(quads, quads + count);
+    calls.push_back(std::move(c));
+}
+
 void RecordingGraphics::drawRect(float x, float y, float w, float h, bool filled) {
     DrawCall c = record(DrawCall::Kind::Rect, x, y, w, h);
     c.filled = filled;

@@ -11,7 +11,7 @@
 namespace qm {
 
 struct DrawCall {
-    enum class Kind { Cls, Image, ImageRect, Rect, Oval, Line, Text };
+    enum class Kind { Cls, Image, ImageRect, Rect, Oval, Line, Text, Batch };
     Kind kind = Kind::Cls;
     std::string image;  // the image's path (Image, ImageRect)
     int frame = 0;
@@ -25,6 +25,7 @@ struct DrawCall {
     float scaleX = 1, scaleY = 1, rotation = 0;
     BlendMode blend = BlendMode::Alpha;
     std::string text;
+    std::vector<BatchQuad> quads;  // Batch
 };
 
 class RecordingGraphics : public Graphics {
@@ -34,6 +35,7 @@ public:
     void cls() override;
     void drawImage(const Image& img, float x, float y, int frame = 0) override;
     void drawImageRect(const Image& img, float x, float y, float w, float h, int frame = 0) override;
+    void drawImageBatch(const Image& img, const BatchQuad* quads, std::size_t count) override;
     void drawRect(float x, float y, float w, float h, bool filled = true) override;
     void drawOval(float x, float y, float w, float h, bool filled = true) override;
     void drawLine(float x1, float y1, float x2, float y2) override;

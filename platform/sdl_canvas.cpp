@@ -151,6 +151,51 @@ void SdlRendererCanvas::drawImageRect(const DrawState& state, const Image& img, 
     SDL_RenderCopyExF(renderer_, texture, &src, &dst, 0.0, nullptr, static_cast<SDL_RendererFlip>(flip));
 }
 
+void SdlRendererCanvas::drawImageBatch(const DrawState& state, const Image& img, const BatchQuad* quads,
+                                       std::size_t count) {
+    if (count == 0 || img.width <= 0 || img.height <= 0) return;
+    SDL_Texture* texture = textureFor(img);
+    if (!texture) return;
+    batchVertices_.resize(count * 4);
+    const std::size_t indexCount = count * 6;
+    if (batchIndices_.size() < indexCount) {
+        const std::size_t from = batchIndices_.size() / 6;
+        batchIndices_.resize(indexCount);
+        for (std::size_t q = from; q < count; ++q) {
+            const int v = static_cast<int>(q * 4);
+            int* idx = &batchIndices_[q * 6];
+            idx[0] = v, idx[1] = v + 1, idx[2] = v + 2, idx[3] = v, idx[4] = v + 2, idx[5] = v + 3;
+        }
+    }
+    const float invW = 1.0f / static_cast<float>(img.width), invH = 1.0f / static_cast<float>(img.height);
+    const float alpha = std::clamp(state.alpha, 0.0f, 1.0f);
+    std::size_t drawn = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        const BatchQuad& q = quads[i];
+        if (!img.hasFrame(q.frame)) continue;
+        const float u0 = static_cast<float>(img.frameX(q.frame)) * invW, v0 = static_cast<float>(img.frameY(q.frame)) * invH;
+        const float u1 = u0 + static_cast<float>(img.cellWidth) * invW, v1 = v0 + static_cast<float>(img.cellHeight) * invH;
+        const float rad = q.rotation * 0.017453292519943295f;
+        const float c = std::cos(rad), s = std::sin(rad);
+        const float hw = q.w * 0.5f, hh = q.h * 0.5f;
+        // Corners (-hw,-hh) (hw,-hh) (hw,hh) (-hw,hh) turned about the centre.
+        const float ax = c * hw, ay = s * hw, bx = -s * hh, by = c * hh;
+        const SDL_Color colour{q.r, q.g, q.b, static_cast<Uint8>(q.a * alpha + 0.5f)};
+        SDL_Vertex* v = &batchVertices_[drawn * 4];
+        v[0] = {{q.x - ax - bx, q.y - ay - by}, colour, {u0, v0}};
+        v[1] = {{q.x + ax - bx, q.y + ay - by}, colour, {u1, v0}};
+        v[2] = {{q.x + ax + bx, q.y + ay + by}, colour, {u1, v1}};
+        v[3] = {{q.x - ax + bx, q.y - ay + by}, colour, {u0, v1}};
+        ++drawn;
+    }
+    if (drawn == 0) return;
+    SDL_SetTextureColorMod(texture, 255, 255, 255);
+    SDL_SetTextureAlphaMod(texture, 255);
+    SDL_SetTextureBlendMode(texture, textureBlend(state.blend));
+    SDL_RenderGeometry(renderer_, texture, batchVertices_.data(), static_cast<int>(drawn * 4), batchIndices_.data(),
+                       static_cast<int>(drawn * 6));
+}
+
 void SdlRendererCanvas::setDrawColour(const DrawState& state) {
     SDL_SetRenderDrawBlendMode(renderer_, shapeBlend(state.blend));
     SDL_SetRenderDrawColor(renderer_, channel(state.colour.r), channel(state.colour.g), channel(state.colour.b),

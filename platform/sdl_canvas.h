@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 #include "platform/display.h"
 #include "platform/graphics.h"
@@ -40,6 +41,7 @@ public:
     void cls(const Colour& colour);
     void drawImage(const DrawState& state, const Image& img, float x, float y, int frame);
     void drawImageRect(const DrawState& state, const Image& img, float x, float y, float w, float h, int frame);
+    void drawImageBatch(const DrawState& state, const Image& img, const BatchQuad* quads, std::size_t count);
     void drawRect(const DrawState& state, float x, float y, float w, float h, bool filled);
     void drawOval(const DrawState& state, float x, float y, float w, float h, bool filled);
     void drawLine(const DrawState& state, float x1, float y1, float x2, float y2);
@@ -66,6 +68,8 @@ private:
     SDL_Renderer* renderer_ = nullptr;
     std::shared_ptr<int> generation_;  // textures check it to know their renderer is alive
     float scaleX_ = 0, scaleY_ = 0;
+    std::vector<SDL_Vertex> batchVertices_;  // reused by every batch
+    std::vector<int> batchIndices_;
     TextList textLru_;
     std::unordered_map<std::string, TextList::iterator> textIndex_;
 };
@@ -83,6 +87,10 @@ public:
     void drawImageRect(const Image& img, float x, float y, float w, float h, int frame = 0) override {
         prepare();
         canvas_.drawImageRect(this->state_, img, x, y, w, h, frame);
+    }
+    void drawImageBatch(const Image& img, const BatchQuad* quads, std::size_t count) override {
+        prepare();
+        canvas_.drawImageBatch(this->state_, img, quads, count);
     }
     void drawRect(float x, float y, float w, float h, bool filled = true) override {
         prepare();

@@ -22,8 +22,11 @@ public:
     // on (x, y) with the given width.
     virtual std::shared_ptr<AttachedEffect> CreateHoEffect(float x, float y, float size) = 0;
     virtual void setEffectAlpha(AttachedEffect& effect, float alpha) = 0;
-    // The swaying-branch effects of the scene being left.
+    // The scene is being left: its branches, falling leaves and ambient
+    // effects end.
     virtual void clearBranches() = 0;
+    // The scene (short name) was entered: its ambient effects start.
+    virtual void enterScene(const std::string& scene) {}
 };
 
 class RecordedEffect final : public AttachedEffect {
@@ -58,9 +61,11 @@ public:
         if (auto* e = dynamic_cast<RecordedEffect*>(&effect)) e->alpha = alpha;
     }
     void clearBranches() override { ++branchClears; }
+    void enterScene(const std::string& scene) override { entered.push_back(scene); }
 
     std::vector<std::shared_ptr<RecordedEffect>> created;
     int branchClears = 0;
+    std::vector<std::string> entered;
 };
 
 } // namespace qm

@@ -1,0 +1,53 @@
+// Every visual effect of the running game behind the one interface the rules
+// and the scene use (EffectsApi): the designed particle effects (absent when
+// the effects library is missing), the falling leaves with the current wind,
+// and the swaying branches; entering a scene starts its ambient effects,
+// leaving it ends them.
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "fx/branches.h"
+#include "ports/effects_api.h"
+#include "fx/leaf_simulation.h"
+#include "fx/particle_engine.h"
+
+namespace qm {
+
+class Clock;
+class Graphics;
+class InputState;
+class Log;
+class Random;
+
+class GameEffects final : public EffectsApi {
+public:
+    GameEffects(Graphics& graphics, const Clock& clock, Random& random, Log& log, const std::filesystem::path& gameDir);
+
+    // EffectsApi
+    std::shared_ptr<AttachedEffect> CreateEffect(const std::string& name, float x, float y, float areaW, float areaH,
+                                                 float amount) override;
+    std::shared_ptr<AttachedEffect> CreateHoEffect(float x, float y, float size) override;
+    void setEffectAlpha(AttachedEffect& effect, float alpha) override;
+    void clearBranches() override;
+    void enterScene(const std::string& scene) override;
+
+    // The frame: the leaves and branches over the scene, the designed
+    // effects above them, and the fixed-rate step of the designed effects.
+    void DrawPhiscalParticle(Graphics& g, const BranchFrame& frame, InputState* input);
+    void RenderParticles(Graphics& g);
+    void StepParticles(float sceneAlpha);
+
+    ParticleEngine* engine() { return engine_.get(); }
+    EffectMenager leaves;
+    BranchSet branches;
+
+private:
+    std::unique_ptr<ParticleEngine> engine_;
+    std::vector<std::shared_ptr<tlEffect>> sceneEffects_;  // the entered scene's ambient effects
+};
+
+} // namespace qm

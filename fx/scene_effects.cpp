@@ -1,0 +1,41 @@
+#include "fx/scene_effects.h"
+
+namespace qm {
+
+namespace {
+
+const std::vector<SceneEffects>& table() {
+    static const std::vector<SceneEffects> scenes = {
+        // The main menu: leaves blown in from the right, resting on the
+        // window sill and the panelling; the branch at the window; moonlight
+        // through it.
+        {"meni", true,
+         {16, 20, 2.5f, 0.5f, -1, {{40, 622, 330, 12, 0}, {380, 622, 300, 12, 0}, {1070, 517, 130, 8, 0}},
+          {{1000, 50, 200, 100}}, 1.0f, 35},
+         true,
+         {{"Shaft of light 2", 400, 190, 260, 60, 1}}},
+        // The front of the house: fireflies by the shed, mist on the mere,
+        // clouds crossing the sky, leaves off the big tree.
+        {"H0", true,
+         {9.8f, 30, 2.5f, 0.5f, -1, {}, {{1115, 120, 60, 400}}, 3.5f, 50},
+         false,
+         {{"nightFlies", 880, 520, 520, 220, 1},
+          {"Misty", 190, 575, 380, 70, 2.5f},
+          {"CloudArea", 600, 110, 1200, 200, 1}}},
+        // The hall: dust in the lamplight.
+        {"H5", false, {}, false, {{"dust1", 600, 360, 900, 420, 1.2f}}},
+        // The fireplace close-up: smoke drawn up the chimney.
+        {"W7", false, {}, false, {{"FirePlaceSmoke", 600, 330, 260, 30, 1}}},
+    };
+    return scenes;
+}
+
+} // namespace
+
+const SceneEffects* findSceneEffects(std::string_view scene) {
+    for (const SceneEffects& s : table())
+        if (s.scene == scene) return &s;
+    return nullptr;
+}
+
+} // namespace qm

@@ -1,0 +1,41 @@
+// What each scene plays when it is entered: its falling leaves (forces,
+// ledges, spawn areas), whether it has a swaying branch (its node file), and
+// its ambient designed effects. One table for the whole game.
+#pragma once
+
+#include <string_view>
+#include <vector>
+
+namespace qm {
+
+struct LeafLedge {
+    int x, y, w, h, cls;
+};
+struct LeafArea {
+    int x, y, w, h;
+};
+struct LeafSetup {
+    float gravity = 0;
+    float windMaxSpeed = 0, windMaxFreq = 0, windTurb = 0;
+    int windDir = -1;
+    std::vector<LeafLedge> ledges;
+    std::vector<LeafArea> spawnAreas;
+    float minWindSpeed = 1.0f;
+    int leafSize = 30;
+};
+struct AmbientEffect {
+    std::string_view request;
+    float x, y, w, h, amount;
+};
+struct SceneEffects {
+    std::string_view scene;
+    bool leaves = false;
+    LeafSetup leafSetup;
+    bool branch = false;
+    std::vector<AmbientEffect> effects;
+};
+
+// nullptr for a scene with none.
+const SceneEffects* findSceneEffects(std::string_view scene);
+
+} // namespace qm

@@ -1,7 +1,7 @@
 // The save file: parsed, recognised, read into a profile's records and the
 // variable store, and written back (what the game does at every start and
 // level switch).
-#include "core/xml.h"
+#include "base/xml.h"
 #include "save/save_file.h"
 
 #include <cstdint>

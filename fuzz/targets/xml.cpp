@@ -1,7 +1,7 @@
 // The XML reader under every data file (profiles, task list, navigation,
 // sounds, items, notes): parse, walk every element and attribute, serialise
 // what was read and parse that again.
-#include "core/xml.h"
+#include "base/xml.h"
 
 #include <cstdint>
 #include <string_view>

@@ -102,28 +102,23 @@ std::optional<std::vector<std::string>> readLines(const fs::path& p, std::size_t
 
 namespace {
 
-bool writeAll(int fd, std::string_view bytes) {
+bool writeAll(FileOps& ops, int fd, std::string_view bytes) {
     const char* p = bytes.data();
     std::size_t left = bytes.size();
     while (left > 0) {
-        ssize_t n = ::write(fd, p, left);
+        ssize_t n = ops.write(fd, p, left);
         if (n < 0) {
             if (errno == EINTR) continue;
+            return false;
+        }
+        if (n == 0) {  // no progress: give up rather than spin
+            errno = EIO;
             return false;
         }
         p += n;
         left -= static_cast<std::size_t>(n);
     }
     return true;
-}
-
-// Makes the rename itself durable; a folder that cannot be opened or synced
-// (some file systems refuse) does not undo a rename that already happened.
-void syncFolder(const fs::path& folder) {
-    int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return;
-    ::fsync(fd);
-    ::close(fd);
 }
 
 std::string uniqueSuffix() {
@@ -138,26 +133,49 @@ std::string uniqueSuffix() {
 
 } // namespace
 
-bool writeFileAtomic(const fs::path& target, std::string_view bytes) {
+int FileOps::open(const char* path, int flags, mode_t mode) { return ::open(path, flags, mode); }
+ssize_t FileOps::write(int fd, const void* data, std::size_t size) { return ::write(fd, data, size); }
+int FileOps::fsync(int fd) { return ::fsync(fd); }
+int FileOps::close(int fd) { return ::close(fd); }
+int FileOps::rename(const char* from, const char* to) { return ::rename(from, to); }
+int FileOps::unlink(const char* path) { return ::unlink(path); }
+
+int FileOps::syncFolder(const char* folder) {
+    int fd = ::open(folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return -1;
+    const int result = ::fsync(fd);
+    ::close(fd);
+    return result;
+}
+
+FileOps& FileOps::system() {
+    static FileOps ops;  // stateless: the calls go straight to the system
+    return ops;
+}
+
+bool writeFileAtomic(const fs::path& target, std::string_view bytes, FileOps& ops) {
     if (target.filename().empty()) return false;
     const fs::path folder = target.parent_path();
     fs::path temp;
     int fd = -1;
     for (int attempt = 0; attempt < 8 && fd < 0; ++attempt) {
         temp = folder / ("." + target.filename().string() + ".tmp." + uniqueSuffix());
-        fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        fd = ops.open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
         if (fd < 0 && errno != EEXIST) return false;
     }
     if (fd < 0) return false;
 
-    bool ok = writeAll(fd, bytes) && ::fsync(fd) == 0;
-    if (::close(fd) != 0) ok = false;
-    if (ok) ok = ::rename(temp.c_str(), target.c_str()) == 0;
+    bool ok = writeAll(ops, fd, bytes) && ops.fsync(fd) == 0;
+    if (ops.close(fd) != 0) ok = false;
+    if (ok) ok = ops.rename(temp.c_str(), target.c_str()) == 0;
     if (!ok) {
-        ::unlink(temp.c_str());
+        ops.unlink(temp.c_str());
         return false;
     }
-    syncFolder(folder);
+    // Makes the rename itself durable. A folder that cannot be synced (some
+    // file systems refuse) does not undo a rename that already happened: the
+    // new content is in place.
+    ops.syncFolder(folder.empty() ? "." : folder.c_str());
     return true;
 }
 

@@ -3,6 +3,8 @@
 // that must never leave a half-written file go through writeFileAtomic.
 #pragma once
 
+#include "platform/file_ops.h"
+
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -37,7 +39,7 @@ std::optional<std::vector<std::string>> readLines(const fs::path& p, std::size_t
 // Writes the bytes to a temporary file in the same folder, flushes it to the
 // disk and renames it over the target: afterwards the target holds either the
 // old or the new content, never a mixture or nothing. False on any failure
-// (the old file is then untouched).
-bool writeFileAtomic(const fs::path& target, std::string_view bytes);
+// (the old file is then untouched). Every system call goes through ops.
+bool writeFileAtomic(const fs::path& target, std::string_view bytes, FileOps& ops = FileOps::system());
 
 } // namespace qm::files

@@ -47,7 +47,7 @@ bool PlayerManager::checkName(std::string_view name, std::string_view action) {
 
 bool PlayerManager::writeWhole(const fs::path& file, std::string_view bytes) {
     files::createFolders(file.parent_path());
-    return files::writeFileAtomic(file, bytes);
+    return files::writeFileAtomic(file, bytes, ctx_.fileOps);
 }
 
 void PlayerManager::setAside(const fs::path& file) {

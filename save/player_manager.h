@@ -18,6 +18,7 @@
 
 #include "base/event_kinds.h"
 #include "base/frame_state.h"
+#include "platform/file_ops.h"
 #include "save/game_state_reset.h"
 #include "save/profile_names.h"
 #include "save/progress.h"
@@ -61,6 +62,9 @@ struct PlayerManagerContext {
     SaveLink& link;
     Log& log;
     const Clock& clock;
+    // Every write of a player file goes through these calls (a test makes
+    // them fail or stop the process).
+    files::FileOps& fileOps = files::FileOps::system();
 };
 
 class PlayerManager {

@@ -7,11 +7,13 @@
 #include <fstream>
 
 #include "platform/files.h"
+#include "platform/tests/faulty_file_ops.h"
 #include "platform/tests/test_support.h"
 
 namespace qm {
 namespace {
 
+using test::FaultyFileOps;
 using test::TempDir;
 
 void writeRaw(const std::filesystem::path& p, const std::string& bytes) {
@@ -45,6 +47,28 @@ TEST(Files, AtomicWriteFailureKeepsOldContent) {
 
     EXPECT_FALSE(files::writeFileAtomic(dir / "missing" / "file.txt", "new"));
     EXPECT_EQ(files::list(dir.path()), (std::vector<std::string>{longTarget.filename().string(), "taken"}));
+}
+
+TEST(Files, AtomicWriteFailingAtAnyStepKeepsOldContentAndNoTemporaryFile) {
+    FaultyFileOps counting(0, 0);
+    TempDir probe;
+    ASSERT_TRUE(files::writeFileAtomic(probe / "save.xml", "new", counting));
+    const int steps = counting.steps();
+    ASSERT_EQ(steps, 6);  // open, write, fsync, close, rename, folder sync
+    for (int error : {ENOSPC, EIO, EACCES}) {
+        for (int k = 1; k <= steps; ++k) {
+            SCOPED_TRACE("step " + std::to_string(k) + ": " + FaultyFileOps::errorName(error));
+            TempDir dir;
+            const auto target = dir / "save.xml";
+            writeRaw(target, "old");
+            FaultyFileOps ops(k, error);
+            const bool written = files::writeFileAtomic(target, "new", ops);
+            // Only a failed folder sync comes after the rename: the new content is in place.
+            EXPECT_EQ(written, k == steps);
+            EXPECT_EQ(files::readFile(target), written ? "new" : "old");
+            EXPECT_EQ(files::list(dir.path()), std::vector<std::string>{"save.xml"});
+        }
+    }
 }
 
 TEST(Files, AtomicWriteInReadOnlyFolderKeepsOldContent) {

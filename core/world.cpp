@@ -116,6 +116,7 @@ GameWorld::GameWorld(const WorldServices& services)
     behaviourCtx.font20 = sv.video.loadFont((sv.gameDir / "data/fonts/times.ttf").string(), 20);
     behaviourCtx.host.SetCursorState = [this](int s) { cursor.setState(s); };
     behaviourCtx.host.CursorState = [this] { return static_cast<int>(cursor.state); };
+    behaviours.report = [this](const std::string& line) { sv.log.line(line); };
     RegisterCatalogue(catalogue);
     morphStar = sv.video.loadAnimImage((sv.gameDir / "data/gui/star.png").string(), 75, 75, 0, 10);
 

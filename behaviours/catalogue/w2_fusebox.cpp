@@ -22,7 +22,7 @@ constexpr const char* kLever = "W2_lever";
 constexpr int kLeverFrames = 6;      // 0 up (off) .. 5 down (on)
 constexpr int kLeverStepMs = 60;
 constexpr int kLionResetMs = 400;    // a wrong lion stays in this long
-constexpr int kDoneDelayMs = 300;
+constexpr int kDoneDelayMs = 1200;  // the lamp burns a moment before the box closes
 constexpr const char* kUnlockedVar = "W2_DoorUnlocked";
 constexpr const char* kFinishedVar = "W2_Finished";
 constexpr const char* kLampOn = "W2_lamp_on";
@@ -135,6 +135,7 @@ void W2_Class::stepLever() {
     }
     moving = 0;
     pulled = 1;
+    if (Sprite* lamp = find(kLampOn)) lamp->visible = 1;
     script::setInt(ctx_, kFinishedVar, 1);
     script::command(ctx_, kDoneCommand, kDoneDelayMs);
 }

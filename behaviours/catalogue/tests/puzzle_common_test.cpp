@@ -181,9 +181,16 @@ TEST(Registry, EveryCatalogueTypeIsRegisteredUnderItsClassName) {
     // Other issues build these; nothing is registered for them here.
     for (const char* name : {"Fish", "PondGui", "P2_Class", "glassClass", "CurtainClass", "Beetle", "Lighting"})
         EXPECT_FALSE(s.registry.has(name)) << name;
-    // An unknown class leaves the object plain.
-    Sprite& plain = s.add("x", "W2_class");
-    EXPECT_EQ(plain.customClass, nullptr);
+    // A class that is a table name but not built, or a near miss in letter
+    // case, leaves the object plain with a line; a scene role says nothing.
+    std::vector<std::string> lines;
+    s.registry.report = [&](const std::string& l) { lines.push_back(l); };
+    EXPECT_EQ(s.add("x", "W2_class").customClass, nullptr);
+    EXPECT_EQ(s.add("y", "Fish").customClass, nullptr);
+    EXPECT_EQ(s.add("z", "IO_Class").customClass, nullptr);
+    EXPECT_EQ(lines, (std::vector<std::string>{
+                         "Behaviour class W2_class is not W2_Class (letter case counts): the object stays plain",
+                         "Behaviour class Fish has no type yet: the object stays plain"}));
 }
 
 } // namespace

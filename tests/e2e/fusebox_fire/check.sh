@@ -22,7 +22,12 @@ grep -q "diary Unlock page2a" "$out" || fail "the fireplace page was not added"
 save=$(find "$QM_HOME" -name '*.mfdata' ! -name default.mfdata | head -n 1)
 [ -n "$save" ] || fail "no progress file"
 grep -q 'W2_Finished' "$save" || fail "the fuse box is not in the progress"
-for shot in w2_note.png w2_reset.png w2_lever.png h0_lights.png h5_details.png w7_fire.png; do
+grep -q '<SO_Item locked="0" finished="0">H9-Lock</SO_Item>' "$save" || fail "the shed is not unlocked"
+# the owl was found: gone from the morphing list of the progress, the others kept
+grep -q '<H0_morph_1>' "$save" && fail "the found morphing object is still in the progress"
+grep -q '<H5_morph_1>' "$save" || fail "the hall's morphing object is missing from the progress"
+has "Add New Event - 0  HideMorphDialog"
+for shot in h0_morph.png w2_note.png w2_reset.png w2_lever.png h0_lights.png h5_details.png w7_fire.png; do
   [ -s "screenShots/$shot" ] || [ -s "$shot" ] || fail "no screenshot $shot"
 done
 echo ok

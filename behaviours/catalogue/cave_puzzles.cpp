@@ -56,7 +56,7 @@ const Completion kH43Done{{"sucess"},
 // --- H39_Class -----------------------------------------------------------------------------
 
 void H39_Class::Skip(BehaviourContext& ctx) {
-    if (CaveGrill* g = ctx.states.of<H39State>().grill) g->Open();
+    if (CaveGrill* g = FindBehaviour<CaveGrill>(ctx)) g->Open();
     Complete(ctx, kH39Done);
 }
 
@@ -106,11 +106,11 @@ int H39_Class::Update() {
     o->position.y = oy + kH39PullDepth;
     script::play(ctx_, "rope");
     if (kH39Order[static_cast<std::size_t>(s.pulled)] == rope_) {
-        if (s.grill) s.grill->Up();
+        if (CaveGrill* g = FindBehaviour<CaveGrill>(ctx_)) g->Up();
         if (++s.pulled == static_cast<int>(kH39Order.size())) Skip(ctx_);
     } else {
         s.pulled = 0;
-        if (s.grill) s.grill->Reset();
+        if (CaveGrill* g = FindBehaviour<CaveGrill>(ctx_)) g->Reset();
         for (int r = 1; r <= 7; ++r) script::classEvent(ctx_, kH39RopePrefix + std::to_string(r) + ":release");
         if (ctx_.random.range(0, 2) == 0) LetItRock(ctx_);
     }
@@ -133,7 +133,6 @@ int H39_Class::OnLevelEnded() {
 // --- CaveGrill -----------------------------------------------------------------------------------
 
 int CaveGrill::OnLevelLoaded() {
-    ctx_.states.of<H39State>().grill = this;
     Sprite* o = owner();
     if (!o) return 0;
     goal_ = PuzzleStageOf(ctx_, kH39Gate) == PuzzleStage::Completed ? kGrillOpenY : kGrillClosedY;
@@ -165,12 +164,6 @@ int CaveGrill::Update() {
     return 0;
 }
 
-int CaveGrill::OnLevelEnded() {
-    H39State& s = ctx_.states.of<H39State>();
-    if (s.grill == this) s.grill = nullptr;
-    return 0;
-}
-
 // --- H43_Block --------------------------------------------------------------------------------------
 
 int H43_Block::OnLevelLoaded() {
@@ -198,13 +191,7 @@ int H43_Block::Update() {
     mState = 0;
     if (index < 0) return 0;
     clicked = 1;
-    ctx_.states.of<H43State>().clicked = this;
-    return 0;
-}
-
-int H43_Block::OnLevelEnded() {
-    H43State& s = ctx_.states.of<H43State>();
-    if (s.clicked == this) s.clicked = nullptr;
+    ctx_.states.of<H43State>().clicked = parentName;
     return 0;
 }
 
@@ -221,7 +208,7 @@ int H43_Class::OnLevelLoaded() {
     H43State& s = ctx_.states.of<H43State>();
     s.path = ctx_.random.range(0, static_cast<int>(kH43Paths.size()) - 1);
     s.step = 0;
-    s.clicked = nullptr;
+    s.clicked.clear();
     EnterPuzzle(ctx_, kH43Gate);
     return 0;
 }
@@ -237,13 +224,13 @@ int H43_Class::Update() {
             }
         }
     }
-    H43_Block* b = s.clicked;
-    s.clicked = nullptr;
+    Sprite* stone = s.clicked.empty() ? nullptr : find(s.clicked);
+    s.clicked.clear();
+    auto* b = stone ? dynamic_cast<H43_Block*>(stone->customClass.get()) : nullptr;
     if (!b || PuzzleStageOf(ctx_, kH43Gate) != PuzzleStage::Started || s.closeFloorAt) return 0;
     b->clicked = 0;
     selected = b;
     if (b->state) return 0;  // already stepped on
-    Sprite* stone = find(b->parentName);
     if (b->index == PathStone(s.path, s.step)) {
         b->state = 1;
         if (stone) stone->frame = 1;

@@ -14,7 +14,6 @@ class CaveGrill;
 
 struct H39State {
     int pulled = 0;  // ropes pulled right so far
-    CaveGrill* grill = nullptr;
 };
 
 class H39_Class : public SceneBehaviour {
@@ -46,7 +45,6 @@ public:
     void Reset();
     int OnLevelLoaded() override;
     int Update() override;
-    int OnLevelEnded() override;
 
 private:
     float goal_ = 0;
@@ -58,7 +56,7 @@ class H43_Block;
 struct H43State {
     int path = -1;  // 0..5: this visit's path
     int step = 0;   // stones stepped on right so far
-    H43_Block* clicked = nullptr;
+    std::string clicked;  // the stone clicked this frame (its object name)
     std::int64_t closeFloorAt = 0;
 };
 
@@ -67,7 +65,6 @@ public:
     using SceneBehaviour::SceneBehaviour;
     int OnLevelLoaded() override;
     int Update() override;
-    int OnLevelEnded() override;
 
     std::int32_t row = -1, idx = -1, index = -1;
     float posX = 0, posY = 0;

@@ -80,14 +80,13 @@ std::int64_t MFSkip::Start(BehaviourContext& ctx) {
 void MFSkip::Finish(BehaviourContext& ctx) {
     SkipState& s = ctx.states.of<SkipState>();
     s.state = 0;
-    if (s.current) {
-        if (Sprite* o = s.current->owner()) o->visible = 0;
+    if (MFSkip* skip = FindBehaviour<MFSkip>(ctx)) {
+        if (Sprite* o = skip->owner()) o->visible = 0;
     }
 }
 
 int MFSkip::OnLevelLoaded() {
     SkipState& s = ctx_.states.of<SkipState>();
-    s.current = this;
     s.hoverNoted = false;
     mDown = 1;
     fill = script::loadImage(ctx_, "data/images/SkipFillColor.png");
@@ -177,7 +176,6 @@ int MFSkip::OnLevelEnded() {
     if (s.state != 0 && s.scene == sceneName()) s.spent = now() - s.start;
     s.state = 0;
     fill.reset();
-    if (s.current == this) s.current = nullptr;
     return 0;
 }
 

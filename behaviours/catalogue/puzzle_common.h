@@ -57,7 +57,6 @@ PuzzleStage PuzzleStageOf(BehaviourContext& ctx, const PuzzleGate& gate);
 // The skip button's module state.
 struct SkipState {
     std::string scene;          // the puzzle scene the meter belongs to
-    class MFSkip* current = nullptr;
     int state = 0;              // 0 hidden, 1 filling, 2 ready
     std::int64_t start = 0;
     std::int64_t spent = 0;     // time already spent in the puzzle

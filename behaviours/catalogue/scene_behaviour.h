@@ -46,6 +46,12 @@ protected:
     BehaviourContext& ctx_;
 };
 
+// The first behaviour of type T among the scene's objects (null when none).
+// Module state names instances this way instead of keeping pointers that
+// could outlive them.
+template <class T>
+T* FindBehaviour(BehaviourContext& ctx);
+
 // The scene moves, shared by the behaviours and the puzzles' type-level
 // routines (which run without an instance: the skip button calls them).
 namespace script {
@@ -66,3 +72,12 @@ ImageRef loadStrip(BehaviourContext& ctx, const std::string& path, int cellW, in
 } // namespace script
 
 } // namespace qm
+
+#include "scene/scene_lists.h"
+
+template <class T>
+T* qm::FindBehaviour(BehaviourContext& ctx) {
+    for (const auto& s : ctx.lists.sceneObjects)
+        if (auto* b = dynamic_cast<T*>(s->customClass.get())) return b;
+    return nullptr;
+}

@@ -72,7 +72,8 @@ struct GameAssets {
     FontRef font16, font20, font24, font26, font18, font32;
     ImageRef starImage;
     ImageRef pauseImage;
-    ImageRef markerImage1, markerImage2;
+    ImageRef spriteMarker;   // the sparkle strip drawn by sprites
+    ImageRef hotspotMarker;  // the same strip, loaded again for the hotspots
 };
 
 class Game {
@@ -99,8 +100,14 @@ public:
 
     PlatformServices& services() { return sv_; }
 
-    // Where the profiles and saves live (the per-user folder by default).
+    // The per-user folder of the profiles and saves; *note tells what was
+    // ignored on the way (for the log). Resolve it before changing into the
+    // game folder.
+    static std::filesystem::path defaultProfileFolder(std::string* note = nullptr);
+    // Where the profiles and saves live (the per-user folder by default), and
+    // a line for the log about how it was found ("" when nothing to say).
     std::filesystem::path profileFolder;
+    std::string profileFolderNote;
 
     // A picture of the next presented frame is written to this file.
     void requestScreenshot(std::string path) { scriptShots_.push_back(std::move(path)); }

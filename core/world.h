@@ -107,7 +107,8 @@ struct WorldServices {
     AudioMenager& audio;
     GameControls& controls;
     std::filesystem::path gameDir;
-    ImageRef markerImage;
+    ImageRef spriteMarker;   // the sparkle strips of sprites and of hotspots
+    ImageRef hotspotMarker;
 };
 
 class GameWorld {

@@ -57,6 +57,10 @@ std::optional<std::vector<float>> numbers(const std::string& text, std::size_t c
 
 } // namespace
 
+void FinishFlyingItems(PickupState& pickup) {
+    for (const auto& item : pickup.flyingItems) item->state = 4;
+}
+
 void On_BO_Event(ObjectCommandContext& c, Sprite& s, const std::string& text) {
     RuleContext& ctx = c.rules;
     const std::vector<std::string> f = split(text, ':');
@@ -124,14 +128,15 @@ void On_BO_Event(ObjectCommandContext& c, Sprite& s, const std::string& text) {
         if (f.size() < 2) return missing("needs a class");
         s.class_ = arg1;
         if (f.size() > 2) s.code = arg2;
+        else missing("needs a code; the code is kept");
     } else if (verb == "move") {
         const auto v = numbers(arg1, 4);
         if (!v) {
             ctx.log.line("Error - On_BO_Event - Object > " + s.name + " move: hast to receive 4 params");
             return;
         }
-        s.speed = {(*v)[0], (*v)[1]};
-        s.target = {s.position.x + (*v)[2], s.position.y + (*v)[3]};
+        s.speed() = {(*v)[0], (*v)[1]};
+        s.target() = {s.position.x + (*v)[2], s.position.y + (*v)[3]};
     } else if (verb == "updateRO") {
         const std::vector<std::string> parts = split(arg1, ',');
         if (parts.size() != 2) return missing("has to receive 2 params");

@@ -196,7 +196,7 @@ std::string WriteDefaultSaveFile(const Player& defaults) {
 
 bool IsSaveDocument(const XmlDocument& doc) {
     XmlNode root = doc.root();
-    return root && root.name() == "PlayerData";
+    return root && root.name() == "PlayerData" && root.child("MF_OPTIONS") && root.child("SceneObjects");
 }
 
 SaveFileData ReadSaveFile(const XmlDocument& doc, Player& player, Var_Stack& vars) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -28,6 +29,10 @@ struct SceneLists {
     std::int32_t nextId() { return ++objectCounter; }
     std::shared_ptr<Sprite> findSprite(const std::string& name) const;
     std::shared_ptr<SceneObject> findHotspot(const std::string& name) const;
+    // Takes every hotspot the predicate picks out of the scene: its registry
+    // entry first, so no event can reach it once it is gone. Returns the
+    // hotspots removed, in list order.
+    std::vector<std::shared_ptr<SceneObject>> removeHotspots(const std::function<bool(const SceneObject&)>& pick);
 };
 
 } // namespace qm

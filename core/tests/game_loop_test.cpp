@@ -8,6 +8,8 @@
 #include "core/log.h"
 #include "platform/audio/recording_driver.h"
 #include "platform/clock.h"
+#include "platform/files.h"
+#include "platform/image_codec.h"
 #include "platform/input.h"
 #include "platform/random.h"
 #include "platform/video.h"
@@ -114,21 +116,115 @@ TEST_F(GameLoop, AltEnterWaitsForTheFirstLevelThenTogglesOnce) {
     EXPECT_EQ(log.count("Alt/Enter"), 2u);
 }
 
-TEST_F(GameLoop, CompletedLevelSwitchesAddTheLevelPenaltyAtMostEvery15Seconds) {
-    passes(60);  // the menu, within 15 s of the start: no penalty yet
-    game->gameTime.Update();
-    EXPECT_LT(game->gameTime.timer, 60);
-    clock.advance(20'000);
+TEST_F(GameLoop, CompletedLevelSwitchesAddFifteenSecondsAtMostOnceWithinFiveSeconds) {
+    // Each step loads a level and runs two seconds of frames; the played
+    // time grows by those two seconds plus the penalty the switch added.
+    struct Step { std::int64_t idleMs; const char* level; int penalty; };
+    const Step steps[] = {
+        {20'000, "LOAD:H0", 15},  // long after the menu: 15 s, not 15 min
+        {0, "LOAD:meni", 0},      // two seconds later: guarded
+        {6'000, "LOAD:H0", 15},   // more than five seconds after: counted
+    };
+    passes(60);
+    for (const Step& s : steps) {
+        clock.advance(s.idleMs);
+        game->gameTime.Update();
+        const int before = game->gameTime.timer;
+        game->world->events.AddEvent(LOAD_SCENE_EVENT, s.level, 0);
+        passes(60);
+        ASSERT_EQ(game->world->lists.curScene.sname, std::string(s.level).substr(5));
+        game->gameTime.Update();
+        EXPECT_NEAR(game->gameTime.timer - before, 2 + s.penalty, 1) << s.level;
+    }
+    EXPECT_TRUE(log.saw("TS: 00:"));  // the load line carries the played time
+}
+
+TEST_F(GameLoop, EnterReachesTheNameEntryThroughTheInputPoll) {
+    passes(60);
+    game->frame.nameEntryActive = 1;
+    game->playerManager->profiles.profileHover = 1;
+    for (Key k : {Key::A, Key::N, Key::Return}) {
+        input.pushKey(k, true);
+        input.pushKey(k, false);
+        passes(1);
+    }
+    EXPECT_EQ(game->frame.nameEntryActive, 0);
+    EXPECT_EQ(game->playerManager->getPlayer()->name, "An");
+    EXPECT_FALSE(log.saw("Alt/Enter")) << "Enter without Alt does not toggle the mode";
+}
+
+TEST_F(GameLoop, AClickRippleStartsWhereThePressIs) {
+    passes(60);
+    input.pushMouseMove(300, 200);
+    input.pushMouseButton(MouseButton::Left, true);
+    passes(1);
+    EXPECT_EQ(game->world->cursor.waveOn, 1);
+    EXPECT_EQ(game->world->cursor.waveX, 285);
+    EXPECT_EQ(game->world->cursor.waveY, 185);
+}
+
+TEST_F(GameLoop, ALevelLoadTellsFlyingItemsToFinishAndThenGoesOn) {
+    passes(60);
+    auto item = std::make_shared<Sprite>();
+    item->name = "H1_cup";
+    item->class_ = "HO_Class";
+    item->state = 2;  // on its way to the bar
+    item->visible = 0;
+    game->world->lists.sceneObjects.push_back(item);
+    game->world->pickup.flyingItems.push_back(item);
     game->world->events.AddEvent(LOAD_SCENE_EVENT, "LOAD:H0", 0);
     passes(60);
-    game->gameTime.Update();
-    EXPECT_GE(game->gameTime.timer, 900);
-    EXPECT_LT(game->gameTime.timer, 960);
-    game->world->events.AddEvent(LOAD_SCENE_EVENT, "LOAD:meni", 0);
-    passes(60);  // two seconds later: still one penalty
-    game->gameTime.Update();
-    EXPECT_LT(game->gameTime.timer, 960);
-    EXPECT_TRUE(log.saw("TS: 00:"));  // the load line carries the played time
+    EXPECT_EQ(item->state, 4);
+    EXPECT_TRUE(game->world->pickup.flyingItems.empty());
+    EXPECT_EQ(game->world->lists.curScene.sname, "H0");
+}
+
+TEST_F(GameLoop, LeavingASceneHidesTheHintPointer) {
+    passes(60);
+    game->world->cursor2.showHint(600, 300);
+    game->world->events.AddEvent(LOAD_SCENE_EVENT, "LOAD:H0", 0);
+    passes(30);  // one second: the pointer would show five
+    ASSERT_EQ(game->world->lists.curScene.sname, "H0");
+    EXPECT_EQ(game->world->cursor2.show, 0);
+}
+
+TEST_F(GameLoop, ASecondProfileStartsWithoutTheFirstOnesSceneState) {
+    passes(60);
+    InteractionState& s = game->world->state;
+    s.rainOn = 1;
+    s.tutorialStage = 2;
+    s.diaryOpened = 1;
+    s.fireSoundPlayed = 1;
+    s.frigoRunning = 1;
+    PlayerManager& pm = *game->playerManager;
+    pm.profiles.profileNames[1] = "Bob";
+    pm.profiles.profileHover = 1;
+    SelectProfile(pm);
+    ASSERT_EQ(pm.getPlayer()->name, "Bob");
+    EXPECT_EQ(s.rainOn, 0);
+    EXPECT_EQ(s.tutorialStage, 0);
+    EXPECT_EQ(s.diaryOpened, 0);
+    EXPECT_EQ(s.fireSoundPlayed, 0);
+    EXPECT_EQ(s.frigoRunning, 0);
+}
+
+TEST_F(GameLoop, SpritesAndHotspotsEachDrawTheirOwnMarkerStrip) {
+    const int w = 64 * 25, h = 64;
+    std::vector<std::uint8_t> rgba(static_cast<std::size_t>(w * h * 4), 255);
+    auto png = encodePng(rgba.data(), w, h, 1);
+    ASSERT_TRUE(png);
+    fs::create_directories(dir / "data" / "images");
+    ASSERT_TRUE(files::writeFileAtomic(dir / "data" / "images" / "io.png",
+                                       std::string(png->begin(), png->end())));
+    game.reset();  // a game started with the strip in place
+    game = std::make_unique<Game>(PlatformServices{*video, input, clock, random, log, audio});
+    game->profileFolder = dir / "profiles";
+    game->Initialize();
+    ASSERT_TRUE(game->assets.spriteMarker);
+    ASSERT_TRUE(game->assets.hotspotMarker);
+    EXPECT_NE(game->assets.spriteMarker, game->assets.hotspotMarker);
+    EXPECT_EQ(game->world->env.spriteMarker, game->assets.spriteMarker);
+    EXPECT_EQ(game->world->hotspotEnv.hotspotMarker, game->assets.hotspotMarker);
 }
 
 TEST_F(GameLoop, QuitSavesTheProgressAndTheScene) {

@@ -73,15 +73,8 @@ void enterH4(RuleContext& ctx, const std::string&) {
 
 void enterH18w(RuleContext& ctx, const std::string&) {
     if (getInt(ctx, "H18w_PlankState") != 3) return;
-    auto& list = ctx.lists.sceneHotspots;
-    for (auto it = list.begin(); it != list.end();) {
-        if ((*it)->class_ == "Standard") {
-            ctx.log.line("DisableStandardSO >> " + (*it)->name);
-            it = list.erase(it);
-        } else {
-            ++it;
-        }
-    }
+    const auto removed = ctx.lists.removeHotspots([](const SceneObject& h) { return h.class_ == "Standard"; });
+    for (const auto& h : removed) ctx.log.line("DisableStandardSO >> " + h->name);
 }
 
 void enterH41(RuleContext& ctx, const std::string&) {

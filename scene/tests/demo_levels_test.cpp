@@ -59,8 +59,8 @@ TEST_F(DemoH0Test, BoatGlidesToItsMooringAndReportsIt) {
     auto boat = lists.findSprite("H0_boat");
     ASSERT_TRUE(boat);
     // What the object command "H0_boat:move:0.05,0,200,0" does on entering H0.
-    boat->speed = {0.05f, 0};
-    boat->target = {boat->position.x + 200, boat->position.y};
+    boat->speed() = {0.05f, 0};
+    boat->target() = {boat->position.x + 200, boat->position.y};
     for (int i = 0; i < 100; ++i) {
         clock.advance(33);
         boat->Update(env);

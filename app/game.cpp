@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "catalogue/morphing.h"
 #include "core/debug_overlay.h"
 #include "core/debug_settings.h"
 #include "base/log.h"
@@ -80,6 +81,9 @@ void GameControlsImpl::movePointer(float x, float y) {
 }
 void GameControlsImpl::setScreenShake(bool on) {
     if (game_.world) game_.world->pass.screenShake = on ? 1 : 0;
+}
+void GameControlsImpl::hideMorphDialog() {
+    if (game_.world) HideMorphDialog(game_.world->behaviourCtx);
 }
 void GameControlsImpl::requestScreenshot() {
     if (game_.world) game_.world->pass.screenshotRequested = 1;
@@ -192,6 +196,9 @@ void Game::Initialize() {
     world->levels.hooks.PlayedTime = [this] { return gameTime.Update(); };
     stateReset.add([this] { world->events.ResetGameState(); });
     stateReset.add([this] { ResetInteractionState(world->state); });
+    // Puzzle and morph state of the behaviours starts over with a new game.
+    stateReset.add([this] { world->puzzleStates.ResetGameState(); });
+    world->behaviourCtx.host.SkipPenalty = [this] { gameTime.SkipPenalty(); };
     audio.LoadSounds();
     InitMorphingCounter();
     sv_.log.line("Starting MainLoop!");
@@ -359,7 +366,7 @@ void Game::SetGameMode(std::int16_t mode) {
 
 void Game::InitMorphingCounter() {
     const Player* p = playerManager ? playerManager->getPlayer() : nullptr;
-    morphingCounter = 36 - (p ? static_cast<int>(p->Morph_list.size()) : 0);
+    morphingCounter = p ? PlayerMorphs::found(*playerManager) : 0;
 }
 
 void Game::QuitGame() {

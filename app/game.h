@@ -67,6 +67,7 @@ public:
     void movePointer(float x, float y) override;
     void setScreenShake(bool on) override;
     void requestScreenshot() override;
+    void hideMorphDialog() override;
 
 private:
     Game& game_;

@@ -3,6 +3,7 @@
 #include "audio/audio_menager.h"
 #include "base/frame_state.h"
 #include "gui/inventory.h"
+#include "catalogue/morphing.h"
 #include "logic/level_hooks.h"
 #include "logic/named_commands.h"
 #include "platform/video.h"
@@ -74,10 +75,34 @@ std::vector<std::pair<std::string, int>> PlayerProgress::hiddenObjects(const std
     return out;
 }
 
+bool PlayerMorphs::isMorphing(const std::string& name) const {
+    const Player* p = pm_ ? pm_->getPlayer() : nullptr;
+    return p && p->isMorphing(name);
+}
+void PlayerMorphs::removeMorphing(const std::string& name) {
+    if (Player* p = pm_ ? pm_->getPlayer() : nullptr) p->removeMorphing(name);
+}
+int PlayerMorphs::total() const { return pm_ ? static_cast<int>(pm_->defPlayer.Morph_list.size()) : 0; }
+int PlayerMorphs::found() const { return pm_ ? found(*pm_) : 0; }
+int PlayerMorphs::found(PlayerManager& pm) {
+    // Counted against the levels' list, so names a save may hold that no
+    // level has any more count for nothing.
+    const Player* p = pm.getPlayer();
+    int n = 0;
+    for (const std::string& name : pm.defPlayer.Morph_list)
+        if (!p || !p->isMorphing(name)) ++n;
+    return p ? n : 0;
+}
+
 std::string StoreVariables::getString(const std::string& name) const { return vars_.LoadString(name); }
 void StoreVariables::setString(const std::string& name, const std::string& value) { vars_.SaveString(name, value); }
 
 // --- the world ---------------------------------------------------------------
+
+namespace {
+// Where the "morphing" object of the main GUI layout stands.
+constexpr float kMorphDialogX = 560, kMorphDialogY = 110;
+} // namespace
 
 GameWorld::GameWorld(const WorldServices& services)
     : sv(services),
@@ -117,7 +142,18 @@ GameWorld::GameWorld(const WorldServices& services)
               [this] { return state.rainOn; },
               [this] { return lists.curScene.sname; },
               [this](const std::string& name, int value) { sv.vars.SaveInt(name, value); },
-              [this](int on) { SetRain(rules, on); }} {
+              [this](int on) { SetRain(rules, on); }},
+      behaviourCtx{sv.video, sv.log, sv.clock, sv.random, sv.frame, events, sv.vars, sound, notes, diary, effects,
+                   lists, morphs, puzzleStates, sv.gameDir, {}, nullptr, nullptr},
+      catalogue(behaviours, behaviourCtx) {
+    behaviourCtx.font20 = sv.video.loadFont((sv.gameDir / "data/fonts/times.ttf").string(), 20);
+    behaviourCtx.host.SetCursorState = [this](int s) { cursor.setState(s); };
+    behaviourCtx.host.CursorState = [this] { return static_cast<int>(cursor.state); };
+    behaviours.report = [this](const std::string& line) { sv.log.line(line); };
+    RegisterCatalogue(catalogue);
+    RegisterAmbientBehaviours(behaviours, ambient);
+    morphStar = sv.video.loadAnimImage((sv.gameDir / "data/gui/star.png").string(), 75, 75, 0, 10);
+
     RegisterAmbientBehaviours(behaviours, ambient);
     // The scheduler's handlers.
     events.hooks.LevelRequest = [this](const std::string& request) { levels.AcceptLoadRequest(request); };
@@ -156,6 +192,10 @@ GameWorld::GameWorld(const WorldServices& services)
     pass.hooks.TakeGhostAppearance = [this] { return ghost.takePending(); };
     pass.hooks.IsHoldingItem = [this] { return holder.isHolding != 0; };
     pass.hooks.SetCursorState = [this](int s) { cursor.setState(s); };
+    // The help picture keeps the close-up open against clicks outside it.
+    pass.hooks.WindowLockedByPuzzle = [this] { return puzzleStates.of<HelpState>().shown != 0; };
+    // The morph dialog, until the GUI's "morphing" object draws it.
+    pass.hooks.DrawGui = [this] { DrawMorphDialog(behaviourCtx, kMorphDialogX, kMorphDialogY, morphStar); };
     pass.hooks.DrawEditorObjects = [this] { hotspots.RenderSceneObjects(); };
     pass.hooks.PickupStep = [this](Sprite& s) {
         pickupCtx.levelFading = levels.fadeActive != 0;

@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "catalogue/catalogue.h"
 #include "behaviours/class_registry.h"
 #include "app/stand_ins.h"
 #include "app/audio_sound_port.h"
@@ -78,6 +79,21 @@ public:
 
 private:
     PlayerManager*& pm_;  // may be null until the profiles are loaded
+};
+
+// The current player's morphing objects against those of the game's levels
+// (the default data list every "Morphing" object).
+class PlayerMorphs final : public MorphProgress {
+public:
+    explicit PlayerMorphs(PlayerManager*& manager) : pm_(manager) {}
+    bool isMorphing(const std::string& name) const override;
+    void removeMorphing(const std::string& name) override;
+    int total() const override;
+    int found() const override;
+    static int found(PlayerManager& pm);
+
+private:
+    PlayerManager*& pm_;
 };
 
 // "curSceneBack" and friends, kept in the variable store.
@@ -207,6 +223,14 @@ public:
     GuiSystem gui;
     AudioAmbientSound ambientSound;
     AmbientServices ambient;
+
+    // The scene behaviours: their module state, their context and the
+    // catalogue that registered them.
+    PuzzleStates puzzleStates;
+    PlayerMorphs morphs{playerManager_};
+    BehaviourContext behaviourCtx;
+    Catalogue catalogue;
+    ImageRef morphStar;
 };
 
 } // namespace qm

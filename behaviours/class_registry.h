@@ -37,8 +37,12 @@ public:
     void add(std::string_view className, Factory factory);
     bool has(std::string_view className) const;
 
-    // A new behaviour for the class name, or null.
+    // A new behaviour for the class name, or null. A name of the table whose
+    // type is not built, or one that differs from a table name only in
+    // letter case, is reported to `report` (the object stays plain).
     std::unique_ptr<CClass> CreateCustomClass(std::string_view className) const;
+
+    std::function<void(const std::string& line)> report;
 
 private:
     std::unordered_map<std::string, Factory> factories_;

@@ -1,0 +1,74 @@
+// What the catalogue's behaviours reach: drawing, time and chance, the frame
+// state, the scheduler, the variable store, sound, notes, diary, effects, the
+// scene lists, the player's morphing list, and the few game controls that
+// belong to the game core (the skip penalty, the morph dialog, the strategy
+// guide). The game's world builds one from its members; tests build one from
+// fresh fakes.
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include "catalogue/puzzle_states.h"
+#include "platform/graphics.h"
+
+namespace qm {
+
+class Clock;
+class DiaryApi;
+class EffectsApi;
+class EventManager;
+class Log;
+class NotesApi;
+class Random;
+class SoundPort;
+class TutorialsApi;
+class Var_Stack;
+struct FrameState;
+struct SceneLists;
+
+// The player's morphing objects: the ones the levels hold and the ones the
+// current player has not found yet.
+class MorphProgress {
+public:
+    virtual ~MorphProgress() = default;
+    virtual bool isMorphing(const std::string& name) const = 0;
+    virtual void removeMorphing(const std::string& name) = 0;
+    // Every morphing object of the game's levels.
+    virtual int total() const = 0;
+    // How many of those the player has found.
+    virtual int found() const = 0;
+};
+
+// Controls owned by the game core and the GUI; unset ones do nothing.
+struct BehaviourHost {
+    std::function<void()> SkipPenalty;        // the game clock's skip penalty
+    std::function<void()> ShowMorphDialog;    // the "morphing" GUI object
+    std::function<void()> OpenStrategyGuide;
+    std::function<void(int state)> SetCursorState;  // 0 arrow, 1 hand
+    std::function<int()> CursorState;
+};
+
+struct BehaviourContext {
+    Graphics& graphics;
+    Log& log;
+    const Clock& clock;
+    Random& random;
+    FrameState& frame;
+    EventManager& events;
+    Var_Stack& vars;
+    SoundPort& sound;
+    NotesApi& notes;
+    DiaryApi& diary;
+    EffectsApi& effects;
+    SceneLists& lists;
+    MorphProgress& morphs;
+    PuzzleStates& states;
+    std::filesystem::path gameDir;   // data/ lives here
+    BehaviourHost host;
+    TutorialsApi* tutorials = nullptr;  // may be absent
+    FontRef font20;                     // "data/fonts/times.ttf" at 20 px (may be null)
+};
+
+} // namespace qm

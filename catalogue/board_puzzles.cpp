@@ -1,0 +1,386 @@
+#include "catalogue/board_puzzles.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "catalogue/catalogue.h"
+#include "catalogue/puzzle_common.h"
+#include "base/frame_state.h"
+#include "base/log.h"
+#include "base/text.h"
+#include "platform/random.h"
+#include "save/var_stack.h"
+#include "scene/scene_lists.h"
+#include "scene/sprite.h"
+
+namespace qm {
+
+namespace {
+
+// --- P5, the constellation -----------------------------------------------------------
+const PuzzleGate kP5Gate{nullptr, "P5_Completed", nullptr};
+struct Star {
+    float x, y;
+};
+// Stars 1..24 in the order they are linked.
+constexpr std::array<Star, 24> kP5Stars = {{{300, 200}, {360, 240}, {420, 220}, {470, 280}, {540, 260}, {600, 300},
+                                            {660, 270}, {720, 310}, {780, 260}, {840, 300}, {900, 250}, {880, 350},
+                                            {820, 400}, {760, 430}, {700, 470}, {640, 440}, {580, 480}, {520, 450},
+                                            {460, 500}, {400, 460}, {340, 490}, {300, 420}, {330, 350}, {280, 300}}};
+constexpr float kP5Radius = 20;
+const Completion kP5Done{{"sucess"},
+                         {{"P5_Completed", 1}},
+                         {{"P5-Lock", "Finish", 0}},
+                         {},
+                         {{"CloseWin", 2500}}, {}, 0};
+
+// --- P9, the memory pairs -------------------------------------------------------------
+const PuzzleGate kP9Gate{nullptr, "P9_Completed", nullptr};
+constexpr float kP9X0 = 360, kP9Y0 = 135, kP9Step = 120, kP9Half = 50;  // 5 x 5 grid centres
+constexpr float kP9NeedleMin = -120, kP9NeedleAlarm = 25;
+constexpr float kP9PairDrop = 15, kP9MissRise = 10;
+constexpr int kP9TurnBackMs = 1500;
+constexpr const char* kP9Needle = "P9_needle";
+constexpr std::array<const char*, 2> kP9Gears = {"P9_gear1", "P9_gear2"};
+const Completion kP9Done{{"sucess"},
+                         {{"P9_Completed", 1}},
+                         {{"P9-Lock", "Finish", 0}},
+                         {{"P9_smoke:move:0,0.3,0,600", 0}},
+                         {{"CloseWin", 3000}}, {}, 0};
+
+// --- P6, the levers ------------------------------------------------------------------------
+const PuzzleGate kP6Gate{"P6_Unlocked", "P6_Completed", "P6_Locked"};
+constexpr const char* kP6Flash = "P6_flash";
+constexpr const char* kP6LeverPrefix = "P6_lever";  // + 1..3
+constexpr std::array<int, 3> kP6Start = {2, 1, 2};
+constexpr int kP6FlashMinMs = 3000, kP6FlashMaxMs = 10000;
+const Completion kP6Done{{"sucess"},
+                         {{"P6_Completed", 1}},
+                         {{"P6-Lock", "Finish", 0}},
+                         {{"P6_end:show", 500}},
+                         {{"CloseWin", 3000}}, {}, 0};
+
+// --- P1, the machine ----------------------------------------------------------------------
+const PuzzleGate kP1Gate{nullptr, "P1_Completed", nullptr};
+constexpr float kP1Snap = 40;
+constexpr float kP1ReturnSpeed = 12;  // pixels per 16 ms when flying back
+// What a placed piece sets off, by its "class".
+struct P1Chain {
+    const char* pieceClass;
+    const char* command;
+};
+constexpr std::array<P1Chain, 5> kP1Chains = {{{"cupid", "P1_cupid:playAnim:play"},
+                                               {"windmill", "P1_windmill:rotate:INF:3"},
+                                               {"balloon", "P1_balloon:move:0,-1,0,-200"},
+                                               {"key", "P1_keyhole:playAnim:play"},
+                                               {"ball", "P1_cannon:playAnim:fire"}}};
+const Completion kP1Done{{"sucess"},
+                         {{"P1_Completed", 1}},
+                         {{"P1-Lock", "Finish", 0}},
+                         {{"P1_reward:show", 1000}, {"P1_reward:give", 3000}},
+                         {{"CloseWin", 5000}}, {}, 0};
+// ---------------------------------------------------------------------------------
+
+} // namespace
+
+// --- P5_Class ------------------------------------------------------------------------------
+
+void P5_Class::Skip(BehaviourContext& ctx) {
+    ctx.states.of<P5State>().next = static_cast<int>(kP5Stars.size());
+    Complete(ctx, kP5Done);
+}
+
+int P5_Class::StarAt(float x, float y) {
+    for (std::size_t i = 0; i < kP5Stars.size(); ++i)
+        if (std::hypot(x - kP5Stars[i].x, y - kP5Stars[i].y) <= kP5Radius) return static_cast<int>(i);
+    return -1;
+}
+
+int P5_Class::OnLevelLoaded() {
+    mDown = 1;
+    P5State& s = ctx_.states.of<P5State>();
+    s.next = EnterPuzzle(ctx_, kP5Gate) == PuzzleStage::Completed ? static_cast<int>(kP5Stars.size()) : 1;
+    return 0;
+}
+
+int P5_Class::Update() {
+    if (!mState) return 0;
+    mState = 0;
+    if (PuzzleStageOf(ctx_, kP5Gate) != PuzzleStage::Started) return 0;
+    P5State& s = ctx_.states.of<P5State>();
+    const int star = StarAt(ctx_.frame.mouseX, ctx_.frame.mouseY);
+    if (star < 0 || star < s.next) return 0;  // the sky, or a star already linked
+    if (star == s.next) {
+        script::play(ctx_, "starOn");
+        if (++s.next == static_cast<int>(kP5Stars.size())) Skip(ctx_);
+    } else {
+        script::play(ctx_, "starOff");
+        s.next = 1;
+    }
+    return 0;
+}
+
+int P5_Class::LateUpdate() {
+    const P5State& s = ctx_.states.of<P5State>();
+    Graphics& g = ctx_.graphics;
+    g.setAlpha(0.8f * ctx_.frame.globalAlpha);
+    g.setColour(255, 230, 160);
+    for (int i = 1; i < s.next; ++i)
+        g.drawLine(kP5Stars[static_cast<std::size_t>(i - 1)].x, kP5Stars[static_cast<std::size_t>(i - 1)].y,
+                   kP5Stars[static_cast<std::size_t>(i)].x, kP5Stars[static_cast<std::size_t>(i)].y);
+    for (int i = 0; i < s.next; ++i)
+        g.drawOval(kP5Stars[static_cast<std::size_t>(i)].x - 6, kP5Stars[static_cast<std::size_t>(i)].y - 6, 12, 12);
+    g.setColour(255, 255, 255);
+    g.setAlpha(1);
+    return 0;
+}
+
+// --- P9_Class ------------------------------------------------------------------------------------
+
+int P9_Class::PlaceAt(float x, float y) {
+    const int col = static_cast<int>(std::floor((x - kP9X0 + kP9Step / 2) / kP9Step));
+    const int row = static_cast<int>(std::floor((y - kP9Y0 + kP9Step / 2) / kP9Step));
+    if (col < 0 || col > 4 || row < 0 || row > 4 || (col == 2 && row == 2)) return -1;
+    if (std::abs(x - (kP9X0 + col * kP9Step)) > kP9Half || std::abs(y - (kP9Y0 + row * kP9Step)) > kP9Half) return -1;
+    const int cell = row * 5 + col;
+    return cell > 12 ? cell - 1 : cell;
+}
+
+void P9_Class::Deal(BehaviourContext& ctx) {
+    P9State& s = ctx.states.of<P9State>();
+    for (int i = 0; i < 24; ++i) s.cards[static_cast<std::size_t>(i)] = i / 2;
+    for (int i = 23; i > 0; --i) std::swap(s.cards[static_cast<std::size_t>(i)], s.cards[static_cast<std::size_t>(ctx.random.range(0, i))]);
+    s.found.fill(false);
+    s.first = s.second = -1;
+    s.needle = kP9NeedleMin;
+    s.dealt = true;
+}
+
+void P9_Class::Skip(BehaviourContext& ctx) {
+    ctx.states.of<P9State>().found.fill(true);
+    Complete(ctx, kP9Done);
+}
+
+int P9_Class::OnLevelLoaded() {
+    mDown = 1;
+    cardsImage_ = script::loadStrip(ctx_, "data/images/P9/P9_cards.png", 90, 90, 13);
+    P9State& s = ctx_.states.of<P9State>();
+    if (EnterPuzzle(ctx_, kP9Gate) == PuzzleStage::Completed) {
+        s.found.fill(true);
+    } else if (!s.dealt) {
+        Deal(ctx_);
+    }
+    if (Sprite* n = find(kP9Needle)) n->rotation = s.needle;
+    return 0;
+}
+
+int P9_Class::Update() {
+    P9State& s = ctx_.states.of<P9State>();
+    if (s.second >= 0 && now() >= s.turnBackAt) s.first = s.second = -1;
+    if (!mState) return 0;
+    mState = 0;
+    if (PuzzleStageOf(ctx_, kP9Gate) != PuzzleStage::Started || s.second >= 0) return 0;
+    const int place = PlaceAt(ctx_.frame.mouseX, ctx_.frame.mouseY);
+    if (place < 0 || s.found[static_cast<std::size_t>(place)] || place == s.first) return 0;
+    script::play(ctx_, "click3");
+    if (s.first < 0) {
+        s.first = place;
+        return 0;
+    }
+    if (s.cards[static_cast<std::size_t>(place)] == s.cards[static_cast<std::size_t>(s.first)]) {
+        s.found[static_cast<std::size_t>(place)] = s.found[static_cast<std::size_t>(s.first)] = true;
+        s.first = -1;
+        s.needle = std::max(kP9NeedleMin, s.needle - kP9PairDrop);
+        for (const char* gear : kP9Gears) script::object(ctx_, std::string(gear) + ":rotate:45:2");
+        if (std::all_of(s.found.begin(), s.found.end(), [](bool f) { return f; })) Skip(ctx_);
+    } else {
+        s.second = place;
+        s.turnBackAt = now() + kP9TurnBackMs;
+        s.needle += kP9MissRise;
+        if (s.needle > kP9NeedleAlarm) {
+            script::play(ctx_, "alarm");
+            Deal(ctx_);
+        }
+    }
+    if (Sprite* n = find(kP9Needle)) n->rotation = s.needle;
+    return 0;
+}
+
+int P9_Class::LateUpdate() {
+    const P9State& s = ctx_.states.of<P9State>();
+    Graphics& g = ctx_.graphics;
+    g.setAlpha(ctx_.frame.globalAlpha);
+    g.setColour(255, 255, 255);
+    for (int place = 0; place < 24; ++place) {
+        const int cell = place >= 12 ? place + 1 : place;
+        const float x = kP9X0 + static_cast<float>(cell % 5) * kP9Step, y = kP9Y0 + static_cast<float>(cell / 5) * kP9Step;
+        const bool up = s.found[static_cast<std::size_t>(place)] || place == s.first || place == s.second;
+        const int face = up ? s.cards[static_cast<std::size_t>(place)] + 1 : 0;
+        if (cardsImage_) g.drawImageRect(*cardsImage_, x - 45, y - 45, 90, 90, face);
+        else g.drawRect(x - 45, y - 45, 90, 90, up);
+    }
+    g.setAlpha(1);
+    return 0;
+}
+
+// --- P6_Class ----------------------------------------------------------------------------------------
+
+void P6_Class::Skip(BehaviourContext& ctx) {
+    for (const auto& s : ctx.lists.sceneObjects)
+        if (s->name.rfind(kP6LeverPrefix, 0) == 0) s->frame = 0;
+    Complete(ctx, kP6Done);
+}
+
+int P6_Class::OnLevelLoaded() {
+    flash_ = parentName == kP6Flash;
+    const PuzzleStage stage = EnterPuzzle(ctx_, kP6Gate);
+    Sprite* o = owner();
+    if (!o) return 0;
+    if (flash_) {
+        ctx_.states.of<P6State>().nextFlash = now() + ctx_.random.range(kP6FlashMinMs, kP6FlashMaxMs);
+        return 0;
+    }
+    mDown = 1;
+    const int n = std::atoi(parentName.c_str() + std::min(parentName.size(), std::string(kP6LeverPrefix).size()));
+    if (parentName.rfind(kP6LeverPrefix, 0) != 0 || n < 1 || n > 3) {
+        ctx_.log.line("P6_Class - " + parentName + " is neither a lever nor the flash");
+        return 0;
+    }
+    frame = static_cast<std::int16_t>(stage == PuzzleStage::Completed ? 0 : kP6Start[static_cast<std::size_t>(n - 1)]);
+    o->frame = frame;
+    return 0;
+}
+
+int P6_Class::Update() {
+    Sprite* o = owner();
+    if (!o) return 0;
+    if (flash_) {
+        P6State& s = ctx_.states.of<P6State>();
+        if (now() >= s.nextFlash) {
+            const int d = ctx_.random.range(1, 3);
+            o->PlayAnim("flash" + std::to_string(d));
+            script::play(ctx_, "spark" + std::to_string(d));
+            s.nextFlash = now() + ctx_.random.range(kP6FlashMinMs, kP6FlashMaxMs);
+        }
+        return 0;
+    }
+    if (!mState) return 0;
+    mState = 0;
+    const PuzzleStage stage = PuzzleStageOf(ctx_, kP6Gate);
+    if (stage == PuzzleStage::Locked) script::note(ctx_, kP6Gate.lockedNote);
+    if (stage != PuzzleStage::Started) return 0;
+    frame = static_cast<std::int16_t>((frame + 1) % 3);
+    o->frame = frame;
+    script::play(ctx_, "clanck");
+    bool allUp = true;
+    for (const auto& s : ctx_.lists.sceneObjects) {
+        auto* lever = dynamic_cast<P6_Class*>(s->customClass.get());
+        if (lever && !lever->flash_) allUp = allUp && lever->frame == 0;
+    }
+    if (allUp) Skip(ctx_);
+    return 0;
+}
+
+// --- P1_Class ------------------------------------------------------------------------------------------
+
+void P1_Class::Skip(BehaviourContext& ctx) {
+    for (const auto& s : ctx.lists.sceneObjects) {
+        auto* piece = dynamic_cast<P1_Class*>(s->customClass.get());
+        if (!piece || !piece->dragable) continue;
+        s->position = {piece->targX, piece->targY};
+        piece->dragable = piece->drag = piece->moving = 0;
+    }
+    Complete(ctx, kP1Done);
+}
+
+int P1_Class::OnLevelLoaded() {
+    Sprite* o = owner();
+    if (!o) return 0;
+    class_ = field("class");
+    startX = o->position.x;
+    startY = o->position.y;
+    const std::string targ = field("targ");
+    const std::vector<std::string> xy = split(targ, ',');
+    std::optional<int> tx = xy.size() == 2 ? parseInt(xy[0]) : std::nullopt;
+    std::optional<int> ty = xy.size() == 2 ? parseInt(xy[1]) : std::nullopt;
+    const bool done = EnterPuzzle(ctx_, kP1Gate) == PuzzleStage::Completed ||
+                      script::getInt(ctx_, "P1_placed_" + parentName) != 0;
+    if (!tx || !ty) {
+        ctx_.log.line("Error - P1_Class - " + parentName + ": targ needs two integers x,y, got \"" + targ + "\"");
+        dragable = 0;
+        return 0;
+    }
+    targX = static_cast<float>(*tx);
+    targY = static_cast<float>(*ty);
+    dragable = done ? 0 : 1;
+    mDown = dragable;
+    if (done) o->position = {targX, targY};
+    return 0;
+}
+
+int P1_Class::Update() {
+    Sprite* o = owner();
+    if (!o) return 0;
+    const FrameState& f = ctx_.frame;
+    if (mState) {
+        mState = 0;
+        if (dragable && !moving) {
+            drag = 1;
+            script::play(ctx_, "click3");
+        }
+    }
+    if (drag) {
+        if (f.mouseDown) {
+            o->position = {f.mouseX, f.mouseY};
+            return 0;
+        }
+        drag = 0;
+        if (std::hypot(o->position.x - targX, o->position.y - targY) <= kP1Snap) {
+            o->position = {targX, targY};
+            dragable = 0;
+            mDown = 0;
+            script::setInt(ctx_, "P1_placed_" + parentName, 1);
+            script::play(ctx_, "clanck");
+            for (const P1Chain& c : kP1Chains)
+                if (class_ == c.pieceClass) script::object(ctx_, c.command, 300);
+            P1State& s = ctx_.states.of<P1State>();
+            ++s.placed;
+            bool all = true;
+            for (const auto& sp : ctx_.lists.sceneObjects) {
+                auto* piece = dynamic_cast<P1_Class*>(sp->customClass.get());
+                if (piece && piece->dragable) all = false;
+            }
+            if (all) Skip(ctx_);
+        } else {
+            moving = 1;  // flies back to where it was taken
+            t1 = now();
+        }
+    }
+    if (moving && now() - t1 >= 16) {
+        t1 = now();
+        const float dx = startX - o->position.x, dy = startY - o->position.y;
+        const float d = std::hypot(dx, dy);
+        if (d <= kP1ReturnSpeed) {
+            o->position = {startX, startY};
+            moving = 0;
+        } else {
+            xSpeed = dx / d * kP1ReturnSpeed;
+            ySpeed = dy / d * kP1ReturnSpeed;
+            o->position = {o->position.x + xSpeed, o->position.y + ySpeed};
+        }
+    }
+    return 0;
+}
+
+void RegisterBoardPuzzles(Catalogue& c) {
+    c.add<P5_Class>("P5_Class");
+    c.addSkip("P5", P5_Class::Skip);
+    c.add<P9_Class>("P9_Class");
+    c.addSkip("P9", P9_Class::Skip);
+    c.add<P6_Class>("P6_Class");
+    c.addSkip("P6", P6_Class::Skip);
+    c.add<P1_Class>("P1_Class");
+    c.addSkip("P1", P1_Class::Skip);
+}
+
+} // namespace qm

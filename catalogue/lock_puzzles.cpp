@@ -1,0 +1,403 @@
+#include "catalogue/lock_puzzles.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "catalogue/catalogue.h"
+#include "catalogue/puzzle_common.h"
+#include "base/frame_state.h"
+#include "base/log.h"
+#include "platform/random.h"
+#include "save/var_stack.h"
+#include "scene/scene_lists.h"
+#include "scene/sprite.h"
+
+namespace qm {
+
+namespace {
+
+// --- P8, the keypad ---------------------------------------------------------------
+const PuzzleGate kP8Gate{nullptr, "P8_Completed", nullptr};
+struct Key {
+    float x, y;
+};
+// Twelve keys, three columns by four rows.
+constexpr std::array<Key, 12> kP8Keys = {{{520, 260}, {600, 260}, {680, 260}, {520, 340}, {600, 340}, {680, 340},
+                                          {520, 420}, {600, 420}, {680, 420}, {520, 500}, {600, 500}, {680, 500}}};
+constexpr float kP8KeyRadius = 20;
+constexpr std::array<int, 9> kP8Sequence = {4, 0, 8, 2, 11, 6, 1, 9, 5};
+constexpr const char* kP8Green = "P8_GreenLight";  // frame = keys right so far
+constexpr const char* kP8Red = "P8_RedLight";
+constexpr int kP8RedMs = 1000;
+const Completion kP8Done{{"sucess", "unlock1a"},
+                         {{"P8_Completed", 1}},
+                         {{"1153", "Unlock", 0}},
+                         {{"H5_WallDoorOpen:show", 3000}},
+                         {},
+                         "H5",
+                         1000};
+
+// --- P7, the wheel lock --------------------------------------------------------------
+const PuzzleGate kP7Gate{"H17_Finished", "P7_Completed", "P7_Locked"};
+constexpr std::array<int, 4> kP7Code = {4, 0, 7, 1};
+constexpr std::array<int, 4> kP7Start = {9, 9, 9, 9};
+constexpr const char* kP7CoinVar = "P7_Coin";
+const Completion kP7Done{{"sucess", "coins"},
+                         {{"P7_Completed", 1}, {kP7CoinVar, 2}},
+                         {{"P7-Lock", "Finish", 0}},
+                         {{"P7_coin1:show", 500}, {"P7_coin2:show", 700}, {"P7_coin1:give", 2500}},
+                         {{"CloseWin", 4000}}, {}, 0};
+
+// --- W5, the safe ---------------------------------------------------------------------
+constexpr std::array<int, 7> kW5Code = {3, 1, 4, 1, 5, 9, 2};
+constexpr const char* kW5Dial = "W5_dial";
+constexpr const char* kW5Handle = "SafeHand";
+constexpr const char* kW5OpenVar = "W5_Open";
+constexpr const char* kW5DoneVar = "W5_Done";
+const Completion kW5Done{{"unlock3"}, {{kW5DoneVar, 1}}, {{"W5-Lock", "Finish", 0}},
+                         {{"W5_door_open:show", 300}, {"SafeHand:hide", 0}}, {}, {}, 0};
+
+// --- P10, the arrow panel ------------------------------------------------------------------
+const PuzzleGate kP10Gate{nullptr, "P10_Finished", nullptr};
+constexpr const char* kP10Left = "P10_arrL";
+constexpr const char* kP10Right = "P10_arrR";
+constexpr float kP10Split = 605;
+constexpr float kP10Top = 180, kP10Bottom = 620, kP10Left_X = 330, kP10Right_X = 880;  // the panel
+constexpr const char* kP10NoteVar = "H32w2_Note";
+constexpr const char* kP10NoNote = "P10_NoNote";
+constexpr std::array<char, 8> kP10Sequence = {'L', 'R', 'R', 'L', 'R', 'L', 'L', 'R'};
+const Completion kP10Done{{"sucess"},
+                          {{"P10_Finished", 1}},
+                          {{"P10-Lock", "Finish", 0}, {"H42-Lock", "Unlock", 1000}},
+                          {},
+                          {{"CloseWin", 2000}}, {}, 0};
+
+// --- P11, the letter wheels -----------------------------------------------------------------
+const PuzzleGate kP11Gate{nullptr, "P11_Decoded", nullptr};
+constexpr const char* kP11Word = "MOONLIGHTSHADOWS";
+constexpr const char* kP11CodeVar = "P11_Code";
+constexpr float kP11X0 = 450, kP11Y0 = 220, kP11Dx = 100, kP11Dy = 100;  // wheel centres
+constexpr float kP11Cell = 40;                                           // half a wheel's hit box
+const Completion kP11Done{{"sucess"},
+                          {{"P11_Decoded", 1}},
+                          {{"P11-Lock", "Finish", 0}},
+                          {},
+                          {},
+                          "H41",
+                          2000};
+
+// --- P11_Class, the wheels of the H41 door ----------------------------------------------------
+constexpr std::array<const char*, 2> kH41Wheels = {"wheel1", "wheel2"};  // outer, inner (name token)
+constexpr std::array<float, 2> kH41Targets = {120, 270};                  // angles that open it
+constexpr float kH41InnerRadius = 70, kH41OuterRadius = 150;
+constexpr const char* kH41PlacedVar = "H41_wheel";  // + 1 or 2: the wheel was put in place
+const Completion kH41Open{{"unlock3"}, {{"H41_DoorOpen", 1}}, {{"H41-Lock", "Finish", 0}},
+                          {{"H41_key:rotate:90:3", 0}, {"H41_door_open:show", 1500}}, {}, {}, 0};
+// ---------------------------------------------------------------------------------
+
+std::string tint(bool on) { return on ? "1.0 0.85 0.6 1.0" : "1.0 1.0 1.0 1.0"; }
+
+} // namespace
+
+// --- P8_Class ----------------------------------------------------------------------------------
+
+void P8_Class::Skip(BehaviourContext& ctx) {
+    if (Sprite* g = ctx.lists.findSprite(kP8Green).get()) g->frame = static_cast<int>(kP8Sequence.size());
+    Complete(ctx, kP8Done);
+}
+
+int P8_Class::KeyAt(float x, float y) {
+    for (std::size_t i = 0; i < kP8Keys.size(); ++i)
+        if (std::hypot(x - kP8Keys[i].x, y - kP8Keys[i].y) <= kP8KeyRadius) return static_cast<int>(i);
+    return -1;
+}
+
+int P8_Class::OnLevelLoaded() {
+    mDown = 1;
+    ctx_.states.of<P8State>().index = 0;
+    const PuzzleStage stage = EnterPuzzle(ctx_, kP8Gate);
+    if (Sprite* g = find(kP8Green)) g->frame = stage == PuzzleStage::Completed ? static_cast<int>(kP8Sequence.size()) : 0;
+    if (Sprite* r = find(kP8Red)) r->visible = 0;
+    return 0;
+}
+
+int P8_Class::Update() {
+    P8State& s = ctx_.states.of<P8State>();
+    if (Sprite* r = find(kP8Red); r && r->visible && now() >= s.redUntil) r->visible = 0;
+    if (!mState) return 0;
+    mState = 0;
+    if (PuzzleStageOf(ctx_, kP8Gate) != PuzzleStage::Started) return 0;
+    const int key = KeyAt(ctx_.frame.mouseX, ctx_.frame.mouseY);
+    if (key < 0) return 0;
+    script::play(ctx_, "click3");
+    if (kP8Sequence[static_cast<std::size_t>(s.index)] == key) {
+        ++s.index;
+        if (Sprite* g = find(kP8Green)) g->frame = s.index;
+        if (s.index == static_cast<int>(kP8Sequence.size())) Skip(ctx_);
+    } else {
+        s.index = 0;
+        s.redUntil = now() + kP8RedMs;
+        if (Sprite* g = find(kP8Green)) g->frame = 0;
+        if (Sprite* r = find(kP8Red)) r->visible = 1;
+        script::play(ctx_, "clanck3");
+    }
+    return 0;
+}
+
+// --- P7_Class ------------------------------------------------------------------------------------
+
+void P7_Class::Skip(BehaviourContext& ctx) {
+    ctx.states.of<P7State>().digits = kP7Code;
+    Complete(ctx, kP7Done);
+}
+
+int P7_Class::OnLevelLoaded() {
+    tp = field("type");
+    const int n = std::atoi(name.c_str());
+    wheel_ = n >= 1 && n <= 4 ? n - 1 : -1;
+    if (tp != "btn" && tp != "number") ctx_.log.line("P7_Class - " + parentName + ": unknown type \"" + tp + "\"");
+    if (wheel_ < 0) ctx_.log.line("P7_Class - " + parentName + ": name must be 1 to 4");
+    mDown = tp == "btn" ? 1 : 0;
+    P7State& s = ctx_.states.of<P7State>();
+    const PuzzleStage stage = EnterPuzzle(ctx_, kP7Gate);
+    if (tp == "btn" && wheel_ == 0) s.digits = stage == PuzzleStage::Completed ? kP7Code : kP7Start;
+    shown_ = -1;
+    return 0;
+}
+
+int P7_Class::Update() {
+    if (wheel_ < 0) return 0;
+    P7State& s = ctx_.states.of<P7State>();
+    if (tp == "number") {
+        const int d = s.digits[static_cast<std::size_t>(wheel_)];
+        if (d != shown_) {
+            shown_ = d;
+            if (Sprite* o = owner()) o->PlayAnim(std::to_string(d));
+        }
+        return 0;
+    }
+    if (!mState) return 0;
+    mState = 0;
+    const PuzzleStage stage = PuzzleStageOf(ctx_, kP7Gate);
+    if (stage == PuzzleStage::Locked) {
+        script::note(ctx_, kP7Gate.lockedNote);
+        return 0;
+    }
+    if (stage == PuzzleStage::Completed) return 0;
+    int& d = s.digits[static_cast<std::size_t>(wheel_)];
+    d = d == 0 ? 9 : d - 1;
+    script::play(ctx_, "click3");
+    if (s.digits == kP7Code) Skip(ctx_);
+    return 0;
+}
+
+// --- W5_Class -------------------------------------------------------------------------------------
+
+int W5_Class::OnLevelLoaded() {
+    mDown = 1;
+    ang = numberField("ang").value_or(0);
+    if (parentName != kW5Handle && (name.size() != 1 || !std::isdigit(static_cast<unsigned char>(name[0]))))
+        ctx_.log.line("W5_Class - " + parentName + ": its name is not a digit");
+    return 0;
+}
+
+int W5_Class::Update() {
+    if (!mState) return 0;
+    mState = 0;
+    W5State& s = ctx_.states.of<W5State>();
+    if (script::getInt(ctx_, kW5DoneVar)) return 0;
+    if (parentName == kW5Handle) {
+        if (script::getInt(ctx_, kW5OpenVar)) Complete(ctx_, kW5Done);
+        else script::play(ctx_, "clanck3");
+        return 0;
+    }
+    if (name.size() != 1 || !std::isdigit(static_cast<unsigned char>(name[0]))) return 0;
+    if (Sprite* dial = find(kW5Dial)) dial->rotation = ang;
+    script::play(ctx_, "clanck4");
+    if (script::getInt(ctx_, kW5OpenVar)) return 0;
+    if (kW5Code[static_cast<std::size_t>(s.index)] == name[0] - '0') {
+        if (++s.index == static_cast<int>(kW5Code.size())) {
+            script::setInt(ctx_, kW5OpenVar, 1);
+            script::play(ctx_, "unlock3");
+            s.index = 0;
+        }
+    } else {
+        s.index = kW5Code[0] == name[0] - '0' ? 1 : 0;
+    }
+    return 0;
+}
+
+// --- P10_Arrow --------------------------------------------------------------------------------------
+
+void P10_Arrow::Skip(BehaviourContext& ctx) { Complete(ctx, kP10Done); }
+
+bool P10_Arrow::isValid(int index, char direction) {
+    return index >= 0 && index < static_cast<int>(kP10Sequence.size()) &&
+           kP10Sequence[static_cast<std::size_t>(index)] == direction;
+}
+
+int P10_Arrow::OnLevelLoaded() {
+    side_ = parentName == kP10Left ? 'L' : parentName == kP10Right ? 'R' : 0;
+    if (!side_) ctx_.log.line("P10_Arrow - " + parentName + " is neither arrow");
+    ctx_.states.of<P10State>().index = 0;
+    EnterPuzzle(ctx_, kP10Gate);
+    if (Sprite* o = owner()) o->frame = 0;
+    return 0;
+}
+
+int P10_Arrow::Update() {
+    Sprite* o = owner();
+    if (!o || !side_) return 0;
+    const FrameState& f = ctx_.frame;
+    const bool onPanel = f.mouseX >= kP10Left_X && f.mouseX <= kP10Right_X && f.mouseY >= kP10Top && f.mouseY <= kP10Bottom;
+    const char pointed = f.mouseX < kP10Split ? 'L' : 'R';
+    const bool usable = PuzzleStageOf(ctx_, kP10Gate) == PuzzleStage::Started;
+    o->frame = usable && onPanel && pointed == side_ ? 1 : 0;
+    P10State& s = ctx_.states.of<P10State>();
+    if (!mStateScene || !onPanel || pointed != side_ || s.lastFrame == f.frameCounter) return 0;
+    s.lastFrame = f.frameCounter;
+    if (!usable) return 0;
+    if (!script::getInt(ctx_, kP10NoteVar)) {
+        script::note(ctx_, kP10NoNote);
+        return 0;
+    }
+    script::play(ctx_, "click3");
+    if (isValid(s.index, side_)) {
+        if (++s.index == static_cast<int>(kP10Sequence.size())) Skip(ctx_);
+    } else {
+        s.index = isValid(0, side_) ? 1 : 0;
+        script::play(ctx_, "clanck3");
+    }
+    return 0;
+}
+
+// --- P11_Letter ----------------------------------------------------------------------------------------
+
+std::string P11_Letter::Word(const P11LetterState& s) {
+    std::string w;
+    for (int l : s.letters) w += static_cast<char>('A' + l);
+    return w;
+}
+
+void P11_Letter::Skip(BehaviourContext& ctx) {
+    P11LetterState& s = ctx.states.of<P11LetterState>();
+    for (std::size_t i = 0; i < s.letters.size(); ++i) s.letters[i] = kP11Word[i] - 'A';
+    ctx.vars.SaveString(kP11CodeVar, Word(s));
+    Complete(ctx, kP11Done);
+}
+
+int P11_Letter::OnLevelLoaded() {
+    mDown = 1;
+    letterImage = script::loadStrip(ctx_, "data/images/P11/P11_letters.png", 60, 60, 26);
+    for (int i = 0; i < 16; ++i) {
+        posX[static_cast<std::size_t>(i)] = static_cast<int>(kP11X0 + (i % 4) * kP11Dx);
+        posY[static_cast<std::size_t>(i)] = static_cast<int>(kP11Y0 + (i / 4) * kP11Dy);
+    }
+    P11LetterState& s = ctx_.states.of<P11LetterState>();
+    // The random start is saved, so the wheels read the same on every visit;
+    // a saved code that is not 16 letters A to Z is replaced.
+    const std::string saved = ctx_.vars.LoadString(kP11CodeVar);
+    const bool valid = saved.size() == 16 && std::all_of(saved.begin(), saved.end(), [](char c) { return c >= 'A' && c <= 'Z'; });
+    if (valid) {
+        for (std::size_t i = 0; i < 16; ++i) s.letters[i] = saved[i] - 'A';
+    } else {
+        if (!saved.empty()) ctx_.log.line("P11_Letter - bad saved code \"" + saved + "\", new start");
+        for (int& l : s.letters) l = ctx_.random.range(0, 25);
+        ctx_.vars.SaveString(kP11CodeVar, Word(s));
+    }
+    EnterPuzzle(ctx_, kP11Gate);
+    return 0;
+}
+
+int P11_Letter::Update() {
+    if (!mState) return 0;
+    mState = 0;
+    if (PuzzleStageOf(ctx_, kP11Gate) != PuzzleStage::Started) return 0;
+    P11LetterState& s = ctx_.states.of<P11LetterState>();
+    for (std::size_t i = 0; i < 16; ++i) {
+        if (std::abs(ctx_.frame.mouseX - static_cast<float>(posX[i])) > kP11Cell ||
+            std::abs(ctx_.frame.mouseY - static_cast<float>(posY[i])) > kP11Cell)
+            continue;
+        s.letters[i] = (s.letters[i] + 1) % 26;
+        ctx_.vars.SaveString(kP11CodeVar, Word(s));
+        script::play(ctx_, "click3");
+        if (Word(s) == kP11Word) Skip(ctx_);
+        break;
+    }
+    return 0;
+}
+
+int P11_Letter::LateUpdate() {
+    const P11LetterState& s = ctx_.states.of<P11LetterState>();
+    Graphics& g = ctx_.graphics;
+    g.setScale(1, 1);
+    g.setRotation(0);
+    g.setAlpha(ctx_.frame.globalAlpha);
+    g.setColour(255, 255, 255);
+    if (ctx_.font20) g.setFont(ctx_.font20);
+    for (std::size_t i = 0; i < 16; ++i) {
+        const float x = static_cast<float>(posX[i]), y = static_cast<float>(posY[i]);
+        if (letterImage) g.drawImageRect(*letterImage, x - 30, y - 30, 60, 60, s.letters[i]);
+        else g.drawText(std::string(1, static_cast<char>('A' + s.letters[i])), x, y, true, true);
+    }
+    g.setAlpha(1);
+    return 0;
+}
+
+// --- P11_Class ---------------------------------------------------------------------------------------------
+
+void P11_Class::Unlock(BehaviourContext& ctx) { Complete(ctx, kH41Open); }
+
+int P11_Class::OnLevelLoaded() {
+    mDown = 1;
+    for (std::size_t i = 0; i < kH41Wheels.size(); ++i)
+        if (name == kH41Wheels[i]) ring_ = static_cast<int>(i);
+    if (ring_ < 0) {
+        ctx_.log.line("P11_Class - " + parentName + ": name must be wheel1 or wheel2");
+        return 0;
+    }
+    Sprite* o = owner();
+    if (!o) return 0;
+    o->visible = script::getInt(ctx_, kH41PlacedVar + std::to_string(ring_ + 1)) ? 1 : 0;
+    ang = ctx_.vars.LoadFloat("H41_ang" + std::to_string(ring_ + 1));
+    o->rotation = ang;
+    return 0;
+}
+
+int P11_Class::Update() {
+    Sprite* o = owner();
+    if (!o || ring_ < 0 || !o->visible) return 0;
+    const float d = std::hypot(ctx_.frame.mouseX - o->position.x, ctx_.frame.mouseY - o->position.y);
+    const bool under = ring_ == 1 ? d <= kH41InnerRadius : d > kH41InnerRadius && d <= kH41OuterRadius;
+    o->imageMap.blendColor = tint(under);
+    if (!mState) return 0;
+    mState = 0;
+    if (!under || script::getInt(ctx_, "H41_DoorOpen")) return 0;
+    ang = std::fmod(ang + angStep, 360.0f);
+    o->rotation = ang;
+    ctx_.vars.SaveFloat("H41_ang" + std::to_string(ring_ + 1), ang);
+    script::play(ctx_, "stoneWheel");
+    bool open = true;
+    for (std::size_t i = 0; i < kH41Wheels.size(); ++i) {
+        const float a = ctx_.vars.LoadFloat("H41_ang" + std::to_string(i + 1));
+        const bool placed = script::getInt(ctx_, kH41PlacedVar + std::to_string(i + 1)) != 0;
+        open = open && placed && std::abs(a - kH41Targets[i]) < 0.5f;
+    }
+    if (open) Unlock(ctx_);
+    return 0;
+}
+
+void RegisterLockPuzzles(Catalogue& c) {
+    c.add<P8_Class>("P8_Class");
+    c.addSkip("P8", P8_Class::Skip);
+    c.add<P7_Class>("P7_Class");
+    c.addSkip("P7", P7_Class::Skip);
+    c.add<W5_Class>("W5_Class");
+    c.add<P10_Arrow>("P10_Arrow");
+    c.addSkip("P10", P10_Arrow::Skip);
+    c.add<P11_Letter>("P11_Letter");
+    c.addSkip("P11", P11_Letter::Skip);
+    c.add<P11_Class>("P11_Class");
+}
+
+} // namespace qm

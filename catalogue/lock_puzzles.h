@@ -1,0 +1,110 @@
+// Code locks: the keypad (P8), the four-digit wheel lock (P7), the safe's
+// dial (W5), the arrow panel (P10), the letter wheels (P11) and the two
+// concentric wheels of the H41 door lock (P11_Class).
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "catalogue/scene_behaviour.h"
+
+namespace qm {
+
+struct P8State {
+    int index = 0;             // keys pressed right so far
+    std::int64_t redUntil = 0; // the red lamp burns until then
+};
+
+class P8_Class : public SceneBehaviour {
+public:
+    using SceneBehaviour::SceneBehaviour;
+    static void Skip(BehaviourContext& ctx);
+    // The key within 20 pixels of the point, or -1.
+    static int KeyAt(float x, float y);
+    int OnLevelLoaded() override;
+    int Update() override;
+};
+
+struct P7State {
+    std::array<int, 4> digits{};  // the wheels' digits ("1" .. "4")
+};
+
+class P7_Class : public SceneBehaviour {
+public:
+    using SceneBehaviour::SceneBehaviour;
+    static void Skip(BehaviourContext& ctx);
+    int OnLevelLoaded() override;
+    int Update() override;
+
+    std::string tp;  // "btn" or "number"
+
+private:
+    int wheel_ = -1;  // 0..3 from the name token "1".."4"
+    int shown_ = -1;
+};
+
+struct W5State {
+    int index = 0;  // digits dialled right so far
+};
+
+class W5_Class : public SceneBehaviour {
+public:
+    using SceneBehaviour::SceneBehaviour;
+    int OnLevelLoaded() override;
+    int Update() override;
+
+    float ang = 0;  // the dial angle of this number button
+};
+
+struct P10State {
+    int index = 0;
+    std::int32_t lastFrame = -1;  // one choice per click, whichever arrow sees it
+};
+
+class P10_Arrow : public SceneBehaviour {
+public:
+    using SceneBehaviour::SceneBehaviour;
+    static void Skip(BehaviourContext& ctx);
+    // Whether the direction ('L' or 'R') is the next of the sequence at index.
+    static bool isValid(int index, char direction);
+    int OnLevelLoaded() override;
+    int Update() override;
+
+private:
+    char side_ = 0;
+};
+
+struct P11LetterState {
+    std::array<int, 16> letters{};  // 0 = 'A'
+    bool loaded = false;
+};
+
+class P11_Letter : public SceneBehaviour {
+public:
+    using SceneBehaviour::SceneBehaviour;
+    static void Skip(BehaviourContext& ctx);
+    static std::string Word(const P11LetterState& s);
+    int OnLevelLoaded() override;
+    int Update() override;
+    int LateUpdate() override;
+
+    ImageRef letterImage;
+    std::array<std::int32_t, 16> posX{}, posY{};
+};
+
+class P11_Class : public SceneBehaviour {
+public:
+    using SceneBehaviour::SceneBehaviour;
+    static void Unlock(BehaviourContext& ctx);
+    int OnLevelLoaded() override;
+    int Update() override;
+
+    float angStep = 30;
+    float ang = 0;
+
+private:
+    int ring_ = -1;  // 0 outer wheel, 1 inner wheel
+};
+
+} // namespace qm

@@ -1,0 +1,282 @@
+#include "catalogue/scene_machines.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "catalogue/catalogue.h"
+#include "base/log.h"
+#include "ports/effects_api.h"
+#include "save/var_stack.h"
+#include "scene/scene_lists.h"
+#include "scene/sprite.h"
+
+namespace qm {
+
+namespace {
+
+// --- H18, the hose reel ------------------------------------------------------
+constexpr const char* kH18StateVar = "H18_State";
+constexpr const char* kH18LockedNote = "H18_Locked";
+constexpr std::array<const char*, 5> kH18Sequences = {"rope", "first", "second", "third", "end"};
+constexpr const char* kH18Sack = "H18_Sack";
+constexpr std::array<float, 5> kH18SackHeights = {430, 390, 350, 310, 270};  // the sack's y after each turn
+constexpr float kH18SackSpeed = 2.0f;                                     // pixels per 16 ms
+constexpr const char* kH18Sound = "reel";
+constexpr const char* kH18EndCommand = "H18_Sack3:playAnim:play";
+constexpr const char* kH18Lock = "H18-Lock";
+
+// --- H5a, the apparition -------------------------------------------------------
+constexpr const char* kH5aPhaseVar = "H5a_Phase";
+constexpr const char* kH5aAlphaVar = "H5a_Alpha";  // also read by the object command "alpha"
+constexpr const char* kH5aLaugh = "laugh";
+struct AlphaPhase {
+    float target;  // alpha to reach
+    float step;    // per 32 ms
+    int holdMs;    // then wait this long
+};
+constexpr std::array<AlphaPhase, 5> kH5aPhases = {{
+    {0.7f, 0.01f, 600}, {0.2f, 0.02f, 300}, {0.9f, 0.03f, 1200}, {0.4f, 0.02f, 200}, {0.0f, 0.01f, 0}}};
+
+// --- H4, the mirror ---------------------------------------------------------------
+constexpr const char* kH4Mirror = "H4_mirror";
+constexpr const char* kH4DownVar = "H4_MirrorDown";
+constexpr float kH4Tilt = 9;       // degrees after the first click
+constexpr float kH4Floor = 640;    // where the mirror lands
+constexpr float kH4Gravity = 0.6f; // per 16 ms
+constexpr const char* kH4Note = "H4_Mirror";
+
+// --- H22, the machine room: what each part's "class" does ------------------------
+constexpr const char* kH22Elevator = "H22_elevator";
+constexpr const char* kH22Gear = "H22_gear";  // gears: every object whose name starts so
+constexpr float kH22Speed = 3;                // pixels per 16 ms
+// ---------------------------------------------------------------------------------
+
+} // namespace
+
+// --- H18_Class -----------------------------------------------------------------------
+
+int H18_Class::OnLevelLoaded() {
+    mDown = 1;
+    H18State& s = ctx_.states.of<H18State>();
+    // The saved state is the truth (a game action unlocks the reel by setting it).
+    s.bag_state = std::clamp(script::getInt(ctx_, kH18StateVar), 0, 6);
+    bag_state = static_cast<std::int16_t>(s.bag_state);
+    std::copy(kH18SackHeights.begin(), kH18SackHeights.end(), bag_target.begin());
+    // The sack hangs where the turns so far have left it.
+    if (Sprite* sack = find(kH18Sack); sack && bag_state >= 2)
+        sack->position.y = bag_target[static_cast<std::size_t>(std::min(bag_state - 2, 4))];
+    return 0;
+}
+
+int H18_Class::Update() {
+    H18State& s = ctx_.states.of<H18State>();
+    if (bag_move) {
+        Sprite* sack = find(kH18Sack);
+        const float goal = bag_target[static_cast<std::size_t>(std::clamp(s.bag_state - 2, 0, 4))];
+        if (!sack) {
+            bag_move = 0;
+        } else if (std::abs(sack->position.y - goal) <= kH18SackSpeed) {
+            sack->position.y = goal;
+            bag_move = 0;
+        } else {
+            sack->position.y += sack->position.y < goal ? kH18SackSpeed : -kH18SackSpeed;
+        }
+    }
+    if (!mState) return 0;
+    mState = 0;
+    if (s.bag_state == 0) {
+        script::note(ctx_, kH18LockedNote);
+        return 0;
+    }
+    if (s.bag_state > 5 || bag_move) return 0;
+    if (Sprite* o = owner()) o->PlayAnim(kH18Sequences[static_cast<std::size_t>(s.bag_state - 1)]);
+    script::play(ctx_, kH18Sound);
+    ++s.bag_state;
+    bag_state = static_cast<std::int16_t>(s.bag_state);
+    bag_move = 1;
+    script::setInt(ctx_, kH18StateVar, s.bag_state);
+    if (s.bag_state == 6) {
+        script::object(ctx_, kH18EndCommand, 800);
+        script::codeEvent(ctx_, kH18Lock, "Finish", 1000);
+    }
+    return 0;
+}
+
+// --- H5a_Class -----------------------------------------------------------------------------
+
+int H5a_Class::OnLevelLoaded() {
+    phase_ = std::clamp(script::getInt(ctx_, kH5aPhaseVar), 0, static_cast<int>(kH5aPhases.size()));
+    alpha = std::clamp(ctx_.vars.LoadFloat(kH5aAlphaVar), 0.0f, 1.0f);
+    Sprite* o = owner();
+    if (!o) return 0;
+    if (phase_ >= static_cast<int>(kH5aPhases.size())) {
+        o->visible = 0;  // it has been seen: never again
+        return 0;
+    }
+    o->imageMap.blendColor = "1.0 1.0 1.0 " + std::to_string(alpha);
+    script::play(ctx_, kH5aLaugh);
+    ctx_.states.of<H5aState>().running = 1;
+    timer = now();
+    return 0;
+}
+
+int H5a_Class::Update() {
+    Sprite* o = owner();
+    if (!o || phase_ >= static_cast<int>(kH5aPhases.size())) return 0;
+    const std::int64_t t = now();
+    if (t < holdUntil_ || t - timer < 32) return 0;
+    timer = t;
+    const AlphaPhase& p = kH5aPhases[static_cast<std::size_t>(phase_)];
+    alpha = alpha < p.target ? std::min(p.target, alpha + p.step) : std::max(p.target, alpha - p.step);
+    if (alpha == p.target) {
+        ++phase_;
+        holdUntil_ = t + p.holdMs;
+        script::setInt(ctx_, kH5aPhaseVar, phase_);
+        if (phase_ >= static_cast<int>(kH5aPhases.size())) {
+            o->visible = 0;
+            ctx_.states.of<H5aState>().running = 0;
+        }
+    }
+    ctx_.vars.SaveFloat(kH5aAlphaVar, alpha);
+    o->imageMap.blendColor = "1.0 1.0 1.0 " + std::to_string(alpha);
+    return 0;
+}
+
+// --- H4_Class ------------------------------------------------------------------------------
+
+int H4_Class::OnLevelLoaded() {
+    mirror_ = parentName == kH4Mirror;
+    Sprite* o = owner();
+    if (!o) return 0;
+    const bool down = script::getInt(ctx_, kH4DownVar) != 0;
+    if (mirror_) {
+        mDown = 1;
+        posY = o->position.y;
+        if (down) o->visible = 0;
+        ctx_.states.of<H4State>().clicks = 0;
+    } else {
+        o->visible = down ? 1 : 0;  // what the mirror hid
+    }
+    t_ = now();
+    return 0;
+}
+
+int H4_Class::Update() {
+    Sprite* o = owner();
+    if (!o || !mirror_) return 0;
+    if (falling_ && now() - t_ >= 16) {
+        t_ = now();
+        fallSpeed_ += kH4Gravity;
+        posY += fallSpeed_;
+        o->position.y = posY;
+        if (posY >= kH4Floor) {
+            falling_ = false;
+            o->visible = 0;
+            ctx_.effects.CreateEffect("dust", o->position.x, kH4Floor, 200, 40, 1);
+            script::play(ctx_, "boom1");
+            script::note(ctx_, kH4Note);
+            script::setInt(ctx_, kH4DownVar, 1);
+            for (const auto& s : ctx_.lists.sceneObjects) {
+                auto* other = dynamic_cast<H4_Class*>(s->customClass.get());
+                if (other && !other->mirror_) s->visible = 1;
+            }
+        }
+    }
+    if (!mState) return 0;
+    mState = 0;
+    H4State& st = ctx_.states.of<H4State>();
+    if (falling_ || !o->visible) return 0;
+    if (++st.clicks == 1) {
+        o->rotation = kH4Tilt;
+        script::play(ctx_, "clanck3");
+    } else {
+        falling_ = true;
+        fallSpeed_ = 0;
+        t_ = now();
+    }
+    return 0;
+}
+
+// --- H22_Class ---------------------------------------------------------------------------------
+
+int H22_Class::OnLevelLoaded() {
+    mDown = mouseDownField(1);
+    subClass = field("class");
+    Sprite* o = owner();
+    const float y = o ? o->position.y : 0;
+    posDown = numberField("down").value_or(y);
+    posUp = numberField("up").value_or(y);
+    static constexpr std::array<const char*, 7> kParts = {"poster", "gear", "screwdriver", "elevator",
+                                                          "handle", "bell", "door"};
+    if (std::find(kParts.begin(), kParts.end(), subClass) == kParts.end())
+        ctx_.log.line("H22_Class - " + parentName + ": unknown class \"" + subClass + "\"");
+    moved = script::getInt(ctx_, "H22_" + parentName + "_moved");
+    if (o && (subClass == "poster" || subClass == "elevator")) o->position.y = moved ? posUp : posDown;
+    if (o && subClass == "door") o->frame = moved ? 1 : 0;
+    t_ = now();
+    return 0;
+}
+
+void H22_Class::toggle() {
+    moved = moved ? 0 : 1;
+    script::setInt(ctx_, "H22_" + parentName + "_moved", moved);
+}
+
+int H22_Class::Update() {
+    Sprite* o = owner();
+    if (!o) return 0;
+    if (travelling_ && now() - t_ >= 16) {
+        t_ = now();
+        const float goal = moved ? posUp : posDown;
+        if (std::abs(o->position.y - goal) <= kH22Speed) {
+            o->position.y = goal;
+            travelling_ = false;
+            if (subClass == "elevator") {
+                for (const auto& s : ctx_.lists.sceneObjects)
+                    if (s->name.rfind(kH22Gear, 0) == 0) s->autoRotation = 0;
+            }
+        } else {
+            o->position.y += o->position.y < goal ? kH22Speed : -kH22Speed;
+        }
+    }
+    if (!mState) return 0;
+    mState = 0;
+    if (subClass == "poster") {
+        toggle();
+        travelling_ = true;
+        script::play(ctx_, "paper1");
+    } else if (subClass == "handle") {
+        o->PlayAnim("play");
+        script::play(ctx_, "clanck");
+        script::classEvent(ctx_, std::string(kH22Elevator) + ":toggle");
+    } else if (subClass == "bell") {
+        o->PlayAnim("play");
+        script::play(ctx_, "bell");
+    } else if (subClass == "door") {
+        toggle();
+        o->frame = moved;
+        script::play(ctx_, moved ? "WinOpen" : "WinClose");
+    } else if (subClass == "screwdriver" || subClass == "gear") {
+        o->PlayAnim("play");
+        script::play(ctx_, "clanck4");
+    }
+    return 0;
+}
+
+int H22_Class::onEvent(const std::string& text) {
+    if (text != "toggle" || subClass != "elevator" || travelling_) return 0;
+    toggle();
+    travelling_ = true;
+    for (const auto& s : ctx_.lists.sceneObjects)
+        if (s->name.rfind(kH22Gear, 0) == 0) s->autoRotation = moved ? 2.0f : -2.0f;
+    return 0;
+}
+
+void RegisterSceneMachines(Catalogue& c) {
+    c.add<H18_Class>("H18_Class");
+    c.add<H5a_Class>("H5a_Class");
+    c.add<H4_Class>("H4_Class");
+    c.add<H22_Class>("H22_Class");
+}
+
+} // namespace qm

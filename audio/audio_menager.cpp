@@ -1,7 +1,7 @@
 #include "audio/audio_menager.h"
 
-#include "core/text.h"
-#include "core/xml.h"
+#include "base/text.h"
+#include "base/xml.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,7 +1,7 @@
 #include "core/debug_settings.h"
 
-#include "core/log.h"
-#include "core/text.h"
+#include "base/log.h"
+#include "base/text.h"
 #include "platform/files.h"
 
 namespace qm {

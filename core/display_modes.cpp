@@ -1,7 +1,7 @@
 #include "core/display_modes.h"
 
-#include "core/frame_state.h"
-#include "core/log.h"
+#include "base/frame_state.h"
+#include "base/log.h"
 #include "platform/clock.h"
 #include "platform/display.h"
 

@@ -2,7 +2,7 @@
 // writeFileAtomic safe against a crash or power loss).
 #include "platform/files.h"
 
-#include "core/regular_file.h"
+#include "base/regular_file.h"
 
 #include <fcntl.h>
 #include <unistd.h>

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <span>
 
-#include "core/log.h"
+#include "base/log.h"
 #include "platform/draw_transform.h"
 #include "platform/files.h"
 #include "platform/font.h"

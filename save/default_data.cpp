@@ -1,8 +1,8 @@
 #include "save/default_data.h"
 
-#include "core/log.h"
-#include "core/text.h"
-#include "core/xml.h"
+#include "base/log.h"
+#include "base/text.h"
+#include "base/xml.h"
 #include "platform/files.h"
 
 #include <algorithm>

@@ -1,8 +1,8 @@
 #include "save/player_manager.h"
 
-#include "core/log.h"
-#include "core/text.h"
-#include "core/xml.h"
+#include "base/log.h"
+#include "base/text.h"
+#include "base/xml.h"
 #include "platform/clock.h"
 #include "platform/files.h"
 #include "save/default_data.h"
@@ -455,7 +455,8 @@ void PlayerManager::CreateDefaultGameData() {
 }
 
 void PlayerManager::CreateTasks(std::string_view name) {
-    if (!checkName(name, "CreateTasks")) return;
+    // The generated default data get their copy too, like every save.
+    if (name != "default" && !checkName(name, "CreateTasks")) return;
     const fs::path file = tasksFile(name);
     if (files::exists(file)) return;
     log().console("####################################");
@@ -490,11 +491,9 @@ int PlayerManager::SavePlayerData(std::string_view name) {
     log().console("SavePlayerData(" + str(name) + ")");
     if (name.empty()) return 0;
     const bool isDefault = name == "default";
-    if (!isDefault) {
-        if (!checkName(name, "SavePlayerData")) return 0;
-        CreateTasks(name);
-        if (!curent || curent->name != name) return 0;
-    }
+    if (!isDefault && !checkName(name, "SavePlayerData")) return 0;
+    CreateTasks(name);
+    if (!isDefault && (!curent || curent->name != name)) return 0;
     const std::string bytes = isDefault ? WriteDefaultSaveFile(defPlayer) : WriteSaveFile(*curent, liveSaveData(), vars());
     const fs::path file = isDefault ? pth / "default.mfdata" : saveFile(name);
     files::createFolders(pth);

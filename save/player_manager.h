@@ -16,8 +16,8 @@
 // renamed aside (<file>.damaged-N), never rotated over a good backup.
 #pragma once
 
-#include "core/event_kinds.h"
-#include "core/frame_state.h"
+#include "base/event_kinds.h"
+#include "base/frame_state.h"
 #include "save/game_state_reset.h"
 #include "save/profile_names.h"
 #include "save/progress.h"

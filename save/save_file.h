@@ -5,7 +5,7 @@
 // where the bytes go.
 #pragma once
 
-#include "core/xml.h"
+#include "base/xml.h"
 #include "save/progress.h"
 #include "save/var_stack.h"
 

@@ -1,7 +1,7 @@
 #include "scene/level_reader.h"
 
-#include "core/log.h"
-#include "core/text.h"
+#include "base/log.h"
+#include "base/text.h"
 #include "scene/scene_object.h"
 #include "scene/sprite.h"
 

@@ -8,7 +8,7 @@
 
 #include <string>
 
-#include "core/xml.h"
+#include "base/xml.h"
 #include "math/math.h"
 
 namespace qm {

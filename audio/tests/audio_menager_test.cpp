@@ -1,7 +1,7 @@
 // The audio manager's rules, checked frame by frame on the virtual clock
 // against the recording driver.
 #include "audio/audio_menager.h"
-#include "core/text.h"
+#include "base/text.h"
 #include "platform/audio/recording_driver.h"
 
 #include <gtest/gtest.h>

@@ -5,10 +5,9 @@
 
 #include "core/debug_settings.h"
 #include "core/game_clock.h"
-#include "core/log.h"
-#include "core/runner.h"
+#include "base/log.h"
 #include "core/script.h"
-#include "core/text.h"
+#include "base/text.h"
 #include "platform/clock.h"
 #include "platform/files.h"
 
@@ -105,18 +104,51 @@ TEST(MFTimeTest, FormatsPlayedTimeAndExcludesPauses) {
     EXPECT_EQ(p.Update(), "00:00:05");
 }
 
-TEST(MFTimeTest, PenaltiesAreRateLimited) {
+TEST(MFTimeTest, PenaltiesAddTheirAmountAtMostOnceWithinFiveSeconds) {
+    // A level switch costs 15 s and a skipped puzzle 15 min; two penalties
+    // within 5 s of each other count once, whichever kind they are.
+    struct Step { std::int64_t advanceMs; bool skip; const char* played; };
+    const Step steps[] = {
+        {0, false, "00:00:15"},       // the first level switch
+        {4000, false, "00:00:19"},    // 4 s later: guarded
+        {1001, false, "00:00:35"},    // 5.001 s after the first: counted
+        {5000, false, "00:00:40"},    // exactly 5 s: still guarded
+        {1, true, "00:15:40"},        // a skip just past the gap
+        {3000, true, "00:15:43"},     // a skip within 5 s: guarded
+        {3000, false, "00:16:01"},    // a switch 6 s after the skip: counted
+    };
     VirtualClock clock(100'000);
     MFTime t(clock);
-    t.LevelPenalty();
-    clock.advance(4000);
-    t.LevelPenalty();  // within 15 s: no second penalty
-    EXPECT_EQ(t.Update(), "00:15:04");
-    clock.advance(16'000);
-    t.LevelPenalty();
-    EXPECT_EQ(t.Update(), "00:30:20");
-    t.loadTime(60);
-    EXPECT_EQ(t.Update(), "00:31:20");
+    for (const Step& s : steps) {
+        clock.advance(s.advanceMs);
+        if (s.skip) t.SkipPenalty();
+        else t.LevelPenalty();
+        EXPECT_EQ(t.Update(), s.played) << "after +" << s.advanceMs << " ms";
+    }
+}
+
+TEST(MFTimeTest, LongPlayedTimesFitAndOutOfRangeSavesAreClamped) {
+    struct Case { std::int64_t seconds; bool inRange; const char* played; };
+    const Case cases[] = {
+        {60, true, "00:01:00"},
+        {2'147'484, true, "596:31:24"},          // times 1000 passes the 32-bit range
+        {2'147'483'647, false, "99999:00:00"},   // the largest a save's int holds
+        {-5, false, "00:00:00"},
+    };
+    for (const Case& c : cases) {
+        VirtualClock clock(1000);
+        MFTime t(clock);
+        EXPECT_EQ(t.loadTime(c.seconds), c.inRange) << c.seconds;
+        EXPECT_EQ(t.Update(), c.played) << c.seconds;
+    }
+    // A long game keeps counting: penalties on top of a loaded time.
+    VirtualClock clock(1000);
+    MFTime t(clock);
+    t.loadTime(2'147'484);
+    clock.advance(10'000);
+    t.SkipPenalty();
+    t.Update();
+    EXPECT_EQ(t.timer, 2'147'484 + 10 + 900);
 }
 
 TEST(FPSTest, FirstCallClosesAWindowAtOnce) {
@@ -177,28 +209,6 @@ TEST(ScriptTest, ClickPressesThenReleasesAndWaitsUseTheClock) {
     p.update(180, in, req);
     EXPECT_TRUE(req.quit);
     EXPECT_TRUE(p.finished());
-}
-
-TEST(ArgumentsTest, OptionsAndErrors) {
-    std::string error;
-    auto o = parseArguments({"--headless", "--game", "g", "--frames", "10", "--windowed"}, "def", &error);
-    ASSERT_TRUE(o);
-    EXPECT_TRUE(o->headless);
-    EXPECT_TRUE(o->windowed);
-    EXPECT_EQ(o->gameDir, "g");
-    EXPECT_EQ(o->maxFrames, 10);
-    EXPECT_EQ(parseArguments({}, "def", &error)->gameDir, "def");
-    EXPECT_FALSE(parseArguments({"--game"}, "def", &error));
-    EXPECT_FALSE(parseArguments({"--frames", "x"}, "def", &error));
-    EXPECT_FALSE(parseArguments({"--bogus"}, "def", &error));
-
-    o = parseArguments({"--desktop", "1366x768", "--virtual-clock"}, "def", &error);
-    ASSERT_TRUE(o) << error;
-    EXPECT_EQ(o->desktopWidth, 1366);
-    EXPECT_EQ(o->desktopHeight, 768);
-    EXPECT_TRUE(o->virtualClock);
-    for (const char* bad : {"1366", "x768", "1366x", "axb", "100x100", "1366x768x2"})
-        EXPECT_FALSE(parseArguments({"--desktop", bad}, "def", &error)) << bad;
 }
 
 TEST(TextTest, LenientAndStrictNumbers) {

@@ -3,8 +3,8 @@
 #include <set>
 
 #include "core/display_modes.h"
-#include "core/frame_state.h"
-#include "core/log.h"
+#include "base/frame_state.h"
+#include "base/log.h"
 #include "platform/clock.h"
 #include "platform/display.h"
 

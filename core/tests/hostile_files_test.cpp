@@ -8,8 +8,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "core/log.h"
-#include "core/xml.h"
+#include "base/log.h"
+#include "base/xml.h"
 #include "platform/files.h"
 
 namespace qm {

@@ -1,6 +1,6 @@
 #include "platform/audio/ogg_file.h"
 
-#include "core/regular_file.h"
+#include "base/regular_file.h"
 
 #include <cstdio>
 #include <optional>

@@ -6,7 +6,7 @@
 #include <fstream>
 #include <span>
 
-#include "core/log.h"
+#include "base/log.h"
 #include "platform/files.h"
 #include "platform/image_codec.h"
 #include "platform/input.h"

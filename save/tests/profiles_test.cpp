@@ -1,4 +1,4 @@
-#include "core/xml.h"
+#include "base/xml.h"
 #include "platform/input.h"
 #include "save/name_entry.h"
 #include "save/save_file.h"
@@ -67,6 +67,7 @@ TEST_F(Profiles, FirstRunCreatesPlayerAndTheSecondLoadsIt) {
     const fs::path dir = w.profileFolder;
     EXPECT_EQ(profilesInFile(dir / "profiles.xml"), (std::vector<std::pair<std::string, std::string>>{{"Player", "1"}}));
     EXPECT_TRUE(fs::exists(dir / "default.mfdata"));
+    EXPECT_TRUE(fs::exists(dir / "data" / "default_tasks.xml"));  // every save makes its task list copy
     EXPECT_TRUE(fs::exists(dir / "Player.mfdata"));
     EXPECT_EQ(m.profiles.curPlayer, "Player");
     ASSERT_NE(m.getPlayer(), nullptr);
@@ -141,10 +142,11 @@ TEST_F(Profiles, SavingAnotherNameWritesNothing) {
 TEST_F(Profiles, NameEntry) {
     PlayerManager& m = start();
     InputState input;
-    auto frame = [&](std::initializer_list<Key> keys, bool backspace = false) {
+    // One frame of typing: the letters hit, Backspace, Enter.
+    auto frame = [&](std::initializer_list<Key> keys, bool backspace = false, bool enter = false) {
         for (Key k : keys) { input.pushKey(k, true); input.pushKey(k, false); }
         w.frame.backspaceHit = backspace;
-        TypeProfileName(m, input);
+        TypeProfileName(m, input, enter);
     };
     w.frame.nameEntryActive = 1;
     m.profiles.profileHover = 1;
@@ -166,10 +168,10 @@ TEST_F(Profiles, NameEntry) {
 
     // A name another slot holds is refused.
     m.profiles.typedName = "Playe";
-    frame({Key::R, Key::Return});
+    frame({Key::R}, false, true);
     EXPECT_EQ(m.profiles.typedName, "Player");
     EXPECT_TRUE(w.hooks.calls.empty());
-    frame({Key::S, Key::Return});
+    frame({Key::S}, false, true);
     EXPECT_EQ(m.getPlayer()->name, "Players");
     EXPECT_EQ(m.profiles.curPlayer, "Players");
     EXPECT_EQ(w.frame.nameEntryActive, 0);
@@ -177,6 +179,25 @@ TEST_F(Profiles, NameEntry) {
     EXPECT_TRUE(fs::exists(w.profileFolder / "Players.mfdata"));
     auto listed = profilesInFile(w.profileFolder / "profiles.xml");
     EXPECT_EQ(listed, (std::vector<std::pair<std::string, std::string>>{{"Player", "0"}, {"Players", "1"}}));
+}
+
+// Enter is looked at before a one-letter name is capitalised: a first letter
+// typed in the same frame as Enter is not yet a name; the next Enter commits
+// it capitalised.
+TEST_F(Profiles, EnterWithTheFirstLetterCommitsOnlyOnceItIsCapitalised) {
+    PlayerManager& m = start();
+    InputState input;
+    w.frame.nameEntryActive = 1;
+    m.profiles.profileHover = 1;
+    input.pushKey(Key::Q, true);
+    TypeProfileName(m, input, true);
+    EXPECT_TRUE(w.hooks.calls.empty());
+    EXPECT_EQ(w.frame.nameEntryActive, 1);
+    EXPECT_EQ(m.profiles.typedName, "Q");
+    EXPECT_EQ(m.profiles.profileNames[1], "Q");
+    TypeProfileName(m, input, true);
+    EXPECT_EQ(m.getPlayer()->name, "Q");
+    EXPECT_EQ(w.hooks.calls.back(), "9 LOAD:meni");
 }
 
 TEST_F(Profiles, RenamingPlayerMovesItsFilesAndKeepsItsProgress) {

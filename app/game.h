@@ -12,9 +12,9 @@
 
 #include "audio/audio_menager.h"
 #include "core/display_modes.h"
-#include "core/frame_state.h"
+#include "base/frame_state.h"
 #include "core/game_clock.h"
-#include "core/world.h"
+#include "app/world.h"
 #include "platform/graphics.h"
 #include "save/game_state_reset.h"
 #include "save/player_manager.h"
@@ -71,7 +71,8 @@ struct GameAssets {
     FontRef font16, font20, font24, font26, font18, font32;
     ImageRef starImage;
     ImageRef pauseImage;
-    ImageRef markerImage1, markerImage2;
+    ImageRef spriteMarker;   // the sparkle strip drawn by sprites
+    ImageRef hotspotMarker;  // the same strip, loaded again for the hotspots
 };
 
 class Game {

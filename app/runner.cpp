@@ -1,13 +1,13 @@
-#include "core/runner.h"
+#include "app/runner.h"
 
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
 
-#include "core/game.h"
-#include "core/log.h"
+#include "app/game.h"
+#include "base/log.h"
 #include "core/script.h"
-#include "core/text.h"
+#include "base/text.h"
 #include "platform/audio/openal_driver.h"
 #include "platform/audio/recording_driver.h"
 #include "platform/clock.h"

@@ -1,6 +1,6 @@
-#include "core/xml.h"
+#include "base/xml.h"
 
-#include "core/regular_file.h"
+#include "base/regular_file.h"
 
 #include <libxml/parser.h>
 #include <libxml/tree.h>

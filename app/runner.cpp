@@ -28,6 +28,7 @@ std::string usageText() {
            "  --frames N      stop a headless run after N frames\n"
            "  --seed N        seed of the random source\n"
            "  --desktop WxH   headless: the desktop size and its one full-screen mode\n"
+           "                  (default: 1200x750, the canvas itself)\n"
            "  --virtual-clock a window run on the virtual clock, silent: its frames\n"
            "                  repeat a headless run of the same script\n"
            "  --help          this text\n";
@@ -110,6 +111,12 @@ int runGame(const RunOptions& options) {
         if (options.desktopWidth > 0) {
             config.desktop = {options.desktopWidth, options.desktopHeight};
             config.modes = {{options.desktopWidth, options.desktopHeight, 32, 60}};
+        } else {
+            // Without a desktop asked for, the back buffer is the virtual
+            // canvas itself: one pixel per unit, no stretching, and far fewer
+            // pixels to fill when a frame is grabbed.
+            config.desktop = {1200, 750};
+            config.modes.insert(config.modes.begin() + 5, {1200, 750, 32, 60});
         }
         auto h = createHeadlessVideo(log, std::move(config));
         headless = h.get();

@@ -75,6 +75,7 @@ public:
 
     std::uint32_t pixel(int x, int y) const override {
         if (!surface_ || x < 0 || y < 0 || x >= surface_->w || y >= surface_->h) return 0;
+        canvas_.flush();
         SDL_RenderFlush(renderer_);
         const auto* row = static_cast<const std::uint8_t*>(surface_->pixels) + static_cast<std::ptrdiff_t>(y) * surface_->pitch;
         Uint32 value;
@@ -105,6 +106,8 @@ private:
         surface_ = surface;
         renderer_ = renderer;
         canvas_.attach(renderer_);
+        // Only the frames whose pixels are read (grabs, pixel tests) are rasterised.
+        canvas_.setDeferred(true);
         return true;
     }
 

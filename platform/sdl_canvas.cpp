@@ -21,9 +21,10 @@ constexpr std::size_t kTextCacheEntries = 256;
 
 struct SdlImageTexture final : ImageTexture {
     SDL_Texture* texture = nullptr;
-    std::weak_ptr<int> generation;  // expires when the renderer goes (it frees its textures)
+    std::weak_ptr<PendingDraws> generation;  // expires when the renderer goes (it frees its textures)
     ~SdlImageTexture() override {
-        if (texture && !generation.expired()) SDL_DestroyTexture(texture);
+        if (!texture) return;
+        if (auto pending = generation.lock()) pending->release(texture);
     }
 };
 
@@ -46,25 +47,92 @@ SDL_BlendMode shapeBlend(BlendMode mode) {
     return mode == BlendMode::Solid ? SDL_BLENDMODE_BLEND : textureBlend(mode);
 }
 
-void applyTextureState(SDL_Texture* texture, const DrawState& state, SDL_BlendMode blend) {
-    SDL_SetTextureColorMod(texture, channel(state.colour.r), channel(state.colour.g), channel(state.colour.b));
-    SDL_SetTextureAlphaMod(texture, alphaByte(state.alpha));
-    SDL_SetTextureBlendMode(texture, blend);
-}
+// The colour, alpha and blend a copy of a texture is drawn with.
+struct CopyState {
+    SDL_Color mod;
+    SDL_BlendMode blend;
+    CopyState(const DrawState& state, SDL_BlendMode mode)
+        : mod{channel(state.colour.r), channel(state.colour.g), channel(state.colour.b), alphaByte(state.alpha)},
+          blend(mode) {}
+    void applyTo(SDL_Texture* texture) const {
+        SDL_SetTextureColorMod(texture, mod.r, mod.g, mod.b);
+        SDL_SetTextureAlphaMod(texture, mod.a);
+        SDL_SetTextureBlendMode(texture, blend);
+    }
+};
+
+// The draw colour and blend of a shape.
+struct ShapeState {
+    SDL_Color colour;
+    SDL_BlendMode blend;
+    explicit ShapeState(const DrawState& state)
+        : colour{channel(state.colour.r), channel(state.colour.g), channel(state.colour.b), alphaByte(state.alpha)},
+          blend(shapeBlend(state.blend)) {}
+    void applyTo(SDL_Renderer* renderer) const {
+        SDL_SetRenderDrawBlendMode(renderer, blend);
+        SDL_SetRenderDrawColor(renderer, colour.r, colour.g, colour.b, colour.a);
+    }
+};
+
+// Kept calls beyond this are rasterised, so a run that never clears still
+// keeps its memory bounded.
+constexpr std::size_t kMaxPendingDraws = 50000;
 
 } // namespace
+
+void PendingDraws::run() {
+    auto kept = std::move(draws);
+    draws.clear();
+    for (auto& draw : kept) draw(renderer);
+    drop();
+}
+
+void PendingDraws::drop() {
+    draws.clear();
+    for (SDL_Texture* texture : retired) SDL_DestroyTexture(texture);
+    retired.clear();
+}
+
+void PendingDraws::release(SDL_Texture* texture) {
+    if (draws.empty())
+        SDL_DestroyTexture(texture);
+    else
+        retired.push_back(texture);
+}
 
 void SdlRendererCanvas::attach(SDL_Renderer* renderer) {
     detach();
     renderer_ = renderer;
-    generation_ = std::make_shared<int>(0);
+    generation_ = std::make_shared<PendingDraws>();
+    generation_->renderer = renderer;
     scaleX_ = scaleY_ = 0;
 }
 
 void SdlRendererCanvas::detach() {
+    // The kept calls were for this renderer's output, which goes with it.
+    if (generation_) generation_->drop();
     clearTextCache();
     generation_.reset();
     renderer_ = nullptr;
+}
+
+void SdlRendererCanvas::setDeferred(bool deferred) {
+    if (!deferred) flush();
+    deferred_ = deferred;
+}
+
+void SdlRendererCanvas::flush() const {
+    if (generation_) generation_->run();
+}
+
+void SdlRendererCanvas::submit(std::function<void(SDL_Renderer*)> draw) {
+    if (!renderer_) return;
+    if (!deferred_) {
+        draw(renderer_);
+        return;
+    }
+    generation_->draws.push_back(std::move(draw));
+    if (generation_->draws.size() > kMaxPendingDraws) generation_->run();
 }
 
 PixelSize SdlRendererCanvas::outputSize() const {
@@ -80,7 +148,7 @@ void SdlRendererCanvas::setVirtualSize(float width, float height) {
     if (sx == scaleX_ && sy == scaleY_) return;
     scaleX_ = sx;
     scaleY_ = sy;
-    SDL_RenderSetScale(renderer_, sx, sy);
+    submit([sx, sy](SDL_Renderer* r) { SDL_RenderSetScale(r, sx, sy); });
 }
 
 SDL_Texture* SdlRendererCanvas::createTexture(const std::uint8_t* rgba, int width, int height) {
@@ -117,8 +185,15 @@ SDL_Texture* SdlRendererCanvas::textureFor(const Image& img) {
 
 void SdlRendererCanvas::cls(const Colour& colour) {
     if (!renderer_) return;
-    SDL_SetRenderDrawColor(renderer_, channel(colour.r), channel(colour.g), channel(colour.b), 255);
-    SDL_RenderClear(renderer_);
+    // A clear covers the whole output: the calls before it need never be drawn.
+    if (deferred_) generation_->drop();
+    const SDL_Color c{channel(colour.r), channel(colour.g), channel(colour.b), 255};
+    const float sx = scaleX_, sy = scaleY_;
+    submit([c, sx, sy](SDL_Renderer* r) {
+        if (sx > 0 && sy > 0) SDL_RenderSetScale(r, sx, sy);  // the scale set by the calls dropped
+        SDL_SetRenderDrawColor(r, c.r, c.g, c.b, 255);
+        SDL_RenderClear(r);
+    });
 }
 
 void SdlRendererCanvas::drawImage(const DrawState& state, const Image& img, float x, float y, int frame) {
@@ -132,9 +207,13 @@ void SdlRendererCanvas::drawImage(const DrawState& state, const Image& img, floa
     const SDL_Rect src{img.frameX(frame), img.frameY(frame), img.cellWidth, img.cellHeight};
     const SDL_FRect dst{g.dstX, g.dstY, g.dstW, g.dstH};
     const SDL_FPoint center{g.centerX, g.centerY};
-    const int flip = (g.flipX ? SDL_FLIP_HORIZONTAL : 0) | (g.flipY ? SDL_FLIP_VERTICAL : 0);
-    applyTextureState(texture, state, textureBlend(state.blend));
-    SDL_RenderCopyExF(renderer_, texture, &src, &dst, g.angle, &center, static_cast<SDL_RendererFlip>(flip));
+    const auto flip = static_cast<SDL_RendererFlip>((g.flipX ? SDL_FLIP_HORIZONTAL : 0) | (g.flipY ? SDL_FLIP_VERTICAL : 0));
+    const CopyState copy(state, textureBlend(state.blend));
+    const double angle = g.angle;
+    submit([=](SDL_Renderer* r) {
+        copy.applyTo(texture);
+        SDL_RenderCopyExF(r, texture, &src, &dst, angle, &center, flip);
+    });
 }
 
 void SdlRendererCanvas::drawImageRect(const DrawState& state, const Image& img, float x, float y, float w, float h,
@@ -147,8 +226,11 @@ void SdlRendererCanvas::drawImageRect(const DrawState& state, const Image& img, 
     if (h < 0) { y += h; h = -h; flip |= SDL_FLIP_VERTICAL; }
     const SDL_Rect src{img.frameX(frame), img.frameY(frame), img.cellWidth, img.cellHeight};
     const SDL_FRect dst{x, y, w, h};
-    applyTextureState(texture, state, textureBlend(state.blend));
-    SDL_RenderCopyExF(renderer_, texture, &src, &dst, 0.0, nullptr, static_cast<SDL_RendererFlip>(flip));
+    const CopyState copy(state, textureBlend(state.blend));
+    submit([=](SDL_Renderer* r) {
+        copy.applyTo(texture);
+        SDL_RenderCopyExF(r, texture, &src, &dst, 0.0, nullptr, static_cast<SDL_RendererFlip>(flip));
+    });
 }
 
 void SdlRendererCanvas::drawImageBatch(const DrawState& state, const Image& img, const BatchQuad* quads,
@@ -156,17 +238,8 @@ void SdlRendererCanvas::drawImageBatch(const DrawState& state, const Image& img,
     if (count == 0 || img.width <= 0 || img.height <= 0) return;
     SDL_Texture* texture = textureFor(img);
     if (!texture) return;
-    batchVertices_.resize(count * 4);
-    const std::size_t indexCount = count * 6;
-    if (batchIndices_.size() < indexCount) {
-        const std::size_t from = batchIndices_.size() / 6;
-        batchIndices_.resize(indexCount);
-        for (std::size_t q = from; q < count; ++q) {
-            const int v = static_cast<int>(q * 4);
-            int* idx = &batchIndices_[q * 6];
-            idx[0] = v, idx[1] = v + 1, idx[2] = v + 2, idx[3] = v, idx[4] = v + 2, idx[5] = v + 3;
-        }
-    }
+    // The vertices travel with the call: a deferred canvas runs it later.
+    std::vector<SDL_Vertex> vertices(count * 4);
     const float invW = 1.0f / static_cast<float>(img.width), invH = 1.0f / static_cast<float>(img.height);
     const float alpha = std::clamp(state.alpha, 0.0f, 1.0f);
     std::size_t drawn = 0;
@@ -181,7 +254,7 @@ void SdlRendererCanvas::drawImageBatch(const DrawState& state, const Image& img,
         // Corners (-hw,-hh) (hw,-hh) (hw,hh) (-hw,hh) turned about the centre.
         const float ax = c * hw, ay = s * hw, bx = -s * hh, by = c * hh;
         const SDL_Color colour{q.r, q.g, q.b, static_cast<Uint8>(q.a * alpha + 0.5f)};
-        SDL_Vertex* v = &batchVertices_[drawn * 4];
+        SDL_Vertex* v = &vertices[drawn * 4];
         v[0] = {{q.x - ax - bx, q.y - ay - by}, colour, {u0, v0}};
         v[1] = {{q.x + ax - bx, q.y + ay - by}, colour, {u1, v0}};
         v[2] = {{q.x + ax + bx, q.y + ay + by}, colour, {u1, v1}};
@@ -189,29 +262,36 @@ void SdlRendererCanvas::drawImageBatch(const DrawState& state, const Image& img,
         ++drawn;
     }
     if (drawn == 0) return;
-    SDL_SetTextureColorMod(texture, 255, 255, 255);
-    SDL_SetTextureAlphaMod(texture, 255);
-    SDL_SetTextureBlendMode(texture, textureBlend(state.blend));
-    SDL_RenderGeometry(renderer_, texture, batchVertices_.data(), static_cast<int>(drawn * 4), batchIndices_.data(),
-                       static_cast<int>(drawn * 6));
-}
-
-void SdlRendererCanvas::setDrawColour(const DrawState& state) {
-    SDL_SetRenderDrawBlendMode(renderer_, shapeBlend(state.blend));
-    SDL_SetRenderDrawColor(renderer_, channel(state.colour.r), channel(state.colour.g), channel(state.colour.b),
-                           alphaByte(state.alpha));
+    vertices.resize(drawn * 4);
+    std::vector<int> indices(drawn * 6);
+    for (std::size_t q = 0; q < drawn; ++q) {
+        const int v = static_cast<int>(q * 4);
+        int* idx = &indices[q * 6];
+        idx[0] = v, idx[1] = v + 1, idx[2] = v + 2, idx[3] = v, idx[4] = v + 2, idx[5] = v + 3;
+    }
+    const SDL_BlendMode blend = textureBlend(state.blend);
+    submit([texture, blend, vertices = std::move(vertices), indices = std::move(indices)](SDL_Renderer* r) {
+        SDL_SetTextureColorMod(texture, 255, 255, 255);
+        SDL_SetTextureAlphaMod(texture, 255);
+        SDL_SetTextureBlendMode(texture, blend);
+        SDL_RenderGeometry(r, texture, vertices.data(), static_cast<int>(vertices.size()), indices.data(),
+                           static_cast<int>(indices.size()));
+    });
 }
 
 void SdlRendererCanvas::drawRect(const DrawState& state, float x, float y, float w, float h, bool filled) {
     if (!renderer_) return;
     if (w < 0) { x += w; w = -w; }
     if (h < 0) { y += h; h = -h; }
-    setDrawColour(state);
+    const ShapeState shape(state);
     const SDL_FRect rect{x, y, w, h};
-    if (filled)
-        SDL_RenderFillRectF(renderer_, &rect);
-    else
-        SDL_RenderDrawRectF(renderer_, &rect);
+    submit([=](SDL_Renderer* r) {
+        shape.applyTo(r);
+        if (filled)
+            SDL_RenderFillRectF(r, &rect);
+        else
+            SDL_RenderDrawRectF(r, &rect);
+    });
 }
 
 void SdlRendererCanvas::drawOval(const DrawState& state, float x, float y, float w, float h, bool filled) {
@@ -225,9 +305,12 @@ void SdlRendererCanvas::drawOval(const DrawState& state, float x, float y, float
         ring[static_cast<std::size_t>(i)] = {cx + rx * static_cast<float>(std::cos(t)),
                                              cy + ry * static_cast<float>(std::sin(t))};
     }
-    setDrawColour(state);
+    const ShapeState shape(state);
     if (!filled) {
-        SDL_RenderDrawLinesF(renderer_, ring.data(), segments + 1);
+        submit([shape, ring = std::move(ring)](SDL_Renderer* r) {
+            shape.applyTo(r);
+            SDL_RenderDrawLinesF(r, ring.data(), static_cast<int>(ring.size()));
+        });
         return;
     }
     const SDL_Color colour{channel(state.colour.r), channel(state.colour.g), channel(state.colour.b),
@@ -243,14 +326,20 @@ void SdlRendererCanvas::drawOval(const DrawState& state, float x, float y, float
         indices.push_back(1 + i);
         indices.push_back(1 + (i + 1) % segments);
     }
-    SDL_RenderGeometry(renderer_, nullptr, vertices.data(), static_cast<int>(vertices.size()), indices.data(),
-                       static_cast<int>(indices.size()));
+    submit([shape, vertices = std::move(vertices), indices = std::move(indices)](SDL_Renderer* r) {
+        shape.applyTo(r);
+        SDL_RenderGeometry(r, nullptr, vertices.data(), static_cast<int>(vertices.size()), indices.data(),
+                           static_cast<int>(indices.size()));
+    });
 }
 
 void SdlRendererCanvas::drawLine(const DrawState& state, float x1, float y1, float x2, float y2) {
     if (!renderer_) return;
-    setDrawColour(state);
-    SDL_RenderDrawLineF(renderer_, x1, y1, x2, y2);
+    const ShapeState shape(state);
+    submit([=](SDL_Renderer* r) {
+        shape.applyTo(r);
+        SDL_RenderDrawLineF(r, x1, y1, x2, y2);
+    });
 }
 
 const SdlRendererCanvas::CachedText* SdlRendererCanvas::cachedText(const FontRef& font, std::string_view utf8) {
@@ -275,7 +364,7 @@ const SdlRendererCanvas::CachedText* SdlRendererCanvas::cachedText(const FontRef
     textLru_.emplace_front(key, std::move(entry));
     textIndex_.emplace(std::move(key), textLru_.begin());
     while (textLru_.size() > kTextCacheEntries) {
-        if (textLru_.back().second.texture) SDL_DestroyTexture(textLru_.back().second.texture);
+        if (textLru_.back().second.texture) generation_->release(textLru_.back().second.texture);
         textIndex_.erase(textLru_.back().first);
         textLru_.pop_back();
     }
@@ -299,16 +388,22 @@ void SdlRendererCanvas::drawText(const DrawState& state, std::string_view utf8, 
     if (centreX) x -= text->advance * ax / 2;
     if (centreY) y -= text->height * ay / 2;
     const SDL_FRect dst{x - text->originX * ax, y, text->width * ax, text->height * ay};
-    applyTextureState(text->texture, state, shapeBlend(state.blend));
-    SDL_RenderCopyF(renderer_, text->texture, nullptr, &dst);
+    const CopyState copy(state, shapeBlend(state.blend));
+    SDL_Texture* texture = text->texture;
+    submit([=](SDL_Renderer* r) {
+        copy.applyTo(texture);
+        SDL_RenderCopyF(r, texture, nullptr, &dst);
+    });
 }
 
 void SdlRendererCanvas::present() {
-    if (renderer_) SDL_RenderPresent(renderer_);
+    // A deferred frame has nothing on the output to show yet.
+    if (renderer_ && !deferred_) SDL_RenderPresent(renderer_);
 }
 
 bool SdlRendererCanvas::grabToPng(const std::string& path, int x, int y, int w, int h) {
     if (!renderer_) return false;
+    flush();
     const PixelSize out = outputSize();
     const SDL_Rect wanted{x, y, w, h}, whole{0, 0, out.width, out.height};
     SDL_Rect area;

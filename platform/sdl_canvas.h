@@ -6,6 +6,7 @@
 
 #include <SDL.h>
 
+#include <functional>
 #include <list>
 #include <memory>
 #include <string>
@@ -20,6 +21,21 @@ namespace qm {
 
 class Log;
 
+// Draw calls not yet rasterised (a deferred canvas keeps a frame's calls here
+// until its pixels are read), shared with the textures so that a texture
+// released while a kept call still uses it goes only after the call.
+struct PendingDraws {
+    SDL_Renderer* renderer = nullptr;
+    std::vector<std::function<void(SDL_Renderer*)>> draws;
+    std::vector<SDL_Texture*> retired;
+
+    // Rasterises the kept calls, then frees the retired textures.
+    void run();
+    // Forgets the kept calls (a clear covers them), then frees the retired textures.
+    void drop();
+    void release(SDL_Texture* texture);
+};
+
 class SdlRendererCanvas {
 public:
     explicit SdlRendererCanvas(Log& log) : log_(log) {}
@@ -33,6 +49,15 @@ public:
     void detach();
     SDL_Renderer* renderer() const { return renderer_; }
     PixelSize outputSize() const;
+
+    // A deferred canvas runs every draw call up to the renderer's door and
+    // keeps it there: the pixels are filled only when they are read (a grab,
+    // a pixel test), and a clear drops the calls it covers. The headless
+    // backend defers, so frames nobody looks at cost no rasterising; what is
+    // decided while drawing (text measured, textures made) is the same either way.
+    void setDeferred(bool deferred);
+    // Rasterises the kept calls; call before reading the output's pixels.
+    void flush() const;
 
     // Stretches the virtual canvas over the whole output, x and y apart.
     void setVirtualSize(float width, float height);
@@ -62,14 +87,14 @@ private:
     SDL_Texture* createTexture(const std::uint8_t* rgba, int width, int height);
     const CachedText* cachedText(const FontRef& font, std::string_view utf8);
     void clearTextCache();
-    void setDrawColour(const DrawState& state);
+    // Runs the call now, or keeps it on a deferred canvas.
+    void submit(std::function<void(SDL_Renderer*)> draw);
 
     Log& log_;
     SDL_Renderer* renderer_ = nullptr;
-    std::shared_ptr<int> generation_;  // textures check it to know their renderer is alive
+    std::shared_ptr<PendingDraws> generation_;  // textures check it to know their renderer is alive
+    bool deferred_ = false;
     float scaleX_ = 0, scaleY_ = 0;
-    std::vector<SDL_Vertex> batchVertices_;  // reused by every batch
-    std::vector<int> batchIndices_;
     TextList textLru_;
     std::unordered_map<std::string, TextList::iterator> textIndex_;
 };

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build, the demo game and the tests need,
-# when any is missing. Sourced by scripts/play and scripts/test.
+# when any is missing. Sourced by scripts/play, scripts/test and scripts/bench.
 QM_PACKAGES=(
   build-essential cmake ninja-build pkg-config python3 ccache
   libsdl2-dev libxml2-dev libpng-dev libjpeg-dev libfreetype-dev
@@ -8,6 +8,7 @@ QM_PACKAGES=(
   libgtest-dev libgmock-dev
   fonts-liberation librsvg2-bin imagemagick sox libsox-fmt-all vorbis-tools
   xvfb xauth
+  time
 )
 
 qm_install_deps() {

@@ -121,6 +121,41 @@ TEST_F(Headless, ShapesUseColourAlphaAndBlend) {
     EXPECT_EQ(video->pixel(70, 70), 0u);
 }
 
+// The headless canvas keeps a frame's calls and fills pixels only when they
+// are read: what is read must be what immediate drawing would have made.
+TEST_F(Headless, KeptCallsDrawWhatImmediateDrawingWould) {
+    ASSERT_TRUE(video->openMode(200, 100, 0, 60));
+    video->setVirtualResolution(100, 50);  // two pixels per unit
+    video->setClsColour(0, 0, 0);
+    video->cls();
+    video->setColour(255, 0, 0);
+    video->drawRect(0, 0, 100, 50);  // dropped by the clear below
+    video->setClsColour(0, 0, 40);
+    video->cls();
+    // A picture drawn twice with different colours, then released before the
+    // frame is read: its texture must outlive the kept calls.
+    auto img = video->createImage(2, 2, std::vector<std::uint8_t>(16, 255), "white");
+    ASSERT_NE(img, nullptr);
+    video->setScale(5, 5);
+    video->setColour(0, 255, 0);
+    video->drawImage(*img, 0, 0);
+    video->setColour(0, 0, 255);
+    video->drawImage(*img, 20, 0);
+    video->setScale(1, 1);
+    img.reset();
+    video->present();
+    EXPECT_EQ(video->pixel(5, 5), 0x00FF00u);    // scaled x2 by the canvas, x5 by the draw
+    EXPECT_EQ(video->pixel(45, 5), 0x0000FFu);   // its own colour, not the last one set
+    EXPECT_EQ(video->pixel(150, 80), 0x000028u); // the second clear, not the red rectangle
+    // A new virtual size after a clear: the kept clear keeps the old scale.
+    video->setVirtualResolution(200, 100);
+    video->cls();
+    video->setColour(255, 255, 0);
+    video->drawRect(100, 50, 10, 10);
+    EXPECT_EQ(video->pixel(105, 55), 0xFFFF00u);
+    EXPECT_EQ(video->pixel(115, 55), 0x000028u);
+}
+
 TEST_F(Headless, ImagesLoadFromFilesAndAnimationStripsAreCut) {
     TempDir dir;
     // 30 x 20 picture of 10 x 10 cells; each cell's alpha is its index * 40 + 15.

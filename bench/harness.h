@@ -1,0 +1,34 @@
+// A small benchmark harness: each pair runs our code and its baseline on the
+// same data in the same process, alternately, and reports the medians and
+// their ratio. On shared machines a figure alone means little; the ratio of
+// two measures taken side by side is what to compare against the goal.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace qm::bench {
+
+struct Pair {
+    std::string name;      // what is measured
+    std::string baseline;  // what it is compared with
+    double goal = 0;       // the ratio to stay at or under (0: none)
+    int callsPerSample = 1;
+    std::function<void()> ours;
+    std::function<void()> base;
+};
+
+struct Result {
+    double oursMedianUs = 0, baseMedianUs = 0;  // per call
+    double ratio() const { return baseMedianUs > 0 ? oursMedianUs / baseMedianUs : 0; }
+};
+
+// Runs `samples` rounds; in each the two sides take turns (which goes first
+// alternates), each timing callsPerSample calls.
+Result run(const Pair& pair, int samples);
+
+// Prints one table row: name, medians, ratio, goal and whether it is met.
+void print(const Pair& pair, const Result& result);
+
+} // namespace qm::bench

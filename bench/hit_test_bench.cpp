@@ -1,0 +1,89 @@
+// The pixel-exact hit test of the 6 x 6 mouse square against a scene's
+// sprites, done as the scene pass does it (clear the layer, record the
+// sprite, test the square), against the bounding-box test alone.
+#include <cmath>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "pairs.h"
+#include "platform/recording_graphics.h"
+
+namespace qm::bench {
+
+namespace {
+
+constexpr int kSprites = 40;
+constexpr float kMouseBox = 6;
+
+struct HitScene {
+    RecordingGraphics graphics;
+    std::vector<ImageRef> images;
+    std::vector<std::pair<float, float>> positions;  // centres
+    std::vector<std::pair<float, float>> queries;
+    std::size_t next = 0;
+    int hits = 0;  // kept so the tests are not optimised away
+};
+
+// A round blob with a soft edge, like a painted object on a transparent sheet.
+ImageRef blob(Graphics& g, int w, int h) {
+    std::vector<std::uint8_t> rgba(static_cast<std::size_t>(w) * h * 4, 0);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const float dx = (x - w / 2.0f) / (w / 2.0f), dy = (y - h / 2.0f) / (h / 2.0f);
+            const float d = dx * dx + dy * dy;
+            rgba[(static_cast<std::size_t>(y) * w + x) * 4 + 3] = d < 0.8f ? 255 : (d < 1 ? 80 : 0);
+        }
+    auto img = g.createImage(w, h, std::move(rgba), "blob");
+    Graphics::midHandle(*img);
+    return img;
+}
+
+std::shared_ptr<HitScene> makeScene() {
+    auto scene = std::make_shared<HitScene>();
+    std::uint32_t seed = 12345;
+    auto next = [&seed](int range) {
+        seed = seed * 1664525u + 1013904223u;
+        return static_cast<int>((seed >> 8) % static_cast<std::uint32_t>(range));
+    };
+    for (int i = 0; i < kSprites; ++i) {
+        scene->images.push_back(blob(scene->graphics, 60 + next(200), 60 + next(200)));
+        scene->positions.emplace_back(static_cast<float>(100 + next(1000)), static_cast<float>(80 + next(600)));
+    }
+    for (int i = 0; i < 1024; ++i)
+        scene->queries.emplace_back(static_cast<float>(next(1200)), static_cast<float>(next(750)));
+    return scene;
+}
+
+} // namespace
+
+std::vector<Pair> hitTestPairs(const BenchContext&) {
+    auto scene = makeScene();
+    Pair hit;
+    hit.name = "pixel-exact hit test, per sprite";
+    hit.baseline = "bounding-box test alone";
+    hit.goal = 1.5;
+    hit.callsPerSample = 200;
+    // One call tests the mouse square against one sprite, as each sprite's
+    // step does; the calls walk through the sprites and the mouse positions.
+    hit.ours = [scene] {
+        HitScene& s = *scene;
+        const std::size_t i = s.next++ % kSprites;
+        const auto [mx, my] = s.queries[(s.next / kSprites) % s.queries.size()];
+        s.graphics.resetCollisions();
+        s.graphics.collideImage(s.images[i], s.positions[i].first, s.positions[i].second, 0, 1);
+        s.hits += s.graphics.collideRect(std::floor(mx), std::floor(my), kMouseBox, kMouseBox, 1);
+    };
+    hit.base = [scene] {
+        HitScene& s = *scene;
+        const std::size_t i = s.next++ % kSprites;
+        const auto [mx, my] = s.queries[(s.next / kSprites) % s.queries.size()];
+        const Image& img = *s.images[i];
+        const float left = s.positions[i].first - img.handleX, top = s.positions[i].second - img.handleY;
+        s.hits += std::floor(mx) < left + img.cellWidth && std::floor(mx) + kMouseBox > left &&
+                  std::floor(my) < top + img.cellHeight && std::floor(my) + kMouseBox > top;
+    };
+    return {hit};
+}
+
+} // namespace qm::bench

@@ -120,20 +120,28 @@ int runGame(const RunOptions& options) {
     PlatformServices services{*video, input, *clock, random, log, *audioDriver};
     auto game = std::make_unique<Game>(services);
     game->forceWindowed = options.windowed;
+    // The intro's loops read input through the same pump as the frame loop.
+    game->pumpInput = [&] {
+        video->pumpEvents(input);
+        if (!haveScript) return;
+        ScriptRequests req;
+        player.update(clock->millis(), input, req);
+        for (auto& shot : req.screenshots) game->requestScreenshot(shot);
+        if (req.suspend && headless) headless->setSuspended(*req.suspend);
+        if (game->world)
+            for (const auto& item : req.give) game->world->giveHeldItem(item.code, item.name);
+        if (req.quit) video->requestTerminate();
+    };
     game->Initialize();
+    if (game->terminateRequested()) {  // closed during the intro
+        game->QuitGame();
+        return 0;
+    }
 
     long long frames = 0;
     std::int64_t scriptEndedAt = -1;
     for (;;) {
-        video->pumpEvents(input);
-        if (haveScript) {
-            ScriptRequests req;
-            player.update(clock->millis(), input, req);
-            for (auto& shot : req.screenshots) game->requestScreenshot(shot);
-            if (req.suspend && headless) headless->setSuspended(*req.suspend);
-            for (const auto& item : req.give) game->world->giveHeldItem(item.code, item.name);
-            if (req.quit) video->requestTerminate();
-        }
+        game->pumpInput();
         game->LoopPass();
         ++frames;
         if (game->terminateRequested()) break;

@@ -239,6 +239,8 @@ IntroResult Intro::PlayVideo(const std::string& base) {
         release(introMusic_);
         return IntroResult::Finished;
     }
+    sv_.log.line("Video - " + path + " " + std::to_string(clip->width()) + " x " + std::to_string(clip->height()) +
+                 (clip->hasSound() ? ", its own sound" : track ? ", sound track " + base + ".ogg" : ", no sound"));
     sv_.display.showPointer(true);
     g.setVirtualResolution(1200, 750);
     g.setFont(options_.font);

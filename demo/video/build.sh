@@ -22,7 +22,9 @@ for tool in ffmpeg sox rsvg-convert python3; do
     exit 1
   fi
 done
-if ! ffmpeg -hide_banner -encoders 2>/dev/null | grep -q libtheora; then
+# (read whole first: grep -q leaving early would fail the pipe)
+encoders=$(ffmpeg -hide_banner -encoders 2>/dev/null || true)
+if ! grep -q libtheora <<< "$encoders"; then
   echo "demo/video: this ffmpeg cannot encode Theora" >&2
   exit 1
 fi

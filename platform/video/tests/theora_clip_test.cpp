@@ -7,11 +7,15 @@
 #include <cstring>
 #include <functional>
 #include <optional>
+#include <chrono>
+#include <cstdlib>
 #include <random>
+#include <thread>
 #include <string>
 #include <vector>
 
 #include "core/log.h"
+#include "platform/audio/openal_driver.h"
 #include "platform/audio/recording_driver.h"
 #include "platform/clock.h"
 #include "platform/files.h"
@@ -319,6 +323,38 @@ TEST_F(TheoraClipTest, FuzzedFilmsNeverHangOrCrash) {
         EXPECT_TRUE(clip->isDone()) << "round " << round;
     }
     EXPECT_GT(opened, 10);
+}
+
+// The real driver's PCM channel on OpenAL Soft's silent output: its heard
+// position counts only what was written, also across running dry and being
+// fed again, and it reports its end once finished and heard.
+TEST(OpenALPcmStream, PositionCountsWhatWasHeardAcrossRunningDry) {
+    setenv("ALSOFT_DRIVERS", "null", 1);
+    OpenALDriver driver;
+    ASSERT_TRUE(driver.open()) << driver.lastError();
+    auto pcm = driver.openPcmStream(2, 44100);
+    ASSERT_NE(pcm, nullptr);
+    const std::vector<std::int16_t> silence(44100 * 2, 0);
+    auto waitUntil = [&](const std::function<bool()>& done) {
+        for (int i = 0; i < 300 && !done(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        return done();
+    };
+    EXPECT_EQ(pcm->write(silence.data(), 8820), 8820u);  // 0.2 s
+    EXPECT_EQ(pcm->playedFrames(), 0);
+    pcm->resume();
+    ASSERT_TRUE(waitUntil([&] { return pcm->playedFrames() == 8820; }));  // ran dry
+    EXPECT_TRUE(pcm->isPlaying());  // starved, not finished
+    EXPECT_EQ(pcm->write(silence.data(), 4410), 4410u);
+    ASSERT_TRUE(waitUntil([&] { return pcm->playedFrames() == 13230; }));
+    pcm->finish();
+    EXPECT_TRUE(waitUntil([&] { return !pcm->isPlaying(); }));
+    EXPECT_EQ(pcm->playedFrames(), 13230);
+    // The queue takes about a second; more waits for room.
+    auto full = driver.openPcmStream(1, 22050);
+    ASSERT_NE(full, nullptr);
+    const std::size_t taken = full->write(silence.data(), 44100);
+    EXPECT_GE(taken, 22050u);
+    EXPECT_LT(taken, 44100u);
 }
 
 } // namespace

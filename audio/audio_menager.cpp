@@ -1,7 +1,7 @@
 #include "audio/audio_menager.h"
 
-#include "core/text.h"
-#include "core/xml.h"
+#include "base/text.h"
+#include "base/xml.h"
 
 #include <algorithm>
 #include <cmath>
@@ -144,7 +144,7 @@ bool AudioMenager::readDefinitions(const XmlDocument* doc, std::string_view sour
     if (!doc || !doc->root()) {
         CreateGroups();
         log_.line("Error - Can't Load sounds from xml " + std::string(source));
-        if (!error.empty()) log_.debug(error);
+        if (!error.empty()) log_.line("Sounds file refused: " + error);
         return false;
     }
     for (const XmlNode& node : doc->root().children()) {
@@ -209,7 +209,7 @@ void AudioMenager::Load(MFSound& s) {
         // Long pieces stream from disk; effects are decoded whole.
         bool stream = s.channelName == "music" || s.channelName == "environment";
         s.snd = driver_.load(*path, s.looping == 1, stream);
-        if (!s.snd) log_.debug(driver_.lastError());
+        if (!s.snd) log_.line("Sound file refused: " + driver_.lastError());
     }
     // A looping channel nobody holds could never be stopped again, so it is
     // stopped before being let go; a one-shot is left to play out.

@@ -11,8 +11,8 @@
 #pragma once
 
 #include "audio/audio_records.h"
-#include "core/log.h"
-#include "core/xml.h"
+#include "base/log.h"
+#include "base/xml.h"
 #include "platform/audio/audio_driver.h"
 #include "platform/clock.h"
 #include "platform/random.h"

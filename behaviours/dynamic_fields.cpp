@@ -1,6 +1,6 @@
 #include "behaviours/dynamic_fields.h"
 
-#include "core/text.h"
+#include "base/text.h"
 
 namespace qm {
 

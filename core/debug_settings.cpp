@@ -1,7 +1,7 @@
 #include "core/debug_settings.h"
 
-#include "core/log.h"
-#include "core/text.h"
+#include "base/log.h"
+#include "base/text.h"
 #include "platform/files.h"
 
 namespace qm {
@@ -23,11 +23,12 @@ DebugSettings parseDebugSettings(const std::vector<std::string>& lines) {
 
 DebugSettings ReadDebugSettings(const std::filesystem::path& file, const std::filesystem::path& logFile, Log& log) {
     DebugSettings s;
-    if (files::isFile(file)) {
+    if (files::exists(file)) {
         // A settings file is a few lines; anything huge is not one.
-        auto lines = files::readLines(file, 1u << 20);
+        std::string why;
+        auto lines = files::readLines(file, 1u << 20, &why);
         if (lines) s = parseDebugSettings(*lines);
-        else log.console("Cannot read " + file.string() + ": using default settings");
+        else log.console("Cannot read " + file.string() + " (" + why + "): using default settings");
     }
     if (s.WriteLog) log.open(logFile);
     return s;

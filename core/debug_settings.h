@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "core/frame_state.h"
+#include "base/frame_state.h"
 
 namespace qm {
 

@@ -1,7 +1,7 @@
 #include "core/display_modes.h"
 
-#include "core/frame_state.h"
-#include "core/log.h"
+#include "base/frame_state.h"
+#include "base/log.h"
 #include "platform/clock.h"
 #include "platform/display.h"
 
@@ -79,8 +79,9 @@ void GameDisplay::SetSceneWindow() {
     for (const auto& m : modes)
         log_.line(" > " + str(m.width) + "," + str(m.height) + "," + str(m.depth) + "," + str(m.hertz));
     log_.line("----------------------------------------");
+    // Without FixFPS the rate stays as it is: 0 asks for the mode's own
+    // refresh rate (the frame pacing then uses 60).
     if (FixFPS) graphicsHertz = 30;
-    if (graphicsHertz == 0) graphicsHertz = 60;
 
     if (frame_.fullscreen) {
         TryAndSet(realWidth, realHeight);
@@ -106,11 +107,15 @@ void GameDisplay::SetSceneWindow() {
     log_.console(str(realWidth) + " : " + str(realHeight));
     calculate();
 
+    // The window the platform starts with is hidden: only an opened mode
+    // shows it, so the first call always opens one, whatever its size.
     const PixelSize bb = display_.backBufferSize();
-    if (bb.width == realWidth && bb.height == realHeight && currentFull == (frame_.fullscreen ? 1 : 0)) {
+    if (modeOpened_ && bb.width == realWidth && bb.height == realHeight &&
+        currentFull == (frame_.fullscreen ? 1 : 0)) {
         log_.line("Trying to set same Graphic Mode Again So Return");
         return;
     }
+    modeOpened_ = true;
 
     if (frame_.fullscreen && display_.modeListed(realWidth, realHeight)) {
         log_.line("Graphics " + str(realWidth) + " " + str(realHeight) + " " + str(frame_.fullscreen));
@@ -119,8 +124,7 @@ void GameDisplay::SetSceneWindow() {
             if (!open(realWidth, realHeight, 1)) {
                 log_.line("Graphics Mode Fail ! ");
                 frame_.fullscreen = 0;
-                realWidth = 800, realHeight = 500;
-                open(realWidth, realHeight, 0);
+                open(800, 500, 0);
             } else {
                 log_.line("Graphics Mode Set ! - Fixed Framerate Mode 60 Hz");
             }
@@ -133,14 +137,14 @@ void GameDisplay::SetSceneWindow() {
         if (open(realWidth, realHeight, 1)) {
             log_.line("Graphics " + str(realWidth) + " " + str(realHeight) + " " + str(frame_.fullscreen));
         } else {
-            // The watched desktop is unknown until the watch has run once;
-            // fall back to the current desktop width then.
+            // The emergency window. The watched desktop is unknown until the
+            // watch has run once; fall back to the current desktop width then.
+            // The player's full-screen choice stays, so the next mode change
+            // tries full screen again.
             int base = watchedDesktopWidth > 0 ? watchedDesktopWidth : desk.width;
             int w = base - 200;
             if (w < 640) w = 640;
             int h = static_cast<int>(w / 1.6f);
-            frame_.fullscreen = 0;
-            realWidth = w, realHeight = h;
             open(w, h, 0);
             log_.line("Graphics " + str(w) + " " + str(h) + " " + "0");
         }
@@ -201,9 +205,7 @@ void GameDisplay::ResetScreen() {
     if (desk.width == recordedDesktopWidth && desk.height == recordedDesktopHeight) {
         if (!open(realWidth, realHeight, frame_.fullscreen ? 1 : 0)) {
             frame_.fullscreen = 0;
-            realWidth = 800, realHeight = 600;
             open(800, 600, 0);
-            calculate();
         }
         return;
     }

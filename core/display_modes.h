@@ -61,6 +61,8 @@ public:
 private:
     bool open(int w, int h, int depth);
 
+    bool modeOpened_ = false;  // SetSceneWindow has opened a mode at least once
+
     Display& display_;
     Log& log_;
     Clock& clock_;

@@ -2,24 +2,30 @@
 
 #include "platform/clock.h"
 
+#include <algorithm>
+
 namespace qm {
 
 MFTime::MFTime(const Clock& clock) : clock_(&clock) { start = now(); }
 
-std::int32_t MFTime::now() const { return static_cast<std::int32_t>(clock_->millis()); }
+std::int64_t MFTime::now() const { return clock_->millis(); }
 
-void MFTime::loadTime(int seconds) { start -= seconds * 1000; }
+bool MFTime::loadTime(std::int64_t seconds) {
+    const std::int64_t kept = std::clamp<std::int64_t>(seconds, 0, kMaxPlayedSeconds);
+    start -= kept * 1000;
+    return kept == seconds;
+}
 
-void MFTime::penalty(int minGapMs) {
-    const std::int32_t t = now();
-    if (t - lst > minGapMs) {
-        start -= 900000;
+void MFTime::penalty(std::int64_t amountMs) {
+    const std::int64_t t = now();
+    if (t - lst > kPenaltyGapMs) {
+        start -= amountMs;
         lst = t;
     }
 }
 
-void MFTime::SkipPenalty() { penalty(5000); }
-void MFTime::LevelPenalty() { penalty(15000); }
+void MFTime::SkipPenalty() { penalty(kSkipPenaltyMs); }
+void MFTime::LevelPenalty() { penalty(kLevelPenaltyMs); }
 
 void MFTime::setPouseOn() {
     if (!pouse) {
@@ -37,7 +43,9 @@ void MFTime::setPouseOff() {
 }
 
 std::string MFTime::Update() {
-    timer = (now() - start) / 1000;
+    // Clamped so the seconds and the hours written from them stay in range
+    // whatever a save or many penalties added.
+    timer = static_cast<std::int32_t>(std::clamp<std::int64_t>((now() - start) / 1000, 0, kMaxPlayedSeconds));
     h = timer / 3600;
     m = (timer - h * 3600) / 60;
     s = timer - h * 3600 - m * 60;

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "core/log.h"
+#include "base/log.h"
 #include "platform/audio/audio_driver.h"
 #include "platform/clock.h"
 #include "platform/display.h"

@@ -2,7 +2,7 @@
 
 #include <sstream>
 
-#include "core/text.h"
+#include "base/text.h"
 
 namespace qm {
 
@@ -68,8 +68,14 @@ std::optional<std::vector<ScriptCommand>> parseScript(const std::string& text, s
                 c.ms = *ms;
                 rest = std::string(trim(rest.substr(0, space)));
             }
-            c.key = keyFromName(rest);
-            if (c.key == Key::Unknown) return fail("unknown key \"" + rest + "\"");
+            std::vector<std::string> names = split(rest, '+');
+            for (std::string& name : names) {
+                const Key k = keyFromName(trim(name));
+                if (k == Key::Unknown) return fail("unknown key \"" + std::string(trim(name)) + "\"");
+                c.with.push_back(k);
+            }
+            c.key = c.with.back();
+            c.with.pop_back();
         } else if (verb == "type") {
             c.kind = K::Type;
             c.text = restOfLine(in);
@@ -104,8 +110,11 @@ void ScriptPlayer::update(std::int64_t nowMs, InputState& input, ScriptRequests&
     }
     if (pendingRelease_) {
         if (nowMs < resumeAt_) return;
-        if (releaseIsKey_) input.pushKey(releaseKey_, false);
-        else input.pushMouseButton(releaseButton_, false);
+        if (releaseIsKey_) {
+            for (Key k : releaseKeys_) input.pushKey(k, false);
+        } else {
+            input.pushMouseButton(releaseButton_, false);
+        }
         pendingRelease_ = false;
         return;  // the release gets a frame of its own
     }
@@ -129,8 +138,9 @@ void ScriptPlayer::update(std::int64_t nowMs, InputState& input, ScriptRequests&
             return;
         case K::KeyHit:
         case K::Hold:
-            input.pushKey(c.key, true);
-            releaseKey_ = c.key;
+            releaseKeys_ = c.with;
+            releaseKeys_.push_back(c.key);
+            for (Key k : releaseKeys_) input.pushKey(k, true);
             releaseIsKey_ = true;
             pendingRelease_ = true;
             if (c.kind == K::Hold) resumeAt_ = nowMs + c.ms;

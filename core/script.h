@@ -3,6 +3,8 @@
 // the game with them, so the grammar stays stable:
 //   wait MS | move X Y | click X Y | rclick X Y | key NAME | hold NAME MS |
 //   type TEXT | screenshot FILE | quit
+// A key may carry held keys before it, joined by "+": "key Left Alt+Return"
+// presses Left Alt and Return together and releases both in the next frame.
 // Two more steer the headless window: suspend (focus lost) and resume; and
 // give CODE NAME puts the item with that code (its pictures named NAME) in
 // the hand, as taking it from the inventory bar would.
@@ -23,6 +25,7 @@ struct ScriptCommand {
     float x = 0, y = 0;
     int ms = 0;
     Key key = Key::Unknown;
+    std::vector<Key> with;  // keys held down together with `key`
     std::string text;
     int line = 0;
 };
@@ -56,7 +59,7 @@ private:
     bool pendingRelease_ = false;
     bool releaseIsKey_ = false;
     MouseButton releaseButton_ = MouseButton::Left;
-    Key releaseKey_ = Key::Unknown;
+    std::vector<Key> releaseKeys_;
 };
 
 } // namespace qm

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "scene/attached_effect.h"
+#include "ports/attached_effect.h"
 
 namespace qm {
 

@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <cctype>
 
-#include "core/frame_state.h"
-#include "core/log.h"
-#include "core/text.h"
-#include "fx/effects_api.h"
-#include "gui/inventory_api.h"
-#include "gui/notes_api.h"
-#include "logic/event_manager.h"
+#include "base/frame_state.h"
+#include "base/log.h"
+#include "base/text.h"
+#include "ports/effects_api.h"
+#include "ports/inventory_api.h"
+#include "ports/notes_api.h"
+#include "events/event_manager.h"
 #include "logic/named_commands.h"
 #include "save/var_stack.h"
 #include "scene/mouse_holder.h"

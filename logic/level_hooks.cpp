@@ -1,12 +1,12 @@
 #include "logic/level_hooks.h"
 
-#include "core/frame_state.h"
-#include "core/log.h"
-#include "fx/effects_api.h"
-#include "gui/diary_api.h"
-#include "gui/inventory_api.h"
-#include "gui/tutorials_api.h"
-#include "logic/event_manager.h"
+#include "base/frame_state.h"
+#include "base/log.h"
+#include "ports/effects_api.h"
+#include "ports/diary_api.h"
+#include "ports/inventory_api.h"
+#include "ports/tutorials_api.h"
+#include "events/event_manager.h"
 #include "logic/hints_api.h"
 #include "platform/files.h"
 #include "save/var_stack.h"
@@ -88,7 +88,12 @@ void GoBack(RuleContext& ctx) {
         return;
     }
     std::string parent = ctx.controls.navParent(scene.sname);
-    if (parent.empty()) return;
+    if (parent.empty()) {
+        // Until the navigation graph knows every scene, a close-up without a
+        // remembered back scene stays where it is; the log says why.
+        ctx.log.line("GoBack: the parent of " + scene.sname + " is unknown");
+        return;
+    }
     if (!levelFileExists(ctx, parent)) parent = "H0";
     ctx.events.AddEvent(LOAD_SCENE_EVENT, "LOAD:" + parent, 0);
 }
@@ -107,6 +112,12 @@ void ReturnToMenu(RuleContext& ctx) {
 void OnEscapeHeld(RuleContext& ctx) {
     if (ctx.frame.menuBlocked == 1 || ctx.lists.curScene.sname == "meni") return;
     ReturnToMenu(ctx);
+}
+
+void ResetInteractionState(InteractionState& state) {
+    dropRainEffect(state);
+    if (state.smokeEffect) state.smokeEffect->destroy();
+    state = InteractionState{};
 }
 
 void SetRain(RuleContext& ctx, int on) {

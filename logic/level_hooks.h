@@ -47,6 +47,9 @@ void ReturnToMenu(RuleContext& ctx);
 // The input poll saw Escape held: back to the menu, except in the menu itself.
 void OnEscapeHeld(RuleContext& ctx);
 void SetRain(RuleContext& ctx, int on);
+// The global game-state reset's part for these flags: rain and smoke effects
+// destroyed, every flag back to a new game's value.
+void ResetInteractionState(InteractionState& state);
 void UpdateRain(RuleContext& ctx, const std::string& scene);
 // A level file "data/levels/<name>.mfl" exists (unsafe names never do).
 bool levelFileExists(const RuleContext& ctx, const std::string& name);

@@ -1,10 +1,11 @@
 #include "logic/object_commands.h"
 
 #include <sstream>
+#include <string_view>
 
-#include "core/frame_state.h"
-#include "core/log.h"
-#include "core/text.h"
+#include "base/frame_state.h"
+#include "base/log.h"
+#include "base/text.h"
 #include "logic/hints_api.h"
 #include "save/var_stack.h"
 #include "scene/hotspot.h"
@@ -55,89 +56,130 @@ std::optional<std::vector<float>> numbers(const std::string& text, std::size_t c
     return out;
 }
 
+// One object command as its verb's handler sees it: "verb:arg1:arg2".
+struct Command {
+    ObjectCommandContext& c;
+    RuleContext& ctx;
+    Sprite& s;
+    const std::vector<std::string>& f;
+    const std::string& arg1;
+    const std::string& arg2;
+
+    void missing(const char* what) const {
+        ctx.log.line("Error - On_BO_Event - Object > " + s.name + " " + f[0] + ": " + what);
+    }
+    // False (and a log line) when fewer than `n` fields came with the verb.
+    bool has(std::size_t n, const char* what) const {
+        if (f.size() >= n) return true;
+        missing(what);
+        return false;
+    }
+};
+
+void hide(const Command& k) {
+    k.s.visible = 0;
+    k.ctx.progress.setRO_Item(k.s.name, 0);
+}
+
+void show(const Command& k) {
+    Sprite& s = k.s;
+    if (s.class_ == "IO_Class" && s.receiver == 1) {
+        k.ctx.frame.menuBlocked = 1;
+        addFlying(k.c.pickup, sharedOf(k.ctx.lists, s), true);
+    }
+    s.visible = 1;
+    if (s.receiver != 0 && k.ctx.lists.itemWindow) {
+        k.c.pickup.receivedItem = &s;
+        k.ctx.lists.itemWindow->visible = 1;
+    }
+    k.ctx.progress.setRO_Item(s.name, 1);
+}
+
+void give(const Command& k) {
+    if (k.s.state == 0 && !k.ctx.progress.isIOFinished(k.s.name)) {
+        k.ctx.frame.menuBlocked = 1;
+        k.s.state = 1;
+        addFlying(k.c.pickup, sharedOf(k.ctx.lists, k.s), false);
+    }
+}
+
+void rotate(const Command& k) {
+    if (!k.has(3, "needs an angle and a speed")) return;
+    if (k.arg1 == "INF") {
+        k.s.autoRotation = toFloat(k.arg2);
+    } else {
+        k.s.rotTarget = toFloat(k.arg1);
+        k.s.rotSpeed = toFloat(k.arg2);
+    }
+}
+
+void move(const Command& k) {
+    const auto v = numbers(k.arg1, 4);
+    if (!v) {
+        k.ctx.log.line("Error - On_BO_Event - Object > " + k.s.name + " move: hast to receive 4 params");
+        return;
+    }
+    k.s.speed() = {(*v)[0], (*v)[1]};
+    k.s.target() = {k.s.position.x + (*v)[2], k.s.position.y + (*v)[3]};
+}
+
+void updateRO(const Command& k) {
+    const std::vector<std::string> parts = split(k.arg1, ',');
+    if (parts.size() != 2) return k.missing("has to receive 2 params");
+    k.ctx.progress.updateROItem(k.s.name, toInt(parts[0]), parts[1]);
+}
+
+// The verbs of object commands. "stop", "Unlock" and unknown verbs have no
+// effect.
+struct Verb {
+    std::string_view name;
+    void (*run)(const Command&);
+};
+
+constexpr Verb kVerbs[] = {
+    {"hide", hide},
+    {"show", show},
+    {"give", give},
+    {"enable", [](const Command& k) { k.s.enabled = 1; }},
+    {"disable", [](const Command& k) { k.s.enabled = 0; }},
+    {"hint", [](const Command& k) { k.ctx.hints.ShowHintAtObject(k.s.name, k.s.position.x, k.s.position.y); }},
+    {"alpha_on", [](const Command& k) { setBlendAlpha(k.s, "1.0"); }},
+    {"alpha_off", [](const Command& k) { setBlendAlpha(k.s, "0"); }},
+    {"SetAlpha", [](const Command& k) { if (k.has(2, "needs an alpha")) setBlendAlpha(k.s, k.arg1); }},
+    {"alpha", [](const Command& k) { setBlendAlpha(k.s, decimalText(k.ctx.vars.LoadFloat("H5a_Alpha"))); }},
+    {"playAnim", [](const Command& k) { if (k.has(2, "needs a sequence")) k.s.PlayAnim(k.arg1); }},
+    {"setPos",
+     [](const Command& k) {
+         const auto xy = numbers(k.arg1, 2);
+         if (!xy) return k.missing("has to receive 2 params");
+         k.s.position = {(*xy)[0], (*xy)[1]};
+     }},
+    {"rotate", rotate},
+    {"SetAngle", [](const Command& k) { if (k.has(2, "needs an angle")) k.s.rotation = toFloat(k.arg1); }},
+    {"SetClass",
+     [](const Command& k) {
+         if (!k.has(2, "needs a class")) return;
+         k.s.class_ = k.arg1;
+         if (k.f.size() > 2) k.s.code = k.arg2;
+         else k.missing("needs a code; the code is kept");
+     }},
+    {"move", move},
+    {"updateRO", updateRO},
+};
+
 } // namespace
 
+void FinishFlyingItems(PickupState& pickup) {
+    for (const auto& item : pickup.flyingItems) item->state = 4;
+}
+
 void On_BO_Event(ObjectCommandContext& c, Sprite& s, const std::string& text) {
-    RuleContext& ctx = c.rules;
     const std::vector<std::string> f = split(text, ':');
-    const std::string& verb = f[0];
     const std::string arg1 = f.size() > 1 ? f[1] : std::string();
     const std::string arg2 = f.size() > 2 ? f[2] : std::string();
-    auto missing = [&](const char* what) {
-        ctx.log.line("Error - On_BO_Event - Object > " + s.name + " " + verb + ": " + what);
-    };
-
-    if (verb == "hide") {
-        s.visible = 0;
-        ctx.progress.setRO_Item(s.name, 0);
-    } else if (verb == "show") {
-        if (s.class_ == "IO_Class" && s.receiver == 1) {
-            ctx.frame.menuBlocked = 1;
-            addFlying(c.pickup, sharedOf(ctx.lists, s), true);
-        }
-        s.visible = 1;
-        if (s.receiver != 0 && ctx.lists.itemWindow) {
-            c.pickup.receivedItem = &s;
-            ctx.lists.itemWindow->visible = 1;
-        }
-        ctx.progress.setRO_Item(s.name, 1);
-    } else if (verb == "give") {
-        if (s.state == 0 && !ctx.progress.isIOFinished(s.name)) {
-            ctx.frame.menuBlocked = 1;
-            s.state = 1;
-            addFlying(c.pickup, sharedOf(ctx.lists, s), false);
-        }
-    } else if (verb == "enable") {
-        s.enabled = 1;
-    } else if (verb == "disable") {
-        s.enabled = 0;
-    } else if (verb == "hint") {
-        ctx.hints.ShowHintAtObject(s.name, s.position.x, s.position.y);
-    } else if (verb == "alpha_on") {
-        setBlendAlpha(s, "1.0");
-    } else if (verb == "alpha_off") {
-        setBlendAlpha(s, "0");
-    } else if (verb == "SetAlpha") {
-        if (f.size() < 2) return missing("needs an alpha");
-        setBlendAlpha(s, arg1);
-    } else if (verb == "alpha") {
-        setBlendAlpha(s, decimalText(ctx.vars.LoadFloat("H5a_Alpha")));
-    } else if (verb == "playAnim") {
-        if (f.size() < 2) return missing("needs a sequence");
-        s.PlayAnim(arg1);
-    } else if (verb == "setPos") {
-        const auto xy = numbers(arg1, 2);
-        if (!xy) return missing("has to receive 2 params");
-        s.position = {(*xy)[0], (*xy)[1]};
-    } else if (verb == "rotate") {
-        if (f.size() < 3) return missing("needs an angle and a speed");
-        if (arg1 == "INF") {
-            s.autoRotation = toFloat(arg2);
-        } else {
-            s.rotTarget = toFloat(arg1);
-            s.rotSpeed = toFloat(arg2);
-        }
-    } else if (verb == "SetAngle") {
-        if (f.size() < 2) return missing("needs an angle");
-        s.rotation = toFloat(arg1);
-    } else if (verb == "SetClass") {
-        if (f.size() < 2) return missing("needs a class");
-        s.class_ = arg1;
-        if (f.size() > 2) s.code = arg2;
-    } else if (verb == "move") {
-        const auto v = numbers(arg1, 4);
-        if (!v) {
-            ctx.log.line("Error - On_BO_Event - Object > " + s.name + " move: hast to receive 4 params");
-            return;
-        }
-        s.speed = {(*v)[0], (*v)[1]};
-        s.target = {s.position.x + (*v)[2], s.position.y + (*v)[3]};
-    } else if (verb == "updateRO") {
-        const std::vector<std::string> parts = split(arg1, ',');
-        if (parts.size() != 2) return missing("has to receive 2 params");
-        ctx.progress.updateROItem(s.name, toInt(parts[0]), parts[1]);
+    for (const Verb& verb : kVerbs) {
+        if (verb.name == f[0]) return verb.run(Command{c, c.rules, s, f, arg1, arg2});
     }
-    // "stop", "Unlock" and unknown verbs: no effect.
 }
 
 } // namespace qm

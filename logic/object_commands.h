@@ -20,6 +20,10 @@ struct PickupState {
     Sprite* receivedItem = nullptr;
 };
 
+// A level load is due while items fly: each of them is told to arrive at
+// once (state 4, done); the pick-up step then takes it out of the list.
+void FinishFlyingItems(PickupState& pickup);
+
 struct ObjectCommandContext {
     RuleContext& rules;
     PickupState& pickup;

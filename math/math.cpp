@@ -3,8 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/log.h"
-#include "platform/graphics.h"
+#include "base/log.h"
 
 namespace qm {
 
@@ -15,21 +14,10 @@ float deg(double radians) { return static_cast<float>(radians * 180.0 / kPi); }
 double rad(double degrees) { return degrees * kPi / 180.0; }
 float ATan2(float y, float x) { return deg(std::atan2(y, x)); }
 
-// Draws a tested rectangle and marks a point, restoring the drawing state.
-void drawHit(const HitTestDebug* sink, float x, float y, float w, float h, float mx, float my, Colour fill,
-             float fillAlpha, bool redMark) {
-    Graphics* g = sink ? sink->graphics : nullptr;
-    if (!g) return;
-    const Colour oldColour = g->colour();
-    const float oldAlpha = g->alpha();
-    g->setColour(fill.r, fill.g, fill.b);
-    g->setAlpha(fillAlpha);
-    g->drawRect(x, y, w, h, true);
-    g->setAlpha(1.0f);
-    if (redMark) g->setColour(255, 0, 0);
-    g->drawOval(mx - 3, my - 3, 6, 6, true);
-    g->setAlpha(oldAlpha < 1.0f ? 1.0f : oldAlpha);
-    g->setColour(oldColour.r, oldColour.g, oldColour.b);
+// Hands a tested rectangle and its point to the sink's canvas, if any.
+void drawHit(const HitTestDebug* sink, float x, float y, float w, float h, float mx, float my, Vec4 fill,
+             bool redMark) {
+    if (sink && sink->canvas) sink->canvas->drawTested(x, y, w, h, mx, my, fill, redMark);
 }
 
 } // namespace
@@ -118,13 +106,13 @@ bool CircRectsOverlap(float x, float y, float w, float h, float cx, float cy, fl
     if (ny > y + h) ny = y + h;
     const float dx = cx - nx, dy = cy - ny;
     const bool hit = dx * dx + dy * dy < r * r;
-    if (debug) drawHit(sink, x, y, w, h, cx, cy, Colour{255, 255, 255}, 0.3f, false);
+    if (debug) drawHit(sink, x, y, w, h, cx, cy, Vec4{255, 255, 255, 0.3f}, false);
     return hit;
 }
 
 bool PointInRect(float x, float y, float w, float h, float px, float py, int debug, const HitTestDebug* sink) {
     const bool in = x <= px && px <= x + w && y <= py && py <= y + h;
-    if (in && debug && sink && sink->debugMode) drawHit(sink, x, y, w, h, px, py, Colour{255, 173, 0}, 0.1f, false);
+    if (in && debug && sink && sink->debugMode) drawHit(sink, x, y, w, h, px, py, Vec4{255, 173, 0, 0.1f}, false);
     return in;
 }
 
@@ -132,14 +120,14 @@ bool PointInRectOffset(float x, float y, float w, float h, float px, float py, i
                        const HitTestDebug* sink) {
     const float sx = px + 40, sy = py + 15;
     const bool in = x <= sx && sx <= x + w && y <= sy && sy <= y + h;
-    if (in && debug && sink && sink->debugMode) drawHit(sink, x, y, w, h, px, py, Colour{255, 255, 255}, 0.3f, true);
+    if (in && debug && sink && sink->debugMode) drawHit(sink, x, y, w, h, px, py, Vec4{255, 255, 255, 0.3f}, true);
     return in;
 }
 
 bool PointInCorners(float x1, float y1, float x2, float y2, float px, float py, int debug,
                     const HitTestDebug* sink) {
     const bool in = x1 <= px && px <= x2 && y1 <= py && py <= y2;
-    if (in && debug) drawHit(sink, x1, y1, x2 - x1, y2 - y1, px, py, Colour{255, 255, 255}, 0.3f, true);
+    if (in && debug) drawHit(sink, x1, y1, x2 - x1, y2 - y1, px, py, Vec4{255, 255, 255, 0.3f}, true);
     return in;
 }
 

@@ -8,7 +8,6 @@
 
 namespace qm {
 
-class Graphics;
 class Log;
 
 struct Point { std::int32_t x = 0, y = 0; };
@@ -59,10 +58,22 @@ float AngleGapLeft(float a, float b);
 float AngleGapRight(float a, float b);
 float Lerp(float a, float b, float t);
 
-// Where the hit tests draw and report what they test (a development aid).
-// debugMode mirrors the DebugMode setting.
+// Where the hit tests draw what they test (a development aid). The drawing
+// layer implements it (platform/hit_test_canvas.h): the tested rectangle
+// filled in `fill` (r, g, b and the alpha in a), and a mark at the point,
+// red when `redMark`; the drawing state is left as it was found.
+class HitTestCanvas {
+public:
+    virtual void drawTested(float x, float y, float w, float h, float mx, float my, Vec4 fill, bool redMark) = 0;
+
+protected:
+    ~HitTestCanvas() = default;
+};
+
+// Where the hit tests draw and report what they test. debugMode mirrors the
+// DebugMode setting.
 struct HitTestDebug {
-    Graphics* graphics = nullptr;
+    HitTestCanvas* canvas = nullptr;
     Log* log = nullptr;
     int debugMode = 0;
 };

@@ -2,6 +2,8 @@
 // writeFileAtomic safe against a crash or power loss).
 #include "platform/files.h"
 
+#include "base/regular_file.h"
+
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -10,15 +12,27 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <random>
 #include <system_error>
 
 namespace qm::files {
 
-fs::path appDataFolder() {
-    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return fs::path(xdg);
-    if (const char* home = std::getenv("HOME"); home && *home) return fs::path(home) / ".local" / "share";
+fs::path appDataFolder(std::string* note) {
+    // Only absolute paths are valid here (a relative one would depend on the
+    // folder the game happens to run in).
+    auto ignored = [&](const char* variable, const char* value) {
+        if (!note) return;
+        if (!note->empty()) *note += "; ";
+        *note += std::string("Ignoring the relative ") + variable + "=\"" + value + "\"";
+    };
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) {
+        if (fs::path(xdg).is_absolute()) return fs::path(xdg);
+        ignored("XDG_DATA_HOME", xdg);
+    }
+    if (const char* home = std::getenv("HOME"); home && *home) {
+        if (fs::path(home).is_absolute()) return fs::path(home) / ".local" / "share";
+        ignored("HOME", home);
+    }
     std::error_code ec;
     fs::path cwd = fs::current_path(ec);
     return ec ? fs::path(".") : cwd;
@@ -65,30 +79,12 @@ bool removeFile(const fs::path& p) {
     return fs::remove(p, ec) && !ec;
 }
 
-std::optional<std::string> readFile(const fs::path& p, std::size_t maxBytes) {
-    std::error_code ec;
-    if (!fs::is_regular_file(p, ec)) return std::nullopt;
-    std::FILE* f = std::fopen(p.c_str(), "rb");
-    if (!f) return std::nullopt;
-    std::string data;
-    char buffer[1 << 16];
-    bool ok = true;
-    for (;;) {
-        std::size_t n = std::fread(buffer, 1, sizeof buffer, f);
-        if (n > maxBytes - data.size()) { ok = false; break; }  // too large: refuse
-        data.append(buffer, n);
-        if (n < sizeof buffer) {
-            ok = !std::ferror(f);
-            break;
-        }
-    }
-    std::fclose(f);
-    if (!ok) return std::nullopt;
-    return data;
+std::optional<std::string> readFile(const fs::path& p, std::size_t maxBytes, std::string* why) {
+    return readRegularFile(p, maxBytes, why);
 }
 
-std::optional<std::vector<std::string>> readLines(const fs::path& p, std::size_t maxBytes) {
-    auto data = readFile(p, maxBytes);
+std::optional<std::vector<std::string>> readLines(const fs::path& p, std::size_t maxBytes, std::string* why) {
+    auto data = readFile(p, maxBytes, why);
     if (!data) return std::nullopt;
     std::vector<std::string> lines;
     std::size_t start = 0;

@@ -13,8 +13,11 @@ namespace qm::files {
 
 namespace fs = std::filesystem;
 
-// $XDG_DATA_HOME, else $HOME/.local/share, else the working directory.
-fs::path appDataFolder();
+// $XDG_DATA_HOME, else $HOME/.local/share, else the working directory; always
+// an absolute path. A relative $XDG_DATA_HOME (or $HOME) is invalid and
+// ignored; *note then says so, for the log. Resolve it before changing the
+// working directory.
+fs::path appDataFolder(std::string* note = nullptr);
 
 bool exists(const fs::path& p);
 bool isFile(const fs::path& p);
@@ -24,11 +27,12 @@ std::vector<std::string> list(const fs::path& folder);  // names, sorted
 bool renameFile(const fs::path& from, const fs::path& to);
 bool removeFile(const fs::path& p);
 
-// The whole file, or nullopt when it cannot be read. Files larger than
-// maxBytes are refused (nullopt) rather than read.
-std::optional<std::string> readFile(const fs::path& p, std::size_t maxBytes = 256u << 20);
+// The whole file, or nullopt (with the reason in *why) when it is not a
+// regular file, cannot be read or is larger than maxBytes.
+std::optional<std::string> readFile(const fs::path& p, std::size_t maxBytes = 256u << 20, std::string* why = nullptr);
 // Lines without their CR/LF endings.
-std::optional<std::vector<std::string>> readLines(const fs::path& p, std::size_t maxBytes = 16u << 20);
+std::optional<std::vector<std::string>> readLines(const fs::path& p, std::size_t maxBytes = 16u << 20,
+                                                  std::string* why = nullptr);
 
 // Writes the bytes to a temporary file in the same folder, flushes it to the
 // disk and renames it over the target: afterwards the target holds either the

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <span>
 
-#include "core/log.h"
+#include "base/log.h"
 #include "platform/draw_transform.h"
 #include "platform/files.h"
 #include "platform/font.h"
@@ -40,25 +40,70 @@ std::uint8_t Image::alphaAt(int frame, int x, int y) const {
     return at < rgba.size() ? rgba[at] : 0;
 }
 
+// ---------------------------------------------------------------- budget
+
+PictureCharge::PictureCharge(std::shared_ptr<PictureBudget> budget, std::size_t bytes)
+    : budget_(std::move(budget)), bytes_(bytes) {
+    if (budget_) budget_->usedBytes += bytes_;
+}
+
+PictureCharge::~PictureCharge() {
+    if (budget_) budget_->usedBytes -= bytes_;
+}
+
+PictureCharge::PictureCharge(PictureCharge&& other) noexcept : budget_(std::move(other.budget_)), bytes_(other.bytes_) {
+    other.budget_.reset();
+}
+
+PictureCharge& PictureCharge::operator=(PictureCharge&& other) noexcept {
+    if (this != &other) {
+        if (budget_) budget_->usedBytes -= bytes_;
+        budget_ = std::move(other.budget_);
+        bytes_ = other.bytes_;
+        other.budget_.reset();
+    }
+    return *this;
+}
+
+bool Graphics::budgetAllows(std::size_t bytes, const std::string& what, int width, int height) const {
+    const PictureBudget& b = *budget_;
+    if (b.usedBytes <= b.limitBytes && bytes <= b.limitBytes - b.usedBytes) return true;
+    if (log_) {
+        constexpr std::size_t kMB = 1u << 20;
+        const std::string msg = "Picture refused, the memory for pictures is spent: " + what + " (" +
+                                std::to_string(width) + " x " + std::to_string(height) + " needs " +
+                                std::to_string((bytes + kMB - 1) / kMB) + " MB; " + std::to_string(b.usedBytes / kMB) +
+                                " of " + std::to_string(b.limitBytes / kMB) + " MB in use)";
+        log_->line(msg);
+        log_->console(msg);
+    }
+    return false;
+}
+
 // ---------------------------------------------------------------- loading
 
-namespace {
-
-std::optional<DecodedImage> readPicture(const std::string& path, Log* log) {
-    auto bytes = files::readFile(path, kMaxImageFileBytes);
+std::optional<DecodedImage> Graphics::readPicture(const std::string& path) {
+    std::string why;
+    auto bytes = files::readFile(path, kMaxImageFileBytes, &why);
     if (!bytes) {
-        if (log) log->console("Image file not found: " + path);
+        if (log_) log_->console("Image file cannot be read: " + path + " (" + why + ")");
         return std::nullopt;
     }
-    auto decoded = decodeImage(std::span(reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size()));
-    if (!decoded && log) log->console("Image file is not a readable PNG or JPEG: " + path);
+    const std::span picture(reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size());
+    // The budget is asked before any pixel memory is taken.
+    if (auto size = peekImageSize(picture)) {
+        const std::size_t need = static_cast<std::size_t>(size->width) * static_cast<std::size_t>(size->height) * 4;
+        if (imageSizeAcceptable(size->width, size->height) && !budgetAllows(need, path, size->width, size->height))
+            return std::nullopt;
+    }
+    auto decoded = decodeImage(picture);
+    if (!decoded && log_) log_->console("Image file is not a readable PNG or JPEG: " + path);
+    if (decoded && !budgetAllows(decoded->rgba.size(), path, decoded->width, decoded->height)) return std::nullopt;
     return decoded;
 }
 
-} // namespace
-
 ImageRef Graphics::loadImage(const std::string& path) {
-    auto decoded = readPicture(path, log_);
+    auto decoded = readPicture(path);
     if (!decoded) return nullptr;
     auto img = std::make_shared<Image>();
     img->path = path;
@@ -66,6 +111,7 @@ ImageRef Graphics::loadImage(const std::string& path) {
     img->height = img->cellHeight = decoded->height;
     img->frames = 1;
     img->rgba = std::move(decoded->rgba);
+    img->charge = PictureCharge(budget_, img->rgba.size());
     uploadTexture(*img);
     return img;
 }
@@ -75,7 +121,7 @@ ImageRef Graphics::loadAnimImage(const std::string& path, int cellWidth, int cel
         if (log_) log_->console("Bad animation cell size or first frame for image: " + path);
         return nullptr;
     }
-    auto decoded = readPicture(path, log_);
+    auto decoded = readPicture(path);
     if (!decoded) return nullptr;
     const int across = decoded->width / cellWidth, down = decoded->height / cellHeight;
     const long long cells = static_cast<long long>(across) * down;
@@ -94,6 +140,7 @@ ImageRef Graphics::loadAnimImage(const std::string& path, int cellWidth, int cel
     img->firstCell = firstFrame;
     img->frames = static_cast<int>(frames);
     img->rgba = std::move(decoded->rgba);
+    img->charge = PictureCharge(budget_, img->rgba.size());
     uploadTexture(*img);
     return img;
 }
@@ -102,11 +149,14 @@ ImageRef Graphics::createImage(int width, int height, std::vector<std::uint8_t> 
     if (!imageSizeAcceptable(width, height) ||
         rgba.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4)
         return nullptr;
+    if (!budgetAllows(rgba.size(), name.empty() ? std::string("a picture made in memory") : name, width, height))
+        return nullptr;
     auto img = std::make_shared<Image>();
     img->path = std::move(name);
     img->width = img->cellWidth = width;
     img->height = img->cellHeight = height;
     img->rgba = std::move(rgba);
+    img->charge = PictureCharge(budget_, img->rgba.size());
     uploadTexture(*img);
     return img;
 }
@@ -132,9 +182,10 @@ bool Graphics::updateVideoImage(Image& img, const YuvPlanes& frame) {
 }
 
 FontRef Graphics::loadFont(const std::string& path, int pixelSize) {
-    auto bytes = files::readFile(path, kMaxFontFileBytes);
+    std::string why;
+    auto bytes = files::readFile(path, kMaxFontFileBytes, &why);
     if (!bytes) {
-        if (log_) log_->console("Font file not found: " + path);
+        if (log_) log_->console("Font file cannot be read: " + path + " (" + why + ")");
         return nullptr;
     }
     FontRef font = Font::open(std::move(*bytes), pixelSize);

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,6 +14,31 @@
 namespace qm {
 
 class Log;
+struct DecodedImage;
+
+// The memory of all decoded pictures together (scene pictures, GUI pictures,
+// items and anything else loaded through Graphics): one budget, so that many
+// pictures each under the size cap cannot together take the machine's memory.
+struct PictureBudget {
+    std::size_t limitBytes = 0;
+    std::size_t usedBytes = 0;
+};
+
+// A picture's share of the budget, given back when the picture goes.
+class PictureCharge {
+public:
+    PictureCharge() = default;
+    PictureCharge(std::shared_ptr<PictureBudget> budget, std::size_t bytes);
+    ~PictureCharge();
+    PictureCharge(PictureCharge&& other) noexcept;
+    PictureCharge& operator=(PictureCharge&& other) noexcept;
+    PictureCharge(const PictureCharge&) = delete;
+    PictureCharge& operator=(const PictureCharge&) = delete;
+
+private:
+    std::shared_ptr<PictureBudget> budget_;
+    std::size_t bytes_ = 0;
+};
 
 // Backend data attached to an image (a texture); opaque to the game.
 struct ImageTexture {
@@ -32,6 +58,7 @@ struct Image {
     std::vector<std::uint8_t> rgba;     // width * height * 4 bytes, straight alpha
     bool video = false;                 // pixels come as YUV frames (no CPU copy, no hit tests)
     std::unique_ptr<ImageTexture> texture;
+    PictureCharge charge;               // its share of the picture budget
 
     // Alpha (0..255) of frame pixel (x, y); 0 outside the frame or for a
     // frame number that does not exist.
@@ -99,6 +126,11 @@ public:
     const DrawState& state() const { return state_; }
 
     // --- images ---
+    // Decoded pictures alive at once may take this many bytes together; a
+    // picture that would go past it is refused with a log line.
+    static constexpr std::size_t kDefaultPictureBudget = 512u << 20;
+    void setPictureBudget(std::size_t bytes) { budget_->limitBytes = bytes; }
+    std::size_t pictureBytesInUse() const { return budget_->usedBytes; }
     // A whole picture as one frame; nullptr (after a console line) when the
     // file is missing or not a valid PNG/JPEG.
     ImageRef loadImage(const std::string& path);
@@ -164,6 +196,12 @@ protected:
     float virtualW_ = 1200, virtualH_ = 750;
 
 private:
+    std::optional<DecodedImage> readPicture(const std::string& path);
+    // Whether `bytes` more fit; logs the refusal of `what` otherwise.
+    bool budgetAllows(std::size_t bytes, const std::string& what, int width, int height) const;
+
+    std::shared_ptr<PictureBudget> budget_ = std::make_shared<PictureBudget>(PictureBudget{kDefaultPictureBudget, 0});
+
     struct CollisionEntry {
         ImageRef img;
         float x, y;

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <span>
 
-#include "core/log.h"
+#include "base/log.h"
 #include "platform/files.h"
 #include "platform/image_codec.h"
 #include "platform/sdl_canvas.h"

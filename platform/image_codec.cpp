@@ -219,6 +219,53 @@ std::optional<DecodedImage> decodeJpeg(std::span<const std::uint8_t> bytes) {
     return result;
 }
 
+namespace {
+
+std::uint32_t bigEndian(const std::uint8_t* p, int bytes) {
+    std::uint32_t v = 0;
+    for (int i = 0; i < bytes; ++i) v = (v << 8) | p[i];
+    return v;
+}
+
+} // namespace
+
+std::optional<PictureSize> peekImageSize(std::span<const std::uint8_t> bytes) {
+    const std::uint8_t* p = bytes.data();
+    const std::size_t n = bytes.size();
+    if (n >= 24 && png_sig_cmp(p, 0, 8) == 0) {
+        if (std::memcmp(p + 12, "IHDR", 4) != 0) return std::nullopt;
+        const std::uint32_t w = bigEndian(p + 16, 4), h = bigEndian(p + 20, 4);
+        if (w > 0x7fffffffu || h > 0x7fffffffu) return std::nullopt;
+        return PictureSize{static_cast<int>(w), static_cast<int>(h)};
+    }
+    if (n < 4 || p[0] != 0xFF || p[1] != 0xD8) return std::nullopt;
+    // Walk the marker segments up to the frame header (SOF0..SOF15 without
+    // DHT, JPG and DAC, which share the range).
+    std::size_t at = 2;
+    while (at + 4 <= n) {
+        if (p[at] != 0xFF) return std::nullopt;
+        const std::uint8_t marker = p[at + 1];
+        if (marker == 0xFF) {  // fill byte
+            ++at;
+            continue;
+        }
+        if (marker == 0xD8 || (marker >= 0xD0 && marker <= 0xD7) || marker == 0x01) {
+            at += 2;
+            continue;
+        }
+        if (marker == 0xD9 || marker == 0xDA) return std::nullopt;  // no frame header before the data
+        const std::size_t length = bigEndian(p + at + 2, 2);
+        if (length < 2) return std::nullopt;
+        const bool frameHeader = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
+        if (frameHeader) {
+            if (at + 9 > n || length < 7) return std::nullopt;
+            return PictureSize{static_cast<int>(bigEndian(p + at + 7, 2)), static_cast<int>(bigEndian(p + at + 5, 2))};
+        }
+        at += 2 + length;
+    }
+    return std::nullopt;
+}
+
 std::optional<DecodedImage> decodeImage(std::span<const std::uint8_t> bytes) {
     if (bytes.size() >= 8 && png_sig_cmp(bytes.data(), 0, 8) == 0) return decodePng(bytes);
     if (bytes.size() >= 3 && bytes[0] == 0xFF && bytes[1] == 0xD8 && bytes[2] == 0xFF) return decodeJpeg(bytes);

@@ -22,6 +22,13 @@ bool imageSizeAcceptable(std::int64_t width, std::int64_t height);
 
 std::optional<DecodedImage> decodePng(std::span<const std::uint8_t> bytes);
 std::optional<DecodedImage> decodeJpeg(std::span<const std::uint8_t> bytes);
+struct PictureSize {
+    int width = 0, height = 0;
+};
+// The size a PNG or JPEG file declares, read from its header alone (no pixel
+// memory); nullopt when the header cannot be found.
+std::optional<PictureSize> peekImageSize(std::span<const std::uint8_t> bytes);
+
 // Picks the decoder from the file signature.
 std::optional<DecodedImage> decodeImage(std::span<const std::uint8_t> bytes);
 

@@ -7,7 +7,7 @@
 #include <cmath>
 #include <vector>
 
-#include "core/log.h"
+#include "base/log.h"
 #include "platform/draw_transform.h"
 #include "platform/files.h"
 #include "platform/font.h"

@@ -7,7 +7,7 @@
 #include <tuple>
 #include <span>
 
-#include "core/log.h"
+#include "base/log.h"
 #include "platform/files.h"
 #include "platform/image_codec.h"
 #include "platform/input.h"
@@ -200,34 +200,104 @@ private:
     }
 
     bool openWindow(int width, int height) {
+        const WindowPlace before = place();
         if (fullscreen_ && SDL_SetWindowFullscreen(window_, 0) != 0) {
             log_.line(std::string("Cannot leave full screen: ") + SDL_GetError());
             return false;
         }
         fullscreen_ = false;
         SDL_SetWindowSize(window_, width, height);
-        SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
-        SDL_ShowWindow(window_);
+        const int index = before.display;
+        SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED_DISPLAY(index), SDL_WINDOWPOS_CENTERED_DISPLAY(index));
+        showAndFocus();
         return true;
     }
 
     bool openFullscreen(int width, int height, int hertz) {
+        const WindowPlace before = place();
         const SDL_DisplayMode wanted{0, width, height, std::max(0, hertz), nullptr};
         SDL_DisplayMode closest;
-        if (!SDL_GetClosestDisplayMode(displayIndex(), &wanted, &closest) || closest.w != width ||
+        if (!SDL_GetClosestDisplayMode(before.display, &wanted, &closest) || closest.w != width ||
             closest.h != height)
             return false;  // no such mode: nothing changed
         SDL_DisplayMode previous;
         const bool hadPrevious = SDL_GetWindowDisplayMode(window_, &previous) == 0;
-        if (SDL_SetWindowDisplayMode(window_, &closest) != 0) return false;
-        SDL_ShowWindow(window_);
-        if (SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN) != 0) {
+        // The window is first made to cover the display at the mode's size,
+        // as a window. A window manager then only has to mark it full
+        // screen; without one (a bare X server) a full-screen request changes
+        // nothing on the server while SDL takes the window for the mode's
+        // size, and the picture would be drawn into the old window's area.
+        if (fullscreen_ && SDL_SetWindowFullscreen(window_, 0) != 0) {
+            log_.line(std::string("Cannot leave full screen: ") + SDL_GetError());
+            return false;
+        }
+        fullscreen_ = false;
+        SDL_Rect bounds{0, 0, 0, 0};
+        SDL_GetDisplayBounds(before.display, &bounds);
+        SDL_SetWindowPosition(window_, bounds.x, bounds.y);
+        SDL_SetWindowSize(window_, width, height);
+        if (SDL_SetWindowDisplayMode(window_, &closest) != 0 ||
+            SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN) != 0) {
             log_.line(std::string("Full-screen mode failed: ") + SDL_GetError());
-            if (hadPrevious) SDL_SetWindowDisplayMode(window_, &previous);
+            restore(before, hadPrevious ? &previous : nullptr);
             return false;
         }
         fullscreen_ = true;
+        showAndFocus();
         return true;
+    }
+
+    // Where the window was, to go back there when a new mode fails.
+    struct WindowPlace {
+        int display = 0, x = 0, y = 0, w = 0, h = 0;
+        bool fullscreen = false;
+    };
+
+    WindowPlace place() const {
+        WindowPlace p;
+        p.display = displayIndex();
+        SDL_GetWindowPosition(window_, &p.x, &p.y);
+        SDL_GetWindowSize(window_, &p.w, &p.h);
+        p.fullscreen = fullscreen_;
+        return p;
+    }
+
+    void restore(const WindowPlace& p, const SDL_DisplayMode* mode) {
+        if (mode) SDL_SetWindowDisplayMode(window_, mode);
+        if (p.fullscreen) {
+            SDL_SetWindowPosition(window_, p.x, p.y);
+            fullscreen_ = SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN) == 0;
+        } else {
+            SDL_SetWindowFullscreen(window_, 0);
+            SDL_SetWindowSize(window_, p.w, p.h);
+            SDL_SetWindowPosition(window_, p.x, p.y);
+        }
+        afterModeChange();
+    }
+
+    // A newly opened mode is shown, raised and given the keyboard (the
+    // window starts hidden, and the game pauses while it has no focus).
+    void showAndFocus() {
+        SDL_ShowWindow(window_);
+        SDL_RaiseWindow(window_);
+        // Without a window manager raising does not move the focus.
+        if (SDL_GetWindowFlags(window_) & SDL_WINDOW_SHOWN) SDL_SetWindowInputFocus(window_);
+        afterModeChange();
+    }
+
+    // The renderer follows the window's size through SDL's window events,
+    // and an OpenGL driver may keep drawing into a buffer of the old size
+    // until the next buffer swap (Mesa's software driver does, under a
+    // virtual X server). So the new size's events are fetched, a cleared
+    // frame is presented, and the first frame in the new mode starts on a
+    // cleared back buffer of the right size.
+    void afterModeChange() {
+        SDL_PumpEvents();
+        SDL_RenderSetViewport(renderer_, nullptr);
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+        SDL_RenderClear(renderer_);
+        SDL_RenderPresent(renderer_);
+        SDL_RenderClear(renderer_);
     }
 
     void windowEvent(const SDL_WindowEvent& e, InputState& input) {

@@ -1,9 +1,11 @@
 #include "save/default_data.h"
 
-#include "core/log.h"
-#include "core/text.h"
-#include "core/xml.h"
+#include "base/log.h"
+#include "base/text.h"
+#include "base/xml.h"
 #include "platform/files.h"
+
+#include <algorithm>
 
 namespace qm {
 
@@ -70,7 +72,22 @@ bool scanLevel(XmlDocument& doc, const std::string& levelName, Player& defaults,
     return changed;
 }
 
+// The file name as it can be shown in the log: bytes that are not printable
+// ASCII become "?".
+std::string printableName(std::string_view name) {
+    std::string shown;
+    for (char c : name.substr(0, 80)) shown += (c >= 0x20 && c < 0x7f) ? c : '?';
+    return shown;
+}
+
 } // namespace
+
+bool isLevelName(std::string_view name) {
+    if (name.empty() || name.size() > 64) return false;
+    return std::all_of(name.begin(), name.end(), [](char c) {
+        return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c == '-';
+    });
+}
 
 std::string CleanHOName(std::string_view levelName, std::string_view spriteName, std::string_view imageMapName) {
     const std::string prefix = std::string(levelName) + "_";
@@ -94,8 +111,13 @@ Player BuildDefaultData(const std::filesystem::path& levelsFolder, Log& log) {
         std::vector<std::string> parts = split(file, '.');
         if (parts.size() != 2 || parts[1] != "mfl") continue;
         const std::filesystem::path path = levelsFolder / file;
+        if (!isLevelName(parts[0])) {
+            log.line("Level file skipped, its name is not a level name (letters, digits, \"_\" and \"-\"): " +
+                     printableName(file));
+            continue;
+        }
         std::string error;
-        std::optional<std::string> bytes = files::readFile(path, kMaxLevelFileBytes);
+        std::optional<std::string> bytes = files::readFile(path, kMaxLevelFileBytes, &error);
         std::optional<XmlDocument> doc = bytes ? XmlDocument::parse(*bytes, &error) : std::nullopt;
         if (!doc || !doc->root()) {
             log.line("Level file skipped, it cannot be read: " + path.string() + (error.empty() ? "" : " (" + error + ")"));
@@ -107,7 +129,11 @@ Player BuildDefaultData(const std::filesystem::path& levelsFolder, Log& log) {
         // The cleaned names go back into the level file so that the scene and
         // the progress use the same names. A read-only game folder keeps its
         // files; the default data are made all the same.
-        if (changed && !files::writeFileAtomic(path, doc->serialize())) {
+        if (!changed) continue;
+        std::optional<std::string> text = doc->serializeChecked(&error);
+        if (!text) {
+            log.line("Level file not written back: " + path.string() + " (" + error + ")");
+        } else if (!files::writeFileAtomic(path, *text)) {
             log.line("Level file not written back (read-only game folder?): " + path.string());
         }
     }

@@ -21,6 +21,11 @@ class Log;
 // reported and skipped.
 Player BuildDefaultData(const std::filesystem::path& levelsFolder, Log& log);
 
+// Level names are ASCII identifiers: letters, digits, "_" and "-" (sub-scenes
+// such as "H5-1"), at most 64 characters. A level file named otherwise is
+// skipped, so no such name can reach a save file.
+bool isLevelName(std::string_view name);
+
 // The progress name of a hidden-object sprite: the level prefix
 // (levelName + "_") and "ImageMap" removed; a name "Null" is taken from the
 // image map name. The level loader can use it when a level file could not be

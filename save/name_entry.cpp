@@ -1,6 +1,6 @@
 #include "save/name_entry.h"
 
-#include "core/log.h"
+#include "base/log.h"
 #include "platform/input.h"
 #include "save/player_manager.h"
 
@@ -8,9 +8,12 @@
 
 namespace qm {
 
-void TypeProfileName(PlayerManager& pm, InputState& input) {
+void TypeProfileName(PlayerManager& pm, InputState& input, bool enterHit) {
     ProfileState& p = pm.profiles;
     FrameState& frame = pm.frame();
+    auto showInSlot = [&] {
+        if (p.profileHover >= 0 && p.profileHover < pm.max_players) p.profileNames[p.profileHover] = p.typedName;
+    };
 
     // Every letter hit is read, so none is left over for a later frame.
     char letter = 0;
@@ -19,23 +22,24 @@ void TypeProfileName(PlayerManager& pm, InputState& input) {
     }
     if (letter && p.typedName.size() < static_cast<std::size_t>(kMaxProfileNameLength)) p.typedName += letter;
     if (frame.backspaceHit && !p.typedName.empty()) p.typedName.pop_back();
-    // Capitalised before Enter is looked at, so a one-letter name typed and
-    // committed in the same frame is a valid name too.
-    if (p.typedName.size() == 1) p.typedName[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(p.typedName[0])));
-    if (p.profileHover >= 0 && p.profileHover < pm.max_players) p.profileNames[p.profileHover] = p.typedName;
+    showInSlot();  // hasPlayer counts the slot being typed into
 
-    if (input.keyHit(Key::Return) > 0) {
+    if (enterHit) {
         if (pm.hasPlayer(p.typedName)) return;  // another profile has this name
         if (!p.typedName.empty() && !isValidProfileName(p.typedName)) {
+            // A first letter typed together with Enter is still lower case:
+            // refused now, capitalised below, and the next Enter commits it.
             pm.log().line("TypeProfileName: refused profile name " + p.typedName);
+        } else {
+            SelectProfile(pm);
+            pm.hooks().postEvent(LOAD_WINDOW_EVENT, "LOAD:meni");
+            // Committing cleared the typed name; curPlayer keeps the profile
+            // just chosen, so the profiles file marks it active.
             return;
         }
-        SelectProfile(pm);
-        pm.hooks().postEvent(LOAD_WINDOW_EVENT, "LOAD:meni");
-        // Committing cleared the typed name; curPlayer keeps the profile
-        // just chosen, so the profiles file marks it active.
-        return;
     }
+    if (p.typedName.size() == 1) p.typedName[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(p.typedName[0])));
+    showInSlot();
     p.curPlayer = p.typedName;
 }
 

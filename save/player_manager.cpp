@@ -1,8 +1,8 @@
 #include "save/player_manager.h"
 
-#include "core/log.h"
-#include "core/text.h"
-#include "core/xml.h"
+#include "base/log.h"
+#include "base/text.h"
+#include "base/xml.h"
 #include "platform/clock.h"
 #include "platform/files.h"
 #include "save/default_data.h"
@@ -54,7 +54,8 @@ void PlayerManager::setAside(const fs::path& file) {
     for (int n = 1; n < 1000; ++n) {
         fs::path aside = file;
         aside += ".damaged-" + std::to_string(n);
-        if (files::exists(aside)) continue;
+        std::error_code ec;
+        if (fs::exists(fs::symlink_status(aside, ec))) continue;
         if (files::renameFile(file, aside)) {
             log().line("Damaged file kept as " + aside.string());
         } else {
@@ -62,20 +63,57 @@ void PlayerManager::setAside(const fs::path& file) {
         }
         return;
     }
+    log().line("Damaged file could not be set aside (no free name): " + file.string());
+}
+
+PlayerManager::SaveCopy PlayerManager::examineSave(const fs::path& file) const {
+    SaveCopy copy;
+    std::error_code ec;
+    // A dangling link or a link loop is there (and damaged), not missing.
+    if (!fs::exists(fs::symlink_status(file, ec))) return copy;
+    copy.state = SaveCopy::State::Damaged;
+    std::optional<std::string> bytes = files::readFile(file, kMaxSaveBytes, &copy.why);
+    if (!bytes) return copy;
+    std::optional<XmlDocument> doc = XmlDocument::parse(*bytes, &copy.why);
+    if (!doc) return copy;
+    if (!IsSaveDocument(*doc)) {
+        copy.why = "not a save (no PlayerData with options and scene objects)";
+        return copy;
+    }
+    copy.state = SaveCopy::State::Good;
+    copy.doc = std::move(doc);
+    copy.bytes = std::move(*bytes);
+    return copy;
 }
 
 std::optional<XmlDocument> PlayerManager::readSave(const fs::path& file, std::string* why) {
-    std::optional<std::string> bytes = files::readFile(file, kMaxSaveBytes);
+    SaveCopy copy = examineSave(file);
+    if (copy.state == SaveCopy::State::Missing) *why = "no such file";
+    else *why = copy.why;
+    return std::move(copy.doc);
+}
+
+// A document goes to disk only when its text reads back: a name that is not
+// UTF-8 must not turn a good file into one the game cannot load.
+bool PlayerManager::writeDocument(const fs::path& file, const XmlDocument& doc) {
+    std::string why;
+    std::optional<std::string> bytes = doc.serializeChecked(&why);
     if (!bytes) {
-        *why = "cannot be read or is too large";
-        return std::nullopt;
+        log().line("Error File Not Saved >> " + file.string() + " (" + why + ")");
+        return false;
     }
-    std::optional<XmlDocument> doc = XmlDocument::parse(*bytes, why);
-    if (doc && !IsSaveDocument(*doc)) {
-        *why = "not a PlayerData document";
-        return std::nullopt;
+    return writeWhole(file, *bytes);
+}
+
+bool PlayerManager::writeSaveBytes(const fs::path& file, const std::string& bytes) {
+    std::string why;
+    std::optional<XmlDocument> check = XmlDocument::parse(bytes, &why);
+    if (!check || !IsSaveDocument(*check)) {
+        log().line("Error File Not Saved >> " + file.string() + " (the save would not read back" +
+                   (why.empty() ? std::string() : ": " + why) + ")");
+        return false;
     }
-    return doc;
+    return writeWhole(file, bytes);
 }
 
 // ------------------------------------------------------------- profiles ----
@@ -83,9 +121,8 @@ std::optional<XmlDocument> PlayerManager::readSave(const fs::path& file, std::st
 bool PlayerManager::readProfilesFile() {
     const fs::path file = profilesFile();
     std::string why;
-    std::optional<std::string> bytes = files::readFile(file, kMaxProfilesBytes);
+    std::optional<std::string> bytes = files::readFile(file, kMaxProfilesBytes, &why);
     std::optional<XmlDocument> doc = bytes ? XmlDocument::parse(*bytes, &why) : std::nullopt;
-    if (!bytes) why = "cannot be read or is too large";
     if (doc && doc->root().name() != "PlayerProfiles") {
         why = "not a PlayerProfiles document";
         doc.reset();
@@ -95,19 +132,37 @@ bool PlayerManager::readProfilesFile() {
         setAside(file);
         return false;
     }
-    ProfileState& p = profiles;
-    p.profileNames = {};
-    int slots = 0;
-    int active = -1;
+    // Every usable name, each once, in file order; the active one is the
+    // first marked so.
+    std::vector<std::string> names;
+    int marked = -1;
     for (const XmlNode& e : doc->root().children("Profile")) {
-        if (slots >= max_players) break;
         const std::string name = e.text();
         if (!checkName(name, "profiles.xml")) continue;
-        if (std::find(p.profileNames.begin(), p.profileNames.end(), name) != p.profileNames.end()) continue;
-        p.profileNames[slots] = name;
-        if (active < 0 && e.attrOr("active", "") == "1") active = slots;
-        ++slots;
+        if (std::find(names.begin(), names.end(), name) != names.end()) continue;
+        if (marked < 0 && e.attrOr("active", "") == "1") marked = static_cast<int>(names.size());
+        names.push_back(name);
     }
+    // More names than slots: the active profile always keeps its place; the
+    // extra names are dropped from the list, their saves stay on disk.
+    if (names.size() > static_cast<std::size_t>(max_players)) {
+        std::vector<std::string> kept(names.begin(), names.begin() + max_players);
+        if (marked >= max_players) kept.back() = names[static_cast<std::size_t>(marked)];
+        std::string dropped;
+        for (const std::string& name : names) {
+            if (std::find(kept.begin(), kept.end(), name) != kept.end()) continue;
+            dropped += (dropped.empty() ? "" : ", ") + name;
+        }
+        log().line("Profiles file lists more than " + std::to_string(max_players) + " profiles; left out: " + dropped +
+                   " (their saves stay in " + pth.string() + ")");
+        if (marked >= max_players) marked = max_players - 1;
+        names = std::move(kept);
+    }
+    ProfileState& p = profiles;
+    p.profileNames = {};
+    const int slots = static_cast<int>(names.size());
+    std::copy(names.begin(), names.end(), p.profileNames.begin());
+    int active = marked;
     if (slots == 0) {
         log().line("Profiles file lists no usable profile: " + file.string());
         return false;
@@ -128,8 +183,12 @@ void PlayerManager::recoverProfilesFromSaves() {
     int slots = 0;
     for (const std::string& file : files::list(pth)) {
         if (slots >= max_players) break;
+        // A profile whose save is gone but whose backup is there counts too.
         std::vector<std::string> parts = split(file, '.');
-        if (parts.size() != 2 || parts[1] != "mfdata" || !isValidProfileName(parts[0])) continue;
+        const bool save = parts.size() == 2 && parts[1] == "mfdata";
+        const bool backup = parts.size() == 3 && parts[1] == "mfdata" && parts[2] == "bak";
+        if ((!save && !backup) || !isValidProfileName(parts[0])) continue;
+        if (std::find(p.profileNames.begin(), p.profileNames.end(), parts[0]) != p.profileNames.end()) continue;
         p.profileNames[slots++] = parts[0];
     }
     if (slots == 0) return;
@@ -181,7 +240,7 @@ bool PlayerManager::SaveProfiles() {
         root.addChild("Profile", name).setAttr("active", name == profiles.curPlayer ? "1" : "0");
     }
     const fs::path file = profilesFile();
-    if (!writeWhole(file, doc.serialize())) {
+    if (!writeDocument(file, doc)) {
         log().console("Error File Not Saved >> " + file.string());
         log().line("Error File Not Saved >> " + file.string());
         return false;
@@ -231,7 +290,7 @@ void PlayerManager::RenamePlayerName(std::string_view oldName, std::string_view 
     for (XmlNode e : doc->root().children("Profile")) {
         if (e.text() == "Player") e.setText(newName);
     }
-    if (!writeWhole(profilesFile(), doc->serialize())) log().line("Error File Not Saved >> " + profilesFile().string());
+    if (!writeDocument(profilesFile(), *doc)) log().line("Error File Not Saved >> " + profilesFile().string());
 }
 
 void PlayerManager::deletePlayer(std::string_view name) {
@@ -282,37 +341,48 @@ void PlayerManager::deletePlayer(std::string_view name) {
 // ------------------------------------------------------------ save file ----
 
 std::optional<XmlDocument> PlayerManager::loadSaveWithRecovery(std::string_view name) {
+    using State = SaveCopy::State;
     const fs::path main = saveFile(name);
-    std::string why;
-    if (std::optional<XmlDocument> doc = readSave(main, &why)) return doc;
-    log().line("Save file damaged: " + main.string() + " (" + why + ")");
-    setAside(main);
+    SaveCopy current = examineSave(main);
+    if (current.state == State::Good) return std::move(current.doc);
+    if (current.state == State::Damaged) {
+        log().line("Save file damaged: " + main.string() + " (" + current.why + ")");
+        setAside(main);
+    } else {
+        log().line("Save file missing: " + main.string());
+    }
 
     const fs::path backup = backupFile(name);
-    if (files::exists(backup)) {
-        if (std::optional<XmlDocument> doc = readSave(backup, &why)) {
-            log().line("Loading the previous save instead: " + backup.string());
-            // Put the good copy back in place, so a crash before the next
-            // save does not start the profile from scratch.
-            if (std::optional<std::string> bytes = files::readFile(backup, kMaxSaveBytes)) writeWhole(main, *bytes);
-            return doc;
+    SaveCopy previous = examineSave(backup);
+    if (previous.state == State::Good) {
+        log().line("Loading the previous save instead: " + backup.string());
+        // Put the good copy back in place, so a crash before the next save
+        // does not leave the profile without its save. When that fails (a
+        // full disk), the next save is the retry.
+        if (writeWhole(main, previous.bytes)) {
+            restorePending_.clear();
+        } else {
+            restorePending_ = str(name);
+            log().line("Error - the previous save could not be put back in place: " + main.string() +
+                       " (tried again at the next save)");
         }
-        log().line("Previous save damaged too: " + backup.string() + " (" + why + ")");
+        return std::move(previous.doc);
+    }
+    if (previous.state == State::Damaged) {
+        log().line("Previous save damaged too: " + backup.string() + " (" + previous.why + ")");
         setAside(backup);
     }
     log().line("Profile " + str(name) + " starts again from the default data");
     CreatePlayerData(name);
-    return readSave(main, &why);
+    return std::move(examineSave(main).doc);
 }
 
 void PlayerManager::LoadGameData(std::string_view name) {
     if (checkName(name, "LoadGameData")) {
         files::createFolders(pth);
-        if (files::exists(saveFile(name))) {
-            if (std::optional<XmlDocument> doc = loadSaveWithRecovery(name)) {
-                LoadPlayerData(*doc);
-                ctx_.link.profileLoaded();
-            }
+        if (std::optional<XmlDocument> doc = loadSaveWithRecovery(name)) {
+            LoadPlayerData(*doc);
+            ctx_.link.profileLoaded();
         }
     }
     log().console("Player Data Loaded ! ");
@@ -361,13 +431,17 @@ void PlayerManager::CreatePlayerData(std::string_view name) {
     log().console("CreatePlayerData(" + str(name) + ")");
     if (name.empty() || !checkName(name, "CreatePlayerData")) return;
     const fs::path file = saveFile(name);
-    if (files::exists(file)) return;
+    // A profile with a save or a backup is never given the defaults here:
+    // loading picks the better copy and restores it.
+    std::error_code ec;
+    if (fs::exists(fs::symlink_status(file, ec)) || fs::exists(fs::symlink_status(backupFile(name), ec))) return;
     std::optional<XmlDocument> doc = defaultDocument();
     if (!doc) {
         log().line("Error File Not Saved >> " + file.string());
         return;
     }
-    if (!writeWhole(file, doc->serialize())) log().console("Error File Not Saved >> " + file.string());
+    if (writeDocument(file, *doc)) log().line("New save made from the default data: " + file.string());
+    else log().console("Error File Not Saved >> " + file.string());
 }
 
 void PlayerManager::LoadDefaultGameData() {
@@ -381,21 +455,23 @@ void PlayerManager::CreateDefaultGameData() {
 }
 
 void PlayerManager::CreateTasks(std::string_view name) {
-    if (!checkName(name, "CreateTasks")) return;
+    // The generated default data get their copy too, like every save.
+    if (name != "default" && !checkName(name, "CreateTasks")) return;
     const fs::path file = tasksFile(name);
     if (files::exists(file)) return;
     log().console("####################################");
     log().console("###    C R E A T E   T A S K S   ###");
     log().console("####################################");
     const fs::path source = ctx_.gameFolder / "data" / "managed" / "tasks.xml";
-    std::optional<XmlDocument> doc;
-    if (files::exists(source)) doc = XmlDocument::load(source);
+    std::string why;
+    std::optional<XmlDocument> doc = XmlDocument::load(source, &why);
     if (!doc) {
         log().console("Error - Can't load data/managed/tasks.xml");
         log().line("Error - Can't load data/managed/tasks.xml");
+        log().line("Task list template refused: " + why);
         return;
     }
-    if (!writeWhole(file, doc->serialize())) log().line("Error File Not Saved >> " + file.string());
+    writeDocument(file, *doc);
 }
 
 SaveFileData PlayerManager::liveSaveData() const {
@@ -415,32 +491,32 @@ int PlayerManager::SavePlayerData(std::string_view name) {
     log().console("SavePlayerData(" + str(name) + ")");
     if (name.empty()) return 0;
     const bool isDefault = name == "default";
-    if (!isDefault) {
-        if (!checkName(name, "SavePlayerData")) return 0;
-        CreateTasks(name);
-        if (!curent || curent->name != name) return 0;
-    }
+    if (!isDefault && !checkName(name, "SavePlayerData")) return 0;
+    CreateTasks(name);
+    if (!isDefault && (!curent || curent->name != name)) return 0;
     const std::string bytes = isDefault ? WriteDefaultSaveFile(defPlayer) : WriteSaveFile(*curent, liveSaveData(), vars());
     const fs::path file = isDefault ? pth / "default.mfdata" : saveFile(name);
     files::createFolders(pth);
 
-    // The save being replaced becomes the backup, but only when it is good:
-    // a damaged one is set aside and the last good backup is kept.
-    if (!isDefault && files::exists(file)) {
-        std::optional<std::string> old = files::readFile(file, kMaxSaveBytes);
-        std::string why;
-        std::optional<XmlDocument> oldDoc = old ? XmlDocument::parse(*old, &why) : std::nullopt;
-        if (oldDoc && IsSaveDocument(*oldDoc)) {
-            if (!writeWhole(backupFile(name), *old)) log().line("Backup not written: " + backupFile(name).string());
-        } else {
-            log().line("Save file damaged: " + file.string() + " (" + (old ? why : std::string("unreadable")) + ")");
+    // The save being replaced becomes the backup, but only when it is a real
+    // save: anything worse is set aside and the last good backup is kept.
+    if (!isDefault) {
+        SaveCopy old = examineSave(file);
+        if (old.state == SaveCopy::State::Good) {
+            if (!writeWhole(backupFile(name), old.bytes)) log().line("Backup not written: " + backupFile(name).string());
+        } else if (old.state == SaveCopy::State::Damaged) {
+            log().line("Save file damaged: " + file.string() + " (" + old.why + ")");
             setAside(file);
         }
     }
-    if (!writeWhole(file, bytes)) {
+    if (!writeSaveBytes(file, bytes)) {
         log().console("Error File Not Saved >> " + file.string());
         log().line("Error File Not Saved >> " + file.string());
         return 0;
+    }
+    if (!isDefault && restorePending_ == name) {
+        log().line("The save is in place again: " + file.string());
+        restorePending_.clear();
     }
     return 1;
 }

@@ -9,12 +9,15 @@
 //   <name>.mfdata              a profile's save; <name>.mfdata.bak is the
 //                              previous good save
 //   data/<name>_tasks.xml      a profile's copy of data/managed/tasks.xml
-// Every file is written whole through files::writeFileAtomic. A save that no
-// longer parses is renamed aside (<file>.damaged-N) and the backup is loaded.
+// Every file is written whole through files::writeFileAtomic, and only when
+// it reads back. One rule picks what a profile loads: the best of the save
+// and its backup (a real save beats a missing, damaged or empty one; the save
+// beats an equally good backup, being newer). A damaged or empty copy is
+// renamed aside (<file>.damaged-N), never rotated over a good backup.
 #pragma once
 
-#include "core/event_kinds.h"
-#include "core/frame_state.h"
+#include "base/event_kinds.h"
+#include "base/frame_state.h"
 #include "save/game_state_reset.h"
 #include "save/profile_names.h"
 #include "save/progress.h"
@@ -136,8 +139,18 @@ public:
 
 private:
     bool checkName(std::string_view name, std::string_view action);
+    // One copy of a save (the save itself or its backup) as found on disk.
+    struct SaveCopy {
+        enum class State { Missing, Damaged, Good } state = State::Missing;
+        std::optional<XmlDocument> doc;  // when Good
+        std::string bytes;               // when Good
+        std::string why;                 // when Damaged
+    };
+    SaveCopy examineSave(const std::filesystem::path& file) const;
     std::optional<XmlDocument> readSave(const std::filesystem::path& file, std::string* why);
     std::optional<XmlDocument> loadSaveWithRecovery(std::string_view name);
+    bool writeDocument(const std::filesystem::path& file, const XmlDocument& doc);
+    bool writeSaveBytes(const std::filesystem::path& file, const std::string& bytes);
     std::optional<XmlDocument> defaultDocument();
     void setAside(const std::filesystem::path& file);
     bool writeWhole(const std::filesystem::path& file, std::string_view bytes);
@@ -150,6 +163,9 @@ private:
     PlayerManagerContext ctx_;
     ProfileHooks* hooks_ = nullptr;
     ProfileHooks noHooks_;
+    // The profile whose good backup could not be put back in place at load
+    // (a full disk): its next save is the retry.
+    std::string restorePending_;
     std::string curLvlName_;  // level names, so records can grow safely
     std::string oldOneName_;
 };

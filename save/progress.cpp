@@ -1,6 +1,6 @@
 #include "save/progress.h"
 
-#include "core/text.h"
+#include "base/text.h"
 
 #include <algorithm>
 #include <charconv>
@@ -67,10 +67,13 @@ void LvlData::addIOItem(std::string_view n, std::string_view fields, std::int32_
     IO_counter += 1;
 }
 
+std::optional<Vec2> parsePosition(std::string_view text) {
+    if (text == "Null") return std::nullopt;
+    return twoNumbers(text).value_or(Vec2{});
+}
+
 void LvlData::addROItem(std::string_view n, std::int32_t visible, std::string_view position) {
-    RO_Data record{std::string(n), visible, std::nullopt};
-    if (position != "Null") record.position = twoNumbers(position).value_or(Vec2{});
-    RO_list.push_back(std::move(record));
+    RO_list.push_back(RO_Data{std::string(n), visible, parsePosition(position)});
 }
 
 void LvlData::updateROItem(std::string_view n, std::int32_t visible, std::string_view position) {

@@ -45,6 +45,9 @@ struct SO_Data {
 // "x y" (two decimals, one blank) as the save file and the level files write
 // positions; "Null" means no position.
 std::string positionText(const std::optional<Vec2>& position);
+// The reverse, as a saved record reads it: "Null" is none; any other text
+// that is not "x y" is a zero vector.
+std::optional<Vec2> parsePosition(std::string_view text);
 
 class LvlData {
 public:

@@ -1,6 +1,6 @@
 #include "save/save_file.h"
 
-#include "core/text.h"
+#include "base/text.h"
 
 #include <charconv>
 
@@ -16,35 +16,167 @@ std::string decimalText(float v) {
     return ec == std::errc() ? std::string(buf, end) : std::string("0");
 }
 
-void writeOptions(XmlNode options, const SavedOptions& o) {
-    auto putInt = [&](const char* name, const std::optional<int>& v) {
-        if (v) options.addChild(name, intText(*v));
-    };
-    auto putFloat = [&](const char* name, const std::optional<float>& v) {
-        if (v) options.addChild(name, decimalText(*v));
-    };
-    putInt("FullScreen", o.FullScreen);
-    putInt("LowConfig", o.LowConfig);
-    putInt("CustomCursor", o.CustomCursor);
-    putInt("Sparkle", o.Sparkle);
-    putFloat("MusicVol", o.MusicVol);
-    putFloat("EffectVol", o.EffectVol);
-    putFloat("EnvironmentVol", o.EnvironmentVol);
-    putInt("CurrentPage", o.CurrentPage);
-    putInt("UnlockedPage", o.UnlockedPage);
-    putInt("CurrentPoemPage", o.CurrentPoemPage);
-    if (o.PageList) options.addChild("PageList", joinPageList(*o.PageList));
-    putInt("Timer", o.Timer);
-    putInt("GameMode", o.GameMode);
+// Every saved record has one field list, a function template walked by the
+// writer and by the reader alike: a field is written and read under the same
+// name, in the same order, so the two directions cannot drift apart.
+//   io.text(v)                     the element's text
+//   io.attr(name, v)               an attribute, always written
+//   io.attrIf(write, name, v, old) written only when `write`; read under
+//                                  `name`, or else under the older name `old`
+//   io.child(name, v)              a child element, written when v is set
+class FieldWriter {
+public:
+    explicit FieldWriter(XmlNode element) : e_(element) {}
+    void text(const std::string& v) {
+        if (!v.empty()) e_.setText(v);  // an empty element stays <name/>
+    }
+    void text(const std::int32_t& v) { e_.setText(intText(v)); }
+    void attr(const char* name, const std::string& v) { e_.setAttr(name, v); }
+    void attr(const char* name, const std::int32_t& v) { e_.setAttr(name, intText(v)); }
+    void attr(const char* name, const std::optional<Vec2>& v) { e_.setAttr(name, positionText(v)); }
+    void attrIf(bool write, const char* name, const std::string& v, const char* = nullptr) {
+        if (write) e_.setAttr(name, v);
+    }
+    void child(const char* name, const std::optional<int>& v) {
+        if (v) e_.addChild(name, intText(*v));
+    }
+    void child(const char* name, const std::optional<float>& v) {
+        if (v) e_.addChild(name, decimalText(*v));
+    }
+    void child(const char* name, const std::optional<std::vector<std::string>>& v) {
+        if (v) e_.addChild(name, joinPageList(*v));
+    }
+
+private:
+    XmlNode e_;
+};
+
+class FieldReader {
+public:
+    explicit FieldReader(const XmlNode& element) : e_(element) {}
+    void text(std::string& v) { v = e_.text(); }
+    void text(std::int32_t& v) { v = toInt(e_.text()); }
+    void attr(const char* name, std::string& v) { v = e_.attrOr(name, ""); }
+    void attr(const char* name, std::int32_t& v) { v = toInt(e_.attrOr(name, "")); }
+    void attr(const char* name, std::optional<Vec2>& v) { v = parsePosition(e_.attrOr(name, "")); }
+    void attrIf(bool, const char* name, std::string& v, const char* oldName = nullptr) {
+        std::optional<std::string> value = e_.attr(name);
+        if (!value && oldName) value = e_.attr(oldName);
+        v = value.value_or("");
+    }
+    // The last element of that name counts.
+    void child(const char* name, std::optional<int>& v) {
+        if (const XmlNode* e = last(name)) v = toInt(e->text());
+    }
+    void child(const char* name, std::optional<float>& v) {
+        if (const XmlNode* e = last(name)) v = toFloat(e->text());
+    }
+    void child(const char* name, std::optional<std::vector<std::string>>& v) {
+        if (const XmlNode* e = last(name)) v = splitPageList(e->text());
+    }
+
+private:
+    const XmlNode* last(const char* name) {
+        children_ = e_.children(name);
+        return children_.empty() ? nullptr : &children_.back();
+    }
+
+    XmlNode e_;
+    std::vector<XmlNode> children_;
+};
+
+template <class Io, class Options>
+void optionFields(Io& io, Options& o) {
+    io.child("FullScreen", o.FullScreen);
+    io.child("LowConfig", o.LowConfig);
+    io.child("CustomCursor", o.CustomCursor);
+    io.child("Sparkle", o.Sparkle);
+    io.child("MusicVol", o.MusicVol);
+    io.child("EffectVol", o.EffectVol);
+    io.child("EnvironmentVol", o.EnvironmentVol);
+    io.child("CurrentPage", o.CurrentPage);
+    io.child("UnlockedPage", o.UnlockedPage);
+    io.child("CurrentPoemPage", o.CurrentPoemPage);
+    io.child("PageList", o.PageList);
+    io.child("Timer", o.Timer);
+    io.child("GameMode", o.GameMode);
+}
+
+template <class Io, class Entry>
+void inventoryFields(Io& io, Entry& item) {  // <Item name code>count</Item>
+    io.attr("name", item.name);
+    io.attr("code", item.code);
+    io.text(item.count);
+}
+
+template <class Io, class Var>
+void varFields(Io& io, Var& v) {  // <MF_Var name type>value</MF_Var>
+    io.attr("name", v.var_name);
+    io.attr("type", v.var_type);
+    io.text(v.var_value);
+}
+
+template <class Io, class SO>
+void sceneObjectFields(Io& io, SO& so) {  // <SO_Item locked finished>name</SO_Item>
+    io.text(so.name);
+    io.attr("locked", so.locked);
+    io.attr("finished", so.finished);
+}
+
+template <class Io, class Level>
+void levelFields(Io& io, Level& level) {  // <Level name class completed>
+    io.attr("name", level.name);
+    io.attr("class", level.lvlType);
+    io.attr("completed", level.completed);
+}
+
+template <class Io, class HO>
+void hiddenObjectFields(Io& io, HO& ho) {  // <HO_Item Count>name</HO_Item>
+    io.text(ho.name);
+    io.attr("Count", ho.count);
+}
+
+// <IO_Item code Count dynamicField>name</IO_Item>. The item field was once
+// read as "dynamicFields"; files with either name load.
+template <class Io, class IO>
+void itemFields(Io& io, IO& item) {
+    io.text(item.name);
+    io.attrIf(!item.code.empty(), "code", item.code);
+    io.attr("Count", item.count);
+    io.attrIf(item.dynamicFields != ";0", "dynamicField", item.dynamicFields, "dynamicFields");
+}
+
+template <class Io, class RO>
+void rememberedObjectFields(Io& io, RO& ro) {  // <RO_Item visible position>name</RO_Item>
+    io.text(ro.name);
+    io.attr("visible", ro.visible);
+    io.attr("position", ro.position);
+}
+
+// Writes one element per record under `parent`.
+template <class Record, class Fields>
+void writeAll(XmlNode parent, const char* name, const std::vector<Record>& records, Fields fields) {
+    for (const Record& r : records) {
+        FieldWriter w(parent.addChild(name));
+        fields(w, r);
+    }
+}
+
+// Reads every `name` element under `parent` (every element when name is
+// null) into a record and hands it on with its element.
+template <class Record, class Fields, class Keep>
+void readAll(const XmlNode& parent, const char* name, Fields fields, Keep keep) {
+    for (const XmlNode& e : name ? parent.children(name) : parent.children()) {
+        Record r;
+        FieldReader reader(e);
+        fields(reader, r);
+        keep(std::move(r), e);
+    }
 }
 
 void writeInventory(XmlNode root, const std::vector<InventoryEntry>& items) {
-    XmlNode inventory = root.addChild("Inventory");
-    for (const InventoryEntry& item : items) {
-        XmlNode e = inventory.addChild("Item", intText(item.count));
-        e.setAttr("name", item.name);
-        e.setAttr("code", item.code);
-    }
+    writeAll(root.addChild("Inventory"), "Item", items,
+             [](FieldWriter& w, const InventoryEntry& e) { inventoryFields(w, e); });
 }
 
 void writeRecords(XmlNode root, const Player& player, const Var_Stack* vars) {
@@ -54,38 +186,17 @@ void writeRecords(XmlNode root, const Player& player, const Var_Stack* vars) {
         for (const std::string& name : player.Morph_list) morph.addChild(name.c_str(), "1");
     }
     if (vars && !vars->empty()) {
-        XmlNode list = root.addChild("MF_VARS");
-        for (const MF_Var& v : vars->stack) {
-            XmlNode e = list.addChild("MF_Var", v.var_value);
-            e.setAttr("name", v.var_name);
-            e.setAttr("type", v.var_type);
-        }
+        writeAll(root.addChild("MF_VARS"), "MF_Var", vars->stack, [](FieldWriter& w, const MF_Var& v) { varFields(w, v); });
     }
-    XmlNode scene = root.addChild("SceneObjects");
-    for (const SO_Data& so : player.SO_list) {
-        XmlNode e = scene.addChild("SO_Item", so.name);
-        e.setAttr("locked", intText(so.locked));
-        e.setAttr("finished", intText(so.finished));
-    }
+    writeAll(root.addChild("SceneObjects"), "SO_Item", player.SO_list,
+             [](FieldWriter& w, const SO_Data& so) { sceneObjectFields(w, so); });
     for (const LvlData& level : player.Levels) {
         XmlNode l = root.addChild("Level");
-        l.setAttr("name", level.name);
-        l.setAttr("class", level.lvlType);
-        l.setAttr("completed", intText(level.completed));
-        for (const HO_Item_Data& ho : level.HO_item_list) {
-            l.addChild("HO_Item", ho.name).setAttr("Count", intText(ho.count));
-        }
-        for (const IO_Item_Data& io : level.IO_item_list) {
-            XmlNode e = l.addChild("IO_Item", io.name);
-            if (!io.code.empty()) e.setAttr("code", io.code);
-            e.setAttr("Count", intText(io.count));
-            if (io.dynamicFields != ";0") e.setAttr("dynamicField", io.dynamicFields);
-        }
-        for (const RO_Data& ro : level.RO_list) {
-            XmlNode e = l.addChild("RO_Item", ro.name);
-            e.setAttr("visible", intText(ro.visible));
-            e.setAttr("position", positionText(ro.position));
-        }
+        FieldWriter w(l);
+        levelFields(w, level);
+        writeAll(l, "HO_Item", level.HO_item_list, [](FieldWriter& w, const HO_Item_Data& r) { hiddenObjectFields(w, r); });
+        writeAll(l, "IO_Item", level.IO_item_list, [](FieldWriter& w, const IO_Item_Data& r) { itemFields(w, r); });
+        writeAll(l, "RO_Item", level.RO_list, [](FieldWriter& w, const RO_Data& r) { rememberedObjectFields(w, r); });
     }
 }
 
@@ -103,46 +214,23 @@ bool isElementName(std::string_view name) {
 
 void readLevel(const XmlNode& node, Player& player) {
     LvlData level;
-    level.name = node.attrOr("name", "");
-    level.lvlType = node.attrOr("class", "");
-    level.completed = toInt(node.attrOr("completed", ""));
-    for (const XmlNode& item : node.children()) {
-        const std::string kind = item.name();
-        if (kind == "HO_Item") {
-            level.addHOItem(item.text(), "", toInt(item.attrOr("Count", "")));
-        } else if (kind == "IO_Item") {
-            std::string field = item.attrOr("dynamicFields", "");
-            for (char& c : field) if (c == ':') c = ';';
-            const std::string count = item.attrOr("Count", "");
-            if (field.empty() || field == ":0" || field == ";0") field = item.attrOr("code", "") + ";" + count;
-            if (!field.empty()) level.addIOItem(item.text(), field, toInt(count));
-        } else if (kind == "RO_Item") {
-            level.addROItem(item.text(), toInt(item.attrOr("visible", "")), item.attrOr("position", ""));
-        }
-    }
+    FieldReader reader(node);
+    levelFields(reader, level);
+    // The records go through the level's own add functions, which merge
+    // repeated names and keep the counters.
+    readAll<HO_Item_Data>(node, "HO_Item", [](FieldReader& r, HO_Item_Data& ho) { hiddenObjectFields(r, ho); },
+                          [&](HO_Item_Data ho, const XmlNode&) { level.addHOItem(ho.name, "", ho.count); });
+    readAll<IO_Item_Data>(node, "IO_Item", [](FieldReader& r, IO_Item_Data& io) { itemFields(r, io); },
+                          [&](IO_Item_Data io, const XmlNode& e) {
+                              std::string field = io.dynamicFields;
+                              for (char& c : field) if (c == ':') c = ';';
+                              // No usable field: the level file's form from code and count.
+                              if (field.empty() || field == ";0") field = io.code + ";" + e.attrOr("Count", "");
+                              level.addIOItem(io.name, field, io.count);
+                          });
+    readAll<RO_Data>(node, "RO_Item", [](FieldReader& r, RO_Data& ro) { rememberedObjectFields(r, ro); },
+                     [&](RO_Data ro, const XmlNode&) { level.RO_list.push_back(std::move(ro)); });
     player.AddLevel(std::move(level));
-}
-
-SavedOptions readOptions(const XmlNode& node) {
-    SavedOptions o;
-    for (const XmlNode& e : node.children()) {
-        const std::string name = e.name();
-        const std::string text = e.text();
-        if (name == "FullScreen") o.FullScreen = toInt(text);
-        else if (name == "LowConfig") o.LowConfig = toInt(text);
-        else if (name == "CustomCursor") o.CustomCursor = toInt(text);
-        else if (name == "Sparkle") o.Sparkle = toInt(text);
-        else if (name == "MusicVol") o.MusicVol = toFloat(text);
-        else if (name == "EffectVol") o.EffectVol = toFloat(text);
-        else if (name == "EnvironmentVol") o.EnvironmentVol = toFloat(text);
-        else if (name == "CurrentPage") o.CurrentPage = toInt(text);
-        else if (name == "UnlockedPage") o.UnlockedPage = toInt(text);
-        else if (name == "CurrentPoemPage") o.CurrentPoemPage = toInt(text);
-        else if (name == "PageList") o.PageList = splitPageList(text);
-        else if (name == "Timer") o.Timer = toInt(text);
-        else if (name == "GameMode") o.GameMode = toInt(text);
-    }
-    return o;
 }
 
 } // namespace
@@ -163,7 +251,8 @@ std::vector<std::string> splitPageList(std::string_view text) { return split(tex
 std::string WriteSaveFile(const Player& player, const SaveFileData& live, const Var_Stack& vars) {
     XmlDocument doc;
     XmlNode root = doc.createRoot("PlayerData");
-    writeOptions(root.addChild("MF_OPTIONS"), live.options);
+    FieldWriter options(root.addChild("MF_OPTIONS"));
+    optionFields(options, live.options);
     writeInventory(root, live.inventory);
     Player safe = player;
     std::erase_if(safe.Morph_list, [](const std::string& n) { return !isElementName(n); });
@@ -196,7 +285,7 @@ std::string WriteDefaultSaveFile(const Player& defaults) {
 
 bool IsSaveDocument(const XmlDocument& doc) {
     XmlNode root = doc.root();
-    return root && root.name() == "PlayerData";
+    return root && root.name() == "PlayerData" && root.child("MF_OPTIONS") && root.child("SceneObjects");
 }
 
 SaveFileData ReadSaveFile(const XmlDocument& doc, Player& player, Var_Stack& vars) {
@@ -208,19 +297,18 @@ SaveFileData ReadSaveFile(const XmlDocument& doc, Player& player, Var_Stack& var
         if (kind == "Level") {
             readLevel(node, player);
         } else if (kind == "SceneObjects") {
-            for (const XmlNode& so : node.children()) {
-                player.addSOItem(so.text(), toInt(so.attrOr("locked", "")), toInt(so.attrOr("finished", "")));
-            }
+            readAll<SO_Data>(node, nullptr, [](FieldReader& r, SO_Data& so) { sceneObjectFields(r, so); },
+                             [&](SO_Data so, const XmlNode&) { player.addSOItem(so.name, so.locked, so.finished); });
         } else if (kind == "Inventory") {
-            for (const XmlNode& item : node.children("Item")) {
-                data.inventory.push_back(InventoryEntry{item.attrOr("name", ""), item.attrOr("code", ""), toInt(item.text())});
-            }
+            readAll<InventoryEntry>(node, "Item", [](FieldReader& r, InventoryEntry& e) { inventoryFields(r, e); },
+                                    [&](InventoryEntry e, const XmlNode&) { data.inventory.push_back(std::move(e)); });
         } else if (kind == "MF_VARS") {
-            for (const XmlNode& v : node.children()) {
-                vars.append(MF_Var{v.attrOr("name", ""), v.attrOr("type", ""), v.text()});
-            }
+            readAll<MF_Var>(node, nullptr, [](FieldReader& r, MF_Var& v) { varFields(r, v); },
+                            [&](MF_Var v, const XmlNode&) { vars.append(std::move(v)); });
         } else if (kind == "MF_OPTIONS") {
-            data.options = readOptions(node);
+            FieldReader reader(node);
+            data.options = SavedOptions{};
+            optionFields(reader, data.options);
         } else if (kind == "MORPHING") {
             for (const XmlNode& m : node.children()) player.addMorphing(m.name());
         }

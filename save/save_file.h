@@ -5,7 +5,7 @@
 // where the bytes go.
 #pragma once
 
-#include "core/xml.h"
+#include "base/xml.h"
 #include "save/progress.h"
 #include "save/var_stack.h"
 
@@ -50,7 +50,9 @@ std::string WriteSaveFile(const Player& player, const SaveFileData& live, const 
 // "House_Key" inventory entry; no variables.
 std::string WriteDefaultSaveFile(const Player& defaults);
 
-// True when the document is a save file at all (its root is PlayerData).
+// True when the document is a real save: a PlayerData root holding the
+// options and the scene objects, as every save the game writes does. A bare
+// <PlayerData/> is not one.
 bool IsSaveDocument(const XmlDocument& doc);
 // Appends the document's records to player and its variables to vars;
 // returns the options and inventory it holds. Unknown elements are ignored.

@@ -1,6 +1,6 @@
 #include "save/var_stack.h"
 
-#include "core/text.h"
+#include "base/text.h"
 
 #include <charconv>
 #include <cmath>

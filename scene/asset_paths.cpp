@@ -1,6 +1,6 @@
 #include "scene/asset_paths.h"
 
-#include "core/text.h"
+#include "base/text.h"
 
 namespace qm {
 

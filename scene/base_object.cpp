@@ -17,18 +17,20 @@ void BaseObject::InitClass(const BehaviourRegistry* registry) { qm::InitClass(*t
 void BaseObject::updateClass() { qm::updateClass(*this); }
 
 void BaseObject::shareMotion(Vec2& behaviourSpeed, Vec2& behaviourTarget) {
+    // Only the owned behaviour's vectors can be shared: they are reached
+    // through customClass, never kept as addresses.
     assert(customClass && &behaviourSpeed == &customClass->speed && &behaviourTarget == &customClass->target);
+    (void)behaviourSpeed, (void)behaviourTarget;
     motionShared_ = true;
-    speed = behaviourSpeed;
-    target = behaviourTarget;
 }
 
-void BaseObject::releaseMotion() { motionShared_ = false; }
-
-void BaseObject::writeMotionBack() {
-    if (!motionShared_ || !customClass) return;
-    customClass->speed = speed;
-    customClass->target = target;
+void BaseObject::releaseMotion() {
+    // The object keeps moving with the values it had.
+    if (sharedWith()) {
+        ownSpeed_ = customClass->speed;
+        ownTarget_ = customClass->target;
+    }
+    motionShared_ = false;
 }
 
 void BaseObject::releaseForUnload() {

@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "behaviours/behaviour_owner.h"
-#include "logic/event_registry.h"
+#include "events/event_registry.h"
 #include "math/math.h"
 #include "platform/graphics.h"
-#include "scene/attached_effect.h"
+#include "ports/attached_effect.h"
 
 namespace qm {
 
@@ -44,7 +44,6 @@ public:
     std::int32_t useEvent = 0;
     std::int32_t NameEvents = 0;
     Vec2 position;
-    Vec2 target;
     std::int32_t useTarget = 1;
     float aScale = 1.0f;
     Vec2 size;
@@ -56,7 +55,6 @@ public:
     std::vector<Sprite*> children;
     std::string childrenNames;
     Point pivotPoint;
-    Vec2 speed;
     std::int32_t enabled = 1;
     std::int32_t visible = 1;
     std::int32_t group = 0;
@@ -65,6 +63,16 @@ public:
     std::int32_t flipHorizontal = 0, flipVertical = 0;
     float counter = 0;                // phase of blink
     std::int32_t logicTimer = 0;
+
+    // The movement speed and target (the movement step moves the object by
+    // them). Once a behaviour has shared its vectors these are the
+    // behaviour's own speed and target: one value, so whatever the behaviour
+    // writes in any hook steers the object, and whatever the movement step or
+    // an object command writes the behaviour sees.
+    Vec2& speed() { return sharedWith() ? customClass->speed : ownSpeed_; }
+    const Vec2& speed() const { return sharedWith() ? customClass->speed : ownSpeed_; }
+    Vec2& target() { return sharedWith() ? customClass->target : ownTarget_; }
+    const Vec2& target() const { return sharedWith() ? customClass->target : ownTarget_; }
 
     // A pulsing value for behaviours: sin(counter degrees) / divisor.
     virtual float blink(float step, float divisor);
@@ -101,12 +109,12 @@ public:
     void shareMotion(Vec2& behaviourSpeed, Vec2& behaviourTarget) override;
     void releaseMotion() override;
 
-protected:
-    // The behaviour's speed and target steer this object: it takes them over
-    // when they are shared, and its movement step writes the result back
-    // into them, so both sides see one speed and one target. Kept as a flag
-    // (not as pointers) so a replaced behaviour can never be written through.
-    void writeMotionBack();
+private:
+    // Kept as a flag, not as pointers, so a behaviour that is gone can never
+    // be reached: without one the object's own vectors are used.
+    bool sharedWith() const { return motionShared_ && customClass; }
+    Vec2 ownSpeed_;
+    Vec2 ownTarget_;
     bool motionShared_ = false;
 };
 

@@ -1,6 +1,6 @@
 #include "scene/class_event_queue.h"
 
-#include "logic/event_manager.h"
+#include "events/event_manager.h"
 
 namespace qm {
 

@@ -1,6 +1,6 @@
 #include "scene/cursor.h"
 
-#include "core/frame_state.h"
+#include "base/frame_state.h"
 #include "platform/clock.h"
 #include "scene/mouse_holder.h"
 

@@ -1,8 +1,9 @@
 #include "scene/hotspot.h"
 
-#include "core/frame_state.h"
-#include "fx/effects_api.h"
-#include "gui/inventory_api.h"
+#include "base/frame_state.h"
+#include "base/log.h"
+#include "ports/effects_api.h"
+#include "ports/inventory_api.h"
 #include "platform/clock.h"
 #include "platform/random.h"
 #include "scene/cursor.h"
@@ -64,19 +65,26 @@ void onMouseEnter(SceneObject& h, HotspotEnv& env) {
     // A pressed hotspot stays "down" until the mouse leaves it, so resting on
     // it after the click does not let the next click press it again.
     if (h.state == "down") return;
-    if (h.state != "enter") env.rules.OnCodeHover(h.code, 0, h.locked);
+    if (h.state != "enter") {
+        env.log.debug("MouseEnter");
+        env.rules.OnCodeHover(h.code, 0, h.locked);
+    }
     tint(h, env, 0.4f);
     h.state = "enter";
 }
 
 void onMouseDown(SceneObject& h, HotspotEnv& env) {
     if (downArrowOff(h, env)) return;
-    if (h.state != "down" && h.locked == 0) env.rules.PressHotspot(h, "down");
+    if (h.state != "down") {
+        env.log.debug("MouseDown");
+        if (h.locked == 0) env.rules.PressHotspot(h, "down");
+    }
     h.state = "down";
     tint(h, env, 0.63f);
 }
 
 void onMouseLeave(SceneObject& h, HotspotEnv& env) {
+    env.log.debug("MouseLeave");
     h.state = "leave";
     tint(h, env, 0.1f);
     if (env.curScene.sname == "H18w" && h.code == "1118") env.cursor.state = CURSOR_ARROW;
@@ -114,7 +122,10 @@ void HotspotCursor(SceneObject& h, HotspotEnv& env) {
         f.cursorTime = now;
         if (h.arrow == "Up") {
             if (h.locked == 0) {
-                if (h.finished == 0) c.setState(CURSOR_UP);
+                // Unlike the other arrows, an open way up always shows its
+                // arrow: it is marked not finished again.
+                h.finished = 0;
+                c.setState(CURSOR_UP);
             } else if (colon) {
                 const bool frozen = h.code == "1100" && !env.progress.isCurLevelCompleted();
                 c.setState(frozen ? CURSOR_FROZEN : CURSOR_MAGNIFIER);

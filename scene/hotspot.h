@@ -17,6 +17,7 @@ namespace qm {
 
 class Clock;
 class Cursor;
+class Log;
 class Random;
 struct FrameState;
 struct Scene;
@@ -71,6 +72,7 @@ struct HotspotEnv {
     Cursor& cursor;
     const Scene& curScene;
     InteractionProgress& progress;
+    Log& log;                           // hover state changes go to the debug output
     InventoryApi* inventory = nullptr;  // may be absent
     EffectsApi* effects = nullptr;
     ImageRef hotspotMarker;       // the sparkle strip (may be null)

@@ -3,12 +3,12 @@
 #include <memory>
 #include <vector>
 
-#include "core/frame_state.h"
-#include "core/log.h"
-#include "core/text.h"
-#include "gui/inventory_api.h"
-#include "gui/notes_api.h"
-#include "logic/event_manager.h"
+#include "base/frame_state.h"
+#include "base/log.h"
+#include "base/text.h"
+#include "ports/inventory_api.h"
+#include "ports/notes_api.h"
+#include "events/event_manager.h"
 #include "scene/mouse_holder.h"
 #include "scene/scene_lists.h"
 

@@ -2,8 +2,8 @@
 
 #include <sstream>
 
-#include "core/log.h"
-#include "core/text.h"
+#include "base/log.h"
+#include "base/text.h"
 
 namespace qm {
 

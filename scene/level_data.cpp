@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "core/frame_state.h"
-#include "core/log.h"
-#include "core/text.h"
-#include "core/xml.h"
+#include "base/frame_state.h"
+#include "base/log.h"
+#include "base/text.h"
+#include "base/xml.h"
 #include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/random.h"

@@ -1,11 +1,48 @@
 #include "scene/level_reader.h"
 
-#include "core/log.h"
-#include "core/text.h"
+#include "base/log.h"
+#include "base/text.h"
 #include "scene/scene_object.h"
 #include "scene/sprite.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
 namespace qm {
+
+namespace {
+
+// The accepted range of every number in a level file. Fields not listed take
+// the general range, wide enough for any position, size, layer or flag.
+struct NumberRange {
+    std::string_view field;
+    double lo, hi;
+};
+constexpr NumberRange kGeneralRange{"", -1e6, 1e6};
+constexpr NumberRange kRanges[] = {
+    {"animationTime", -1000, 1000},  // frames per second
+    {"fps", -1000, 1000},            // a sequence's frames per second
+    {"cellWidth", 0, 16384},
+    {"cellHeight", 0, 16384},
+    {"cellCountX", -1, 16384},
+    {"cellCountY", -1, 16384},
+    {"frameCount", 0, 65536},
+};
+
+const NumberRange& rangeOf(std::string_view field) {
+    for (const NumberRange& r : kRanges)
+        if (r.field == field) return r;
+    return kGeneralRange;
+}
+
+std::string numberText(double value) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%g", value);
+    return text;
+}
+
+} // namespace
 
 RecordReader::RecordReader(const XmlNode& record, Log& log, std::string file)
     : record_(record), log_(log), file_(std::move(file)), object_(record.attrOr("name", "")) {}
@@ -26,20 +63,34 @@ void RecordReader::reportBad(const char* element, const std::string& value) cons
     log_.console(msg);
 }
 
+double RecordReader::clamped(const char* element, double value) const {
+    const NumberRange& range = rangeOf(element);
+    if (std::isnan(value)) value = 0;
+    if (value >= range.lo && value <= range.hi) return value;
+    const double fixed = std::clamp(value, range.lo, range.hi);
+    const std::string msg = "Level file " + file_ + ": object \"" + object_ + "\" has " + element + " " +
+                            numberText(value) + " out of range; " + numberText(fixed) + " is used";
+    log_.line(msg);
+    log_.console(msg);
+    return fixed;
+}
+
+int RecordReader::inRange(const char* field, int value) const { return static_cast<int>(clamped(field, value)); }
+
 int RecordReader::integer(const char* element) const {
     if (!has(element)) return 0;
     const std::string t = text(element);
-    if (auto v = parseInt(t)) return *v;
-    reportBad(element, t);
-    return toInt(t);
+    std::optional<int> v = parseInt(t);
+    if (!v) reportBad(element, t);
+    return static_cast<int>(clamped(element, v ? *v : toInt(t)));
 }
 
 float RecordReader::decimal(const char* element) const {
     if (!has(element)) return 0.0f;
     const std::string t = text(element);
-    if (auto v = parseFloat(t)) return *v;
-    reportBad(element, t);
-    return toFloat(t);
+    std::optional<float> v = parseFloat(t);
+    if (!v) reportBad(element, t);
+    return static_cast<float>(clamped(element, v ? *v : toFloat(t)));
 }
 
 Vec2 RecordReader::pair(const char* element) const {
@@ -50,32 +101,31 @@ Vec2 RecordReader::pair(const char* element) const {
         if (!p.empty()) parts.push_back(std::move(p));
     auto x = parts.size() == 2 ? parseFloat(parts[0]) : std::nullopt;
     auto y = parts.size() == 2 ? parseFloat(parts[1]) : std::nullopt;
-    if (!x || !y) {
-        reportBad(element, t);
-        return {parts.size() > 0 ? toFloat(parts[0]) : 0.0f, parts.size() > 1 ? toFloat(parts[1]) : 0.0f};
-    }
-    return {*x, *y};
+    if (!x || !y) reportBad(element, t);
+    const float rawX = x ? *x : parts.size() > 0 ? toFloat(parts[0]) : 0.0f;
+    const float rawY = y ? *y : parts.size() > 1 ? toFloat(parts[1]) : 0.0f;
+    return {static_cast<float>(clamped(element, rawX)), static_cast<float>(clamped(element, rawY))};
 }
 
 namespace {
 
-std::vector<seqType> readSequences(const std::string& text) {
+std::vector<seqType> readSequences(const RecordReader& in, const std::string& text) {
     std::vector<seqType> out;
     for (const auto& token : split(trim(text), ' ')) {
         if (token.empty()) continue;
         auto f = split(token, ':');
         if (f.size() < 2) continue;
-        auto field = [&](std::size_t i) { return i < f.size() ? toInt(f[i]) : 0; };
+        auto field = [&](std::size_t i, const char* name) { return in.inRange(name, i < f.size() ? toInt(f[i]) : 0); };
         seqType s;
         s.name = f[0];
-        s.fromFrame = field(1);
-        s.toFrame = field(2);
-        s.fps = field(3);
-        s.first = field(4);
-        s.animationCycle = field(5);
-        s.randomStart = field(6);
-        s.animationPingPong = field(7);
-        s.animationReverse = field(8);
+        s.fromFrame = field(1, "fromFrame");
+        s.toFrame = field(2, "toFrame");
+        s.fps = field(3, "fps");
+        s.first = field(4, "first");
+        s.animationCycle = field(5, "animationCycle");
+        s.randomStart = field(6, "randomStart");
+        s.animationPingPong = field(7, "animationPingPong");
+        s.animationReverse = field(8, "animationReverse");
         out.push_back(std::move(s));
     }
     return out;
@@ -122,7 +172,7 @@ void readSpriteRecord(const RecordReader& in, Sprite& s) {
     if (in.has("multiSequence")) {
         m.multiSeqence = in.integer("multiSequence");
         const std::string seqText = in.text("sequences");
-        m.SEQUENCES = readSequences(seqText);
+        m.SEQUENCES = readSequences(in, seqText);
         if (trim(seqText).empty()) m.multiSeqence = 0;
     }
     m.animationTime = static_cast<int>(in.decimal("animationTime"));

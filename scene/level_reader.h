@@ -1,12 +1,14 @@
 // Reads the object records of a level file into sprites and hotspots. Values
 // become typed where they are read; a value that is not what the file format
 // expects is reported with the file and the object's name, then read the
-// lenient way (text that is not a number is 0).
+// lenient way (text that is not a number is 0). Every number is also checked
+// against its field's range here (one table in level_reader.cpp) and clamped
+// into it, so no later arithmetic on it can overflow.
 #pragma once
 
 #include <string>
 
-#include "core/xml.h"
+#include "base/xml.h"
 #include "math/math.h"
 
 namespace qm {
@@ -27,9 +29,13 @@ public:
     float decimal(const char* element) const;
     // Two decimals separated by a blank.
     Vec2 pair(const char* element) const;
+    // A number read from inside a field's text (the sequence lists), checked
+    // against the range of `field` like the others.
+    int inRange(const char* field, int value) const;
 
 private:
     void reportBad(const char* element, const std::string& value) const;
+    double clamped(const char* element, double value) const;
 
     XmlNode record_;
     Log& log_;

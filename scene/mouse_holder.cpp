@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "core/frame_state.h"
+#include "base/frame_state.h"
 #include "platform/clock.h"
 #include "platform/graphics.h"
 

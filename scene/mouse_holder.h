@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "gui/inventory_api.h"
+#include "ports/inventory_api.h"
 #include "math/math.h"
 
 namespace qm {

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "core/frame_state.h"
+#include "base/frame_state.h"
 
 namespace qm {
 

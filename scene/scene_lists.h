@@ -4,10 +4,11 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
-#include "logic/event_registry.h"
+#include "events/event_registry.h"
 #include "scene/scene.h"
 #include "scene/scene_object.h"
 #include "scene/sprite.h"
@@ -28,6 +29,10 @@ struct SceneLists {
     std::int32_t nextId() { return ++objectCounter; }
     std::shared_ptr<Sprite> findSprite(const std::string& name) const;
     std::shared_ptr<SceneObject> findHotspot(const std::string& name) const;
+    // Takes every hotspot the predicate picks out of the scene: its registry
+    // entry first, so no event can reach it once it is gone. Returns the
+    // hotspots removed, in list order.
+    std::vector<std::shared_ptr<SceneObject>> removeHotspots(const std::function<bool(const SceneObject&)>& pick);
 };
 
 } // namespace qm

@@ -8,8 +8,8 @@
 #include <memory>
 #include <string>
 
-#include "logic/event_registry.h"
-#include "scene/attached_effect.h"
+#include "events/event_registry.h"
+#include "ports/attached_effect.h"
 
 namespace qm {
 

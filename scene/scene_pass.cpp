@@ -4,10 +4,10 @@
 #include <cmath>
 
 #include "behaviours/behaviour_driver.h"
-#include "core/frame_state.h"
-#include "core/log.h"
-#include "core/text.h"
-#include "logic/event_manager.h"
+#include "base/frame_state.h"
+#include "base/log.h"
+#include "base/text.h"
+#include "events/event_manager.h"
 #include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/input.h"
@@ -160,12 +160,10 @@ MouseContact ScenePass::SceneSteps::testMouse(Sprite& s) {
         if (!inside && !cornerZone && !locked) p.env_.events.AddEvent(COMMAND_EVENT, "CloseWin2", 10);
     }
 
-    if (s.class_ == "P6_Class" && p.hooks.P6ShowsFirstFrame && p.hooks.P6ShowsFirstFrame()) s.frame = 0;
-    frame_ = drawableFrame(*s.image, s.getFrame());
-
     p.env_.graphics.resetCollisions();
     const bool codeAllows = !p.hooks.CheckCode || p.hooks.CheckCode("O-" + s.code);
-    if (s.useMouseEvents != 1 || s.visible != 1 || !codeAllows || !p.mouseTest(s, frame_)) return MouseContact::None;
+    if (s.useMouseEvents != 1 || s.visible != 1 || !codeAllows) return MouseContact::None;
+    if (!p.mouseTest(s, drawableFrame(*s.image, s.getFrame()))) return MouseContact::None;
     if (f.mouseHit) return MouseContact::Hit;
     if (s.class_ == "IO_Class") {
         if (p.hooks.SetCursorState) p.hooks.SetCursorState(1);
@@ -183,6 +181,10 @@ void ScenePass::SceneSteps::drawSelf(Sprite& s) {
     ScenePass& p = pass_;
     Graphics& g = p.env_.graphics;
     g.setAlpha(alpha_ * p.env_.frame.globalAlpha);
+    // The frame is taken only now, after the behaviour's second Update and
+    // the puzzle hook, so a frame set there shows in this very frame.
+    if (s.class_ == "P6_Class" && p.hooks.P6ShowsFirstFrame && p.hooks.P6ShowsFirstFrame()) s.frame = 0;
+    const int frame = drawableFrame(*s.image, s.getFrame());
 
     const std::int64_t now = p.env_.clock.millis();
     if (now - p.lastShake > kShakeInterval) {
@@ -190,7 +192,7 @@ void ScenePass::SceneSteps::drawSelf(Sprite& s) {
         p.shakeX = p.screenShake ? static_cast<float>(p.env_.random.range(-2, 2)) : 0.0f;
         p.shakeY = p.screenShake ? static_cast<float>(p.env_.random.range(-1, 1)) : 0.0f;
     }
-    if (s.visible == 1) g.drawImage(*s.image, s.position.x + p.shakeX, s.position.y + p.shakeY, frame_);
+    if (s.visible == 1) g.drawImage(*s.image, s.position.x + p.shakeX, s.position.y + p.shakeY, frame);
 }
 
 void ScenePass::SceneSteps::afterDraw(Sprite& s) {

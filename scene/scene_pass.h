@@ -83,7 +83,6 @@ private:
     private:
         ScenePass& pass_;
         float alpha_ = 1;  // the blendColor alpha of this frame (lights flicker)
-        int frame_ = 0;    // the strip frame tested and drawn this frame
     };
     // A front object: moved and drawn plain (no colour, shake or mouse).
     class FrontSteps final : public SpriteFrameSteps {

@@ -5,10 +5,10 @@
 #include <sstream>
 
 #include "behaviours/behaviour_driver.h"
-#include "core/frame_state.h"
-#include "core/log.h"
-#include "core/text.h"
-#include "logic/event_manager.h"
+#include "base/frame_state.h"
+#include "base/log.h"
+#include "base/text.h"
+#include "events/event_manager.h"
 #include "platform/clock.h"
 #include "platform/random.h"
 #include "scene/asset_paths.h"
@@ -123,7 +123,7 @@ void Sprite::Init(SceneServices& env) {
 }
 
 void Sprite::Update(SceneServices& env) {
-    const bool moving = speed.x != 0 || speed.y != 0 || rotSpeed != 0 || autoRotation != 0;
+    const bool moving = speed().x != 0 || speed().y != 0 || rotSpeed != 0 || autoRotation != 0;
     if (!imageMap.animated && !moving) return;
     if (moving && env.clock.millis() - updateTime >= kMoveTick) {
         updateTime = env.clock.millis();
@@ -148,44 +148,47 @@ void Sprite::moveTick(SceneServices& env) {
     }
     if (customClass) customClass->rSpeed = rotSpeed;
 
+    // One speed and one target, the behaviour's when it shares them: what
+    // OnTargetPos writes below is the next leg, not overwritten afterwards.
+    Vec2& v = speed();
+    const Vec2& to = target();
     if (useTarget == 1) {
-        const bool wasMoving = speed.x != 0 || speed.y != 0;
+        const bool wasMoving = v.x != 0 || v.y != 0;
         // Speeds are magnitudes: the direction always comes from the target.
-        const float sx = kStepFactor * std::fabs(speed.x);
-        if (std::fabs(position.x - target.x) < sx) {
-            speed.x = 0;
-            position.x = target.x;
+        const float sx = kStepFactor * std::fabs(v.x);
+        if (std::fabs(position.x - to.x) < sx) {
+            v.x = 0;
+            position.x = to.x;
         }
-        if (position.x > target.x) position.x -= sx;
-        else if (position.x < target.x) position.x += sx;
-        else speed.x = 0;
+        if (position.x > to.x) position.x -= sx;
+        else if (position.x < to.x) position.x += sx;
+        else v.x = 0;
 
-        const float sy = kStepFactor * std::fabs(speed.y);
-        if (std::fabs(position.y - target.y) < sy) {
-            speed.y = 0;
-            position.y = target.y;
+        const float sy = kStepFactor * std::fabs(v.y);
+        if (std::fabs(position.y - to.y) < sy) {
+            v.y = 0;
+            position.y = to.y;
         }
         bool yArrived = false;
-        if (position.y > target.y) position.y -= sy;
-        else if (position.y < target.y) position.y += sy;
+        if (position.y > to.y) position.y -= sy;
+        else if (position.y < to.y) position.y += sy;
         else {
-            speed.y = 0;
+            v.y = 0;
             yArrived = true;
         }
         // A repositionable object records where it came to rest, whichever
         // axis arrived last (a purely horizontal move must be saved too).
-        if (wasMoving && speed.x == 0 && speed.y == 0 && class_ == "RO_Class")
+        if (wasMoving && v.x == 0 && v.y == 0 && class_ == "RO_Class")
             env.events.AddEvent(OBJECT_EVENT,
-                                name + ":updateRO:" + std::to_string(visible) + "," + numberText(target.x) + " " +
-                                    numberText(target.y),
+                                name + ":updateRO:" + std::to_string(visible) + "," + numberText(to.x) + " " +
+                                    numberText(to.y),
                                 32);
         if (yArrived) NotifyTargetReached(*this);
     } else {
-        position.x += kStepFactor * speed.x;
-        position.y += kStepFactor * speed.y;
+        position.x += kStepFactor * v.x;
+        position.y += kStepFactor * v.y;
     }
 
-    writeMotionBack();
     if (effect) {
         if (effect->finished()) effect.reset();
         else effect->setPosition(position.x, position.y);

@@ -2,7 +2,7 @@
 # Installs the Debian packages the build, the demo game and the tests need,
 # when any is missing. Sourced by scripts/play and scripts/test.
 QM_PACKAGES=(
-  build-essential cmake ninja-build pkg-config python3
+  build-essential cmake ninja-build pkg-config python3 ccache
   libsdl2-dev libxml2-dev libpng-dev libjpeg-dev libfreetype-dev
   libogg-dev libvorbis-dev libtheora-dev libopenal-dev
   libgtest-dev libgmock-dev

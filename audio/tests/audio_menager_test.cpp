@@ -1,10 +1,13 @@
 // The audio manager's rules, checked frame by frame on the virtual clock
 // against the recording driver.
 #include "audio/audio_menager.h"
-#include "core/text.h"
+#include "base/text.h"
 #include "platform/audio/recording_driver.h"
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <fstream>
 #include <set>
@@ -128,6 +131,35 @@ TEST_F(AudioTest, DefinitionFileIsReadFromTheGameDirectory) {
     driver.addFile((dir / "data/audio/fx/click3.ogg").generic_string(), 300);
     ASSERT_NE(fromFile.PlaySnd("click3", 1.0f, 0), nullptr);
     EXPECT_TRUE(fromFile.findSound("click3")->channel);
+    std::filesystem::remove_all(dir);
+}
+
+// A folder named like the definition file and a pipe named like a sound file
+// are refused at once with a reason, not read for ever or waited on.
+TEST_F(AudioTest, FoldersAndPipesUnderDataFileNamesAreRefused) {
+    auto dir = std::filesystem::temp_directory_path() / ("qm_audio_hostile_" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir / "data/managed/sounds.xml");
+    AudioMenager hostile(driver, clock, random, log, dir);
+    hostile.LoadSounds();
+    EXPECT_TRUE(log.saw("Error - Can't Load sounds from xml"));
+    EXPECT_TRUE(log.saw("sounds.xml is a folder"));
+    EXPECT_TRUE(hostile.SoundList.empty());
+
+    std::filesystem::remove(dir / "data/managed/sounds.xml");
+    std::ofstream(dir / "data/managed/sounds.xml") << R"(<sounds><Sound name="hiss" filename="fx/hiss.ogg" looping="0" channel="effects"/></sounds>)";
+    std::filesystem::create_directories(dir / "data/audio/fx");
+    ASSERT_EQ(::mkfifo((dir / "data/audio/fx/hiss.ogg").c_str(), 0600), 0);
+    RecordingAudioDriver disk(clock);
+    disk.setReadFilesOnDisk(true);
+    ASSERT_EQ(AudioMenager::OpenOutput(disk, log), 0);
+    AudioMenager fromDisk(disk, clock, random, log, dir);
+    fromDisk.LoadSounds();
+    MFSound* hiss = fromDisk.PlaySnd("hiss", 1.0f, 0);
+    ASSERT_NE(hiss, nullptr);
+    EXPECT_FALSE(hiss->channel);
+    EXPECT_TRUE(log.saw("hiss.ogg is a pipe"));
+    EXPECT_TRUE(log.saw("Can't load the sound file: data/audio/fx/hiss.ogg"));
     std::filesystem::remove_all(dir);
 }
 

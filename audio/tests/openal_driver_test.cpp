@@ -317,8 +317,24 @@ TEST_F(OpenALTest, DamagedFilesNeverCrashTheDecoder) {
         }
         exercise(bad);
     }
+    // A crash or a bad read here is reported by the sanitizer build. What a
+    // plain run checks: the damage left the driver whole. Every channel it
+    // made was stopped and let go, and the undamaged file still plays, both
+    // decoded whole and streamed.
     driver.pump();
-    SUCCEED();
+    EXPECT_EQ(driver.activeChannels(), 0u);
+    writeFile(file, good);
+    for (bool stream : {false, true}) {
+        SCOPED_TRACE(stream ? "streamed" : "decoded whole");
+        auto sound = driver.load(file, false, stream);
+        ASSERT_NE(sound, nullptr);
+        auto channel = sound->cue();
+        ASSERT_NE(channel, nullptr);
+        channel->resume();
+        driver.pump();
+        EXPECT_TRUE(channel->isPlaying());
+        channel->stop();
+    }
 }
 
 } // namespace

@@ -5,10 +5,9 @@
 
 #include "core/debug_settings.h"
 #include "core/game_clock.h"
-#include "core/log.h"
-#include "core/runner.h"
+#include "base/log.h"
 #include "core/script.h"
-#include "core/text.h"
+#include "base/text.h"
 #include "platform/clock.h"
 #include "platform/files.h"
 
@@ -105,18 +104,51 @@ TEST(MFTimeTest, FormatsPlayedTimeAndExcludesPauses) {
     EXPECT_EQ(p.Update(), "00:00:05");
 }
 
-TEST(MFTimeTest, PenaltiesAreRateLimited) {
+TEST(MFTimeTest, PenaltiesAddTheirAmountAtMostOnceWithinFiveSeconds) {
+    // A level switch costs 15 s and a skipped puzzle 15 min; two penalties
+    // within 5 s of each other count once, whichever kind they are.
+    struct Step { std::int64_t advanceMs; bool skip; const char* played; };
+    const Step steps[] = {
+        {0, false, "00:00:15"},       // the first level switch
+        {4000, false, "00:00:19"},    // 4 s later: guarded
+        {1001, false, "00:00:35"},    // 5.001 s after the first: counted
+        {5000, false, "00:00:40"},    // exactly 5 s: still guarded
+        {1, true, "00:15:40"},        // a skip just past the gap
+        {3000, true, "00:15:43"},     // a skip within 5 s: guarded
+        {3000, false, "00:16:01"},    // a switch 6 s after the skip: counted
+    };
     VirtualClock clock(100'000);
     MFTime t(clock);
-    t.LevelPenalty();
-    clock.advance(4000);
-    t.LevelPenalty();  // within 15 s: no second penalty
-    EXPECT_EQ(t.Update(), "00:15:04");
-    clock.advance(16'000);
-    t.LevelPenalty();
-    EXPECT_EQ(t.Update(), "00:30:20");
-    t.loadTime(60);
-    EXPECT_EQ(t.Update(), "00:31:20");
+    for (const Step& s : steps) {
+        clock.advance(s.advanceMs);
+        if (s.skip) t.SkipPenalty();
+        else t.LevelPenalty();
+        EXPECT_EQ(t.Update(), s.played) << "after +" << s.advanceMs << " ms";
+    }
+}
+
+TEST(MFTimeTest, LongPlayedTimesFitAndOutOfRangeSavesAreClamped) {
+    struct Case { std::int64_t seconds; bool inRange; const char* played; };
+    const Case cases[] = {
+        {60, true, "00:01:00"},
+        {2'147'484, true, "596:31:24"},          // times 1000 passes the 32-bit range
+        {2'147'483'647, false, "99999:00:00"},   // the largest a save's int holds
+        {-5, false, "00:00:00"},
+    };
+    for (const Case& c : cases) {
+        VirtualClock clock(1000);
+        MFTime t(clock);
+        EXPECT_EQ(t.loadTime(c.seconds), c.inRange) << c.seconds;
+        EXPECT_EQ(t.Update(), c.played) << c.seconds;
+    }
+    // A long game keeps counting: penalties on top of a loaded time.
+    VirtualClock clock(1000);
+    MFTime t(clock);
+    t.loadTime(2'147'484);
+    clock.advance(10'000);
+    t.SkipPenalty();
+    t.Update();
+    EXPECT_EQ(t.timer, 2'147'484 + 10 + 900);
 }
 
 TEST(FPSTest, FirstCallClosesAWindowAtOnce) {
@@ -142,7 +174,8 @@ TEST(ScriptTest, ParsesEveryCommandAndReportsBadLines) {
     EXPECT_EQ((*ok)[5].ms, 200);
     EXPECT_EQ((*ok)[6].text, "anna");
 
-    const char* bad[] = {"wait", "wait -5", "move 1", "click a b", "key NoSuchKey", "hold Escape", "jump 1", "screenshot"};
+    const char* bad[] = {"wait", "wait -5", "move 1", "click a b", "key NoSuchKey", "hold Escape", "jump 1", "screenshot",
+                         "key Left Alt+", "key +Return", "key Left Alt+NoSuchKey"};
     for (const char* b : bad) {
         EXPECT_FALSE(parseScript(std::string("wait 1\n") + b, &error)) << b;
         EXPECT_EQ(error.rfind("line 2:", 0), 0u) << error;
@@ -150,7 +183,8 @@ TEST(ScriptTest, ParsesEveryCommandAndReportsBadLines) {
 }
 
 TEST(ScriptTest, ClickPressesThenReleasesAndWaitsUseTheClock) {
-    auto cmds = parseScript("click 100 200\nwait 50\nkey A\nquit\n", nullptr);
+    // "Left Alt+A": the held key goes down and comes up with A.
+    auto cmds = parseScript("click 100 200\nwait 50\nkey Left Alt+A\nquit\n", nullptr);
     ASSERT_TRUE(cmds);
     ScriptPlayer p(*cmds);
     InputState in;
@@ -166,25 +200,15 @@ TEST(ScriptTest, ClickPressesThenReleasesAndWaitsUseTheClock) {
     EXPECT_FALSE(in.keyDown(Key::A));
     p.update(120, in, req);
     EXPECT_TRUE(in.keyDown(Key::A));
+    EXPECT_TRUE(in.keyDown(Key::LeftAlt));
     p.update(150, in, req);
+    EXPECT_FALSE(in.keyDown(Key::A));
+    EXPECT_FALSE(in.keyDown(Key::LeftAlt));
+    EXPECT_EQ(in.keyHit(Key::LeftAlt), 1);
     EXPECT_FALSE(req.quit);
     p.update(180, in, req);
     EXPECT_TRUE(req.quit);
     EXPECT_TRUE(p.finished());
-}
-
-TEST(ArgumentsTest, OptionsAndErrors) {
-    std::string error;
-    auto o = parseArguments({"--headless", "--game", "g", "--frames", "10", "--windowed"}, "def", &error);
-    ASSERT_TRUE(o);
-    EXPECT_TRUE(o->headless);
-    EXPECT_TRUE(o->windowed);
-    EXPECT_EQ(o->gameDir, "g");
-    EXPECT_EQ(o->maxFrames, 10);
-    EXPECT_EQ(parseArguments({}, "def", &error)->gameDir, "def");
-    EXPECT_FALSE(parseArguments({"--game"}, "def", &error));
-    EXPECT_FALSE(parseArguments({"--frames", "x"}, "def", &error));
-    EXPECT_FALSE(parseArguments({"--bogus"}, "def", &error));
 }
 
 TEST(TextTest, LenientAndStrictNumbers) {

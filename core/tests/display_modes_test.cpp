@@ -3,8 +3,8 @@
 #include <set>
 
 #include "core/display_modes.h"
-#include "core/frame_state.h"
-#include "core/log.h"
+#include "base/frame_state.h"
+#include "base/log.h"
 #include "platform/clock.h"
 #include "platform/display.h"
 
@@ -139,6 +139,9 @@ TEST_F(DisplayFixture, FullScreenFallsBackTo60HzThenToAWindow) {
     EXPECT_EQ(d.opened.back(), (DisplayMode{800, 500, 0, 60}));
     EXPECT_EQ(f.fullscreen, 0);  // saved as windowed
     EXPECT_TRUE(log.saw("Graphics Mode Fail ! "));
+    // The chosen mode is kept: only a mode that opens changes it.
+    EXPECT_EQ(g.realWidth, 1920);
+    EXPECT_EQ(g.realHeight, 1080);
 }
 
 TEST_F(DisplayFixture, UnlistedFullScreenFailureOpensASensibleWindow) {
@@ -148,7 +151,42 @@ TEST_F(DisplayFixture, UnlistedFullScreenFailureOpensASensibleWindow) {
     game.SetSceneWindow();
     // The watch has not run yet: the window is sized from the real desktop.
     EXPECT_EQ(fake.opened.back(), (DisplayMode{1780, 1112, 0, 30}));
-    EXPECT_EQ(frame.fullscreen, 0);
+    // The emergency window keeps the player's choice and the chosen mode.
+    EXPECT_EQ(frame.fullscreen, 1);
+    EXPECT_EQ(game.realWidth, 640);
+    EXPECT_EQ(game.realHeight, 480);
+}
+
+TEST_F(DisplayFixture, RefreshRateFollowsFixFPS) {
+    struct Case { int fixFps; int hertz; };
+    for (const Case c : {Case{1, 30}, Case{0, 0}}) {
+        for (int full : {0, 1}) {
+            FakeDisplay d;
+            d.list = fake.list;
+            FrameState f;
+            f.fullscreen = full;
+            GameDisplay g(d, log, clock, f);
+            g.FixFPS = c.fixFps;
+            g.SetSceneWindow();
+            ASSERT_EQ(d.opened.size(), 1u);
+            EXPECT_EQ(d.opened.back().hertz, c.hertz) << "FixFPS " << c.fixFps << " full screen " << full;
+            EXPECT_EQ(g.graphicsHertz, c.hertz);
+        }
+    }
+}
+
+TEST_F(DisplayFixture, FirstCallOpensTheModeEvenWhenTheBackBufferHasItsSize) {
+    // The platform's first window is hidden at 1024 x 640; a windowed start
+    // that asks for that size must still open (and so show) it.
+    fake.back = {1024, 640};
+    fake.full = false;
+    frame.fullscreen = 0;
+    game.SetSceneWindow();
+    ASSERT_EQ(fake.opened.size(), 1u);
+    EXPECT_EQ(fake.opened.back(), (DisplayMode{1024, 640, 0, 30}));
+    EXPECT_FALSE(log.saw("Trying to set same Graphic Mode Again So Return"));
+    game.SetSceneWindow();
+    EXPECT_EQ(fake.opened.size(), 1u);
 }
 
 TEST_F(DisplayFixture, SameModeTwiceOpensOnce) {
@@ -208,6 +246,9 @@ TEST_F(DisplayFixture, ResetScreenReopensOrFallsBack) {
     game.ResetScreen();
     EXPECT_EQ(fake.opened.back(), (DisplayMode{800, 600, 0, 30}));
     EXPECT_EQ(frame.fullscreen, 0);
+    EXPECT_EQ(game.realWidth, 1920);  // the failed re-open changes no chosen mode
+    EXPECT_EQ(game.realHeight, 1080);
+    EXPECT_NEAR(game.ratioW, 1.6, 1e-4);
 
     fake.failing.clear();
     fake.desktop = {1280, 1024};

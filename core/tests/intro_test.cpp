@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "core/intro.h"
-#include "core/log.h"
+#include "base/log.h"
 #include "platform/audio/recording_driver.h"
 #include "platform/clock.h"
 #include "platform/image_codec.h"

@@ -1,9 +1,9 @@
 // The hover rules: what resting the pointer on a hotspot does (mostly a note
 // depending on a variable), keyed by code, in rule order.
-#include "core/frame_state.h"
-#include "gui/inventory_api.h"
-#include "gui/notes_api.h"
-#include "gui/tutorials_api.h"
+#include "base/frame_state.h"
+#include "ports/inventory_api.h"
+#include "ports/notes_api.h"
+#include "ports/tutorials_api.h"
 #include "logic/item_codes.h"
 #include "scene/mouse_holder.h"
 #include "scene/scene_lists.h"

@@ -1,9 +1,9 @@
 // The entry rules, run after the new level became the current scene; keyed
 // by the scene entered, in rule order; each receives the level parameter.
-#include "core/frame_state.h"
-#include "core/log.h"
-#include "fx/effects_api.h"
-#include "gui/tutorials_api.h"
+#include "base/frame_state.h"
+#include "base/log.h"
+#include "ports/effects_api.h"
+#include "ports/tutorials_api.h"
 #include "logic/item_codes.h"
 #include "logic/level_hooks.h"
 #include "save/var_stack.h"
@@ -73,15 +73,8 @@ void enterH4(RuleContext& ctx, const std::string&) {
 
 void enterH18w(RuleContext& ctx, const std::string&) {
     if (getInt(ctx, "H18w_PlankState") != 3) return;
-    auto& list = ctx.lists.sceneHotspots;
-    for (auto it = list.begin(); it != list.end();) {
-        if ((*it)->class_ == "Standard") {
-            ctx.log.line("DisableStandardSO >> " + (*it)->name);
-            it = list.erase(it);
-        } else {
-            ++it;
-        }
-    }
+    const auto removed = ctx.lists.removeHotspots([](const SceneObject& h) { return h.class_ == "Standard"; });
+    for (const auto& h : removed) ctx.log.line("DisableStandardSO >> " + h->name);
 }
 
 void enterH41(RuleContext& ctx, const std::string&) {

@@ -1,11 +1,11 @@
 // The named commands, in rule order: the general commands of the game and
 // the scene commands whose scripts the game design gives.
-#include "core/frame_state.h"
-#include "fx/effects_api.h"
-#include "gui/diary_api.h"
-#include "gui/notes_api.h"
-#include "gui/tutorials_api.h"
-#include "logic/event_manager.h"
+#include "base/frame_state.h"
+#include "ports/effects_api.h"
+#include "ports/diary_api.h"
+#include "ports/notes_api.h"
+#include "ports/tutorials_api.h"
+#include "events/event_manager.h"
 #include "logic/item_codes.h"
 #include "logic/level_hooks.h"
 #include "logic/named_commands.h"

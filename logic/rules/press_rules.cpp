@@ -1,6 +1,6 @@
 // The press rules: may an unlocked hotspot clicked without an item be
 // pressed; keyed by code, in rule order. Every other code may.
-#include "logic/event_manager.h"
+#include "events/event_manager.h"
 #include "logic/item_codes.h"
 
 namespace qm {

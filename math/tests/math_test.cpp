@@ -1,8 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "core/log.h"
+#include "base/log.h"
 #include "math/math.h"
-#include "platform/recording_graphics.h"
 
 namespace qm {
 namespace {
@@ -75,21 +74,6 @@ TEST(HitTests, NegativeRectangleIsLoggedAndTested) {
     const HitTestDebug sink{nullptr, &log, 0};
     CircRectsOverlap(0, 0, -5, 10, 1, 1, 2, 0, &sink);
     EXPECT_TRUE(log.saw("Error Msg CircRectsOverlap Math"));
-}
-
-TEST(HitTests, DebugDrawingNeedsTheFlagAndRestoresTheColour) {
-    RecordingGraphics g;
-    g.setColour(10, 20, 30);
-    const HitTestDebug off{&g, nullptr, 0}, on{&g, nullptr, 1};
-    PointInRect(0, 0, 10, 10, 5, 5, 1, &off);  // DebugMode off: nothing drawn
-    EXPECT_TRUE(g.calls.empty());
-    PointInRect(0, 0, 10, 10, 50, 5, 1, &on);  // outside: nothing drawn
-    EXPECT_TRUE(g.calls.empty());
-    PointInRect(0, 0, 10, 10, 5, 5, 1, &on);
-    EXPECT_EQ(g.callsOf(DrawCall::Kind::Rect).size(), 1u);
-    EXPECT_EQ(g.callsOf(DrawCall::Kind::Oval).size(), 1u);
-    EXPECT_FLOAT_EQ(g.colour().r, 10);
-    EXPECT_FLOAT_EQ(g.alpha(), 1.0f);
 }
 
 TEST(HitTests, PointTestsIncludeEdges) {

@@ -5,8 +5,13 @@
 #include <AL/alext.h>
 #include <vorbis/vorbisfile.h>
 
+#include <unistd.h>
+
+#include "platform/audio/ogg_file.h"
+
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <system_error>
 #include <vector>
@@ -39,16 +44,7 @@ public:
     VorbisReader& operator=(const VorbisReader&) = delete;
 
     bool open(const fs::path& path, std::string& error) {
-        std::error_code ec;
-        if (!fs::is_regular_file(path, ec)) {
-            error = "no such file: " + path.generic_string();
-            return false;
-        }
-        // ov_fopen closes the file itself when the stream is not Vorbis.
-        if (ov_fopen(path.string().c_str(), &file_) != 0) {
-            error = "not an OGG Vorbis file: " + path.generic_string();
-            return false;
-        }
+        if (!openOggFile(path, &file_, &error)) return false;
         open_ = true;
         vorbis_info* info = ov_info(&file_, -1);
         if (!info || (info->channels != 1 && info->channels != 2) || info->rate < 4000 || info->rate > 192000) {
@@ -110,6 +106,51 @@ private:
     int channels_ = 0;
     long rate_ = 0;
     std::int64_t frames_ = 0;
+};
+
+// The sound libraries below OpenAL (ALSA above all) print their own errors
+// to stderr when the machine has no sound card. The game plays on silently
+// and says so once in its log, so what they print while the device is looked
+// for is caught here instead of reaching the player's terminal.
+class StderrCapture {
+public:
+    StderrCapture() {
+        std::fflush(stderr);
+        file_ = std::tmpfile();
+        if (!file_) return;
+        saved_ = ::dup(STDERR_FILENO);
+        if (saved_ >= 0 && ::dup2(::fileno(file_), STDERR_FILENO) < 0) {
+            ::close(saved_);
+            saved_ = -1;
+        }
+    }
+    ~StderrCapture() { finish(); }
+    StderrCapture(const StderrCapture&) = delete;
+    StderrCapture& operator=(const StderrCapture&) = delete;
+
+    // Puts stderr back; returns the last line printed meanwhile.
+    std::string finish() {
+        std::string text;
+        if (saved_ >= 0) {
+            std::fflush(stderr);
+            ::dup2(saved_, STDERR_FILENO);
+            ::close(saved_);
+            saved_ = -1;
+            std::rewind(file_);
+            char buf[4096];
+            std::size_t n = 0;
+            while (text.size() < (64u << 10) && (n = std::fread(buf, 1, sizeof buf, file_)) > 0) text.append(buf, n);
+        }
+        if (file_) std::fclose(file_);
+        file_ = nullptr;
+        while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+        const auto start = text.find_last_of('\n');
+        return start == std::string::npos ? text : text.substr(start + 1);
+    }
+
+private:
+    std::FILE* file_ = nullptr;
+    int saved_ = -1;
 };
 
 std::int64_t framesToMs(std::int64_t frames, long rate) {
@@ -519,6 +560,7 @@ OpenALDriver::OpenALDriver() = default;
 OpenALDriver::~OpenALDriver() { close(); }
 
 int OpenALDriver::deviceCount() const {
+    StderrCapture quiet;
     const ALCchar* list = nullptr;
     if (alcIsExtensionPresent(nullptr, "ALC_ENUMERATE_ALL_EXT"))
         list = alcGetString(nullptr, ALC_ALL_DEVICES_SPECIFIER);
@@ -536,9 +578,12 @@ int OpenALDriver::deviceCount() const {
 bool OpenALDriver::open() {
     if (device_) return true;
     auto device = std::make_shared<Device>();
+    StderrCapture quiet;
     device->device = alcOpenDevice(nullptr);
+    const std::string said = quiet.finish();
     if (!device->device) {
         lastError_ = "no audio device could be opened";
+        if (!said.empty()) lastError_ += ": " + said;
         return false;
     }
     device->context = alcCreateContext(device->device, nullptr);

@@ -1,6 +1,6 @@
 #include "platform/audio/recording_driver.h"
 
-#include <vorbis/vorbisfile.h>
+#include "platform/audio/ogg_file.h"
 
 #include <algorithm>
 
@@ -188,21 +188,22 @@ bool RecordingAudioDriver::open() {
 std::shared_ptr<AudioSound> RecordingAudioDriver::load(const std::filesystem::path& path, bool loop, bool stream) {
     std::string key = path.generic_string();
     auto it = files_.find(key);
+    std::string why;
     if (it == files_.end() && readDisk_) {
-        if (auto length = oggLengthMs(path)) it = files_.emplace(key, *length).first;
+        if (auto length = oggLengthMs(path, &why)) it = files_.emplace(key, *length).first;
     }
     if (!open_ || it == files_.end()) {
         record("load-failed", 0, key, loop ? 1.0f : 0.0f);
-        lastError_ = open_ ? "no such file: " + key : "the audio device is not open";
+        lastError_ = !open_ ? "the audio device is not open" : why.empty() ? "no such file: " + key : why;
         return nullptr;
     }
     record("load", 0, key, loop ? 1.0f : 0.0f);
     return std::make_shared<Sound>(*this, key, loop, stream, it->second);
 }
 
-std::optional<std::int64_t> RecordingAudioDriver::oggLengthMs(const std::filesystem::path& path) {
+std::optional<std::int64_t> RecordingAudioDriver::oggLengthMs(const std::filesystem::path& path, std::string* why) {
     OggVorbis_File file;
-    if (ov_fopen(path.string().c_str(), &file) != 0) return std::nullopt;
+    if (!openOggFile(path, &file, why)) return std::nullopt;
     const double seconds = ov_time_total(&file, -1);
     ov_clear(&file);
     if (seconds <= 0) return std::nullopt;

@@ -45,7 +45,7 @@ public:
     };
 
     explicit RecordingAudioDriver(const Clock& clock) : clock_(clock) {}
-    static std::optional<std::int64_t> oggLengthMs(const std::filesystem::path& path);
+    static std::optional<std::int64_t> oggLengthMs(const std::filesystem::path& path, std::string* why = nullptr);
 
     // Test setup.
     void addFile(const std::string& path, std::int64_t lengthMs) { files_[path] = lengthMs; }

@@ -208,6 +208,27 @@ TEST(JpegCodec, RefusesZeroAndHugeSizes) {
     EXPECT_FALSE(decodeJpeg(view(withSize(9000, 9000))));
 }
 
+// The size is known from the header alone, before any pixel memory is taken.
+TEST(ImageCodec, PeekReadsTheDeclaredSize) {
+    const Bytes rgba = patternRgba(37, 21);
+    const Bytes png = *encodePng(rgba.data(), 37, 21, 6);
+    Bytes rgb(static_cast<std::size_t>(23) * 45 * 3, 90);
+    for (bool progressive : {false, true}) {
+        const Bytes jpeg = writeJpeg(rgb.data(), 23, 45, 3, JCS_RGB, progressive);
+        const auto size = peekImageSize(view(jpeg));
+        ASSERT_TRUE(size) << progressive;
+        EXPECT_EQ(size->width, 23);
+        EXPECT_EQ(size->height, 45);
+    }
+    const auto size = peekImageSize(view(png));
+    ASSERT_TRUE(size);
+    EXPECT_EQ(size->width, 37);
+    EXPECT_EQ(size->height, 21);
+    EXPECT_FALSE(peekImageSize(view(Bytes(png.begin(), png.begin() + 20))));
+    EXPECT_FALSE(peekImageSize(view(Bytes{0xFF, 0xD8, 0xFF, 0xD9})));
+    EXPECT_FALSE(peekImageSize(view(Bytes{'G', 'I', 'F', '8'})));
+}
+
 TEST(ImageCodec, UnknownOrEmptyInputIsRefused) {
     EXPECT_FALSE(decodeImage({}));
     const Bytes text{'G', 'I', 'F', '8', '9', 'a', 0, 0, 0, 0};

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "core/log.h"
+#include "base/log.h"
 #include "platform/recording_graphics.h"
 #include "platform/tests/test_support.h"
 #include "platform/video.h"

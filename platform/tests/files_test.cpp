@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -67,6 +68,35 @@ TEST(Files, ReadRefusesMissingFoldersAndOversizedFiles) {
     EXPECT_FALSE(files::readLines(dir / "absent"));
 }
 
+// What a hostile or clumsy user can put under a data file's name: each is
+// refused at once with a reason, never read for ever or waited on.
+TEST(Files, ReadRefusesWhatIsNotAPlainFile) {
+    TempDir dir;
+    writeRaw(dir / "real.xml", "<a/>");
+    std::filesystem::create_directory(dir / "folder.xml");
+    std::filesystem::create_symlink("/dev/zero", dir / "zero.xml");
+    std::filesystem::create_symlink(dir / "real.xml", dir / "link.xml");
+    std::filesystem::create_symlink(dir / "loop.xml", dir / "loop.xml");
+    ASSERT_EQ(::mkfifo((dir / "pipe.xml").c_str(), 0600), 0);
+    const struct {
+        const char* name;
+        const char* reason;
+    } refused[] = {
+        {"folder.xml", "folder"}, {"zero.xml", "device"}, {"pipe.xml", "pipe"},
+        {"loop.xml", "cannot be opened"}, {"absent.xml", "no such file"},
+    };
+    for (const auto& c : refused) {
+        std::string why;
+        EXPECT_FALSE(files::readFile(dir / c.name, 1u << 20, &why)) << c.name;
+        EXPECT_NE(why.find(c.reason), std::string::npos) << c.name << ": " << why;
+    }
+    // A link to a plain file is a plain file.
+    EXPECT_EQ(files::readFile(dir / "link.xml"), "<a/>");
+    std::string why;
+    EXPECT_FALSE(files::readFile(dir / "real.xml", 3, &why));
+    EXPECT_NE(why.find("too large"), std::string::npos) << why;
+}
+
 TEST(Files, ReadLinesStripsLineEndings) {
     TempDir dir;
     writeRaw(dir / "a.txt", "one\r\ntwo\n\nthree\r\n");
@@ -105,9 +135,17 @@ TEST(Files, AppDataFolderFollowsTheEnvironment) {
     ::setenv("XDG_DATA_HOME", "", 1);
     ::setenv("HOME", "/home/player", 1);
     EXPECT_EQ(files::appDataFolder(), std::filesystem::path("/home/player/.local/share"));
+    // A relative XDG_DATA_HOME is invalid: ignored, and said so.
+    ::setenv("XDG_DATA_HOME", "saves", 1);
+    std::string note;
+    EXPECT_EQ(files::appDataFolder(&note), std::filesystem::path("/home/player/.local/share"));
+    EXPECT_NE(note.find("XDG_DATA_HOME=\"saves\""), std::string::npos) << note;
+    ::setenv("HOME", "relative/home", 1);
+    EXPECT_TRUE(files::appDataFolder().is_absolute());
     ::unsetenv("XDG_DATA_HOME");
     ::unsetenv("HOME");
     EXPECT_FALSE(files::appDataFolder().empty());
+    EXPECT_TRUE(files::appDataFolder().is_absolute());
 
     if (oldXdg) ::setenv("XDG_DATA_HOME", savedXdg.c_str(), 1);
     if (oldHome) ::setenv("HOME", savedHome.c_str(), 1);

@@ -4,8 +4,9 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <span>
 
-#include "core/log.h"
+#include "base/log.h"
 #include "platform/files.h"
 #include "platform/image_codec.h"
 #include "platform/input.h"
@@ -171,6 +172,35 @@ TEST_F(Headless, ImagesLoadFromFilesAndAnimationStripsAreCut) {
     EXPECT_TRUE(log.saw("junk.png"));
 }
 
+// Pictures each under the size cap must not add up past the memory budget:
+// the picture that would go past it is refused (before it is decoded) with a
+// log line, and the memory of a released picture is free again.
+TEST_F(Headless, DecodedPicturesShareOneBudget) {
+    TempDir dir;
+    const std::vector<std::uint8_t> rgba(64 * 32 * 4, 200);
+    auto png = encodePng(rgba.data(), 64, 32, 6);
+    ASSERT_TRUE(png);
+    const auto path = (dir / "scene.png").string();
+    ASSERT_TRUE(files::writeFileAtomic(path, {reinterpret_cast<const char*>(png->data()), png->size()}));
+    const std::size_t one = 64 * 32 * 4;
+    video->setPictureBudget(one * 5 / 2);
+
+    ImageRef first = video->loadImage(path);
+    ImageRef second = video->loadAnimImage(path, 32, 32, 0, 2);
+    ASSERT_TRUE(first && second);
+    EXPECT_EQ(video->pictureBytesInUse(), 2 * one);
+    EXPECT_FALSE(video->loadImage(path));
+    EXPECT_TRUE(log.saw("log: Picture refused, the memory for pictures is spent: " + path));
+    EXPECT_FALSE(video->createImage(64, 32, rgba, "frame"));
+    EXPECT_EQ(video->pictureBytesInUse(), 2 * one);
+
+    first.reset();
+    EXPECT_EQ(video->pictureBytesInUse(), one);
+    ImageRef third = video->createImage(64, 32, rgba, "frame");
+    EXPECT_TRUE(third);
+    EXPECT_EQ(video->pictureBytesInUse(), 2 * one);
+}
+
 TEST_F(Headless, TextIsMeasuredAndDrawn) {
     if (!files::exists(test::kSerifFont)) GTEST_SKIP() << "font not installed";
     EXPECT_FALSE(video->loadFont("/nonexistent/font.ttf", 20));
@@ -274,6 +304,79 @@ TEST(SdlVideo, MouseIsReportedInVirtualUnits) {
     video->cls();
     video->present();
     EXPECT_GE(video->audioOutputDevices(), 0);
+}
+
+// Draws one colour over the whole virtual canvas, grabs the back buffer and
+// counts the pixels that are not that colour (an unpainted or stale part of
+// the back buffer shows up here, whatever the window system shows).
+int pixelsOffColour(VideoBackend& video, const std::filesystem::path& png) {
+    video.setVirtualResolution(1200, 750);
+    video.setClsColour(0, 0, 15);
+    video.cls();
+    video.setColour(200, 40, 90);
+    video.drawRect(0, 0, 1200, 750);
+    const PixelSize size = video.backBufferSize();
+    if (!video.grabToPng(png.string(), 0, 0, size.width, size.height)) return -1;
+    video.present();
+    auto bytes = files::readFile(png, 64u << 20);
+    if (!bytes) return -1;
+    auto img = decodePng(std::span(reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size()));
+    if (!img || img->width != size.width || img->height != size.height) return -1;
+    int off = 0;
+    for (std::size_t i = 0; i + 3 < img->rgba.size(); i += 4)
+        if (std::abs(img->rgba[i] - 200) > 2 || std::abs(img->rgba[i + 1] - 40) > 2 ||
+            std::abs(img->rgba[i + 2] - 90) > 2)
+            ++off;
+    return off;
+}
+
+// The window the keyboard is in, after the window system had time to answer.
+SDL_Window* focusedWindow(VideoBackend& video) {
+    InputState input;
+    for (int i = 0; i < 100 && !SDL_GetKeyboardFocus(); ++i) {
+        video.pumpEvents(input);
+        SDL_Delay(10);
+    }
+    return SDL_GetKeyboardFocus();
+}
+
+// Every mode change, both ways and from the hidden first window: the window
+// is shown and has the keyboard, and the picture covers the whole back
+// buffer of the new size.
+TEST(SdlVideo, EveryModeIsShownFocusedAndDrawnEdgeToEdge) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display";
+    Log log;
+    log.setQuiet(true);
+    auto video = createSdlVideo(log);
+    if (!video) GTEST_SKIP() << "no display";
+    TempDir dir;
+    const PixelSize desk = video->desktopSize();
+    struct Step { PixelSize size; int depth; };
+    std::vector<Step> steps{{{1024, 640}, 0}};
+    if (video->modeListed(desk.width, desk.height)) {
+        steps.push_back({desk, 1});
+        steps.push_back({{800, 500}, 0});
+        steps.push_back({desk, 1});
+        steps.push_back({desk, 1});  // the same mode again, as after the window was inactive
+    }
+    for (const Step& step : steps) {
+        SCOPED_TRACE(std::to_string(step.size.width) + "x" + std::to_string(step.size.height) +
+                     (step.depth ? " full screen" : " window"));
+        // The game changes the mode in the middle of a frame, after frames
+        // were drawn in the old one, and draws the rest of it at once.
+        pixelsOffColour(*video, dir / "before.png");
+        video->cls();
+        ASSERT_TRUE(video->openMode(step.size.width, step.size.height, step.depth, 30));
+        EXPECT_EQ(video->isFullscreen(), step.depth == 1);
+        EXPECT_EQ(video->backBufferSize(), step.size);
+        EXPECT_EQ(pixelsOffColour(*video, dir / "grab.png"), 0);
+        SDL_Window* window = focusedWindow(*video);
+        ASSERT_NE(window, nullptr) << "the window has no keyboard focus";
+        const Uint32 flags = SDL_GetWindowFlags(window);
+        EXPECT_TRUE(flags & SDL_WINDOW_SHOWN);
+        EXPECT_FALSE(flags & (SDL_WINDOW_HIDDEN | SDL_WINDOW_MINIMIZED));
+        EXPECT_EQ(pixelsOffColour(*video, dir / "grab.png"), 0);
+    }
 }
 
 } // namespace

@@ -17,7 +17,7 @@
 #include <cstring>
 #include <vector>
 
-#include "core/log.h"
+#include "base/log.h"
 #include "platform/audio/audio_driver.h"
 #include "platform/clock.h"
 #include "platform/files.h"

@@ -1,9 +1,15 @@
-#include "core/xml.h"
+#include "base/xml.h"
 #include "platform/input.h"
 #include "save/name_entry.h"
+#include "save/save_file.h"
 #include "save_fixture.h"
 
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <csignal>
+#include <functional>
 
 namespace qm::test {
 
@@ -61,6 +67,7 @@ TEST_F(Profiles, FirstRunCreatesPlayerAndTheSecondLoadsIt) {
     const fs::path dir = w.profileFolder;
     EXPECT_EQ(profilesInFile(dir / "profiles.xml"), (std::vector<std::pair<std::string, std::string>>{{"Player", "1"}}));
     EXPECT_TRUE(fs::exists(dir / "default.mfdata"));
+    EXPECT_TRUE(fs::exists(dir / "data" / "default_tasks.xml"));  // every save makes its task list copy
     EXPECT_TRUE(fs::exists(dir / "Player.mfdata"));
     EXPECT_EQ(m.profiles.curPlayer, "Player");
     ASSERT_NE(m.getPlayer(), nullptr);
@@ -135,10 +142,11 @@ TEST_F(Profiles, SavingAnotherNameWritesNothing) {
 TEST_F(Profiles, NameEntry) {
     PlayerManager& m = start();
     InputState input;
-    auto frame = [&](std::initializer_list<Key> keys, bool backspace = false) {
+    // One frame of typing: the letters hit, Backspace, Enter.
+    auto frame = [&](std::initializer_list<Key> keys, bool backspace = false, bool enter = false) {
         for (Key k : keys) { input.pushKey(k, true); input.pushKey(k, false); }
         w.frame.backspaceHit = backspace;
-        TypeProfileName(m, input);
+        TypeProfileName(m, input, enter);
     };
     w.frame.nameEntryActive = 1;
     m.profiles.profileHover = 1;
@@ -160,10 +168,10 @@ TEST_F(Profiles, NameEntry) {
 
     // A name another slot holds is refused.
     m.profiles.typedName = "Playe";
-    frame({Key::R, Key::Return});
+    frame({Key::R}, false, true);
     EXPECT_EQ(m.profiles.typedName, "Player");
     EXPECT_TRUE(w.hooks.calls.empty());
-    frame({Key::S, Key::Return});
+    frame({Key::S}, false, true);
     EXPECT_EQ(m.getPlayer()->name, "Players");
     EXPECT_EQ(m.profiles.curPlayer, "Players");
     EXPECT_EQ(w.frame.nameEntryActive, 0);
@@ -171,6 +179,25 @@ TEST_F(Profiles, NameEntry) {
     EXPECT_TRUE(fs::exists(w.profileFolder / "Players.mfdata"));
     auto listed = profilesInFile(w.profileFolder / "profiles.xml");
     EXPECT_EQ(listed, (std::vector<std::pair<std::string, std::string>>{{"Player", "0"}, {"Players", "1"}}));
+}
+
+// Enter is looked at before a one-letter name is capitalised: a first letter
+// typed in the same frame as Enter is not yet a name; the next Enter commits
+// it capitalised.
+TEST_F(Profiles, EnterWithTheFirstLetterCommitsOnlyOnceItIsCapitalised) {
+    PlayerManager& m = start();
+    InputState input;
+    w.frame.nameEntryActive = 1;
+    m.profiles.profileHover = 1;
+    input.pushKey(Key::Q, true);
+    TypeProfileName(m, input, true);
+    EXPECT_TRUE(w.hooks.calls.empty());
+    EXPECT_EQ(w.frame.nameEntryActive, 1);
+    EXPECT_EQ(m.profiles.typedName, "Q");
+    EXPECT_EQ(m.profiles.profileNames[1], "Q");
+    TypeProfileName(m, input, true);
+    EXPECT_EQ(m.getPlayer()->name, "Q");
+    EXPECT_EQ(w.hooks.calls.back(), "9 LOAD:meni");
 }
 
 TEST_F(Profiles, RenamingPlayerMovesItsFilesAndKeepsItsProgress) {
@@ -315,6 +342,199 @@ TEST_F(Profiles, ADamagedSaveIsSetAsideBeforeANewSaveReplacesIt) {
     EXPECT_TRUE(w.log.saw("Save file damaged"));
     EXPECT_TRUE(fs::exists(w.profileFolder / "Player.mfdata.damaged-1"));
     EXPECT_EQ(readText(w.profileFolder / "Player.mfdata.bak"), bak);
+}
+
+} // namespace qm::test
+
+namespace qm::test {
+
+namespace {
+
+// The "Which" variable a save holds, or -1 when the file is not a real save.
+int whichIn(const fs::path& file) {
+    std::optional<XmlDocument> doc = XmlDocument::parse(readText(file));
+    if (!doc || !IsSaveDocument(*doc)) return -1;
+    for (const XmlNode& v : doc->root().child("MF_VARS").children("MF_Var"))
+        if (v.attrOr("name", "") == "Which") return std::stoi(v.text());
+    return 0;
+}
+
+} // namespace
+
+// One rule for every combination: the best of the save and its backup is
+// loaded (the save when both are good), the fall-back is logged, and no save
+// afterwards rotates a worse copy over a better one.
+TEST(SaveRecovery, TheBestOfSaveAndBackupWins) {
+    enum Main { MainGood, MainMissing, MainDamaged, MainEmpty };
+    enum Backup { BackupGood, BackupMissing, BackupDamaged };
+    const char* mainNames[] = {"good", "missing", "damaged", "empty"};
+    const char* backupNames[] = {"good", "missing", "damaged"};
+    for (Main m : {MainGood, MainMissing, MainDamaged, MainEmpty}) {
+        for (Backup b : {BackupGood, BackupMissing, BackupDamaged}) {
+            SCOPED_TRACE(std::string("save ") + mainNames[m] + ", backup " + backupNames[b]);
+            SaveWorld w;
+            const fs::path save = w.profileFolder / "Player.mfdata";
+            const fs::path backup = w.profileFolder / "Player.mfdata.bak";
+            {
+                PlayerManager pm(w.context());
+                pm.LoadProfiles();
+                w.vars.SaveInt("Which", 1);
+                pm.SaveData();
+                w.vars.SaveInt("Which", 2);
+                pm.SaveData();  // the save holds 2, the backup 1
+            }
+            ASSERT_EQ(whichIn(save), 2);
+            ASSERT_EQ(whichIn(backup), 1);
+            if (m == MainMissing) fs::remove(save);
+            if (m == MainDamaged) writeText(save, "<PlayerData><MF_OPTIONS><Timer>12</Tim");
+            if (m == MainEmpty) writeText(save, "<?xml version=\"1.0\"?>\n<PlayerData/>\n");
+            if (b == BackupMissing) fs::remove(backup);
+            if (b == BackupDamaged) writeText(backup, std::string("\x01junk", 5));
+
+            w.vars.Clear();
+            w.log.clearRecent();
+            PlayerManager pm(w.context());
+            pm.LoadProfiles();
+            const int expected = m == MainGood ? 2 : b == BackupGood ? 1 : 0;
+            EXPECT_EQ(w.vars.LoadInt("Which"), expected);
+            if (m == MainMissing && b == BackupMissing) {
+                // Nothing of the profile is left: it is made again like a new one.
+                EXPECT_TRUE(w.log.saw("New save made from the default data"));
+            } else {
+                EXPECT_EQ(w.log.saw("Save file missing"), m == MainMissing);
+                EXPECT_EQ(w.log.saw("Save file damaged"), m == MainDamaged || m == MainEmpty);
+                EXPECT_EQ(w.log.saw("Loading the previous save instead"), m != MainGood && b == BackupGood);
+                EXPECT_EQ(w.log.saw("starts again from the default data"), m != MainGood && b != BackupGood);
+            }
+            // Whatever was loaded is a whole game: the level records are there.
+            pm.getLevel("H1");
+            EXPECT_EQ(pm.getHO_Item("cup"), 2);
+
+            w.vars.SaveInt("Which", 3);
+            pm.SaveData();
+            EXPECT_EQ(whichIn(save), 3);
+            // The backup is the best copy there was before this save (the
+            // defaults, 0, when neither was good).
+            EXPECT_EQ(whichIn(backup), expected);
+            // Nothing was destroyed: a damaged or empty copy was set aside.
+            int aside = 0;
+            for (const auto& e : fs::directory_iterator(w.profileFolder))
+                aside += e.path().filename().string().find(".damaged-") != std::string::npos;
+            EXPECT_EQ(aside, (m == MainDamaged || m == MainEmpty) + (b == BackupDamaged && m != MainGood));
+        }
+    }
+}
+
+// A save that is a link loop, a folder, a device or a pipe is no save: the
+// backup is loaded, and the odd file is set aside, not followed.
+TEST_F(Profiles, HostileSaveFilesFallBackToTheBackup) {
+    start();
+    w.vars.SaveInt("Which", 1);
+    pm->SaveData();
+    pm->SaveData();
+    const fs::path save = w.profileFolder / "Player.mfdata";
+    const struct {
+        const char* what;
+        std::function<void()> make;
+    } cases[] = {
+        {"link loop", [&] { fs::create_symlink(save, save); }},
+        {"folder", [&] { fs::create_directories(save / "inside"); }},
+        {"device", [&] { fs::create_symlink("/dev/zero", save); }},
+        {"pipe", [&] { ASSERT_EQ(::mkfifo(save.c_str(), 0600), 0); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove(save);
+        c.make();
+        w.log.clearRecent();
+        restart();
+        EXPECT_TRUE(w.log.saw("Save file damaged"));
+        EXPECT_TRUE(w.log.saw("Loading the previous save instead"));
+        EXPECT_EQ(w.vars.LoadInt("Which"), 1);
+        EXPECT_EQ(whichIn(save), 1);  // the good copy is back in place
+    }
+}
+
+// A full disk when the good backup is put back: reported, the progress is
+// still the backup's, and the next save (with room again) is the retry; the
+// good backup is never replaced by anything worse meanwhile.
+TEST_F(Profiles, AFailedRestoreIsReportedAndRetriedAtTheNextSave) {
+    start();
+    w.vars.SaveInt("Which", 1);
+    pm->SaveData();
+    pm->SaveData();
+    const fs::path save = w.profileFolder / "Player.mfdata";
+    const fs::path backup = w.profileFolder / "Player.mfdata.bak";
+    fs::remove(save);
+
+    // Writes past a few bytes fail as on a full disk.
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit old{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
+    rlimit tiny = old;
+    tiny.rlim_cur = 64;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &tiny), 0);
+    w.log.clearRecent();
+    restart();
+    pm->SaveData();  // fails too: still no room
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &old), 0);
+
+    EXPECT_TRUE(w.log.saw("the previous save could not be put back in place"));
+    EXPECT_EQ(w.vars.LoadInt("Which"), 1);
+    EXPECT_FALSE(fs::exists(save));
+    EXPECT_EQ(whichIn(backup), 1);
+
+    w.vars.SaveInt("Which", 4);
+    pm->SaveData();
+    EXPECT_TRUE(w.log.saw("The save is in place again"));
+    EXPECT_EQ(whichIn(save), 4);
+    EXPECT_EQ(whichIn(backup), 1);
+}
+
+// More names than slots: the active profile stays active, the extra names
+// are left out with a log line and their saves stay on disk.
+TEST_F(Profiles, AProfilesFileWithTooManyNamesKeepsTheActiveOne) {
+    start();
+    pm->profiles.profileNames[1] = "Eve";
+    pm->profiles.profileHover = 1;
+    SelectProfile(*pm);
+    ASSERT_EQ(pm->getPlayer()->name, "Eve");
+    w.vars.SaveInt("EveOnly", 7);
+    pm->SaveData();
+    writeText(w.profileFolder / "profiles.xml",
+              "<PlayerProfiles version=\"1_5_1\"><Profile active=\"0\">Player</Profile><Profile active=\"0\">Bob</Profile>"
+              "<Profile active=\"0\">Cid</Profile><Profile active=\"0\">Dan</Profile><Profile active=\"1\">Eve</Profile>"
+              "</PlayerProfiles>");
+    w.log.clearRecent();
+    restart();
+    ASSERT_NE(pm->getPlayer(), nullptr);
+    EXPECT_EQ(pm->getPlayer()->name, "Eve");
+    EXPECT_EQ(w.vars.LoadInt("EveOnly"), 7);
+    EXPECT_EQ(pm->profiles.profileNames, (std::array<std::string, 3>{"Player", "Bob", "Eve"}));
+    EXPECT_EQ(pm->profiles.profileSelectedSaved, 2);
+    EXPECT_TRUE(w.log.saw("left out: Cid, Dan"));
+    EXPECT_EQ(profilesInFile(w.profileFolder / "profiles.xml"),
+              (std::vector<std::pair<std::string, std::string>>{{"Player", "0"}, {"Bob", "0"}, {"Eve", "1"}}));
+    EXPECT_TRUE(fs::exists(w.profileFolder / "Player.mfdata"));
+}
+
+// A level file whose name is not a level name (here not even UTF-8) is left
+// out of the default data with a log line; the default data and new saves
+// still hold every level.
+TEST_F(Profiles, ALevelFileWithAnOddNameIsSkipped) {
+    const fs::path levels = w.gameFolder / "data" / "levels";
+    fs::copy_file(levels / "W2.mfl", levels / "Caf\xe9.mfl");
+    fs::copy_file(levels / "W2.mfl", levels / "a b.mfl");
+    PlayerManager& m = start();
+    EXPECT_TRUE(w.log.saw("Level file skipped, its name is not a level name"));
+    EXPECT_FALSE(w.log.saw("Default data damaged"));
+    EXPECT_EQ(m.getLevelClass("H1"), "HiddenScene");
+    EXPECT_EQ(m.getLevelClass("W2"), "InteractiveScene");
+    makeProgress(m);
+    m.SaveData();
+    restart();
+    EXPECT_FALSE(w.log.saw("Save file damaged"));
+    expectProgress(*pm);
 }
 
 } // namespace qm::test

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 namespace qm {
 
 namespace {
@@ -44,7 +46,89 @@ SavedOptions fullOptions() {
     return o;
 }
 
+// A progress as play leaves it, drawn from `rng`: every record kind, picked-up
+// items whose field still names the level file's count, unset options,
+// empty values, text that needs escaping.
+struct RandomProgress {
+    Player player;
+    Var_Stack vars;
+    SaveFileData live;
+};
+
+RandomProgress randomProgress(std::mt19937& rng) {
+    auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+    auto word = [&](const char* prefix, int i) { return std::string(prefix) + std::to_string(i) + "_" + std::to_string(pick(0, 999)); };
+    auto quarter = [&] { return static_cast<float>(pick(-4000, 4000)) / 4.0f; };
+    RandomProgress r;
+    Player& p = r.player;
+    p.name = word("P", 0);
+    for (int i = 0, n = pick(0, 4); i < n; ++i) p.addSOItem(word("SO", i), pick(0, 1), pick(0, 1));
+    for (int i = 0, n = pick(0, 3); i < n; ++i) p.addMorphing(word("M", i));
+    for (int l = 0, levels = pick(0, 4); l < levels; ++l) {
+        LvlData level;
+        level.name = word("L", l);
+        level.lvlType = pick(0, 1) ? "HiddenScene" : "InteractiveScene";
+        level.completed = pick(0, 1);
+        for (int i = 0, n = pick(0, 4); i < n; ++i) level.addHOItem(word("ho", i), "", pick(0, 3));
+        for (int i = 0, n = pick(0, 4); i < n; ++i) {
+            // A code-less item's field ";0" is kept as "": that one form
+            // reads back as ";" + count, as the level file would give it.
+            const std::string code = pick(0, 3) ? std::to_string(pick(1000, 1999)) : "";
+            level.addIOItem(word("io", i), code + ";" + std::to_string(pick(code.empty() ? 1 : 0, 2)), pick(0, 1));
+        }
+        for (int i = 0, n = pick(0, 3); i < n; ++i) {
+            const std::string position = pick(0, 2) ? std::to_string(quarter()) + " " + std::to_string(quarter()) : "Null";
+            level.addROItem(word("ro", i), pick(0, 1), position);
+        }
+        p.AddLevel(std::move(level));
+    }
+    for (int i = 0, n = pick(0, 4); i < n; ++i) {
+        switch (pick(0, 2)) {
+        case 0: r.vars.SaveInt(word("i", i), pick(-50, 50)); break;
+        case 1: r.vars.SaveFloat(word("f", i), quarter()); break;
+        default: r.vars.SaveString(word("s", i), pick(0, 1) ? "a<b & \"c\"" : ""); break;
+        }
+    }
+    SavedOptions& o = r.live.options;
+    auto maybeInt = [&](std::optional<int>& v, int lo, int hi) { if (pick(0, 3)) v = pick(lo, hi); };
+    auto maybeFloat = [&](std::optional<float>& v) { if (pick(0, 3)) v = static_cast<float>(pick(0, 8)) / 8.0f; };
+    maybeInt(o.FullScreen, 0, 1);
+    maybeInt(o.LowConfig, 0, 1);
+    maybeInt(o.CustomCursor, 0, 1);
+    maybeInt(o.Sparkle, 0, 1);
+    maybeFloat(o.MusicVol);
+    maybeFloat(o.EffectVol);
+    maybeFloat(o.EnvironmentVol);
+    maybeInt(o.CurrentPage, 0, 9);
+    maybeInt(o.UnlockedPage, 0, 9);
+    maybeInt(o.CurrentPoemPage, 0, 9);
+    if (pick(0, 1)) o.PageList = std::vector<std::string>{pick(0, 1) ? "" : "poem.1", "garden.0", "attic.2"};
+    maybeInt(o.Timer, 0, 100000);
+    maybeInt(o.GameMode, 0, 3);
+    for (int i = 0, n = pick(0, 3); i < n; ++i) r.live.inventory.push_back({word("Item", i), std::to_string(pick(1000, 1999)), pick(1, 5)});
+    return r;
+}
+
 } // namespace
+
+TEST(SaveFile, RandomProgressRoundTrips) {
+    std::mt19937 rng(20261214);
+    for (int round = 0; round < 50; ++round) {
+        const RandomProgress r = randomProgress(rng);
+        const std::string text = WriteSaveFile(r.player, r.live, r.vars);
+        std::optional<XmlDocument> doc = XmlDocument::parse(text);
+        ASSERT_TRUE(doc) << text;
+        Player back;
+        Var_Stack backVars;
+        const SaveFileData read = ReadSaveFile(*doc, back, backVars);
+        EXPECT_TRUE(sameRecords(r.player, back)) << "round " << round << "\n" << text;
+        EXPECT_EQ(backVars.stack, r.vars.stack) << "round " << round;
+        EXPECT_EQ(read.options, r.live.options) << "round " << round;
+        EXPECT_EQ(read.inventory, r.live.inventory) << "round " << round;
+        // Written again, the same bytes.
+        EXPECT_EQ(WriteSaveFile(back, read, backVars), text) << "round " << round;
+    }
+}
 
 TEST(SaveFile, EveryRecordKindRoundTrips) {
     Player p;
@@ -90,7 +174,8 @@ TEST(SaveFile, ItemFieldsAsTheFilesCarryThem) {
     struct Case { const char* attrs; const char* field; int count; const char* code; };
     const Case cases[] = {
         {R"(code="1000" Count="1")", "1000;1", 1, "1000"},
-        {R"(code="1000" Count="0" dynamicField="1000;1")", "1000;0", 0, "1000"},
+        // The name the writer uses: a picked-up item keeps the level file's field.
+        {R"(code="1000" Count="0" dynamicField="1000;1")", "1000;1", 0, "1000"},
         {R"(code="1000" Count="1" dynamicFields="1000:1")", "1000;1", 1, "1000"},
         {R"(code="7" Count="1" dynamicFields=";0")", "7;1", 1, "7"},
         {R"(Count="1")", ";1", 1, ""},

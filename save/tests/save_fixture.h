@@ -2,8 +2,8 @@
 // a SaveLink that keeps the live options and the inventory in memory.
 #pragma once
 
-#include "core/frame_state.h"
-#include "core/log.h"
+#include "base/frame_state.h"
+#include "base/log.h"
 #include "platform/clock.h"
 #include "save/player_manager.h"
 

@@ -2,6 +2,8 @@
 // scene pass runs their hooks through the behaviour driver, interleaved with
 // the sprite's own steps (object commands, pick-up, mouse test, drawing).
 #include <algorithm>
+#include <filesystem>
+#include <map>
 
 #include "behaviours/class_registry.h"
 #include "scene/scene_pass.h"
@@ -163,8 +165,106 @@ TEST_F(BehaviourSeamTest, TheBehaviourSteersTheSpriteAndHearsItArrive) {
         all.insert(all.end(), j.begin(), j.end());
     }
     EXPECT_EQ(sprite("W2_drawn").position.y, 400);
-    EXPECT_EQ(b.speed.y, 0);  // the sprite's movement writes back into the behaviour
+    EXPECT_EQ(b.speed.y, 0);  // the sprite's movement stopped the behaviour's speed
     EXPECT_EQ(std::count(all.begin(), all.end(), "W2_drawn OnTargetPos"), 1);
+}
+
+// The sprite moves by the behaviour's own speed and target, whichever hook
+// writes them: the behaviour starts a move down to y 400 in the second
+// Update of its second frame, then sends the sprite on to y 450 from the
+// hook under test while it is on its way (or, for OnTargetPos, as it
+// arrives). The sprite must end at 450.
+TEST_F(BehaviourSeamTest, EveryHookThatWritesTheMotionSteersTheSprite) {
+    std::string hookUnderTest;
+    bool started = false, redirected = false;
+    registerFake("H18_Class", nullptr, nullptr, [&](FakeBehaviour& fake) {
+        fake.onHook = [&](FakeBehaviour& self, const std::string& hook) {
+            // The first frame has one Update (after OnLevelLoaded), later
+            // frames two: even counts are a frame's first call.
+            std::string name = hook;
+            if (hook == "Update") name = self.updates % 2 == 0 ? "first Update" : "second Update";
+            if (!started && self.updates == 3) {
+                started = true;
+                self.speed = {0, 0.1f};
+                self.target = {600, 400};
+            } else if (started && !redirected && name == hookUnderTest &&
+                       (hookUnderTest == "OnTargetPos" || sprite("H18_sack").position.y > 380)) {
+                redirected = true;
+                self.speed = {0, 0.1f};
+                self.target = {600, 450};
+            }
+        };
+    });
+    writeLevel("H18", levelXml(spriteXml("H18_sack", "a.png", 3, "H18_Class")));
+    writeLevel("H1", levelXml(""));
+    for (const char* hook : {"first Update", "second Update", "onEvent", "LateUpdate", "OnTargetPos"}) {
+        SCOPED_TRACE(hook);
+        hookUnderTest = hook;
+        started = redirected = false;
+        load("LOAD:H18");
+        for (int i = 0; i < 40; ++i) {
+            if (i == 5) events.AddEvent(CLASS_EVENT, "H18_sack:nudge", 0);
+            frameWith(0);
+        }
+        EXPECT_TRUE(redirected);
+        EXPECT_EQ(sprite("H18_sack").position.y, 450);
+        load("LOAD:H1");  // ends the behaviour before the next case
+    }
+}
+
+TEST_F(BehaviourSeamTest, ObjectCommandsAndTheBehaviourShareOneSpeedAndTarget) {
+    writeLevel("W2", levelXml(spriteXml("W2_drawn", "a.png", 3, "W2_Class")));
+    load("LOAD:W2");
+    frameWith(0);
+    Sprite& s = sprite("W2_drawn");
+    CClass& b = *s.customClass;
+    EXPECT_EQ(&s.speed(), &b.speed);
+    EXPECT_EQ(&s.target(), &b.target);
+    s.speed() = {0, 0.1f};  // what a "move" command writes
+    s.target() = {600, 390};
+    EXPECT_EQ(b.target.y, 390);
+}
+
+// A frame chosen in the behaviour's second Update, or forced by the puzzle
+// hook after it, is the frame drawn in that same pass.
+TEST_F(BehaviourSeamTest, TheFrameIsTakenAfterTheSecondUpdateAndThePuzzleHook) {
+    writeOpaquePng("h.png", 20, 10);
+    writeOpaquePng("p.png", 20, 10);
+    auto pickFrameOne = [](FakeBehaviour& fake) {
+        fake.onHook = [](FakeBehaviour& self, const std::string& hook) {
+            // Odd counts are a drawn frame's second Update.
+            if (hook == "Update" && self.updates % 2 == 1) dynamic_cast<Sprite&>(*self.parent).frame = 1;
+        };
+    };
+    registerFake("H5a_Class", nullptr, nullptr, pickFrameOne);
+    registerFake("P6_Class", nullptr, nullptr, pickFrameOne);
+    auto twoFrames = [](std::string xml) {  // two 10 x 10 cells
+        for (const auto& [from, to] : {std::pair<std::string, std::string>{"<cellCountX>1</cellCountX>", "<cellCountX>2</cellCountX>"},
+                                      {"<cellWidth>0</cellWidth><cellHeight>0</cellHeight>",
+                                       "<cellWidth>10</cellWidth><cellHeight>10</cellHeight>"},
+                                      {"<frameCount>1</frameCount>", "<frameCount>2</frameCount>"}})
+            xml.replace(xml.find(from), from.size(), to);
+        return xml;
+    };
+    writeLevel("H5a", levelXml(twoFrames(spriteXml("H5a_lamp", "h.png", 2, "H5a_Class")) +
+                               twoFrames(spriteXml("P6_tile", "p.png", 1, "P6_Class"))));
+    load("LOAD:H5a");
+    bool p6Flag = false;
+    pass.hooks.P6ShowsFirstFrame = [&] { return p6Flag; };
+    struct Case { bool p6Flag; int lampFrame, tileFrame; };
+    for (const Case c : {Case{false, 1, 1}, Case{true, 1, 0}}) {
+        p6Flag = c.p6Flag;
+        for (FakeBehaviour* b : {dynamic_cast<FakeBehaviour*>(sprite("H5a_lamp").customClass.get()),
+                                 dynamic_cast<FakeBehaviour*>(sprite("P6_tile").customClass.get())}) {
+            if (b) dynamic_cast<Sprite&>(*b->parent).frame = 0;
+        }
+        frameWith(0);
+        std::map<std::string, int> drawn;
+        for (const DrawCall& d : graphics.callsOf(DrawCall::Kind::Image))
+            drawn[std::filesystem::path(d.image).filename().string()] = d.frame;
+        EXPECT_EQ(drawn["h.png"], c.lampFrame) << "puzzle flag " << c.p6Flag;
+        EXPECT_EQ(drawn["p.png"], c.tileFrame) << "puzzle flag " << c.p6Flag;
+    }
 }
 
 } // namespace

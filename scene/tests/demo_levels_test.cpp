@@ -51,24 +51,12 @@ INSTANTIATE_TEST_SUITE_P(Demo, DemoLevelsTest, ::testing::Values("meni", "H0"));
 
 class DemoH0Test : public SceneFixture {};
 
-TEST_F(DemoH0Test, BoatGlidesToItsMooringAndReportsIt) {
+// The boat's crossing runs with the rules: logic/tests/interaction/demo_h0_test.cpp.
+TEST_F(DemoH0Test, FireWoodWaitsHiddenUntilHandedOver) {
     const fs::path root = repoRoot();
     ASSERT_FALSE(root.empty());
     fs::copy_file(root / "demo/game/data/levels/H0.mfl", gameDir / "data/levels/H0.mfl");
     load("LOAD:H0");
-    auto boat = lists.findSprite("H0_boat");
-    ASSERT_TRUE(boat);
-    // What the object command "H0_boat:move:0.05,0,200,0" does on entering H0.
-    boat->speed = {0.05f, 0};
-    boat->target = {boat->position.x + 200, boat->position.y};
-    for (int i = 0; i < 100; ++i) {
-        clock.advance(33);
-        boat->Update(env);
-    }
-    EXPECT_FLOAT_EQ(boat->position.x, 290);
-    bool reported = false;
-    for (const auto& e : events.EVENT_LIST()) reported = reported || e.action == "H0_boat:updateRO:1,290 575";
-    EXPECT_TRUE(reported);
     // The fire-wood waits hidden until it is handed over.
     auto wood = lists.findSprite("H0_fire-wood");
     ASSERT_TRUE(wood);

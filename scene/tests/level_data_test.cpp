@@ -106,6 +106,57 @@ TEST_F(LevelDataTest, BadValuesAreReportedWithFileAndObject) {
     EXPECT_FLOAT_EQ(lists.findSprite("lamp")->position.y, 0);
 }
 
+// Numbers out of their field's range are reported and clamped where they are
+// read, so the animation's interval arithmetic can never overflow.
+TEST_F(LevelDataTest, NumbersOutOfRangeAreClampedWhereRead) {
+    const struct {
+        const char* value;
+        int expected;
+        const char* report;
+    } cases[] = {
+        {"3e9", 1000, "animationTime 3e+09 out of range; 1000 is used"},
+        {"-2147483648", -1000, "animationTime -2.14748e+09 out of range; -1000 is used"},
+        {"1e38", 1000, "out of range"},
+        {"NaN", 0, "has a bad animationTime value \"NaN\""},
+        {"-inf", 0, "has a bad animationTime value"},
+    };
+    int round = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value);
+        const std::string level = "N" + std::to_string(round++);
+        const std::string animated = std::string("<Sprite name=\"flame\"><imageMapName>flameMap</imageMapName>") +
+                                     "<class>Sprite</class><enabled>1</enabled><visible>1</visible><layer>2000000000</layer>" +
+                                     "<position>1e30 -7</position><imageName>a.png</imageName><cellCountX>1</cellCountX>" +
+                                     "<cellWidth>99999999</cellWidth><animSequence>0 0</animSequence><animated>1</animated>" +
+                                     "<animationCycle>1</animationCycle><animationTime>" + c.value + "</animationTime></Sprite>";
+        writeLevel(level, levelXml(animated + "<Sprite name=\"seq\"><imageMapName>m</imageMapName><imageName>a.png</imageName>"
+                                             "<cellCountX>1</cellCountX><animSequence>0 0</animSequence><animated>1</animated>"
+                                             "<multiSequence>1</multiSequence><sequences>root:0:1:-2147483648:0:1</sequences>"
+                                             "</Sprite>"));
+        log.clearRecent();
+        load("LOAD:" + level);
+        auto flame = lists.findSprite("flame");
+        ASSERT_TRUE(flame);
+        EXPECT_EQ(flame->imageMap.animationTime, c.expected);
+        EXPECT_TRUE(log.saw(c.report));
+        EXPECT_EQ(flame->layer, 1000000);
+        EXPECT_FLOAT_EQ(flame->position.x, 1e6f);
+        EXPECT_FLOAT_EQ(flame->position.y, -7);
+        EXPECT_EQ(flame->imageMap.cellWidth, 16384);
+        auto seq = lists.findSprite("seq");
+        ASSERT_TRUE(seq && seq->imageMap.SEQUENCES.size() == 1);
+        EXPECT_EQ(seq->imageMap.SEQUENCES[0].fps, -1000);
+        EXPECT_TRUE(log.saw("object \"seq\" has fps -2.14748e+09 out of range"));
+        // The animation runs on them without overflow (the sanitizer build
+        // stops on any).
+        for (int i = 0; i < 3; ++i) {
+            clock.advance(1001);
+            flame->Update(env);
+            seq->Update(env);
+        }
+    }
+}
+
 TEST_F(LevelDataTest, MissingEmptyOrMalformedFileGivesAnEmptySceneAndTheSwitchCompletes) {
     writeLevel("H1", levelXml(spriteXml("s", "a.png", 1, "Sprite")));
     writeLevel("Empty", "");

@@ -14,9 +14,9 @@
 
 #include "behaviours/cclass.h"
 #include "behaviours/class_registry.h"
-#include "core/frame_state.h"
-#include "core/log.h"
-#include "logic/event_manager.h"
+#include "base/frame_state.h"
+#include "base/log.h"
+#include "events/event_manager.h"
 #include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/image_codec.h"
@@ -68,11 +68,13 @@ struct FakeProgress : ProgressQueries {
 };
 
 // A behaviour that writes its hooks into a journal (when it has one), counts
-// its instances, and runs `onUpdate` in each Update.
+// its instances, runs `onUpdate` in each Update and `onHook` in every hook
+// (with the hook's name).
 struct FakeBehaviour : CClass {
     std::vector<std::string>* journal = nullptr;
     int* alive = nullptr;
     std::function<void(FakeBehaviour&)> onUpdate;
+    std::function<void(FakeBehaviour&, const std::string&)> onHook;
     int updates = 0;
 
     FakeBehaviour(std::vector<std::string>* j, int* a) : journal(j), alive(a) {
@@ -84,17 +86,21 @@ struct FakeBehaviour : CClass {
     void note(const std::string& what) {
         if (journal) journal->push_back(parentName + " " + what);
     }
-    int OnLevelLoaded() override { note("OnLevelLoaded"); return 0; }
+    void hook(const std::string& name) {
+        if (onHook) onHook(*this, name);
+    }
+    int OnLevelLoaded() override { note("OnLevelLoaded"); hook("OnLevelLoaded"); return 0; }
     int Update() override {
         ++updates;
         note("Update mState=" + std::to_string(mState));
         if (onUpdate) onUpdate(*this);
+        hook("Update");
         return 0;
     }
-    int LateUpdate() override { note("LateUpdate"); return 0; }
+    int LateUpdate() override { note("LateUpdate"); hook("LateUpdate"); return 0; }
     int OnLevelEnded() override { note("OnLevelEnded"); return 0; }
-    int OnTargetPos() override { note("OnTargetPos"); return 0; }
-    int onEvent(const std::string& word) override { note("onEvent " + word); return 0; }
+    int OnTargetPos() override { note("OnTargetPos"); hook("OnTargetPos"); return 0; }
+    int onEvent(const std::string& word) override { note("onEvent " + word); hook("onEvent"); return 0; }
 };
 
 // Recording graphics that also remembers screenshot requests.

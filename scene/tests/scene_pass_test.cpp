@@ -137,8 +137,8 @@ TEST_F(ScenePassTest, ClickHandlingOfBehavioursCodesAndItems) {
     EXPECT_EQ(beh->mState, 1);
     EXPECT_EQ(beh->mStateScene, 1);
     EXPECT_EQ(mouseHitEvents(), 0);  // behaviours take the click themselves
-    EXPECT_EQ(withBehaviour.speed.x, 0.5f);
-    EXPECT_EQ(withBehaviour.target.x, 700);
+    EXPECT_EQ(withBehaviour.speed().x, 0.5f);
+    EXPECT_EQ(withBehaviour.target().x, 700);
     clickAt(600, 375, 0);
     EXPECT_EQ(beh->mOver, 1);
     EXPECT_EQ(beh->mStateScene, 0);

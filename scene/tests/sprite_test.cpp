@@ -85,8 +85,8 @@ TEST_F(SpriteTest, PlayAnimRestartsAStoppedSequence) {
 
 TEST_F(SpriteTest, MovementTicksEvery32MsAndSnapsToTheTarget) {
     sprite.position = {100, 50};
-    sprite.target = {115, 50};
-    sprite.speed = {0.1f, 0};
+    sprite.target() = {115, 50};
+    sprite.speed() = {0.1f, 0};
     clock.advance(32);
     sprite.Update(env);
     EXPECT_FLOAT_EQ(sprite.position.x, 106);
@@ -99,13 +99,13 @@ TEST_F(SpriteTest, MovementTicksEvery32MsAndSnapsToTheTarget) {
     clock.advance(32);
     sprite.Update(env);  // 3 away, closer than 6: snaps
     EXPECT_FLOAT_EQ(sprite.position.x, 115);
-    EXPECT_EQ(sprite.speed.x, 0);
+    EXPECT_EQ(sprite.speed().x, 0);
 }
 
 TEST_F(SpriteTest, NegativeSpeedStillMovesTowardTheTarget) {
     sprite.position = {100, 100};
-    sprite.target = {100, 40};
-    sprite.speed = {0, -0.5f};
+    sprite.target() = {100, 40};
+    sprite.speed() = {0, -0.5f};
     clock.advance(40);
     sprite.Update(env);
     EXPECT_FLOAT_EQ(sprite.position.y, 70);
@@ -114,7 +114,7 @@ TEST_F(SpriteTest, NegativeSpeedStillMovesTowardTheTarget) {
 TEST_F(SpriteTest, FreeMovementWithoutTarget) {
     sprite.useTarget = 0;
     sprite.position = {10, 10};
-    sprite.speed = {0.05f, -0.1f};
+    sprite.speed() = {0.05f, -0.1f};
     clock.advance(40);
     sprite.Update(env);
     EXPECT_FLOAT_EQ(sprite.position.x, 13);
@@ -125,8 +125,8 @@ TEST_F(SpriteTest, RepositionableObjectReportsItsArrival) {
     sprite.class_ = "RO_Class";
     sprite.name = "H0_boat";
     sprite.position = {286, 575};
-    sprite.target = {290.5f, 577};
-    sprite.speed = {0.1f, 0.1f};
+    sprite.target() = {290.5f, 577};
+    sprite.speed() = {0.1f, 0.1f};
     clock.advance(40);
     sprite.Update(env);
     ASSERT_EQ(events.EVENT_LIST().size(), 1u);

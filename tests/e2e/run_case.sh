@@ -1,26 +1,65 @@
 #!/usr/bin/env bash
-# run_case.sh QUILLMERE GAME_DIR CASE_DIR MODE
+# run_case.sh QUILLMERE GAME_DIR CASE_DIR MODE [FRAME_COMPARE]
 # Copies the game directory into a scratch folder, adds the case's debug.dbg,
-# runs the script (headless, or in a real window under Xvfb), then runs the
-# case's check.sh inside the scratch game directory.
+# runs the script, then runs the case's check.sh.
+#
+# headless: one headless run; check.sh runs inside its game directory.
+# xvfb: for each line "WIDTHxHEIGHT [ARGS...]" of the case's screens file
+#   (default: "1280x800 --windowed"), a real window under a virtual X server
+#   of that size and a headless run at the same desktop size, both on the
+#   virtual clock with the same script and seed, so the same frames are
+#   drawn; the window system's view of the game window is sampled while it
+#   runs. check.sh runs in the scratch folder, which holds per screen
+#   SIZE/window/game, SIZE/headless/game and SIZE/xwininfo.txt.
 set -euo pipefail
-bin=$1 game=$2 case=$3 mode=$4
+bin=$1 game=$2 case=$3 mode=$4 compare=${5:-}
+here=$(cd "$(dirname "$0")" && pwd)
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cp -r "$game" "$work/game"
-mkdir -p "$work/home"
-[ -f "$case/debug.dbg" ] && cp "$case/debug.dbg" "$work/game/debug.dbg"
-export XDG_DATA_HOME="$work/home"
-status=0
+# QM_KEEP_WORK=1 keeps the scratch folder for a look at what the runs left.
+if [ -n "${QM_KEEP_WORK:-}" ]; then echo "scratch folder: $work"; else trap 'rm -rf "$work"' EXIT; fi
+
+# prepare DIR: a fresh game directory and profile folder under DIR.
+prepare() {
+  mkdir -p "$1/home"
+  cp -r "$game" "$1/game"
+  [ -f "$case/debug.dbg" ] && cp "$case/debug.dbg" "$1/game/debug.dbg"
+  return 0
+}
+
+# run DIR COMMAND...: runs the game with DIR's profile folder; fails loudly.
+run() {
+  local dir=$1 status=0
+  shift
+  XDG_DATA_HOME="$dir/home" "$@" >"$dir/out.txt" 2>&1 || status=$?
+  if [ "$status" -ne 0 ]; then
+    echo "quillmere exited with $status: $*"; tail -n 40 "$dir/out.txt"; exit 1
+  fi
+}
+
+export QM_BIN="$bin" QM_GAME_SRC="$game" QM_CASE="$case" QM_FRAME_COMPARE="$compare"
 if [ "$mode" = xvfb ]; then
-  xvfb-run -a -s "-screen 0 1280x800x24" "$bin" --game "$work/game" --windowed --script "$case/script.txt" \
-    >"$work/out.txt" 2>&1 || status=$?
+  screens="$work/screens"
+  if [ -f "$case/screens" ]; then grep -v '^\s*\(#\|$\)' "$case/screens" >"$screens"; else echo "1280x800 --windowed" >"$screens"; fi
+  while read -r size args; do
+    prepare "$work/$size/window"
+    prepare "$work/$size/headless"
+    # The two runs side by side.
+    # shellcheck disable=SC2086
+    run "$work/$size/headless" "$bin" --headless --game "$work/$size/headless/game" --script "$case/script.txt" \
+      --desktop "$size" --seed 1 $args &
+    headless=$!
+    # shellcheck disable=SC2086
+    run "$work/$size/window" xvfb-run -a -s "-screen 0 ${size}x24" \
+      bash "$here/xvfb_session.sh" "$work/$size/xwininfo.txt" \
+      "$bin" --game "$work/$size/window/game" --script "$case/script.txt" --virtual-clock --seed 1 $args
+    wait "$headless" || exit 1
+  done <"$screens"
+  cd "$work"
+  export QM_RUN_OUTPUT="$work"
 else
-  "$bin" --headless --game "$work/game" --script "$case/script.txt" >"$work/out.txt" 2>&1 || status=$?
+  prepare "$work"
+  run "$work" "$bin" --headless --game "$work/game" --script "$case/script.txt"
+  cd "$work/game"
+  export QM_RUN_OUTPUT="$work/out.txt" QM_HOME="$work/home" XDG_DATA_HOME="$work/home"
 fi
-if [ "$status" -ne 0 ]; then
-  echo "quillmere exited with $status"; tail -n 40 "$work/out.txt"; exit 1
-fi
-cd "$work/game"
-export QM_RUN_OUTPUT="$work/out.txt" QM_HOME="$work/home" QM_BIN="$bin" QM_GAME_SRC="$game" QM_CASE="$case"
 bash "$case/check.sh"

@@ -68,8 +68,11 @@ TEST_F(LevelHooksTest, GoBackFallsBackToTheParentOrTheFirstScene) {
     GoBack(ctx);
     controls.parents["W2"] = "";
     GoBack(ctx);
+    EXPECT_TRUE(log.saw("GoBack: the parent of W2 is unknown"));
+    log.clearRecent();
     vars.SaveString("curSceneBack", "../H0");  // never leaves the level folder
     GoBack(ctx);
+    EXPECT_TRUE(log.saw("GoBack: the parent of W2 is unknown"));
     EXPECT_EQ(posted(), (Posts{"8|LOAD:H5|0", "8|LOAD:H0|0"}));
     frame.menuBlocked = 1;
     controls.parents["W2"] = "H5";
@@ -161,13 +164,22 @@ TEST_F(LevelHooksTest, FinalSceneFadesTheEndPictureIn) {
 }
 
 TEST_F(LevelHooksTest, PlankRoomDropsItsStandardHotspots) {
-    addHotspot("plank", "Standard", "1118", 0, "x");
+    // A code event for the plank waits for the level; the entry rule then
+    // removes the plank, so the event must find nothing (not a freed plank).
+    events.processEven(0, CODE_EVENT, "Unlock", "1118", 0, 0);
+    addHotspot("plank", "Standard", "1118", 1, "x");  // the scene lists hold it alone
     addHotspot("exit", "Navigation", "", 0, "H18");
     vars.SaveInt("H18w_PlankState", 3);
     OnLevelEntered(ctx, "H18w", "");
     ASSERT_EQ(lists.sceneHotspots.size(), 1u);
     EXPECT_EQ(lists.sceneHotspots[0]->name, "exit");
     EXPECT_TRUE(log.saw("DisableStandardSO >> plank"));
+    ASSERT_EQ(lists.eventObjects.size(), 1u);
+    EXPECT_EQ(lists.eventObjects[0].SO, lists.sceneHotspots[0].get());
+    EXPECT_EQ(events.parkedCodeEvents().size(), 1u) << "still waiting: no loaded hotspot has the code";
+    events.processEven(0, CODE_EVENT, "Lock", "1118", 0, 0);  // a later event for the plank
+    EXPECT_EQ(events.parkedCodeEvents().size(), 2u);
+    EXPECT_TRUE(progress.so.empty()) << "no removed hotspot was unlocked or locked";
 }
 
 TEST_F(LevelHooksTest, LeavingTheFirstSceneHandlesItsAmbience) {

@@ -78,9 +78,9 @@ TEST_F(ObjectCommandsTest, AlphaEditsKeepTheColour) {
 
 TEST_F(ObjectCommandsTest, MovementAndRotation) {
     run("move:0,0.05,0,-95");
-    EXPECT_FLOAT_EQ(sprite->speed.y, 0.05f);
-    EXPECT_FLOAT_EQ(sprite->target.x, 100);
-    EXPECT_FLOAT_EQ(sprite->target.y, 105);
+    EXPECT_FLOAT_EQ(sprite->speed().y, 0.05f);
+    EXPECT_FLOAT_EQ(sprite->target().x, 100);
+    EXPECT_FLOAT_EQ(sprite->target().y, 105);
     run("setPos:10,20");
     EXPECT_FLOAT_EQ(sprite->position.x, 10);
     EXPECT_FLOAT_EQ(sprite->position.y, 20);
@@ -96,11 +96,11 @@ TEST_F(ObjectCommandsTest, MovementAndRotation) {
 }
 
 TEST_F(ObjectCommandsTest, BadArgumentsChangeNothing) {
-    const Vec2 target = sprite->target;
+    const Vec2 target = sprite->target();
     run("move:0,0.05,0");
     EXPECT_TRUE(log.saw("Error - On_BO_Event - Object > H18_Sack3 move: hast to receive 4 params"));
-    EXPECT_FLOAT_EQ(sprite->speed.y, 0);
-    EXPECT_FLOAT_EQ(sprite->target.y, target.y);
+    EXPECT_FLOAT_EQ(sprite->speed().y, 0);
+    EXPECT_FLOAT_EQ(sprite->target().y, target.y);
     for (const char* bad : {"setPos:10", "rotate:INF", "SetAngle", "SetAlpha", "playAnim", "SetClass",
                             "updateRO:1"}) {
         run(bad);
@@ -122,6 +122,10 @@ TEST_F(ObjectCommandsTest, OtherVerbs) {
     run("SetClass:IO_Class:1018");
     EXPECT_EQ(sprite->class_, "IO_Class");
     EXPECT_EQ(sprite->code, "1018");
+    run("SetClass:HO_Class");  // no code: the class changes, the code stays, and the log says so
+    EXPECT_EQ(sprite->class_, "HO_Class");
+    EXPECT_EQ(sprite->code, "1018");
+    EXPECT_TRUE(log.saw("Error - On_BO_Event - Object > H18_Sack3 SetClass: needs a code; the code is kept"));
     run("hint");
     EXPECT_EQ(hints.shown, (std::vector<std::string>{"H18_Sack3"}));
     run("updateRO:1,55.5 66");

@@ -8,14 +8,14 @@
 #include <string>
 #include <vector>
 
-#include "core/frame_state.h"
-#include "core/log.h"
-#include "fx/effects_api.h"
-#include "gui/diary_api.h"
-#include "gui/inventory_api.h"
-#include "gui/notes_api.h"
-#include "gui/tutorials_api.h"
-#include "logic/event_manager.h"
+#include "base/frame_state.h"
+#include "base/log.h"
+#include "ports/effects_api.h"
+#include "ports/diary_api.h"
+#include "ports/inventory_api.h"
+#include "ports/notes_api.h"
+#include "ports/tutorials_api.h"
+#include "events/event_manager.h"
 #include "logic/hints_api.h"
 #include "logic/interaction_context.h"
 #include "logic/item_codes.h"

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "core/log.h"
+#include "base/log.h"
 #include "platform/audio/openal_driver.h"
 #include "platform/audio/recording_driver.h"
 #include "platform/clock.h"

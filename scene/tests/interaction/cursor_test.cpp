@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "core/frame_state.h"
-#include "gui/inventory_api.h"
+#include "base/frame_state.h"
+#include "ports/inventory_api.h"
 #include "platform/clock.h"
 #include "platform/recording_graphics.h"
 #include "scene/cursor.h"

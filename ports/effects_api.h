@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "scene/attached_effect.h"
+#include "ports/attached_effect.h"
 
 namespace qm {
 

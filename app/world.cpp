@@ -1,7 +1,7 @@
-#include "core/world.h"
+#include "app/world.h"
 
 #include "audio/audio_menager.h"
-#include "core/frame_state.h"
+#include "base/frame_state.h"
 #include "logic/level_hooks.h"
 #include "logic/named_commands.h"
 #include "platform/video.h"
@@ -65,7 +65,7 @@ GameWorld::GameWorld(const WorldServices& services)
       sceneVars(sv.vars),
       events(sv.clock, sv.log, lists.eventObjects),
       env{sv.video, sv.log, sv.clock, sv.random, sv.frame, events, progress, lists, sv.gameDir,
-          &behaviours, [this](const std::string& name, float) { playSound(name); }, sv.markerImage},
+          &behaviours, [this](const std::string& name, float) { playSound(name); }, sv.spriteMarker},
       levels(env, sceneVars),
       pass(env, levels, fade, &sv.input),
       sound(sv.audio),
@@ -82,8 +82,8 @@ GameWorld::GameWorld(const WorldServices& services)
             hints, sv.controls, state, sv.gameDir, nullptr, nullptr, &ghost, &cursor2},
       itemCodes(rules),
       objectCommands{rules, pickup},
-      hotspotEnv{sv.video, sv.clock, sv.random, sv.frame, itemCodes, cursor, lists.curScene, progress,
-                 nullptr, &effects, sv.markerImage, 1, {}},
+      hotspotEnv{sv.video, sv.clock, sv.random, sv.frame, itemCodes, cursor, lists.curScene, progress, sv.log,
+                 nullptr, &effects, sv.hotspotMarker, 1, {}},
       hotspots(hotspotEnv, lists, events, notes, holder, sv.log) {
     // The scheduler's handlers.
     events.hooks.LevelRequest = [this](const std::string& request) { levels.AcceptLoadRequest(request); };
@@ -97,15 +97,18 @@ GameWorld::GameWorld(const WorldServices& services)
         if (auto* hotspot = dynamic_cast<SceneObject*>(&h)) Process_SceneObject_Event(rules, *hotspot, kind, action, code);
     };
     events.hooks.ItemsFlying = [this] { return !pickup.flyingItems.empty(); };
+    events.hooks.FinishFlyingItems = [this] { FinishFlyingItems(pickup); };
 
     // The level switch's hooks.
     levels.hooks.OnLevelLeaving = [this](const std::string& from, const std::string& to) {
         OnLevelLeaving(rules, from, to);
     };
+    // The entry hook also replays the parked code events.
     levels.hooks.OnLevelEntered = [this](const std::string& scene, const std::string& param) {
         OnLevelEntered(rules, scene, param);
-        events.FlushParkedCodeEvents();
     };
+    // The hint pointer does not outlive its scene.
+    levels.hooks.OnUnloadStart = [this] { cursor2.show = 0; };
     levels.hooks.PlayFootsteps = [this](const std::string& from, const std::string& to) {
         PlayFootsteps(rules, from, to);
     };
@@ -117,6 +120,7 @@ GameWorld::GameWorld(const WorldServices& services)
     pass.hooks.IsHoldingItem = [this] { return holder.isHolding != 0; };
     pass.hooks.SetCursorState = [this](int s) { cursor.setState(s); };
     pass.hooks.DrawEditorObjects = [this] { hotspots.RenderSceneObjects(); };
+    pass.hooks.PickupStep = [this](Sprite& s) { FinishPickupStandIn(pickup, s, sv.log); };
     pass.hooks.DrawCursor = [this] {
         const bool systemPointer = DrawCursor(cursor, cursor2, holder, sv.video, cursorImages);
         sv.video.showPointer(systemPointer);

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "core/runner.h"
+#include "app/runner.h"
 
 #ifndef QM_DEFAULT_GAME_DIR
 #define QM_DEFAULT_GAME_DIR "game"

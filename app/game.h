@@ -13,9 +13,9 @@
 
 #include "audio/audio_menager.h"
 #include "core/display_modes.h"
-#include "core/frame_state.h"
+#include "base/frame_state.h"
 #include "core/game_clock.h"
-#include "core/world.h"
+#include "app/world.h"
 #include "platform/graphics.h"
 #include "save/game_state_reset.h"
 #include "save/player_manager.h"
@@ -72,7 +72,8 @@ struct GameAssets {
     FontRef font16, font20, font24, font26, font18, font32;
     ImageRef starImage;
     ImageRef pauseImage;
-    ImageRef markerImage1, markerImage2;
+    ImageRef spriteMarker;   // the sparkle strip drawn by sprites
+    ImageRef hotspotMarker;  // the same strip, loaded again for the hotspots
 };
 
 class Game {
@@ -99,8 +100,14 @@ public:
 
     PlatformServices& services() { return sv_; }
 
-    // Where the profiles and saves live (the per-user folder by default).
+    // The per-user folder of the profiles and saves; *note tells what was
+    // ignored on the way (for the log). Resolve it before changing into the
+    // game folder.
+    static std::filesystem::path defaultProfileFolder(std::string* note = nullptr);
+    // Where the profiles and saves live (the per-user folder by default), and
+    // a line for the log about how it was found ("" when nothing to say).
     std::filesystem::path profileFolder;
+    std::string profileFolderNote;
 
     // Reads the window's events (and a script) into the input; the intro's
     // loops call it while they own the screen. Just the window's events

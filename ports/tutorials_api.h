@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "logic/event_manager.h"
+#include "events/tutorial_gate.h"
 
 namespace qm {
 

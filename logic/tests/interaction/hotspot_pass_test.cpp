@@ -30,7 +30,8 @@ protected:
     CursorImages images;
     Cursor cursor{graphics, clock, frame, images, false};
     ItemCodes rules{ctx};
-    HotspotEnv env{graphics, clock, random, frame, rules, cursor, lists.curScene, progress, &inventory, &effects, nullptr, 1, {}};
+    HotspotEnv env{graphics, clock, random, frame, rules, cursor, lists.curScene, progress, log, &inventory, &effects,
+                   nullptr, 1, {}};
     HotspotPass pass{env, lists, events, notes, holder, log};
 };
 
@@ -206,6 +207,45 @@ TEST_F(HotspotPassTest, CursorShapesOverHotspots) {
     frameAt(150, 150, false);
     EXPECT_EQ(cursor.state, CURSOR_HAND);
     EXPECT_EQ(frame.cursorTime, clock.millis() - 40 + 50);
+}
+
+TEST_F(HotspotPassTest, AnOpenWayUpAlwaysShowsItsArrowOtherArrowsOnlyUntilFinished) {
+    struct Case { const char* arrow; int cursorShape; int finishedAfter; };
+    const Case cases[] = {
+        {"Up", CURSOR_UP, 0},           // marked not finished again
+        {"Left", CURSOR_ARROW, 1},      // no change once finished
+        {"Right", CURSOR_ARROW, 1},
+    };
+    for (const Case& c : cases) {
+        lists.sceneHotspots.clear();
+        cursor.state = CURSOR_ARROW;
+        auto way = addHotspot("way", "Navigation", "", 0, "H5");
+        way->arrow = c.arrow;
+        way->finished = 1;
+        clock.advance(100);
+        frameAt(150, 150, false);
+        EXPECT_EQ(cursor.state, c.cursorShape) << c.arrow;
+        EXPECT_EQ(way->finished, c.finishedAfter) << c.arrow;
+    }
+}
+
+TEST_F(HotspotPassTest, HoverStateChangesAreWrittenToTheDebugOutput) {
+    addHotspot("door", "Navigation", "1001", 0, "H5");
+    struct Step { float x; bool click; const char* line; };  // "" for no line
+    const Step steps[] = {
+        {150, false, "MouseEnter"}, {150, false, ""}, {150, true, "MouseDown"}, {150, true, ""},
+        {500, false, "MouseLeave"}, {500, false, ""},
+    };
+    for (const Step& s : steps) {
+        log.clearRecent();
+        frameAt(s.x, 150, s.click);
+        std::vector<std::string> lines;
+        for (const std::string& l : log.recent())
+            for (const char* w : {"MouseEnter", "MouseDown", "MouseLeave"})
+                if (l == std::string("debug: ") + w) lines.push_back(w);
+        EXPECT_EQ(lines, s.line[0] ? std::vector<std::string>{s.line} : std::vector<std::string>{})
+            << s.x << (s.click ? " click" : "");
+    }
 }
 
 } // namespace

@@ -1,8 +1,8 @@
-#include "logic/event_manager.h"
+#include "events/event_manager.h"
 
 #include <gtest/gtest.h>
 
-#include "core/log.h"
+#include "base/log.h"
 #include "platform/clock.h"
 
 namespace qm {

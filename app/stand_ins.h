@@ -7,11 +7,13 @@
 #include <memory>
 #include <string>
 
-#include "core/log.h"
-#include "fx/effects_api.h"
-#include "gui/diary_api.h"
-#include "gui/notes_api.h"
+#include "base/log.h"
+#include "ports/effects_api.h"
+#include "ports/diary_api.h"
+#include "ports/notes_api.h"
 #include "logic/hints_api.h"
+#include "logic/object_commands.h"
+#include "scene/sprite.h"
 
 namespace qm {
 
@@ -63,5 +65,18 @@ public:
 private:
     Log& log_;
 };
+
+// The pick-up step's last stage until the pick-up is built: an item that is
+// done (state 4) stops flying, so level loads held for it go on.
+inline void FinishPickupStandIn(PickupState& pickup, Sprite& sprite, Log& log) {
+    if (sprite.state != 4) return;
+    auto& flying = pickup.flyingItems;
+    for (auto it = flying.begin(); it != flying.end(); ++it) {
+        if (it->get() != &sprite) continue;
+        log.debug("pickup done " + sprite.name);
+        flying.erase(it);
+        return;
+    }
+}
 
 } // namespace qm

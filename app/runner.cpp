@@ -1,13 +1,13 @@
-#include "core/runner.h"
+#include "app/runner.h"
 
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
 
-#include "core/game.h"
-#include "core/log.h"
+#include "app/game.h"
+#include "base/log.h"
 #include "core/script.h"
-#include "core/text.h"
+#include "base/text.h"
 #include "platform/audio/openal_driver.h"
 #include "platform/audio/recording_driver.h"
 #include "platform/clock.h"
@@ -27,6 +27,9 @@ std::string usageText() {
            "  --windowed      open a window even if the profile chose full screen\n"
            "  --frames N      stop a headless run after N frames\n"
            "  --seed N        seed of the random source\n"
+           "  --desktop WxH   headless: the desktop size and its one full-screen mode\n"
+           "  --virtual-clock a window run on the virtual clock, silent: its frames\n"
+           "                  repeat a headless run of the same script\n"
            "  --help          this text\n";
 }
 
@@ -57,7 +60,16 @@ std::optional<RunOptions> parseArguments(const std::vector<std::string>& args, c
         } else if (a == "--seed") {
             if (!value(v) || !parseInt(v)) return fail("--seed needs a number");
             o.seed = static_cast<std::uint64_t>(*parseInt(v));
-        } else return fail("unknown option " + a);
+        } else if (a == "--desktop") {
+            const auto x = value(v) ? v.find('x') : std::string::npos;
+            const auto w = x != std::string::npos ? parseInt(v.substr(0, x)) : std::nullopt;
+            const auto h = x != std::string::npos ? parseInt(v.substr(x + 1)) : std::nullopt;
+            if (!w || !h || *w < 640 || *h < 480 || *w > 16384 || *h > 16384)
+                return fail("--desktop needs WIDTHxHEIGHT, at least 640x480");
+            o.desktopWidth = static_cast<int>(*w);
+            o.desktopHeight = static_cast<int>(*h);
+        } else if (a == "--virtual-clock") o.virtualClock = true;
+        else return fail("unknown option " + a);
     }
     return o;
 }
@@ -79,6 +91,10 @@ int runGame(const RunOptions& options) {
         }
         script = std::move(*parsed);
     }
+    // The per-user folder is found before the working directory changes, so
+    // nothing in it can depend on where the game was started from.
+    std::string profileFolderNote;
+    const std::filesystem::path profileFolder = Game::defaultProfileFolder(&profileFolderNote);
     std::error_code ec;
     std::filesystem::current_path(options.gameDir, ec);
     if (ec) {
@@ -90,22 +106,29 @@ int runGame(const RunOptions& options) {
     HeadlessVideo* headless = nullptr;
     std::unique_ptr<Clock> clock;
     if (options.headless) {
-        auto h = createHeadlessVideo(log);
+        HeadlessConfig config;
+        if (options.desktopWidth > 0) {
+            config.desktop = {options.desktopWidth, options.desktopHeight};
+            config.modes = {{options.desktopWidth, options.desktopHeight, 32, 60}};
+        }
+        auto h = createHeadlessVideo(log, std::move(config));
         headless = h.get();
         video = std::move(h);
-        clock = std::make_unique<VirtualClock>(0);
     } else {
         video = createSdlVideo(log);
-        clock = std::make_unique<SystemClock>();
     }
+    if (options.headless || options.virtualClock) clock = std::make_unique<VirtualClock>(0);
+    else clock = std::make_unique<SystemClock>();
     if (!video) {
         log.console("No video backend could start.");
         return 1;
     }
     video->setLog(&log);
-    // Headless runs are silent: the recording driver stands in for the sound card.
+    // Headless runs, and window runs on the virtual clock that repeat them,
+    // are silent: the recording driver stands in for the sound card (whether
+    // a card is there changes what the game does, its draws of chance too).
     std::unique_ptr<AudioDriver> audioDriver;
-    if (options.headless) {
+    if (options.headless || options.virtualClock) {
         auto recording = std::make_unique<RecordingAudioDriver>(*clock);
         recording->setReadFilesOnDisk(true);
         audioDriver = std::move(recording);
@@ -119,10 +142,17 @@ int runGame(const RunOptions& options) {
     const bool haveScript = !options.scriptFile.empty();
     PlatformServices services{*video, input, *clock, random, log, *audioDriver};
     auto game = std::make_unique<Game>(services);
+    game->profileFolder = profileFolder;
+    game->profileFolderNote = profileFolderNote;
     game->forceWindowed = options.windowed;
+    // A window run on the virtual clock repeats a headless run: the script
+    // is its only input, and the window system's pointer and keys (a pointer
+    // warp, the pointer the window appears under) are read and dropped.
+    const bool scriptOnlyInput = options.virtualClock && !options.headless;
     // The intro's loops read input through the same pump as the frame loop.
     game->pumpInput = [&] {
-        video->pumpEvents(input);
+        InputState dropped;
+        video->pumpEvents(scriptOnlyInput ? dropped : input);
         if (!haveScript) return;
         ScriptRequests req;
         player.update(clock->millis(), input, req);

@@ -1,4 +1,11 @@
-#include "core/log.h"
+#include "base/log.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 
 namespace qm {
 
@@ -10,8 +17,20 @@ Log::~Log() { close(); }
 
 bool Log::open(const std::filesystem::path& file) {
     close();
-    file_ = std::fopen(file.string().c_str(), "wb");
+    // A link named like the log is never followed (it could point at any
+    // file of the player's), and only a plain file is truncated: a pipe or a
+    // device under that name is refused without blocking.
+    const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0644);
+    struct stat st {};
+    if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || ::ftruncate(fd, 0) != 0) {
+        const std::string why = fd < 0 ? std::strerror(errno) : "not a plain file";
+        if (fd >= 0) ::close(fd);
+        console("Cannot create log file " + file.string() + " (" + why + ")");
+        return false;
+    }
+    file_ = ::fdopen(fd, "wb");
     if (!file_) {
+        ::close(fd);
         console("Cannot create log file " + file.string());
         return false;
     }

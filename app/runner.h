@@ -17,6 +17,10 @@ struct RunOptions {
     std::string scriptFile;  // empty: no script
     long long maxFrames = -1;  // headless runs stop after this many passes (-1: never)
     std::uint64_t seed = 0;    // 0: from the clock (headless: fixed)
+    // Headless: the desktop size, which is then the only full-screen mode (as
+    // on a virtual X server); 0 keeps the headless default.
+    int desktopWidth = 0, desktopHeight = 0;
+    bool virtualClock = false;  // a window run on the virtual clock, silent, like a headless one
     bool help = false;
 };
 

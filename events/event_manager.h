@@ -5,14 +5,15 @@
 // whose entries wait until the object they name is drawn.
 #pragma once
 
-#include "core/event_kinds.h"
 #include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "logic/event_registry.h"
+#include "base/event_kinds.h"
+#include "events/event_registry.h"
+#include "events/tutorial_gate.h"
 
 namespace qm {
 
@@ -42,17 +43,6 @@ struct BO_Event {
     std::string action;
     std::int32_t mode = 0;
     std::int64_t time = 0;      // start_time of the event it came from
-};
-
-// What the tutorials tell the scheduler (they may be absent: no gate then).
-class TutorialGate {
-public:
-    virtual ~TutorialGate() = default;
-    virtual int tutorialState() const = 0;
-    // The name of the step on screen, nullopt when none is showing.
-    virtual std::optional<std::string> stepShowing() const = 0;
-    // Closes the "Item" step (the player clicked the fire-wood).
-    virtual void closeItemStep() = 0;
 };
 
 // Handlers that belong to other parts of the game. Each is optional: an unset

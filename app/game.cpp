@@ -1,9 +1,10 @@
-#include "core/game.h"
+#include "app/game.h"
 
 #include "core/debug_overlay.h"
 #include "core/debug_settings.h"
 #include "core/intro.h"
-#include "core/log.h"
+#include "base/log.h"
+#include "logic/level_hooks.h"
 #include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/input.h"
@@ -27,7 +28,8 @@ void GameSaveLink::applyOptions(const SavedOptions& loaded) {
     if (loaded.MusicVol) game_.audio.musicChannel.vol = *loaded.MusicVol;
     if (loaded.EffectVol) game_.audio.effectsChannel.vol = *loaded.EffectVol;
     if (loaded.EnvironmentVol) game_.audio.environmentChannel.vol = *loaded.EnvironmentVol;
-    if (loaded.Timer) game_.gameTime.loadTime(*loaded.Timer);
+    if (loaded.Timer && !game_.gameTime.loadTime(*loaded.Timer))
+        game_.services().log.line("Save: played time " + std::to_string(*loaded.Timer) + " s out of range, clamped");
     if (loaded.FullScreen) {
         // Before the window opens the choice just takes effect at opening.
         if (game_.frame.levelLoaded) game_.display.SetFullScreen(*loaded.FullScreen);
@@ -80,8 +82,8 @@ void Game::loadAssets() {
     if (!assets.font16) sv_.log.line("Error - Can't load font " + font);
     assets.starImage = g.loadAnimImage("data/gui/star.png", 75, 75, 0, 10);
     assets.pauseImage = g.loadImage("data/gui/images/pause.png");
-    assets.markerImage1 = g.loadAnimImage("data/images/io.png", 64, 64, 0, 25);
-    assets.markerImage2 = g.loadAnimImage("data/images/io.png", 64, 64, 0, 25);
+    assets.spriteMarker = g.loadAnimImage("data/images/io.png", 64, 64, 0, 25);
+    assets.hotspotMarker = g.loadAnimImage("data/images/io.png", 64, 64, 0, 25);
 }
 
 void Game::runSpeedTest() {
@@ -138,12 +140,13 @@ void Game::Initialize() {
     if (!runIntro()) return;  // closed during the intro: the caller quits
     world = std::make_unique<GameWorld>(WorldServices{sv_.video, sv_.input, sv_.clock, sv_.random, sv_.log, frame,
                                                       vars, audio, controls, std::filesystem::current_path(),
-                                                      assets.markerImage1});
+                                                      assets.spriteMarker, assets.hotspotMarker});
     world->setPlayerManager(playerManager.get());
     world->pass.hooks.UpdateAudio = [this] { updateAudio(); };
     world->levels.hooks.LevelPenalty = [this] { gameTime.LevelPenalty(); };
     world->levels.hooks.PlayedTime = [this] { return gameTime.Update(); };
     stateReset.add([this] { world->events.ResetGameState(); });
+    stateReset.add([this] { ResetInteractionState(world->state); });
     audio.LoadSounds();
     InitMorphingCounter();
     sv_.log.line("Starting MainLoop!");
@@ -279,18 +282,20 @@ void Game::pace() {
 
 void Game::PollInput() {
     InputState& in = sv_.input;
+    // The position first: the click ripple starts where this press is.
+    frame.mouseX = in.mouseX();
+    frame.mouseY = in.mouseY();
     const bool downNow = in.mouseDown(MouseButton::Left);
     if (downNow && !prevMouseDown_) world->onLeftPressed();
     prevMouseDown_ = downNow;
     frame.mouseHit = in.mouseHit(MouseButton::Left);
     frame.mouseDown = downNow ? 1 : 0;
     frame.backspaceHit = in.keyHit(Key::Backspace);
-    frame.mouseX = in.mouseX();
-    frame.mouseY = in.mouseY();
     if (in.keyDown(Key::Escape)) world->onEscapeHeld();
     if (frame.mouseHit) frame.lastClickTime = sv_.clock.millis();
-    // Alt+Enter acts on the Enter press, not while the keys stay held, so
-    // one press toggles the mode once.
+    // Reading a hit clears it, so the Enter hit is read once and handed to
+    // both of its readers: Alt+Enter (one toggle per press, not while the
+    // keys stay held) and the name entry.
     const bool enterHit = in.keyHit(Key::Return) > 0;
     if ((in.keyDown(Key::LeftAlt) || in.keyDown(Key::RightAlt)) && enterHit) {
         sv_.log.line("Alt/Enter");
@@ -299,7 +304,7 @@ void Game::PollInput() {
         display.ToggleFullScreen();
         sv_.video.setVirtualResolution(display.virtualWidth, display.virtualHeight);
     }
-    if (frame.nameEntryActive && playerManager) TypeProfileName(*playerManager, in);
+    if (frame.nameEntryActive && playerManager) TypeProfileName(*playerManager, in, enterHit);
 }
 
 void Game::UpdateGame() {

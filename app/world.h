@@ -10,9 +10,9 @@
 #include <string>
 
 #include "behaviours/class_registry.h"
-#include "core/stand_ins.h"
-#include "logic/audio_sound_port.h"
-#include "logic/event_manager.h"
+#include "app/stand_ins.h"
+#include "app/audio_sound_port.h"
+#include "events/event_manager.h"
 #include "logic/interaction_context.h"
 #include "logic/item_codes.h"
 #include "logic/object_commands.h"
@@ -91,7 +91,8 @@ struct WorldServices {
     AudioMenager& audio;
     GameControls& controls;
     std::filesystem::path gameDir;
-    ImageRef markerImage;
+    ImageRef spriteMarker;   // the sparkle strips of sprites and of hotspots
+    ImageRef hotspotMarker;
 };
 
 class GameWorld {

@@ -1,9 +1,9 @@
-#include "logic/event_manager.h"
+#include "events/event_manager.h"
 
 #include <utility>
 
-#include "core/log.h"
-#include "core/text.h"
+#include "base/log.h"
+#include "base/text.h"
 #include "platform/clock.h"
 
 namespace qm {

@@ -1,9 +1,11 @@
 // A small read/write view of XML documents on top of libxml2, shared by every
 // reader of the game's data files. Documents are parsed without network
 // access and without entity expansion; a document that declares entities is
-// refused, so a hostile file cannot blow up memory.
+// refused whatever its encoding, and every document has a size cap, so a
+// hostile file cannot blow up memory.
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -51,16 +53,27 @@ public:
     XmlDocument(XmlDocument&&) noexcept;
     XmlDocument& operator=(XmlDocument&&) noexcept;
 
+    // No data file of the game comes near this; larger ones are refused.
+    static constexpr std::size_t kMaxBytes = 64u << 20;
+    // A data file's usual cap when it is loaded.
+    static constexpr std::size_t kMaxFileBytes = 16u << 20;
+
     // Parses bytes; nullopt with a reason in *error when they are not a
     // well-formed, entity-free document.
     static std::optional<XmlDocument> parse(std::string_view bytes, std::string* error = nullptr);
-    // Reads and parses a file; a missing file is an error like any other.
-    static std::optional<XmlDocument> load(const std::filesystem::path& file, std::string* error = nullptr);
+    // Reads and parses a file. A missing file, a folder, a device, a pipe or a
+    // file over maxBytes is an error like any other (the reason names the file).
+    static std::optional<XmlDocument> load(const std::filesystem::path& file, std::string* error = nullptr,
+                                           std::size_t maxBytes = kMaxFileBytes);
 
     XmlNode root() const;
     XmlNode createRoot(const char* name);
     // UTF-8 text with an XML declaration, indented.
     std::string serialize() const;
+    // The same, but nullopt (with the reason) when the text would not parse
+    // back, for example because a name held bytes that are not UTF-8: such a
+    // document must never replace a good file.
+    std::optional<std::string> serializeChecked(std::string* error = nullptr) const;
 
 private:
     explicit XmlDocument(_xmlDoc* doc) : doc_(doc) {}

@@ -1,11 +1,12 @@
-#include "core/xml.h"
+#include "base/xml.h"
+
+#include "base/regular_file.h"
 
 #include <libxml/parser.h>
 #include <libxml/tree.h>
 
+#include <algorithm>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 
 namespace qm {
 
@@ -120,6 +121,35 @@ XmlDocument& XmlDocument::operator=(XmlDocument&& other) noexcept {
     return *this;
 }
 
+namespace {
+
+// Entity declarations are never needed by the game's files and are the door
+// to expansion bombs and external fetches. The parser is stopped at the first
+// declaration, whatever the document's encoding, before any reference to it
+// can be expanded.
+struct EntityGuard {
+    bool declared = false;
+};
+
+void refuseEntityDecl(void* context, const xmlChar*, int, const xmlChar*, const xmlChar*, xmlChar*) {
+    auto* ctxt = static_cast<xmlParserCtxtPtr>(context);
+    if (auto* guard = static_cast<EntityGuard*>(ctxt->_private)) guard->declared = true;
+    xmlStopParser(ctxt);
+}
+
+// The same rule on the parsed tree, in case a declaration reached it some
+// other way (an external subset is never loaded: no DTDLOAD option).
+bool declaresEntities(xmlDoc* doc) {
+    for (xmlDtd* dtd : {doc->intSubset, doc->extSubset}) {
+        if (!dtd) continue;
+        for (xmlNode* n = dtd->children; n; n = n->next)
+            if (n->type == XML_ENTITY_DECL) return true;
+    }
+    return false;
+}
+
+} // namespace
+
 std::optional<XmlDocument> XmlDocument::parse(std::string_view bytes, std::string* error) {
     initOnce();
     auto fail = [&](const char* why) -> std::optional<XmlDocument> {
@@ -127,12 +157,19 @@ std::optional<XmlDocument> XmlDocument::parse(std::string_view bytes, std::strin
         return std::nullopt;
     };
     if (bytes.empty()) return fail("empty document");
-    if (bytes.size() > 64u * 1024u * 1024u) return fail("document too large");
-    // Entity declarations are never needed by the game's files and are the
-    // door to expansion bombs and external fetches: refuse them outright.
-    if (bytes.find("<!ENTITY") != std::string_view::npos) return fail("document declares entities");
+    if (bytes.size() > kMaxBytes) return fail("document too large");
+    xmlParserCtxtPtr ctxt = xmlNewParserCtxt();
+    if (!ctxt) return fail("out of memory");
+    EntityGuard guard;
+    ctxt->_private = &guard;
+    ctxt->sax->entityDecl = refuseEntityDecl;
     const int options = XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING | XML_PARSE_NOCDATA;
-    xmlDoc* doc = xmlReadMemory(bytes.data(), static_cast<int>(bytes.size()), nullptr, nullptr, options);
+    xmlDoc* doc = xmlCtxtReadMemory(ctxt, bytes.data(), static_cast<int>(bytes.size()), nullptr, nullptr, options);
+    xmlFreeParserCtxt(ctxt);
+    if (guard.declared || (doc && declaresEntities(doc))) {
+        if (doc) xmlFreeDoc(doc);
+        return fail("document declares entities");
+    }
     if (!doc) return fail("not well-formed XML");
     if (!xmlDocGetRootElement(doc)) {
         xmlFreeDoc(doc);
@@ -141,14 +178,15 @@ std::optional<XmlDocument> XmlDocument::parse(std::string_view bytes, std::strin
     return XmlDocument(doc);
 }
 
-std::optional<XmlDocument> XmlDocument::load(const std::filesystem::path& file, std::string* error) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        if (error) *error = "cannot open file";
+std::optional<XmlDocument> XmlDocument::load(const std::filesystem::path& file, std::string* error,
+                                             std::size_t maxBytes) {
+    std::string why;
+    std::optional<std::string> bytes = readRegularFile(file, std::min(maxBytes, kMaxBytes), &why);
+    if (!bytes) {
+        if (error) *error = file.string() + " " + why;
         return std::nullopt;
     }
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    return parse(bytes, error);
+    return parse(*bytes, error);
 }
 
 XmlNode XmlDocument::root() const { return XmlNode(doc_ ? xmlDocGetRootElement(doc_) : nullptr); }
@@ -158,6 +196,16 @@ XmlNode XmlDocument::createRoot(const char* name) {
     xmlNode* old = xmlDocSetRootElement(doc_, r);
     if (old) xmlFreeNode(old);
     return XmlNode(r);
+}
+
+std::optional<std::string> XmlDocument::serializeChecked(std::string* error) const {
+    std::string bytes = serialize();
+    std::string why;
+    if (!parse(bytes, &why)) {
+        if (error) *error = "the document would not read back (" + why + ")";
+        return std::nullopt;
+    }
+    return bytes;
 }
 
 std::string XmlDocument::serialize() const {

@@ -1,0 +1,238 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <unistd.h>
+
+#include "app/game.h"
+#include "base/log.h"
+#include "platform/audio/recording_driver.h"
+#include "platform/clock.h"
+#include "platform/files.h"
+#include "platform/image_codec.h"
+#include "platform/input.h"
+#include "platform/random.h"
+#include "platform/video.h"
+
+namespace qm {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A whole game on the headless backend, in an empty game directory (every
+// data file missing), on a virtual clock.
+struct GameLoop : ::testing::Test {
+    fs::path dir = fs::temp_directory_path() / ("qm_loop_" + std::to_string(::getpid()));
+    fs::path oldCwd = fs::current_path();
+    Log log;
+    VirtualClock clock{5000};
+    Random random{7};
+    InputState input;
+    std::unique_ptr<HeadlessVideo> video;
+    RecordingAudioDriver audio{clock};
+    std::unique_ptr<Game> game;
+
+    void SetUp() override {
+        log.setQuiet(true);
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        fs::current_path(dir);
+        video = createHeadlessVideo(log);
+        game = std::make_unique<Game>(PlatformServices{*video, input, clock, random, log, audio});
+        game->profileFolder = dir / "profiles";
+        game->Initialize();
+    }
+    void TearDown() override {
+        game.reset();
+        video.reset();
+        fs::current_path(oldCwd);
+        fs::remove_all(dir);
+    }
+    void passes(int n) {
+        for (int i = 0; i < n; ++i) game->LoopPass();
+    }
+};
+
+TEST_F(GameLoop, FirstFrameLoadsTheMenuAndRunsAtSixtyOverFps) {
+    passes(1);
+    EXPECT_TRUE(log.saw("LOAD:meni"));
+    EXPECT_FLOAT_EQ(game->frame.speedFactor, 60.0f);  // the first second counts one frame
+    passes(60);
+    EXPECT_EQ(game->frame.levelLoaded, 1);
+    EXPECT_NEAR(game->frame.speedFactor, 2.0f, 0.1f);  // 30 frames a second
+    EXPECT_EQ(game->world->lists.curScene.sname, "meni");
+}
+
+TEST_F(GameLoop, SuspendPausesClockMutesAndShowsThePictureOnce) {
+    passes(40);
+    const auto frames = video->presentedFrames();
+    video->setSuspended(true);
+    passes(1);
+    EXPECT_EQ(game->pauseState, 2);  // the audio manager acknowledged in the same pass
+    EXPECT_FLOAT_EQ(game->audio.volume, 0.0f);
+    passes(1);
+    EXPECT_EQ(game->pauseState, 3);
+    const auto afterPicture = video->presentedFrames();
+    EXPECT_EQ(afterPicture, frames + 2);
+    clock.advance(120'000);  // two minutes away
+    passes(10);
+    EXPECT_EQ(video->presentedFrames(), afterPicture);  // nothing more is drawn
+    video->setSuspended(false);
+    passes(1);
+    EXPECT_EQ(game->pauseState, 0);
+    EXPECT_FLOAT_EQ(game->audio.volume, 1.0f);
+    EXPECT_TRUE(log.saw(">>> RESET SCREEN"));
+    game->gameTime.Update();
+    EXPECT_LT(game->gameTime.timer, 60);  // the time away is not played time
+}
+
+TEST_F(GameLoop, DifficultyModesTuneHintsSkipAndSparkles) {
+    struct Case { std::int16_t mode; int sparkle, hint, skip; };
+    const Case cases[] = {{CASUAL_MODE, 1, 500, 300}, {ADVANCED_MODE, 0, 1530, 400}, {HARDCORE_MODE, 0, 2030, 500}};
+    for (const Case& c : cases) {
+        game->SetGameMode(c.mode);
+        EXPECT_EQ(game->frame.gameMode, c.mode);
+        EXPECT_EQ(game->frame.Sparkle, c.sparkle);
+        EXPECT_EQ(game->frame.hintRechargeMs, c.hint);
+        EXPECT_EQ(game->frame.skipFillDivisorMs, c.skip);
+    }
+    game->SetGameMode(NO_MODE);
+    EXPECT_EQ(game->frame.hintRechargeMs, 2030);  // mode 0 changes nothing else
+}
+
+TEST_F(GameLoop, AltEnterWaitsForTheFirstLevelThenTogglesOnce) {
+    const auto opened = video->openedModes().size();
+    input.pushKey(Key::LeftAlt, true);
+    input.pushKey(Key::Return, true);
+    passes(1);
+    EXPECT_EQ(video->openedModes().size(), opened);  // no level yet: nothing changes
+    input.pushKey(Key::Return, false);
+    passes(60);
+    ASSERT_EQ(game->frame.levelLoaded, 1);
+    const int before = game->frame.fullscreen;
+    input.pushKey(Key::Return, true);
+    passes(5);  // held for several frames: still one toggle
+    EXPECT_EQ(game->frame.fullscreen, before ? 0 : 1);
+    EXPECT_EQ(log.count("Alt/Enter"), 2u);
+}
+
+TEST_F(GameLoop, CompletedLevelSwitchesAddFifteenSecondsAtMostOnceWithinFiveSeconds) {
+    // Each step loads a level and runs two seconds of frames; the played
+    // time grows by those two seconds plus the penalty the switch added.
+    struct Step { std::int64_t idleMs; const char* level; int penalty; };
+    const Step steps[] = {
+        {20'000, "LOAD:H0", 15},  // long after the menu: 15 s, not 15 min
+        {0, "LOAD:meni", 0},      // two seconds later: guarded
+        {6'000, "LOAD:H0", 15},   // more than five seconds after: counted
+    };
+    passes(60);
+    for (const Step& s : steps) {
+        clock.advance(s.idleMs);
+        game->gameTime.Update();
+        const int before = game->gameTime.timer;
+        game->world->events.AddEvent(LOAD_SCENE_EVENT, s.level, 0);
+        passes(60);
+        ASSERT_EQ(game->world->lists.curScene.sname, std::string(s.level).substr(5));
+        game->gameTime.Update();
+        EXPECT_NEAR(game->gameTime.timer - before, 2 + s.penalty, 1) << s.level;
+    }
+    EXPECT_TRUE(log.saw("TS: 00:"));  // the load line carries the played time
+}
+
+TEST_F(GameLoop, EnterReachesTheNameEntryThroughTheInputPoll) {
+    passes(60);
+    game->frame.nameEntryActive = 1;
+    game->playerManager->profiles.profileHover = 1;
+    for (Key k : {Key::A, Key::N, Key::Return}) {
+        input.pushKey(k, true);
+        input.pushKey(k, false);
+        passes(1);
+    }
+    EXPECT_EQ(game->frame.nameEntryActive, 0);
+    EXPECT_EQ(game->playerManager->getPlayer()->name, "An");
+    EXPECT_FALSE(log.saw("Alt/Enter")) << "Enter without Alt does not toggle the mode";
+}
+
+TEST_F(GameLoop, AClickRippleStartsWhereThePressIs) {
+    passes(60);
+    input.pushMouseMove(300, 200);
+    input.pushMouseButton(MouseButton::Left, true);
+    passes(1);
+    EXPECT_EQ(game->world->cursor.waveOn, 1);
+    EXPECT_EQ(game->world->cursor.waveX, 285);
+    EXPECT_EQ(game->world->cursor.waveY, 185);
+}
+
+TEST_F(GameLoop, ALevelLoadTellsFlyingItemsToFinishAndThenGoesOn) {
+    passes(60);
+    auto item = std::make_shared<Sprite>();
+    item->name = "H1_cup";
+    item->class_ = "HO_Class";
+    item->state = 2;  // on its way to the bar
+    item->visible = 0;
+    game->world->lists.sceneObjects.push_back(item);
+    game->world->pickup.flyingItems.push_back(item);
+    game->world->events.AddEvent(LOAD_SCENE_EVENT, "LOAD:H0", 0);
+    passes(60);
+    EXPECT_EQ(item->state, 4);
+    EXPECT_TRUE(game->world->pickup.flyingItems.empty());
+    EXPECT_EQ(game->world->lists.curScene.sname, "H0");
+}
+
+TEST_F(GameLoop, LeavingASceneHidesTheHintPointer) {
+    passes(60);
+    game->world->cursor2.showHint(600, 300);
+    game->world->events.AddEvent(LOAD_SCENE_EVENT, "LOAD:H0", 0);
+    passes(30);  // one second: the pointer would show five
+    ASSERT_EQ(game->world->lists.curScene.sname, "H0");
+    EXPECT_EQ(game->world->cursor2.show, 0);
+}
+
+TEST_F(GameLoop, ASecondProfileStartsWithoutTheFirstOnesSceneState) {
+    passes(60);
+    InteractionState& s = game->world->state;
+    s.rainOn = 1;
+    s.tutorialStage = 2;
+    s.diaryOpened = 1;
+    s.fireSoundPlayed = 1;
+    s.frigoRunning = 1;
+    PlayerManager& pm = *game->playerManager;
+    pm.profiles.profileNames[1] = "Bob";
+    pm.profiles.profileHover = 1;
+    SelectProfile(pm);
+    ASSERT_EQ(pm.getPlayer()->name, "Bob");
+    EXPECT_EQ(s.rainOn, 0);
+    EXPECT_EQ(s.tutorialStage, 0);
+    EXPECT_EQ(s.diaryOpened, 0);
+    EXPECT_EQ(s.fireSoundPlayed, 0);
+    EXPECT_EQ(s.frigoRunning, 0);
+}
+
+TEST_F(GameLoop, SpritesAndHotspotsEachDrawTheirOwnMarkerStrip) {
+    const int w = 64 * 25, h = 64;
+    std::vector<std::uint8_t> rgba(static_cast<std::size_t>(w * h * 4), 255);
+    auto png = encodePng(rgba.data(), w, h, 1);
+    ASSERT_TRUE(png);
+    fs::create_directories(dir / "data" / "images");
+    ASSERT_TRUE(files::writeFileAtomic(dir / "data" / "images" / "io.png",
+                                       std::string(png->begin(), png->end())));
+    game.reset();  // a game started with the strip in place
+    game = std::make_unique<Game>(PlatformServices{*video, input, clock, random, log, audio});
+    game->profileFolder = dir / "profiles";
+    game->Initialize();
+    ASSERT_TRUE(game->assets.spriteMarker);
+    ASSERT_TRUE(game->assets.hotspotMarker);
+    EXPECT_NE(game->assets.spriteMarker, game->assets.hotspotMarker);
+    EXPECT_EQ(game->world->env.spriteMarker, game->assets.spriteMarker);
+    EXPECT_EQ(game->world->hotspotEnv.hotspotMarker, game->assets.hotspotMarker);
+}
+
+TEST_F(GameLoop, QuitSavesTheProgressAndTheScene) {
+    passes(60);
+    game->QuitGame();
+    EXPECT_TRUE(fs::exists(dir / "profiles" / "Player.mfdata"));
+    EXPECT_EQ(game->vars.LoadString("LVL"), "meni");
+}
+
+} // namespace
+} // namespace qm

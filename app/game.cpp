@@ -57,12 +57,16 @@ Game::Game(PlatformServices services)
       display(services.video, services.log, services.clock, frame),
       fps(services.clock),
       sv_(services) {
-    profileFolder = files::appDataFolder() / "MorvishGames" / "TQMR_1_5_1";
+    profileFolder = defaultProfileFolder(&profileFolderNote);
     // A new profile starts from a fresh game clock.
     stateReset.add([this] { gameTime = MFTime(sv_.clock); });
 }
 
 Game::~Game() = default;
+
+std::filesystem::path Game::defaultProfileFolder(std::string* note) {
+    return files::appDataFolder(note) / "MorvishGames" / "TQMR_1_5_1";
+}
 
 std::unique_ptr<Game> Game::Create(PlatformServices services) {
     auto game = std::make_unique<Game>(services);
@@ -114,6 +118,7 @@ void Game::Initialize() {
     frame.fullscreen = 1;
 
     frame.debug = ReadDebugSettings("debug.dbg", "log.txt", sv_.log);
+    if (!profileFolderNote.empty()) sv_.log.line(profileFolderNote + ": the saves go to " + profileFolder.string());
 
     noSoundDevice = AudioMenager::OpenOutput(sv_.audioDriver, sv_.log);
     audio.setNoSoundDevice(noSoundDevice != 0);

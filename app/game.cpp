@@ -5,6 +5,7 @@
 #include "catalogue/morphing.h"
 #include "core/debug_overlay.h"
 #include "core/debug_settings.h"
+#include "core/intro.h"
 #include "base/log.h"
 #include "gui/inventory.h"
 #include "logic/level_hooks.h"
@@ -180,6 +181,7 @@ void Game::Initialize() {
 
     runSpeedTest();
     loadAssets();
+    if (!runIntro()) return;  // closed during the intro: the caller quits
     world = std::make_unique<GameWorld>(WorldServices{sv_.video, sv_.input, sv_.clock, sv_.random, sv_.log, frame,
                                                       vars, audio, controls, std::filesystem::current_path(),
                                                       assets.spriteMarker, assets.hotspotMarker});
@@ -246,12 +248,7 @@ void Game::LoopPass() {
         world->StepParticles();
         if (world->levels.fadeActive) world->levels.UpdateSceneFade(world->lists.curScene.nLevel);
         if (frame.debug.DebugMode) drawDebugOverlay();
-        for (const std::string& shot : scriptShots_) {
-            const PixelSize bb = v.backBufferSize();
-            if (!v.grabToPng(shot, 0, 0, bb.width, bb.height)) sv_.log.console("Cannot write screenshot " + shot);
-        }
-        scriptShots_.clear();
-        v.present();
+        presentFrame();
     } else if (pauseState == 2) {
         pauseState = 3;
         drawPausePicture();
@@ -259,6 +256,42 @@ void Game::LoopPass() {
         v.present();
     }
     pace();
+}
+
+void Game::presentFrame() {
+    VideoBackend& v = sv_.video;
+    for (const std::string& shot : scriptShots_) {
+        const PixelSize bb = v.backBufferSize();
+        if (!v.grabToPng(shot, 0, 0, bb.width, bb.height)) sv_.log.console("Cannot write screenshot " + shot);
+    }
+    scriptShots_.clear();
+    v.present();
+}
+
+bool Game::runIntro() {
+    IntroState state{frame.introRunning, lowQuality, pauseState};
+    IntroServices services{sv_.video,
+                           sv_.video,
+                           sv_.input,
+                           sv_.clock,
+                           sv_.log,
+                           sv_.audioDriver,
+                           pumpInput ? pumpInput : [this] { sv_.video.pumpEvents(sv_.input); },
+                           [this] { presentFrame(); },
+                           [this] { display.IsDesktopResolutionChanged(); },
+                           {}};
+    IntroOptions options{noSoundDevice != 0, audio.musicChannel.vol,
+                         display.graphicsHertz > 0 ? display.graphicsHertz : 60, assets.font32};
+    Intro intro(std::move(services), std::move(options), state);
+    // The intro is not played time.
+    gameTime.setPouseOn();
+    const IntroResult result = intro.RunSplash(frame.debug.Intro);
+    gameTime.setPouseOff();
+    frame.introRunning = state.introRunning;
+    lowQuality = state.lowQuality;
+    pauseState = state.pauseState;
+    sv_.video.setVirtualResolution(display.virtualWidth, display.virtualHeight);
+    return result == IntroResult::Finished;
 }
 
 void Game::drawPausePicture() {

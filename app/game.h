@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -115,6 +116,11 @@ public:
     std::filesystem::path profileFolder;
     std::string profileFolderNote;
 
+    // Reads the window's events (and a script) into the input; the intro's
+    // loops call it while they own the screen. Just the window's events
+    // when unset.
+    std::function<void()> pumpInput;
+
     // A picture of the next presented frame is written to this file.
     void requestScreenshot(std::string path) { scriptShots_.push_back(std::move(path)); }
 
@@ -145,6 +151,10 @@ public:
 private:
     void loadAssets();
     void runSpeedTest();
+    // The splashes and the intro video; false when the program was asked
+    // to close meanwhile.
+    bool runIntro();
+    void presentFrame();  // with the screenshots asked for
     void drawPausePicture();
     void pace();
     void drawDebugOverlay();

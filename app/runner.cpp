@@ -152,25 +152,33 @@ int runGame(const RunOptions& options) {
     game->profileFolder = profileFolder;
     game->profileFolderNote = profileFolderNote;
     game->forceWindowed = options.windowed;
-    game->Initialize();
-
-    long long frames = 0;
-    std::int64_t scriptEndedAt = -1;
     // A window run on the virtual clock repeats a headless run: the script
     // is its only input, and the window system's pointer and keys (a pointer
     // warp, the pointer the window appears under) are read and dropped.
     const bool scriptOnlyInput = options.virtualClock && !options.headless;
-    for (;;) {
+    // The intro's loops read input through the same pump as the frame loop.
+    game->pumpInput = [&] {
         InputState dropped;
         video->pumpEvents(scriptOnlyInput ? dropped : input);
-        if (haveScript) {
-            ScriptRequests req;
-            player.update(clock->millis(), input, req);
-            for (auto& shot : req.screenshots) game->requestScreenshot(shot);
-            if (req.suspend && headless) headless->setSuspended(*req.suspend);
+        if (!haveScript) return;
+        ScriptRequests req;
+        player.update(clock->millis(), input, req);
+        for (auto& shot : req.screenshots) game->requestScreenshot(shot);
+        if (req.suspend && headless) headless->setSuspended(*req.suspend);
+        if (game->world)
             for (const auto& item : req.give) game->world->giveHeldItem(item.code, item.name);
-            if (req.quit) video->requestTerminate();
-        }
+        if (req.quit) video->requestTerminate();
+    };
+    game->Initialize();
+    if (game->terminateRequested()) {  // closed during the intro
+        game->QuitGame();
+        return 0;
+    }
+
+    long long frames = 0;
+    std::int64_t scriptEndedAt = -1;
+    for (;;) {
+        game->pumpInput();
         game->LoopPass();
         ++frames;
         if (game->terminateRequested()) break;

@@ -161,6 +161,26 @@ ImageRef Graphics::createImage(int width, int height, std::vector<std::uint8_t> 
     return img;
 }
 
+ImageRef Graphics::createVideoImage(int width, int height, std::string name) {
+    if (!imageSizeAcceptable(width, height)) return nullptr;
+    auto img = std::make_shared<Image>();
+    img->path = std::move(name);
+    img->width = img->cellWidth = width;
+    img->height = img->cellHeight = height;
+    img->video = true;
+    uploadTexture(*img);
+    return img;
+}
+
+bool Graphics::updateVideoImage(Image& img, const YuvPlanes& frame) {
+    const int cw = (frame.width + 1) / 2;
+    if (!img.video || frame.width != img.width || frame.height != img.height || !frame.y || !frame.u || !frame.v ||
+        frame.yPitch < frame.width || frame.uPitch < cw || frame.vPitch < cw)
+        return false;
+    uploadVideoFrame(img, frame);
+    return true;
+}
+
 FontRef Graphics::loadFont(const std::string& path, int pixelSize) {
     std::string why;
     auto bytes = files::readFile(path, kMaxFontFileBytes, &why);

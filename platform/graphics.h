@@ -57,6 +57,7 @@ struct Image {
     int firstCell = 0;                  // cell of frame 0 (animation strips may start later)
     float handleX = 0, handleY = 0;     // drawing origin inside a frame
     std::vector<std::uint8_t> rgba;     // width * height * 4 bytes, straight alpha
+    bool video = false;                 // pixels come as YUV frames (no CPU copy, no hit tests)
     std::unique_ptr<ImageTexture> texture;
     PictureCharge charge;               // its share of the picture budget
 
@@ -69,6 +70,17 @@ struct Image {
     bool hasFrame(int frame) const { return frame >= 0 && frame < frames; }
 };
 using ImageRef = std::shared_ptr<Image>;
+
+// One decoded video picture in YUV 4:2:0: a full-size luma plane and two
+// chroma planes of half the width and height (rounded up), each with its
+// row pitch in bytes.
+struct YuvPlanes {
+    int width = 0, height = 0;
+    const std::uint8_t* y = nullptr;
+    const std::uint8_t* u = nullptr;
+    const std::uint8_t* v = nullptr;
+    int yPitch = 0, uPitch = 0, vPitch = 0;
+};
 
 struct Font;  // a FreeType face at one pixel size, with its glyph cache
 using FontRef = std::shared_ptr<Font>;
@@ -137,6 +149,12 @@ public:
     // A picture made in memory (video frames, generated pictures): rgba holds
     // width * height * 4 bytes; nullptr when the size does not match.
     ImageRef createImage(int width, int height, std::vector<std::uint8_t> rgba, std::string name = {});
+    // A picture fed with video frames: the backend keeps a streaming texture
+    // and converts YUV to colour while drawing (on the GPU where it can).
+    // nullptr for an unacceptable size.
+    ImageRef createVideoImage(int width, int height, std::string name = {});
+    // Hands a frame to a video picture; false when the planes do not fit it.
+    bool updateVideoImage(Image& img, const YuvPlanes& frame);
     // Hands the image's changed pixels to the backend again.
     void refreshImage(Image& img) { uploadTexture(img); }
     static void setHandle(Image& img, float x, float y) { img.handleX = x; img.handleY = y; }
@@ -184,6 +202,8 @@ public:
 protected:
     // Backends turn a decoded picture into their texture (or do nothing).
     virtual void uploadTexture(Image& img) = 0;
+    // Backends that draw pictures take the frame into the image's texture.
+    virtual void uploadVideoFrame(Image& img, const YuvPlanes& frame) {}
 
     DrawState state_;
     Colour cls_{0, 0, 0};

@@ -168,10 +168,31 @@ void SdlRendererCanvas::upload(Image& img) {
     textureFor(img);
 }
 
+void SdlRendererCanvas::uploadYuv(Image& img, const YuvPlanes& frame) {
+    auto* holder = dynamic_cast<SdlImageTexture*>(img.texture.get());
+    if (!holder || !renderer_) return;
+    if (!holder->texture || holder->generation.lock() != generation_) {
+        // Theora pictures use the BT.601 matrix; the automatic choice would
+        // switch to BT.709 for larger pictures.
+        SDL_SetYUVConversionMode(SDL_YUV_CONVERSION_BT601);
+        holder->texture =
+            SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_IYUV, SDL_TEXTUREACCESS_STREAMING, img.width, img.height);
+        holder->generation = generation_;
+        if (!holder->texture) {
+            log_.console("Cannot make a video texture for " + img.path + ": " + SDL_GetError());
+            return;
+        }
+        SDL_SetTextureScaleMode(holder->texture, SDL_ScaleModeLinear);
+    }
+    SDL_UpdateYUVTexture(holder->texture, nullptr, frame.y, frame.yPitch, frame.u, frame.uPitch, frame.v, frame.vPitch);
+}
+
 SDL_Texture* SdlRendererCanvas::textureFor(const Image& img) {
     auto* holder = dynamic_cast<SdlImageTexture*>(img.texture.get());
     if (!holder || !renderer_) return nullptr;
     if (holder->texture && holder->generation.lock() == generation_) return holder->texture;
+    // A video picture waits for its next frame on a new renderer.
+    if (img.video) return nullptr;
     // First use on this renderer (or the previous renderer is gone).
     holder->texture = nullptr;
     if (img.width <= 0 || img.height <= 0 ||

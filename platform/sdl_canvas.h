@@ -63,6 +63,8 @@ public:
     void setVirtualSize(float width, float height);
 
     void upload(Image& img);
+    // Video pictures: a streaming YUV texture the renderer converts.
+    void uploadYuv(Image& img, const YuvPlanes& frame);
     void cls(const Colour& colour);
     void drawImage(const DrawState& state, const Image& img, float x, float y, int frame);
     void drawImageRect(const DrawState& state, const Image& img, float x, float y, float w, float h, int frame);
@@ -141,6 +143,7 @@ public:
 protected:
     explicit SdlCanvasGraphics(Log& log) : canvas_(log) { this->setLog(&log); }
     void uploadTexture(Image& img) override { canvas_.upload(img); }
+    void uploadVideoFrame(Image& img, const YuvPlanes& frame) override { canvas_.uploadYuv(img, frame); }
     void prepare() { canvas_.setVirtualSize(this->virtualWidth(), this->virtualHeight()); }
 
     SdlRendererCanvas canvas_;

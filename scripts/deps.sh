@@ -6,7 +6,7 @@ QM_PACKAGES=(
   libsdl2-dev libxml2-dev libpng-dev libjpeg-dev libfreetype-dev
   libogg-dev libvorbis-dev libtheora-dev libopenal-dev
   libgtest-dev libgmock-dev
-  fonts-liberation librsvg2-bin imagemagick sox libsox-fmt-all vorbis-tools
+  fonts-liberation librsvg2-bin imagemagick sox libsox-fmt-all vorbis-tools ffmpeg
   xvfb xauth
   time
 )

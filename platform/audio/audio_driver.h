@@ -11,6 +11,7 @@
 // frame.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -31,6 +32,22 @@ public:
     virtual void setVolume(float volume) = 0;  // 0 .. 1
     virtual void setPan(float pan) = 0;        // -1 left .. 1 right
     virtual void setRate(float rate) = 0;      // 1 = normal speed and pitch
+};
+
+// A channel fed by its owner with sound decoded elsewhere (a video's own
+// sound track): signed 16-bit interleaved frames are appended as they are
+// decoded, and the count of frames already heard is the owner's clock.
+class PcmStream : public AudioChannel {
+public:
+    // Appends whole frames; returns how many were taken (fewer, or none,
+    // while the queue is full).
+    virtual std::size_t write(const std::int16_t* samples, std::size_t frames) = 0;
+    // Frames heard since the start: the position of the sound.
+    virtual std::int64_t playedFrames() const = 0;
+    // Frames written and not yet heard.
+    virtual std::int64_t queuedFrames() const = 0;
+    // Nothing more will be written: running dry is now the end, not a stall.
+    virtual void finish() = 0;
 };
 
 class AudioSound {
@@ -57,6 +74,9 @@ public:
     // nullptr, with the reason in lastError(), when the file is missing or
     // cannot be decoded.
     virtual std::shared_ptr<AudioSound> load(const std::filesystem::path& path, bool loop, bool stream) = 0;
+    // A paused channel fed with PCM by the caller (channels: 1 or 2, rate in
+    // Hz); nullptr when the driver has no such path or no room for it.
+    virtual std::shared_ptr<PcmStream> openPcmStream(int channels, int rate) { return nullptr; }
     // Refills streaming buffers and releases finished channels nobody holds.
     virtual void pump() = 0;
     virtual std::string lastError() const = 0;

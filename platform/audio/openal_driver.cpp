@@ -411,7 +411,149 @@ private:
     std::int64_t length_;
 };
 
+// A source fed by its owner through a ring of small buffers. Processed
+// buffers are taken back before each write, so a source that ran dry and is
+// started again plays only the new sound.
+class ALPcmStream final : public PcmStream {
+public:
+    static constexpr int kBuffers = 12;
+    static constexpr int kBufferMs = 100;
+
+    ALPcmStream(std::shared_ptr<Device> device, ALuint source, int channels, int rate)
+        : device_(std::move(device)), source_(source), channels_(channels), rate_(rate) {
+        alSourcef(source_, AL_ROLLOFF_FACTOR, 0.0f);
+        alSourcei(source_, AL_SOURCE_RELATIVE, AL_TRUE);
+    }
+    ~ALPcmStream() override {
+        device_->makeCurrent();
+        alSourceStop(source_);
+        alSourcei(source_, AL_BUFFER, 0);
+        alDeleteSources(1, &source_);
+        if (!ids_.empty()) alDeleteBuffers(static_cast<ALsizei>(ids_.size()), ids_.data());
+    }
+
+    bool init() {
+        ids_.resize(kBuffers);
+        alGetError();
+        alGenBuffers(kBuffers, ids_.data());
+        if (alGetError() != AL_NO_ERROR) {
+            ids_.clear();
+            return false;
+        }
+        free_ = ids_;
+        return true;
+    }
+
+    void resume() override {
+        if (state_ != PlayState::Cued && state_ != PlayState::Paused) return;
+        device_->makeCurrent();
+        state_ = PlayState::Playing;
+        if (!sizes_.empty()) alSourcePlay(source_);
+    }
+    void pause() override {
+        if (state_ != PlayState::Playing) return;
+        device_->makeCurrent();
+        state_ = PlayState::Paused;
+        alSourcePause(source_);
+    }
+    void stop() override {
+        device_->makeCurrent();
+        state_ = PlayState::Stopped;
+        alSourceStop(source_);
+    }
+    bool isPlaying() const override {
+        if (state_ != PlayState::Playing) return false;
+        return !(finished_ && queuedFrames() <= 0);
+    }
+    void setVolume(float volume) override {
+        if (!std::isfinite(volume)) volume = 0.0f;
+        device_->makeCurrent();
+        alSourcef(source_, AL_GAIN, std::clamp(volume, 0.0f, 1.0f));
+    }
+    // The owner's clock depends on this sound keeping its own speed and place.
+    void setPan(float) override {}
+    void setRate(float) override {}
+
+    std::size_t write(const std::int16_t* samples, std::size_t frames) override {
+        device_->makeCurrent();
+        reclaim();
+        const std::size_t perBuffer = static_cast<std::size_t>(rate_) * kBufferMs / 1000;
+        std::size_t taken = 0;
+        while (taken < frames && !free_.empty()) {
+            const std::size_t n = std::min(frames - taken, perBuffer);
+            ALuint id = free_.back();
+            alBufferData(id, channels_ == 2 ? AL_FORMAT_STEREO16 : AL_FORMAT_MONO16,
+                         samples + taken * static_cast<std::size_t>(channels_),
+                         static_cast<ALsizei>(n * static_cast<std::size_t>(channels_) * 2), rate_);
+            alSourceQueueBuffers(source_, 1, &id);
+            free_.pop_back();
+            sizes_.push_back(static_cast<std::int64_t>(n));
+            written_ += static_cast<std::int64_t>(n);
+            taken += n;
+        }
+        if (taken > 0 && state_ == PlayState::Playing) {
+            ALint st = AL_STOPPED;
+            alGetSourcei(source_, AL_SOURCE_STATE, &st);
+            if (st != AL_PLAYING) alSourcePlay(source_);  // it had run dry
+        }
+        return taken;
+    }
+    std::int64_t playedFrames() const override {
+        device_->makeCurrent();
+        ALint st = AL_INITIAL, offset = 0;
+        alGetSourcei(source_, AL_SOURCE_STATE, &st);
+        // A source that ran dry has heard its whole queue (and reports offset 0).
+        if (st == AL_STOPPED) return written_;
+        alGetSourcei(source_, AL_SAMPLE_OFFSET, &offset);
+        return std::min(written_, heard_ + offset);
+    }
+    std::int64_t queuedFrames() const override { return written_ - playedFrames(); }
+    void finish() override { finished_ = true; }
+
+private:
+    void reclaim() {
+        ALint processed = 0;
+        alGetSourcei(source_, AL_BUFFERS_PROCESSED, &processed);
+        while (processed-- > 0 && !sizes_.empty()) {
+            ALuint id = 0;
+            alSourceUnqueueBuffers(source_, 1, &id);
+            heard_ += sizes_.front();
+            sizes_.erase(sizes_.begin());
+            free_.push_back(id);
+        }
+    }
+
+    std::shared_ptr<Device> device_;
+    ALuint source_;
+    int channels_;
+    int rate_;
+    std::vector<ALuint> ids_, free_;
+    std::vector<std::int64_t> sizes_;  // frames in each queued buffer, oldest first
+    std::int64_t heard_ = 0;           // frames of the buffers taken back
+    std::int64_t written_ = 0;
+    bool finished_ = false;
+    PlayState state_ = PlayState::Cued;
+};
+
 } // namespace
+
+std::shared_ptr<PcmStream> OpenALDriver::openPcmStream(int channels, int rate) {
+    if (!device_ || channels < 1 || channels > 2 || rate < 4000 || rate > 192000) return nullptr;
+    device_->makeCurrent();
+    alGetError();
+    ALuint source = 0;
+    alGenSources(1, &source);
+    if (alGetError() != AL_NO_ERROR) {
+        lastError_ = "no room for another sound source";
+        return nullptr;
+    }
+    auto stream = std::make_shared<ALPcmStream>(device_, source, channels, rate);
+    if (!stream->init()) {
+        lastError_ = "out of audio buffers";
+        return nullptr;
+    }
+    return stream;
+}
 
 OpenALDriver::OpenALDriver() = default;
 

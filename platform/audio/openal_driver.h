@@ -24,6 +24,7 @@ public:
     bool open() override;
     bool isOpen() const override { return device_ != nullptr; }
     std::shared_ptr<AudioSound> load(const std::filesystem::path& path, bool loop, bool stream) override;
+    std::shared_ptr<PcmStream> openPcmStream(int channels, int rate) override;
     void pump() override;
     std::string lastError() const override { return lastError_; }
 

@@ -2,6 +2,8 @@
 
 #include "platform/audio/ogg_file.h"
 
+#include <algorithm>
+
 namespace qm {
 
 class RecordingAudioDriver::Channel final : public AudioChannel {
@@ -80,6 +82,98 @@ private:
     bool stream_;
     std::int64_t length_;
 };
+
+class RecordingAudioDriver::Pcm final : public PcmStream {
+public:
+    // As much as the real driver queues ahead.
+    static constexpr std::int64_t kCapacityMs = 1200;
+
+    Pcm(RecordingAudioDriver& driver, int id, int channels, int rate)
+        : driver_(driver), id_(id), channels_(channels), rate_(rate), last_(driver.clock_.millis()) {}
+
+    void resume() override {
+        settle();
+        driver_.record("resume", id_, "pcm", 0.0f);
+        ChannelState& s = state();
+        if (s.state == State::Cued || s.state == State::Paused) {
+            s.state = State::Playing;
+            ++s.resumes;
+        }
+    }
+    void pause() override {
+        settle();
+        driver_.record("pause", id_, "pcm", 0.0f);
+        if (state().state == State::Playing) state().state = State::Paused;
+    }
+    void stop() override {
+        settle();
+        driver_.record("stop", id_, "pcm", 0.0f);
+        if (state().state != State::Finished) state().state = State::Stopped;
+    }
+    bool isPlaying() const override {
+        settle();
+        return state().state == State::Playing;
+    }
+    void setVolume(float volume) override {
+        driver_.record("volume", id_, "pcm", volume);
+        state().volume = volume;
+    }
+    void setPan(float pan) override { state().pan = pan; }
+    void setRate(float) override {}
+
+    std::size_t write(const std::int16_t*, std::size_t frames) override {
+        settle();
+        const std::int64_t room = kCapacityMs * rate_ / 1000 - (written_ - static_cast<std::int64_t>(played_));
+        const std::size_t taken = std::min<std::size_t>(frames, static_cast<std::size_t>(std::max<std::int64_t>(room, 0)));
+        written_ += static_cast<std::int64_t>(taken);
+        return taken;
+    }
+    std::int64_t playedFrames() const override {
+        settle();
+        return static_cast<std::int64_t>(played_);
+    }
+    std::int64_t queuedFrames() const override { return written_ - playedFrames(); }
+    void finish() override { finished_ = true; }
+
+private:
+    ChannelState& state() const { return driver_.states_[static_cast<std::size_t>(id_ - 1)]; }
+    // Brings the heard position up to the clock: frames are heard at the
+    // rate while playing, never beyond what was written.
+    void settle() const {
+        const std::int64_t now = driver_.clock_.millis();
+        ChannelState& s = state();
+        if (s.state == State::Playing) {
+            played_ = std::min(static_cast<double>(written_), played_ + static_cast<double>(now - last_) * rate_ / 1000.0);
+            s.playedMs = static_cast<std::int64_t>(played_ * 1000.0 / rate_);
+            if (finished_ && played_ >= static_cast<double>(written_)) s.state = State::Finished;
+        }
+        last_ = now;
+    }
+
+    RecordingAudioDriver& driver_;
+    int id_;
+    int channels_;
+    int rate_;
+    std::int64_t written_ = 0;
+    bool finished_ = false;
+    mutable double played_ = 0;
+    mutable std::int64_t last_;
+};
+
+std::shared_ptr<PcmStream> RecordingAudioDriver::openPcmStream(int channels, int rate) {
+    if (!open_ || !pcm_ || channels < 1 || channels > 2 || rate < 4000 || rate > 192000) {
+        record("pcm-failed", 0, "pcm", 0.0f);
+        return nullptr;
+    }
+    ChannelState s;
+    s.id = static_cast<int>(states_.size()) + 1;
+    s.path = "pcm";
+    s.loop = true;  // its end is its own (see Pcm), not a length on the clock
+    s.stream = true;
+    states_.push_back(s);
+    record("cue", s.id, "pcm", 0.0f);
+    return std::make_shared<Pcm>(*this, s.id, channels, rate);
+}
 
 bool RecordingAudioDriver::open() {
     record("open", 0, {}, 0.0f);

@@ -62,6 +62,11 @@ public:
     bool open() override;
     bool isOpen() const override { return open_; }
     std::shared_ptr<AudioSound> load(const std::filesystem::path& path, bool loop, bool stream) override;
+    // A simulated PCM channel: it "hears" its frames at its rate on the
+    // clock while playing and stalls when the writer falls behind. Its
+    // state is recorded under the path "pcm".
+    std::shared_ptr<PcmStream> openPcmStream(int channels, int rate) override;
+    void setPcmAvailable(bool on) { pcm_ = on; }
     void pump() override;
     std::string lastError() const override { return lastError_; }
 
@@ -81,8 +86,10 @@ public:
 private:
     class Sound;
     class Channel;
+    class Pcm;
     friend class Sound;
     friend class Channel;
+    friend class Pcm;
 
     void record(const std::string& op, int channel, const std::string& path, float value);
     void advance(ChannelState& s) const;
@@ -92,6 +99,7 @@ private:
     int devices_ = 1;
     bool readDisk_ = false;
     bool openFails_ = false;
+    bool pcm_ = true;
     bool open_ = false;
     std::string lastError_;
     std::vector<Call> calls_;

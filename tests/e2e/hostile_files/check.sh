@@ -5,7 +5,7 @@ run() {  # run NAME [env...] : runs the game in $scratch/NAME/game, started from
   local name=$1; shift
   mkdir -p "$scratch/$name/home"
   cp -r "$QM_GAME_SRC" "$scratch/$name/game"
-  printf 'WriteLog=1\n' > "$scratch/$name/game/debug.dbg"
+  printf 'WriteLog=1\nIntro=1\n' > "$scratch/$name/game/debug.dbg"
   [ -n "${prepare:-}" ] && (cd "$scratch/$name/game" && eval "$prepare")
   (cd "$scratch/$name" && env HOME="$scratch/$name/home" "$@" timeout 120 "$QM_BIN" --headless --game "$scratch/$name/game" \
      --frames 90 > "$scratch/$name/out.txt" 2>&1) || fail "$name: the game did not end normally"

@@ -4,6 +4,7 @@ fail() { echo "FAIL: $*"; exit 1; }
 second=$(mktemp -d)
 trap 'rm -rf "$second"' EXIT
 cp -r "$QM_GAME_SRC" "$second/game"
+cp "$QM_CASE/debug.dbg" "$second/game/debug.dbg"
 mkdir -p "$second/home"
 XDG_DATA_HOME="$second/home" "$QM_BIN" --headless --game "$second/game" --script "$QM_CASE/script.txt" \
   >"$second/out.txt" 2>&1 || fail "the second run failed"

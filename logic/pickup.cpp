@@ -79,7 +79,7 @@ void HOPickup(PickupContext& c, Sprite& s) {
         if (tutorialShowing(c)) r.tutorials->Unload("Hidden");
         if (self && take(r.lists.sceneObjects, s)) r.lists.sceneObjects.push_back(self);
         s.imageMap.blendColor = "1.0 1.0 1.0 1.0";
-        s.target = {static_cast<float>(c.random.range(400, 600)), s.position.y - 20};
+        s.target() = {static_cast<float>(c.random.range(400, 600)), s.position.y - 20};
         s.state = 2;
         s.counter = static_cast<float>(c.random.range(0, 360));
         if (++c.state.pickCounter > 3) c.state.pickCounter = 1;
@@ -94,21 +94,21 @@ void HOPickup(PickupContext& c, Sprite& s) {
     case 2:
         s.aScale = s.blink(10, 4) + 1.5f;
         s.position.y -= 0.5f * speed;
-        if (s.position.y < s.target.y + 8 && !s.effect) {
+        if (s.position.y < s.target().y + 8 && !s.effect) {
             s.effect = r.effects.CreateEffect("pick", s.position.x, s.position.y, 0, 0, 1);
         }
-        if (s.position.y < s.target.y) {
+        if (s.position.y < s.target().y) {
             s.state = 3;
-            s.target.y = kBottomEdge;
+            s.target().y = kBottomEdge;
             s.autoRotation = 0.1f;
         }
         break;
     case 3:
-        s.target.x = (1000.0f - static_cast<float>(c.random.range(50, 200))) * s.blink(3, 1) / 2 + 500;
-        if (std::fabs(s.target.y - s.position.y) < kArrivedBand) {
+        s.target().x = (1000.0f - static_cast<float>(c.random.range(50, 200))) * s.blink(3, 1) / 2 + 500;
+        if (std::fabs(s.target().y - s.position.y) < kArrivedBand) {
             s.state = 4;
         } else {
-            s.position = {lerp(s.position.x, s.target.x, 0.06f * speed), lerp(s.position.y, s.target.y, 0.06f * speed)};
+            s.position = {lerp(s.position.x, s.target().x, 0.06f * speed), lerp(s.position.y, s.target().y, 0.06f * speed)};
         }
         break;
     case 4: {
@@ -158,7 +158,7 @@ void IOPickup(PickupContext& c, Sprite& s) {
         if (self && std::find(r.lists.frontObjects.begin(), r.lists.frontObjects.end(), self) == r.lists.frontObjects.end())
             r.lists.frontObjects.push_back(self);
         s.imageMap.blendColor = "1.0 1.0 1.0 1.0";
-        s.target = r.inventory ? r.inventory->GetNextItemPos(s.code) : Vec2{600, 677};
+        s.target() = r.inventory ? r.inventory->GetNextItemPos(s.code) : Vec2{600, 677};
         s.state = 2;
         s.counter = static_cast<float>(c.random.range(0, 360));
         if (++c.state.pickCounter > 2) c.state.pickCounter = 1;
@@ -171,9 +171,9 @@ void IOPickup(PickupContext& c, Sprite& s) {
         s.visible = 1, s.enabled = 1;
         s.aScale = s.blink(10, 4) + 1.5f;
         s.position.y -= 0.5f * speed;
-        if (s.position.y < s.target.y) {
+        if (s.position.y < s.target().y) {
             s.state = 3;
-            s.target.y = kBottomEdge;
+            s.target().y = kBottomEdge;
             if (r.inventory) r.inventory->keepOpen();
             s.autoRotation = 0.3f;
             r.sound.PlaySnd("IO_item_fly", 1.0f, 1);
@@ -182,10 +182,10 @@ void IOPickup(PickupContext& c, Sprite& s) {
     case 3:
         r.frame.menuBlocked = 1;
         s.visible = 1, s.enabled = 1;
-        if (std::fabs(s.target.y - s.position.y) < kArrivedBand) {
+        if (std::fabs(s.target().y - s.position.y) < kArrivedBand) {
             s.state = 4;
         } else {
-            s.position = {lerp(s.position.x, s.target.x, 0.05f * speed), lerp(s.position.y, s.target.y, 0.05f * speed)};
+            s.position = {lerp(s.position.x, s.target().x, 0.05f * speed), lerp(s.position.y, s.target().y, 0.05f * speed)};
         }
         break;
     case 4:

@@ -154,7 +154,6 @@ GameWorld::GameWorld(const WorldServices& services)
     RegisterAmbientBehaviours(behaviours, ambient);
     morphStar = sv.video.loadAnimImage((sv.gameDir / "data/gui/star.png").string(), 75, 75, 0, 10);
 
-    RegisterAmbientBehaviours(behaviours, ambient);
     // The scheduler's handlers.
     events.hooks.LevelRequest = [this](const std::string& request) { levels.AcceptLoadRequest(request); };
     events.hooks.CurrentSceneName = [this] { return lists.curScene.sname; };

@@ -174,7 +174,8 @@ TEST_F(GameLoop, ALevelLoadTellsFlyingItemsToFinishAndThenGoesOn) {
     game->world->pickup.flyingItems.push_back(item);
     game->world->events.AddEvent(LOAD_SCENE_EVENT, "LOAD:H0", 0);
     passes(60);
-    EXPECT_EQ(item->state, 4);
+    // Told to finish (4); the pick-up step may already have finished it (5).
+    EXPECT_GE(item->state, 4);
     EXPECT_TRUE(game->world->pickup.flyingItems.empty());
     EXPECT_EQ(game->world->lists.curScene.sname, "H0");
 }

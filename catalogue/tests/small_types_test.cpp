@@ -120,8 +120,13 @@ TEST(HangingClass, SwingsAndAClickSwingsItHarderForSevenSeconds) {
     EXPECT_GT(h->st1, 15.0f);
     s.run(4500);
     EXPECT_EQ(h->stat, 0);
+    // The lists release the sprite at the level's end: keep it to look at.
+    std::shared_ptr<Sprite> kept;
+    for (const auto& p : s.lists.sceneObjects)
+        if (p.get() == &o) kept = p;
+    ASSERT_TRUE(kept);
     s.endLevel();
-    EXPECT_EQ(o.position.x, 300);
+    EXPECT_EQ(kept->position.x, 300);
 }
 
 TEST(Gun_Class, SwaysWhileShownAndTellsWhereSmokeAndHitAre) {

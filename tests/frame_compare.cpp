@@ -21,7 +21,11 @@
 namespace {
 
 constexpr int kBlock = 16;             // pixels on a side of a compared block
-constexpr double kBlockLimit = 24.0;   // difference (0..255) of a block's average colour, any channel
+// Difference (0..255) of a block's average colour, any channel. The renderers
+// place small additive particles (the menu's light shaft and leaves) a pixel
+// apart, which moves one block by up to about 30; a picture drawn into a
+// corner of a larger buffer scores near 190.
+constexpr double kBlockLimit = 36.0;
 constexpr double kPictureLimit = 4.0;  // mean pixel difference over the whole picture
 
 std::optional<qm::DecodedImage> load(const char* path) {

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # run_case.sh QUILLMERE GAME_DIR CASE_DIR MODE [FRAME_COMPARE]
 # Copies the game directory into a scratch folder, adds the case's debug.dbg,
-# runs the script, then runs the case's check.sh.
+# runs the script, then runs the case's check.sh. An optional prepare.sh
+# runs before a headless run's script.
 #
 # headless: one headless run; check.sh runs inside its game directory.
 # xvfb: for each line "WIDTHxHEIGHT [ARGS...]" of the case's screens file
@@ -58,6 +59,10 @@ if [ "$mode" = xvfb ]; then
   export QM_RUN_OUTPUT="$work"
 else
   prepare "$work"
+  # A case may prepare the profile folder first (for example a save to start from).
+  if [ -f "$case/prepare.sh" ]; then
+    XDG_DATA_HOME="$work/home" QM_BIN="$bin" QM_GAME="$work/game" QM_WORK="$work" bash "$case/prepare.sh"
+  fi
   run "$work" "$bin" --headless --game "$work/game" --script "$case/script.txt"
   cd "$work/game"
   export QM_RUN_OUTPUT="$work/out.txt" QM_HOME="$work/home" XDG_DATA_HOME="$work/home"

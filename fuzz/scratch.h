@@ -10,6 +10,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/file_ops.h"
+
 namespace qm::fuzz {
 
 class Scratch {
@@ -45,6 +47,14 @@ inline void writeBytes(const std::filesystem::path& file, std::string_view bytes
     std::filesystem::create_directories(file.parent_path());
     std::ofstream(file, std::ios::binary | std::ios::trunc).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
+
+// The real file calls without the flushes to the disk: the fuzzed loaders
+// write their files whole as always, thousands of times a second.
+class NoFlushFileOps final : public files::FileOps {
+public:
+    int fsync(int) override { return 0; }
+    int syncFolder(const char*) override { return 0; }
+};
 
 inline std::string_view asText(const std::uint8_t* data, std::size_t size) {
     return {reinterpret_cast<const char*>(data), size};

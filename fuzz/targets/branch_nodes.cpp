@@ -24,6 +24,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     wind.maxSpeed = 4;
     qm::BranchSet branches(clock, random, log, game);
     branches.setScene("F");
+    qm::fuzz::NoFlushFileOps fileOps;
+    branches.setFileOps(fileOps);
     qm::fuzz::writeBytes(branches.nodeFile(), qm::fuzz::asText(data, size));
     branches.Load();
 

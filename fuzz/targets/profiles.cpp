@@ -25,12 +25,13 @@ struct World {
     qm::SaveLink link;
     qm::Log log;
     qm::VirtualClock clock{5000};
+    qm::fuzz::NoFlushFileOps fileOps;
 
     World(fs::path profiles, fs::path game) : profileFolder(std::move(profiles)), gameFolder(std::move(game)) {
         log.setQuiet(true);
     }
     qm::PlayerManagerContext context() {
-        return qm::PlayerManagerContext{profileFolder, gameFolder, vars, frame, reset, link, log, clock};
+        return qm::PlayerManagerContext{profileFolder, gameFolder, vars, frame, reset, link, log, clock, fileOps};
     }
 };
 

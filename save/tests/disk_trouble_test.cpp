@@ -9,13 +9,15 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 
 namespace qm::test {
 namespace {
 
-constexpr const char* kTrouble = "Player files cannot be written";
-constexpr const char* kBackAgain = "Player files can be written again";
+// As written to the log file (the console gets the first one too).
+constexpr const char* kTrouble = "log: Player files cannot be written";
+constexpr const char* kBackAgain = "log: Player files can be written again";
 
 // The real calls, or every open (or every write) failing with one error,
 // switched while the game runs.

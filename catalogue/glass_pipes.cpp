@@ -193,7 +193,10 @@ void GlassClass::Skip(BehaviourContext& ctx) {
     s.glassStage = glass::kDone;
     openValvesUpTo(s);
     s.valveOpen[3] = 1;
-    if (GlassClass* flask = pieceAt(ctx, 0)) flask->flowFrm = 0;
+    if (GlassClass* flask = pieceAt(ctx, 0)) {
+        flask->flowFrm = 0;
+        if (Sprite* o = flask->owner()) o->visible = 0;  // the acid takes its place
+    }
     // The cabinet shows the red run through its pieces, in white light.
     forEachPiece(ctx, [](GlassClass& g) { g.Init(); });
     Complete(ctx, kP3Done);

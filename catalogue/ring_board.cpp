@@ -21,9 +21,9 @@ namespace {
 // Each stage's markers start where a few turns the other way left them, so
 // every stage can be undone turn by turn (the tests solve each by a search).
 const std::array<StageTable, kStages> kStageTables = {{
-    {{30, 32, 56, 58}, {12, 77, 78, 83}},
-    {{12, 14, 39, 41, 48, 50, 75, 77}, {10, 16, 55, 65, 6, 48, 75, 80}},
-    {{10, 16, 28, 34, 55, 61, 73, 79}, {13, 37, 28, 50, 34, 78, 76, 79}},
+    {{30, 32, 56, 58}, {33, 39, 42, 57}},
+    {{12, 14, 39, 41, 48, 50, 75, 77}, {14, 22, 33, 48, 32, 58, 68, 74}},
+    {{10, 16, 28, 34, 55, 61, 73, 79}, {2, 25, 28, 43, 47, 60, 54, 78}},
 }};
 // ------------------------------------------------------------------------------------
 
@@ -166,10 +166,6 @@ void P2_Class::SnapToGrid(P2State& s, int& x, int& y) {
 void P2_Class::Rotate(BehaviourContext& ctx) {
     P2State& s = ctx.states.of<P2State>();
     s.selectorFrame = (s.selectorFrame + 1) % 4;
-    if (s.ringStart < 1) {
-        int x = static_cast<int>(ctx.frame.mouseX), y = static_cast<int>(ctx.frame.mouseY);
-        SnapToGrid(s, x, y);
-    }
     ring::Turn(s.board, s.ringStart);
     CheckForEnd(ctx);
 }
@@ -245,6 +241,10 @@ int P2_Class::Update() {
 int P2_Class::LateUpdate() {
     if (mState) {
         mState = 0;
+        // The rim under the pointer of this very click.
+        P2State& s = ctx_.states.of<P2State>();
+        int x = static_cast<int>(ctx_.frame.mouseX), y = static_cast<int>(ctx_.frame.mouseY);
+        SnapToGrid(s, x, y);
         Rotate(ctx_);
         ctx_.sound.PlaySnd("clanck3", 1.0f, 1);
     }

@@ -85,11 +85,11 @@ TEST(GlassPipes, ValvesOpenInTurnAndTheGreenOneServesEveryStage) {
     EXPECT_FALSE(GlassClass::StartFluid(s.ctx, 3));
     ASSERT_TRUE(GlassClass::StartFluid(s.ctx, 1));  // green in the blue stage
     EXPECT_EQ(s.st().flowPos, 1);
-    EXPECT_TRUE(s.posted("13 valve1:rotate:INF:6"));
-    s.run(2100);
-    EXPECT_TRUE(s.posted("13 valve1:rotate:INF:0"));
     // Another valve while the fluid runs is refused.
     EXPECT_FALSE(GlassClass::StartFluid(s.ctx, 2));
+    s.run(2100);
+    EXPECT_TRUE(s.posted("13 valve1:rotate:INF:6"));
+    EXPECT_TRUE(s.posted("13 valve1:rotate:INF:0"));
 }
 
 TEST(GlassPipes, ALeakOrTheWrongRowPutsEveryPieceBackAndClicksWaitForTheRun) {

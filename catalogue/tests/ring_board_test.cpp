@@ -124,7 +124,7 @@ TEST(RingBoard, PlayingTheSearchedTurnsSolvesTheStagesMovesTheKeysAndCompletes) 
     EXPECT_EQ(s.st().board, done);
 }
 
-TEST(RingBoard, SelectorClampsToTheBoardAndFourTurnsRestoreTheRim) {
+TEST(RingBoard, SelectorClampsToTheBoardAndEightTurnsRestoreTheRim) {
     Board2 s;
     P2State& st = s.st();
     int x = 5, y = 9000;  // far outside: the bottom-left block
@@ -136,16 +136,24 @@ TEST(RingBoard, SelectorClampsToTheBoardAndFourTurnsRestoreTheRim) {
     P2_Class::SnapToGrid(st, x, y);
     EXPECT_EQ(st.ringStart, ring::RingStart(0, ring::kSelectorCols - 1));
 
-    // A click far off the board still turns the nearest rim; four bring it back.
+    // A click far off the board still turns the nearest rim. A turn moves
+    // each marker one of the rim's eight places: the selector's picture has
+    // come round after four turns, the markers after eight.
+    st.board.fill(0);
+    st.board[static_cast<std::size_t>(ring::RimCells(ring::RingStart(6, 5))[0])] = 3;
     const Board before = st.board;
-    for (int i = 0; i < 4; ++i) {
+    for (int i = 1; i <= 8; ++i) {
         s.frameState.mouseX = 1190;
         s.frameState.mouseY = 740;
         s.click("P2_board");
-        if (i == 0) EXPECT_NE(st.board, before);
+        if (i == 1 || i == 4) {
+            EXPECT_NE(st.board, before) << i;
+        }
+        if (i == 4) {
+            EXPECT_EQ(st.selectorFrame, 0);
+        }
     }
     EXPECT_EQ(st.board, before);
-    EXPECT_EQ(st.selectorFrame, 0);
 }
 
 TEST(RingBoard, GearsTurnOnlyWhenTheMatchCountChanges) {

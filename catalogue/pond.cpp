@@ -1,6 +1,7 @@
 #include "catalogue/pond.h"
 
 #include <cmath>
+#include <map>
 #include <vector>
 
 #include "base/frame_state.h"
@@ -296,6 +297,7 @@ int PondGui::OnLevelLoaded() {
     mDown = 0;
     // Entering the pond: the count starts at 0.
     Reset(ctx_);
+    reportMissingFish();
     if (EnterPuzzle(ctx_, kPondGate) == PuzzleStage::Completed) {
         // The message the fish revealed stays on the stone.
         for (const char* shown : {"H17_RiddleMessageNumbers", "H17_MessageStone"})
@@ -305,6 +307,19 @@ int PondGui::OnLevelLoaded() {
     }
     ctx_.sound.PlaySnd("pond", 1.0f, 0);
     return 0;
+}
+
+void PondGui::reportMissingFish() {
+    // Caught fish stay away until a scatter: each colour needs as many fish
+    // as it has catches, or only the skip button can end the puzzle.
+    std::map<std::string, int> needed, present;
+    for (const std::string& colour : kCatchOrder) ++needed[colour];
+    for (const auto& obj : ctx_.lists.sceneObjects)
+        if (auto* f = dynamic_cast<Fish*>(obj->customClass.get())) ++present[f->name];
+    for (const auto& [colour, n] : needed)
+        if (present[colour] < n)
+            ctx_.log.line("PondGui - the pond has " + std::to_string(present[colour]) + " " + colour +
+                          " fish; the catch needs " + std::to_string(n));
 }
 
 int PondGui::LateUpdate() {

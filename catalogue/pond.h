@@ -80,6 +80,7 @@ public:
     int LateUpdate() override;
 
     std::array<int, 4> arr{-1, -1, -1, -1};
+    void reportMissingFish();
     ImageRef _sucess, _frRed, _frGold, _frBlue, _frWhite, _red, _gold, _blue, _white;
 };
 

@@ -140,9 +140,13 @@ TEST(Pond, FishSteerOnTheirOwnComeBackOverTheEdgeAndKeepToTheWater) {
     EXPECT_GT(w.rotation, 90.0f);
     EXPECT_LT(w.rotation, 270.0f);
 
-    // A bad water field is reported; a pond without plants never hides.
+    // A bad water field is reported; a pond without plants never hides;
+    // a pond short of fish says so (two of each colour here).
     Pond bare(false, "600,500");
     EXPECT_TRUE(bare.log.saw("water needs cx,cy,rx,ry"));
+    EXPECT_TRUE(bare.log.saw("PondGui - the pond has 2 red fish; the catch needs 6"));
+    EXPECT_TRUE(bare.log.saw("PondGui - the pond has 2 white fish; the catch needs 4"));
+    EXPECT_FALSE(bare.log.saw("blue fish"));
     bare.run(20'000);
     for (const char* n : {"fish_red1", "fish_gold2", "fish_butterfly"}) EXPECT_NE(bare.behaviour<Fish>(n)->state, "hide");
 }

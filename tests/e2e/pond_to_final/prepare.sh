@@ -12,7 +12,7 @@ for code in ("1041", "1042"):
     if n != 1:
         sys.exit("prepare: the hotspot %s is not in the save" % code)
 text, n = re.subn(r'<SO_Item([^>]*)locked="1" finished="0"([^>]*)>1028</SO_Item>', r'<SO_Item\1locked="1" finished="1"\2>1028</SO_Item>', text)
-text, n = re.subn(r'(<LVL[^>]*>)[^<]*(</LVL>)', r'\1H5\2', text)
+text, n = re.subn(r'(<MF_Var name="LVL" type="String">)[^<]*(</MF_Var>)', r'\1H5\2', text)
 if n != 1:
     sys.exit("prepare: the scene to return to is not in the save")
 open(path, "w", encoding="utf-8").write(text)

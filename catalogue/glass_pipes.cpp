@@ -293,7 +293,8 @@ int GlassClass::Update() {
             if (o) o->frame = frm;
         }
     }
-    if (s.flowActive && id == 0 && !pieceAt(ctx_, s.flowPos)) {
+    // Any piece notices (the flask may be missing too); the first resets.
+    if (s.flowActive && !pieceAt(ctx_, s.flowPos)) {
         // The run reached a piece the level does not have.
         ctx_.log.line("GlassClass - piece g" + std::to_string(s.flowPos) + " is missing; the run counts as a leak");
         Reset(ctx_);

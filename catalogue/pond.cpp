@@ -351,6 +351,8 @@ int PondGui::LateUpdate() {
     }
     g.setColour(255, 255, 255);
     g.setAlpha(1);
+    // The plaque stays faint until the first catch shows on it.
+    if (Sprite* o = owner()) o->imageMap.blendColor = arr[0] >= 1 ? "1.0 1.0 1.0 1.0" : "1.0 1.0 1.0 0.4";
     return 0;
 }
 

@@ -12,8 +12,8 @@ struct Cabinet : CatalogueScene {
         if (savedStage) vars.SaveInt("P3_State", savedStage);
         build(leaveOut);
     }
-    void build(int leaveOut = -1) {
-        add("g0", "glassClass", "", {900, 565});
+    void build(int leaveOut = -1, bool flask = true) {
+        if (flask) add("g0", "glassClass", "", {900, 565});
         for (int p = 1; p <= glass::kPieces; ++p) {
             if (p == leaveOut) continue;
             add("g" + std::to_string(p), "glassClass", "",
@@ -130,12 +130,18 @@ TEST(GlassPipes, ALeakOrTheWrongRowPutsEveryPieceBackAndClicksWaitForTheRun) {
 }
 
 TEST(GlassPipes, AMissingPieceOrACircleEndsTheRunAsALeak) {
-    Cabinet s(0, 6);  // no "g6"
-    s.turnTo(1, 4);
-    ASSERT_TRUE(GlassClass::StartFluid(s.ctx, 1));
-    s.flow();
-    EXPECT_EQ(s.st().flowActive, 0);
-    EXPECT_TRUE(s.log.saw("GlassClass - piece g6 is missing"));
+    for (int missing : {6, 0}) {  // no "g6"; then no flask either
+        Cabinet s(0, 6);
+        if (missing == 0) {
+            s.endLevel();
+            s.build(6, false);
+        }
+        s.turnTo(1, 4);
+        ASSERT_TRUE(GlassClass::StartFluid(s.ctx, 1));
+        s.flow();
+        EXPECT_EQ(s.st().flowActive, 0) << missing;
+        EXPECT_TRUE(s.log.saw("GlassClass - piece g6 is missing")) << missing;
+    }
 
     // 1 down, 6 right, 7 across, 8 down, 13 down, 18 left, 17 up, 12 right:
     // back into 13, which this run has filled.

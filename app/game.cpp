@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "catalogue/glass_pipes.h"
 #include "catalogue/morphing.h"
 #include "core/debug_overlay.h"
 #include "core/debug_settings.h"
@@ -85,6 +86,9 @@ void GameControlsImpl::setScreenShake(bool on) {
 }
 void GameControlsImpl::hideMorphDialog() {
     if (game_.world) HideMorphDialog(game_.world->behaviourCtx);
+}
+void GameControlsImpl::StartFluid(int colour) {
+    if (game_.world) GlassClass::StartFluid(game_.world->behaviourCtx, colour);
 }
 void GameControlsImpl::requestScreenshot() {
     if (game_.world) game_.world->pass.screenshotRequested = 1;

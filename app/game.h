@@ -69,6 +69,7 @@ public:
     void setScreenShake(bool on) override;
     void requestScreenshot() override;
     void hideMorphDialog() override;
+    void StartFluid(int colour) override;
 
 private:
     Game& game_;

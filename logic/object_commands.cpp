@@ -84,7 +84,7 @@ void hide(const Command& k) {
 void show(const Command& k) {
     Sprite& s = k.s;
     if (s.class_ == "IO_Class" && s.receiver == 1) {
-        k.ctx.frame.menuBlocked = 1;
+        k.ctx.clicks.block();
         addFlying(k.c.pickup, sharedOf(k.ctx.lists, s), true);
     }
     s.visible = 1;
@@ -97,7 +97,7 @@ void show(const Command& k) {
 
 void give(const Command& k) {
     if (k.s.state == 0 && !k.ctx.progress.isIOFinished(k.s.name)) {
-        k.ctx.frame.menuBlocked = 1;
+        k.ctx.clicks.block();
         k.s.state = 1;
         addFlying(k.c.pickup, sharedOf(k.ctx.lists, k.s), false);
     }

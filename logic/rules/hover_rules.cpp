@@ -63,4 +63,10 @@ const std::vector<ActionRule>& hoverRules() {
     return table;
 }
 
+const std::vector<std::string_view>& scenesHoveredWithItem() {
+    // The garden's rain barrel tells what a held item would do there.
+    static const std::vector<std::string_view> scenes = {"H31"};
+    return scenes;
+}
+
 } // namespace qm

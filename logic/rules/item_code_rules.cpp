@@ -34,7 +34,7 @@ bool check1028(RuleCall& c) {
         object(c.ctx, "H5_cobweb_" + std::to_string(swept + 1) + ":hide");
         play(c.ctx, "broom");
         setInt(c.ctx, "H5_Web_cnt", swept + 1);
-        c.ctx.frame.returnHeldItem = 0;
+        c.ctx.holder.keepInHand();
         return false;
     }
     if (swept == 2) {

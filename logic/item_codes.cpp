@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cctype>
 
-#include "base/frame_state.h"
 #include "base/log.h"
 #include "base/text.h"
 #include "ports/effects_api.h"

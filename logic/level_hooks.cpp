@@ -1,6 +1,5 @@
 #include "logic/level_hooks.h"
 
-#include "base/frame_state.h"
 #include "base/log.h"
 #include "ports/effects_api.h"
 #include "ports/diary_api.h"

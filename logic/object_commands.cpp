@@ -3,7 +3,6 @@
 #include <sstream>
 #include <string_view>
 
-#include "base/frame_state.h"
 #include "base/log.h"
 #include "base/text.h"
 #include "logic/hints_api.h"

@@ -8,6 +8,7 @@
 #include "base/text.h"
 #include "ports/inventory_api.h"
 #include "ports/notes_api.h"
+#include "scene/click_gate.h"
 #include "events/event_manager.h"
 #include "scene/mouse_holder.h"
 #include "scene/scene_lists.h"

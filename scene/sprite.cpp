@@ -5,7 +5,6 @@
 #include <sstream>
 
 #include "behaviours/behaviour_driver.h"
-#include "base/frame_state.h"
 #include "base/player_options.h"
 #include "base/log.h"
 #include "base/text.h"

@@ -1,6 +1,5 @@
 // The hover rules: what resting the pointer on a hotspot does (mostly a note
 // depending on a variable), keyed by code, in rule order.
-#include "base/frame_state.h"
 #include "ports/inventory_api.h"
 #include "ports/notes_api.h"
 #include "ports/tutorials_api.h"

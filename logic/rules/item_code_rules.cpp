@@ -2,9 +2,9 @@
 // multi-step use) and DoOnCode (what follows), keyed by code, in rule order.
 // Only rows whose scripts the game design gives are here; scenes the game
 // does not have get none.
-#include "base/frame_state.h"
 #include "ports/tutorials_api.h"
 #include "logic/item_codes.h"
+#include "scene/mouse_holder.h"
 
 namespace qm {
 

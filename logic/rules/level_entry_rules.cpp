@@ -1,6 +1,5 @@
 // The entry rules, run after the new level became the current scene; keyed
 // by the scene entered, in rule order; each receives the level parameter.
-#include "base/frame_state.h"
 #include "base/log.h"
 #include "ports/effects_api.h"
 #include "ports/tutorials_api.h"

@@ -3,6 +3,7 @@
 // does, and a few GUI passes run over the tree with the mouse moving and
 // clicking, so every built object also updates, hit-tests and draws.
 #include "base/frame_state.h"
+#include "base/player_options.h"
 #include "base/log.h"
 #include "fuzz/scratch.h"
 #include "fuzz/stand_in_pictures.h"
@@ -27,9 +28,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     qm::RecordingGraphics graphics(&log);
     qm::VirtualClock clock(1000);
     qm::FrameState frame;
+    qm::PlayerOptions options;
     qm::RecordingSound sound;
     int hud = 1;
-    qm::GuiContext ctx(graphics, clock, frame, log);
+    qm::GuiContext ctx(graphics, clock, frame, options, log);
     ctx.guiFolder = root / "data" / "gui";
     ctx.sound = &sound;
     ctx.hudVisible = &hud;

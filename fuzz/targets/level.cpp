@@ -5,6 +5,7 @@
 // Every picture the file names gets a small real picture, so the image-map
 // arithmetic runs on real sizes.
 #include "base/frame_state.h"
+#include "base/player_options.h"
 #include "base/log.h"
 #include "events/event_manager.h"
 #include "fuzz/scratch.h"
@@ -57,12 +58,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     qm::VirtualClock clock(10000);
     qm::Random random(7);
     qm::FrameState frame;
+    qm::PlayerOptions options;
     qm::SceneLists lists;
     qm::EventManager events(clock, log, lists.eventObjects);
     NothingSaved progress;
     qm::MapSceneVariables vars;
     qm::InputState input;
-    qm::SceneServices env{graphics, log, clock, random, frame, events, progress, lists, gameDir, nullptr, {}, nullptr};
+    qm::SceneServices env{graphics, log, clock, random, frame, options, events, progress, lists, gameDir, nullptr, {}, nullptr};
     qm::LevelData levels(env, vars);
     qm::SceneFade fade;
     qm::ScenePass pass(env, levels, fade, &input);

@@ -21,6 +21,7 @@ struct World {
     fs::path gameFolder;
     qm::Var_Stack vars;
     qm::FrameState frame;
+    qm::PlayerOptions options;
     qm::GameStateReset reset;
     qm::SaveLink link;
     qm::Log log;
@@ -31,7 +32,7 @@ struct World {
         log.setQuiet(true);
     }
     qm::PlayerManagerContext context() {
-        return qm::PlayerManagerContext{profileFolder, gameFolder, vars, frame, reset, link, log, clock, fileOps};
+        return qm::PlayerManagerContext{profileFolder, gameFolder, vars, frame, options, reset, link, log, clock, fileOps};
     }
 };
 

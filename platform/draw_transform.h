@@ -48,6 +48,29 @@ inline CopyGeometry copyGeometry(const FramePlacement& p) {
     return g;
 }
 
+// Whether the frame as placed may cover any point of the rectangle (x, y,
+// w, h), within one unit: never false when a pixel of the frame lies there.
+// Cheap (no trigonometry), so a pixel-exact test can be skipped for the many
+// frames nowhere near the rectangle. A turned frame is bounded by the circle
+// its corners turn on.
+inline bool frameMayTouch(const FramePlacement& p, float x, float y, float w, float h) {
+    if (!p.visible()) return false;
+    const float ax = std::fabs(p.scaleX), ay = std::fabs(p.scaleY);
+    float left, right, top, bottom;
+    if (p.rotation == 0) {
+        const float a = p.x - p.handleX * p.scaleX, b = p.x + (p.cellWidth - p.handleX) * p.scaleX;
+        const float c = p.y - p.handleY * p.scaleY, d = p.y + (p.cellHeight - p.handleY) * p.scaleY;
+        left = std::fmin(a, b), right = std::fmax(a, b), top = std::fmin(c, d), bottom = std::fmax(c, d);
+    } else {
+        const float dx = std::fmax(std::fabs(p.handleX), std::fabs(p.cellWidth - p.handleX)) * ax;
+        const float dy = std::fmax(std::fabs(p.handleY), std::fabs(p.cellHeight - p.handleY)) * ay;
+        const float r = std::sqrt(dx * dx + dy * dy);
+        left = p.x - r, right = p.x + r, top = p.y - r, bottom = p.y + r;
+    }
+    // NaN anywhere compares false and keeps the exact test.
+    return !(x > right + 1 || x + w < left - 1 || y > bottom + 1 || y + h < top - 1);
+}
+
 // Maps frame coordinates to the screen and screen points back into frame
 // coordinates.
 class PlacementMath {

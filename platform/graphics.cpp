@@ -11,6 +11,7 @@
 #include "platform/files.h"
 #include "platform/font.h"
 #include "platform/image_codec.h"
+#include "platform/picture_cache.h"
 
 namespace qm {
 
@@ -38,6 +39,13 @@ std::uint8_t Image::alphaAt(int frame, int x, int y) const {
     if (px >= width || py >= height) return 0;
     const std::size_t at = (static_cast<std::size_t>(py) * static_cast<std::size_t>(width) + static_cast<std::size_t>(px)) * 4 + 3;
     return at < rgba.size() ? rgba[at] : 0;
+}
+
+bool Graphics::allOpaque(const std::vector<std::uint8_t>& rgba) {
+    if (rgba.empty()) return false;
+    std::uint8_t all = 255;
+    for (std::size_t i = 3; i < rgba.size(); i += 4) all &= rgba[i];
+    return all == 255;
 }
 
 // ---------------------------------------------------------------- budget
@@ -82,7 +90,18 @@ bool Graphics::budgetAllows(std::size_t bytes, const std::string& what, int widt
 
 // ---------------------------------------------------------------- loading
 
+Graphics::Graphics() : pictureCache_(std::make_shared<DecodedPictureCache>()) {}
+
+void Graphics::setPictureCacheLimit(std::size_t bytes) { pictureCache_->setLimit(bytes); }
+
 std::optional<DecodedImage> Graphics::readPicture(const std::string& path) {
+    // A picture decoded before from the same file comes from the cache.
+    const auto stamp = DecodedPictureCache::stampOf(path);
+    if (stamp)
+        if (auto kept = pictureCache_->find(path, *stamp)) {
+            if (!budgetAllows(kept->rgba.size(), path, kept->width, kept->height)) return std::nullopt;
+            return kept;
+        }
     std::string why;
     auto bytes = files::readFile(path, kMaxImageFileBytes, &why);
     if (!bytes) {
@@ -99,6 +118,7 @@ std::optional<DecodedImage> Graphics::readPicture(const std::string& path) {
     auto decoded = decodeImage(picture);
     if (!decoded && log_) log_->console("Image file is not a readable PNG or JPEG: " + path);
     if (decoded && !budgetAllows(decoded->rgba.size(), path, decoded->width, decoded->height)) return std::nullopt;
+    if (decoded && stamp) pictureCache_->keep(path, *stamp, *decoded);
     return decoded;
 }
 
@@ -112,6 +132,7 @@ ImageRef Graphics::loadImage(const std::string& path) {
     img->frames = 1;
     img->rgba = std::move(decoded->rgba);
     img->charge = PictureCharge(budget_, img->rgba.size());
+    img->opaque = allOpaque(img->rgba);
     uploadTexture(*img);
     return img;
 }
@@ -141,6 +162,7 @@ ImageRef Graphics::loadAnimImage(const std::string& path, int cellWidth, int cel
     img->frames = static_cast<int>(frames);
     img->rgba = std::move(decoded->rgba);
     img->charge = PictureCharge(budget_, img->rgba.size());
+    img->opaque = allOpaque(img->rgba);
     uploadTexture(*img);
     return img;
 }
@@ -157,6 +179,7 @@ ImageRef Graphics::createImage(int width, int height, std::vector<std::uint8_t> 
     img->height = img->cellHeight = height;
     img->rgba = std::move(rgba);
     img->charge = PictureCharge(budget_, img->rgba.size());
+    img->opaque = allOpaque(img->rgba);
     uploadTexture(*img);
     return img;
 }
@@ -230,6 +253,14 @@ void Graphics::collideImage(const ImageRef& img, float x, float y, int frame, in
     if (!img || layer < 1 || layer > kCollisionLayers || !img->hasFrame(frame)) return;
     collisions_.push_back({img, x, y, frame, layer, state_.scaleX, state_.scaleY, state_.rotation, img->handleX,
                            img->handleY});
+}
+
+bool Graphics::imageMayTouchRect(const Image& img, float x, float y, float rx, float ry, float rw, float rh) const {
+    if (rw < 0) { rx += rw; rw = -rw; }
+    if (rh < 0) { ry += rh; rh = -rh; }
+    const FramePlacement placement{x, y, img.handleX, img.handleY, state_.scaleX, state_.scaleY, state_.rotation,
+                                   img.cellWidth, img.cellHeight};
+    return frameMayTouch(placement, rx, ry, rw, rh);
 }
 
 bool Graphics::collideRect(float x, float y, float w, float h, int layer) const {

@@ -60,10 +60,11 @@ inline bool frameMayTouch(const FramePlacement& p, float x, float y, float w, fl
     if (p.rotation == 0) {
         const float a = p.x - p.handleX * p.scaleX, b = p.x + (p.cellWidth - p.handleX) * p.scaleX;
         const float c = p.y - p.handleY * p.scaleY, d = p.y + (p.cellHeight - p.handleY) * p.scaleY;
-        left = std::fmin(a, b), right = std::fmax(a, b), top = std::fmin(c, d), bottom = std::fmax(c, d);
+        left = a < b ? a : b, right = a < b ? b : a, top = c < d ? c : d, bottom = c < d ? d : c;
     } else {
-        const float dx = std::fmax(std::fabs(p.handleX), std::fabs(p.cellWidth - p.handleX)) * ax;
-        const float dy = std::fmax(std::fabs(p.handleY), std::fabs(p.cellHeight - p.handleY)) * ay;
+        const float hx = std::fabs(p.handleX), wx = std::fabs(p.cellWidth - p.handleX);
+        const float hy = std::fabs(p.handleY), wy = std::fabs(p.cellHeight - p.handleY);
+        const float dx = (hx > wx ? hx : wx) * ax, dy = (hy > wy ? hy : wy) * ay;
         const float r = std::sqrt(dx * dx + dy * dy);
         left = p.x - r, right = p.x + r, top = p.y - r, bottom = p.y + r;
     }

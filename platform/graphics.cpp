@@ -289,6 +289,21 @@ bool Graphics::collideRect(float x, float y, float w, float h, int layer) const 
         const float top = std::max(y, minY - 1), bottom = std::min(y + h, maxY + 1);
         if (left > right || top > bottom) continue;
 
+        if (e.rotation == 0) {
+            // Unturned: the rectangle covers a block of frame pixels, found
+            // directly (edges included, as the samples below include them).
+            float u0, v0, u1, v1;
+            math.toFrame(left, top, u0, v0);
+            math.toFrame(right, bottom, u1, v1);
+            const int i0 = std::max(0, static_cast<int>(std::floor(std::min(u0, u1))));
+            const int i1 = std::min(img.cellWidth - 1, static_cast<int>(std::floor(std::max(u0, u1))));
+            const int j0 = std::max(0, static_cast<int>(std::floor(std::min(v0, v1))));
+            const int j1 = std::min(img.cellHeight - 1, static_cast<int>(std::floor(std::max(v0, v1))));
+            for (int j = j0; j <= j1; ++j)
+                for (int i = i0; i <= i1; ++i)
+                    if (img.alphaAt(e.frame, i, j) > 0) return true;
+            continue;
+        }
         // Sample at least every virtual unit and at least twice per drawn
         // pixel, always including the edges.
         const float pixel = std::min(std::fabs(e.scaleX), std::fabs(e.scaleY));

@@ -452,7 +452,9 @@ bool SdlRendererCanvas::grabToPng(const std::string& path, int x, int y, int w, 
         return false;
     }
     for (std::size_t i = 3; i < pixels.size(); i += 4) pixels[i] = 255;
-    auto png = encodePng(pixels.data(), area.w, area.h, 9);
+    // A fast compression: a screenshot is taken while the game runs (and a
+    // scripted run takes many), and level 9 costs many times the frame.
+    auto png = encodePng(pixels.data(), area.w, area.h, 2);
     if (!png) return false;
     return files::writeFileAtomic(path, std::string_view(reinterpret_cast<const char*>(png->data()), png->size()));
 }

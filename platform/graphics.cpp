@@ -94,12 +94,34 @@ Graphics::Graphics() : pictureCache_(std::make_shared<DecodedPictureCache>()) {}
 
 void Graphics::setPictureCacheLimit(std::size_t bytes) { pictureCache_->setLimit(bytes); }
 
-std::optional<DecodedImage> Graphics::readPicture(const std::string& path) {
+struct Graphics::PictureSource {
+    std::optional<DecodedPictureCache::FileStamp> stamp;  // none: not from a file the cache can follow
+};
+
+namespace {
+// Deletes an image loaded from a file, handing its unchanged pixels back to
+// the cache (when the cache still exists).
+struct ReturnPixelsToCache {
+    std::weak_ptr<DecodedPictureCache> cache;
+    DecodedPictureCache::FileStamp stamp;
+    void operator()(Image* img) const {
+        const std::size_t size = static_cast<std::size_t>(img->width) * static_cast<std::size_t>(img->height) * 4;
+        if (auto kept = cache.lock(); kept && !img->pixelsChanged && img->rgba.size() == size)
+            kept->keep(img->path, stamp, DecodedImage{img->width, img->height, std::move(img->rgba)});
+        delete img;
+    }
+};
+} // namespace
+
+std::optional<DecodedImage> Graphics::readPicture(const std::string& path, PictureSource& source) {
     // A picture decoded before from the same file comes from the cache.
-    const auto stamp = DecodedPictureCache::stampOf(path);
-    if (stamp)
-        if (auto kept = pictureCache_->find(path, *stamp)) {
-            if (!budgetAllows(kept->rgba.size(), path, kept->width, kept->height)) return std::nullopt;
+    source.stamp = DecodedPictureCache::stampOf(path);
+    if (source.stamp)
+        if (auto kept = pictureCache_->take(path, *source.stamp)) {
+            if (!budgetAllows(kept->rgba.size(), path, kept->width, kept->height)) {
+                pictureCache_->keep(path, *source.stamp, std::move(*kept));
+                return std::nullopt;
+            }
             return kept;
         }
     std::string why;
@@ -118,21 +140,26 @@ std::optional<DecodedImage> Graphics::readPicture(const std::string& path) {
     auto decoded = decodeImage(picture);
     if (!decoded && log_) log_->console("Image file is not a readable PNG or JPEG: " + path);
     if (decoded && !budgetAllows(decoded->rgba.size(), path, decoded->width, decoded->height)) return std::nullopt;
-    if (decoded && stamp) pictureCache_->keep(path, *stamp, *decoded);
     return decoded;
 }
 
-ImageRef Graphics::loadImage(const std::string& path) {
-    auto decoded = readPicture(path);
-    if (!decoded) return nullptr;
-    auto img = std::make_shared<Image>();
+ImageRef Graphics::adoptPicture(const std::string& path, const PictureSource& source, DecodedImage&& picture) {
+    ImageRef img = source.stamp ? ImageRef(new Image, ReturnPixelsToCache{pictureCache_, *source.stamp})
+                                : std::make_shared<Image>();
     img->path = path;
-    img->width = img->cellWidth = decoded->width;
-    img->height = img->cellHeight = decoded->height;
-    img->frames = 1;
-    img->rgba = std::move(decoded->rgba);
+    img->width = img->cellWidth = picture.width;
+    img->height = img->cellHeight = picture.height;
+    img->rgba = std::move(picture.rgba);
     img->charge = PictureCharge(budget_, img->rgba.size());
     img->opaque = allOpaque(img->rgba);
+    return img;
+}
+
+ImageRef Graphics::loadImage(const std::string& path) {
+    PictureSource source;
+    auto decoded = readPicture(path, source);
+    if (!decoded) return nullptr;
+    ImageRef img = adoptPicture(path, source, std::move(*decoded));
     uploadTexture(*img);
     return img;
 }
@@ -142,7 +169,8 @@ ImageRef Graphics::loadAnimImage(const std::string& path, int cellWidth, int cel
         if (log_) log_->console("Bad animation cell size or first frame for image: " + path);
         return nullptr;
     }
-    auto decoded = readPicture(path);
+    PictureSource source;
+    auto decoded = readPicture(path, source);
     if (!decoded) return nullptr;
     const int across = decoded->width / cellWidth, down = decoded->height / cellHeight;
     const long long cells = static_cast<long long>(across) * down;
@@ -152,17 +180,11 @@ ImageRef Graphics::loadAnimImage(const std::string& path, int cellWidth, int cel
         if (log_) log_->console("Animation image has no frames of that cell size: " + path);
         return nullptr;
     }
-    auto img = std::make_shared<Image>();
-    img->path = path;
-    img->width = decoded->width;
-    img->height = decoded->height;
+    ImageRef img = adoptPicture(path, source, std::move(*decoded));
     img->cellWidth = cellWidth;
     img->cellHeight = cellHeight;
     img->firstCell = firstFrame;
     img->frames = static_cast<int>(frames);
-    img->rgba = std::move(decoded->rgba);
-    img->charge = PictureCharge(budget_, img->rgba.size());
-    img->opaque = allOpaque(img->rgba);
     uploadTexture(*img);
     return img;
 }

@@ -60,6 +60,7 @@ struct Image {
     std::vector<std::uint8_t> rgba;     // width * height * 4 bytes, straight alpha
     bool video = false;                 // pixels come as YUV frames (no CPU copy, no hit tests)
     bool opaque = false;                // every alpha is 255: a full-alpha copy needs no blending
+    bool pixelsChanged = false;         // rgba changed since decoding (refreshImage): not handed back to the cache
     std::unique_ptr<ImageTexture> texture;
     PictureCharge charge;               // its share of the picture budget
 
@@ -163,7 +164,9 @@ public:
     // Hands a frame to a video picture; false when the planes do not fit it.
     bool updateVideoImage(Image& img, const YuvPlanes& frame);
     // Hands the image's changed pixels to the backend again.
+    // Whoever changes an image's pixels calls this.
     void refreshImage(Image& img) {
+        img.pixelsChanged = true;
         img.opaque = allOpaque(img.rgba);
         uploadTexture(img);
     }
@@ -233,7 +236,10 @@ protected:
     float virtualW_ = 1200, virtualH_ = 750;
 
 private:
-    std::optional<DecodedImage> readPicture(const std::string& path);
+    struct PictureSource;  // where a decoded picture came from (for the cache)
+    std::optional<DecodedImage> readPicture(const std::string& path, PictureSource& source);
+    // A new image for a decoded picture; its pixels go back to the cache when it goes.
+    ImageRef adoptPicture(const std::string& path, const PictureSource& source, DecodedImage&& picture);
     // Whether `bytes` more fit; logs the refusal of `what` otherwise.
     bool budgetAllows(std::size_t bytes, const std::string& what, int width, int height) const;
 

@@ -16,7 +16,7 @@ std::optional<DecodedPictureCache::FileStamp> DecodedPictureCache::stampOf(const
                                std::chrono::duration_cast<std::chrono::nanoseconds>(modified.time_since_epoch()).count())};
 }
 
-std::optional<DecodedImage> DecodedPictureCache::find(const std::string& path, const FileStamp& stamp) {
+std::optional<DecodedImage> DecodedPictureCache::take(const std::string& path, const FileStamp& stamp) {
     const auto it = index_.find(path);
     if (it == index_.end()) {
         ++misses_;
@@ -27,17 +27,20 @@ std::optional<DecodedImage> DecodedPictureCache::find(const std::string& path, c
         ++misses_;
         return std::nullopt;
     }
-    lru_.splice(lru_.begin(), lru_, it->second);
     ++hits_;
-    return it->second->picture;
+    DecodedImage picture = std::move(it->second->picture);
+    bytes_ -= picture.rgba.size();
+    it->second->picture.rgba.clear();
+    erase(it->second);
+    return picture;
 }
 
-void DecodedPictureCache::keep(const std::string& path, const FileStamp& stamp, const DecodedImage& picture) {
+void DecodedPictureCache::keep(const std::string& path, const FileStamp& stamp, DecodedImage picture) {
     if (const auto it = index_.find(path); it != index_.end()) erase(it->second);
     const std::size_t size = picture.rgba.size();
     if (size > limitBytes_) return;
     shrinkTo(limitBytes_ - size);
-    lru_.push_front({path, stamp, picture});
+    lru_.push_front({path, stamp, std::move(picture)});
     index_.emplace(path, lru_.begin());
     bytes_ += size;
 }

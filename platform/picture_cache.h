@@ -1,8 +1,10 @@
 // Decoded pictures kept after the images made from them are gone, so a scene
-// visited again in a session skips reading and decoding its files. The cache
-// is bounded by bytes: past the limit the least recently used pictures go.
-// An entry is used only while its file keeps the size and modification time
-// it was decoded from.
+// visited again in a session skips reading and decoding its files. Pixels
+// move in and out, never copied: an image loaded from a file hands its pixels
+// back when it goes (unless they were changed), and the next load of the file
+// takes them. The cache is bounded by bytes: past the limit the least
+// recently used pictures go. An entry is used only while its file keeps the
+// size and modification time it was decoded from.
 #pragma once
 
 #include <cstddef>
@@ -32,10 +34,11 @@ public:
 
     explicit DecodedPictureCache(std::size_t limitBytes = kDefaultLimitBytes) : limitBytes_(limitBytes) {}
 
-    // A copy of the kept picture of `path`, when kept with the same stamp.
-    std::optional<DecodedImage> find(const std::string& path, const FileStamp& stamp);
-    // Keeps a copy (a picture larger than the whole limit is not kept).
-    void keep(const std::string& path, const FileStamp& stamp, const DecodedImage& picture);
+    // Takes the kept picture of `path` out of the cache, when kept with the
+    // same stamp (it comes back with keep when its image goes).
+    std::optional<DecodedImage> take(const std::string& path, const FileStamp& stamp);
+    // Keeps the picture (one larger than the whole limit is dropped).
+    void keep(const std::string& path, const FileStamp& stamp, DecodedImage picture);
     void setLimit(std::size_t bytes);
     void clear();
 

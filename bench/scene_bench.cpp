@@ -88,7 +88,8 @@ struct LevelContext {
         levels->LoadLevelAsync(name);
     }
     void loadFirstVisit(const std::string& name) {
-        video->setPictureCacheLimit(0);  // forgets every kept picture
+        levels->UnloadLevelAsync();      // the old scene's pictures go back to the cache ...
+        video->setPictureCacheLimit(0);  // ... which then forgets every one
         video->setPictureCacheLimit(DecodedPictureCache::kDefaultLimitBytes);
         load(name);
     }

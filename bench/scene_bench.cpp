@@ -18,6 +18,7 @@
 #include "bare_decode.h"
 #include "base/frame_state.h"
 #include "base/log.h"
+#include "base/player_options.h"
 #include "events/event_manager.h"
 #include "pairs.h"
 #include "platform/clock.h"
@@ -62,6 +63,7 @@ struct LevelContext {
     VirtualClock clock;
     Random random{1};
     FrameState frame;
+    PlayerOptions options;
     SceneLists lists;
     std::unique_ptr<EventManager> events;
     FreshProgress progress;
@@ -79,7 +81,7 @@ struct LevelContext {
         video->setVirtualResolution(1200, 750);
         events = std::make_unique<EventManager>(clock, log, lists.eventObjects);
         env = std::make_unique<SceneServices>(
-            SceneServices{*video, log, clock, random, frame, *events, progress, lists, gameDir, nullptr, {}, nullptr});
+            SceneServices{*video, log, clock, random, frame, options, *events, progress, lists, gameDir, nullptr, {}, nullptr});
         levels = std::make_unique<LevelData>(*env, vars);
     }
     void load(const std::string& name) {

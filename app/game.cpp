@@ -41,7 +41,10 @@ void GameSaveLink::applyOptions(const SavedOptions& loaded) {
     }
 }
 
-void GameSaveLink::profileLoaded() { game_.InitMorphingCounter(); }
+void GameSaveLink::profileLoaded() {
+    game_.InitMorphingCounter();
+    if (game_.world) game_.world->taskManager.Load();
+}
 
 std::vector<InventoryEntry> GameSaveLink::inventoryItems() const {
     const Inventory* bar = game_.world ? game_.world->inventory() : nullptr;
@@ -186,6 +189,7 @@ void Game::Initialize() {
                                                       vars, audio, controls, std::filesystem::current_path(),
                                                       assets.spriteMarker, assets.hotspotMarker});
     world->setPlayerManager(playerManager.get());
+    world->taskManager.Load();
     world->guiCtx.fonts = GuiFonts{assets.font18, assets.font26, assets.font24, assets.font20};
     world->guiHandlers.setFullScreen = [this](int on) {
         display.SetFullScreen(on);

@@ -116,20 +116,30 @@ GameWorld::GameWorld(const WorldServices& services)
       notes(sv.log),
       diary(sv.log),
       effects(sv.video, sv.clock, sv.random, sv.log, sv.gameDir),
-      hints(sv.log),
+      nav(sv.log),
       cursorImages(CursorImages::Load(sv.video, sv.gameDir)),
       holder(sv.clock, sv.frame),
       cursor(sv.video, sv.clock, sv.frame, cursorImages, false),
       cursor2(sv.video, sv.clock, sv.frame, cursorImages, true),
       ghost(sv.clock, sv.random, [this](const std::string& name, float) { playSound(name); }),
       rules{events, sv.vars, sv.frame, sv.clock, sv.log, lists, progress, holder, sound, notes, diary, effects,
-            hints, sv.controls, state, sv.gameDir, nullptr, nullptr, &ghost, &cursor2},
+            taskManager, sv.controls, state, sv.gameDir, nullptr, nullptr, &ghost, &cursor2, &nav},
       itemCodes(rules),
       objectCommands{rules, pickup},
       hotspotEnv{sv.video, sv.clock, sv.random, sv.frame, itemCodes, cursor, lists.curScene, progress, sv.log,
                  nullptr, &effects, sv.hotspotMarker, 1, {}},
       hotspots(hotspotEnv, lists, events, notes, holder, sv.log),
       pickupCtx{rules, pickup, sv.random},
+      taskManager(TaskEnv{rules, nav, taskProgress, sv.random, PlayerTaskFiles(playerManager_),
+                          sv.gameDir / "data" / "managed" / "navLinks.xml",
+                          [this] {
+                              std::vector<std::string> names;
+                              if (Inventory* bar = gui.inventory())
+                                  for (const inv_hiddenItem& item : bar->HINT_ITEMS)
+                                      if (item.cnt > 0) names.push_back(item.name);
+                              return names;
+                          },
+                          [this] { return pickup.lastHintTarget; }}),
       guiHandlers(sv.log, pickup, sv.audio, sv.frame),
       guiCtx(sv.video, sv.clock, sv.frame, sv.log),
       gui(guiCtx),
@@ -153,6 +163,8 @@ GameWorld::GameWorld(const WorldServices& services)
     RegisterCatalogue(catalogue);
     RegisterAmbientBehaviours(behaviours, ambient);
     morphStar = sv.video.loadAnimImage((sv.gameDir / "data/gui/star.png").string(), 75, 75, 0, 10);
+    nav.Init(sv.gameDir / "data" / "managed" / "navGraph.xml");
+    guiHandlers.requestHint = [this] { return taskManager.ShowHint(); };
 
     // The scheduler's handlers.
     events.hooks.LevelRequest = [this](const std::string& request) { levels.AcceptLoadRequest(request); };
@@ -295,6 +307,8 @@ void GameWorld::AfterUpdate() {
     if (sv.frame.levelLoaded != 1) return;
     holder.CheckReturn(rules.inventory);
     cursor.decayToArrow();
+    taskManager.Update();
+    taskManager.UpdateHintEffect();
 }
 
 void GameWorld::StepParticles() { effects.StepParticles(sv.frame.globalAlpha); }

@@ -183,7 +183,9 @@ TEST_F(DemoTasks, EveryTaskCanBeReachedAndHinted) {
             bool recorded = false;  // the progress records hotspots by name
             for (const auto& [other, level] : levels) recorded |= level.hotspots.count(code) > 0;
             if (cls == "SO" || cls == "SO-F") EXPECT_TRUE(recorded) << "no hotspot of that name in any level";
-            const bool target = l.hotspots.count(code) || l.spriteNames.count(code) || l.cls == "HiddenScene";
+            // Hidden-object and puzzle scenes give their own hints.
+            const bool target = l.hotspots.count(code) || l.spriteNames.count(code) || l.cls == "HiddenScene" ||
+                                l.cls == "PuzzleScene";
             EXPECT_TRUE(target) << "nothing in the scene for the sparkle";
         }
         if (cls == "SO-VAR" || cls == "CMP-S") EXPECT_TRUE(variableIsSetByTheGame(var)) << var << " is never set";

@@ -157,8 +157,9 @@ TEST_F(DemoTasks, EveryLinkLiesOnAnExitOfItsSceneTowardThatNeighbour) {
                 onExit |= e.target == next && *x >= e.x0 && *x <= e.x1 && *y >= e.y0 && *y <= e.y1;
             EXPECT_TRUE(onExit) << scene << " -> " << next << " at " << *x << "," << *y << " is on no exit toward it";
         }
-        if (s.children().empty())
+        if (s.children().empty()) {
             EXPECT_FALSE(nav.FindNodeParentName(scene).empty()) << scene << " goes back, but has no parent";
+        }
     }
     // Every scene with a level has its links, so a hint can leave it.
     for (const auto& [scene, level] : levels) EXPECT_TRUE(linked.count(scene)) << scene << " has no links";
@@ -182,13 +183,17 @@ TEST_F(DemoTasks, EveryTaskCanBeReachedAndHinted) {
         } else {
             bool recorded = false;  // the progress records hotspots by name
             for (const auto& [other, level] : levels) recorded |= level.hotspots.count(code) > 0;
-            if (cls == "SO" || cls == "SO-F") EXPECT_TRUE(recorded) << "no hotspot of that name in any level";
+            if (cls == "SO" || cls == "SO-F") {
+                EXPECT_TRUE(recorded) << "no hotspot of that name in any level";
+            }
             // Hidden-object and puzzle scenes give their own hints.
             const bool target = l.hotspots.count(code) || l.spriteNames.count(code) || l.cls == "HiddenScene" ||
                                 l.cls == "PuzzleScene";
             EXPECT_TRUE(target) << "nothing in the scene for the sparkle";
         }
-        if (cls == "SO-VAR" || cls == "CMP-S") EXPECT_TRUE(variableIsSetByTheGame(var)) << var << " is never set";
+        if (cls == "SO-VAR" || cls == "CMP-S") {
+            EXPECT_TRUE(variableIsSetByTheGame(var)) << var << " is never set";
+        }
         // From every scene with a level the hints lead there.
         for (const auto& [from, level] : levels) EXPECT_EQ(brokenHop(from, scene), "") << "from " << from;
     }

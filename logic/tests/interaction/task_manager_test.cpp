@@ -43,7 +43,6 @@ std::string read(const fs::path& p) {
 class TaskTest : public ::testing::Test, public RuleFixture {
 protected:
     TaskTest() {
-        dir = fs::temp_directory_path() / ("qm_tasks_" + std::to_string(::getpid()));
         fs::create_directories(dir / "data" / "levels");
         for (const char* level : {"H0", "H5", "W2", "W7", "H9"})
             std::ofstream(dir / "data" / "levels" / (std::string(level) + ".mfl")) << "<file/>";
@@ -85,8 +84,8 @@ protected:
         return effects.created.empty() ? nullptr : effects.created.back().get();
     }
 
-    fs::path dir;
-    fs::path copy = fs::temp_directory_path() / ("qm_tasks_" + std::to_string(::getpid())) / "Anna_tasks.xml";
+    fs::path dir = fs::temp_directory_path() / ("qm_tasks_" + std::to_string(::getpid()));
+    fs::path copy = dir / "Anna_tasks.xml";
     std::string templ;
     std::string profile = "Anna";
     int recreated = 0;
@@ -246,6 +245,7 @@ TEST_F(TaskTest, AMissingTargetShowsTheTextAndIsTriedAgainOnlyAfterAChangeOfScen
     for (int i = 0; i < 5; ++i) manager.Update();
     EXPECT_EQ(notes.texts.size(), 1u);
     EXPECT_TRUE(manager.hintTask());
+    ASSERT_NE(sparkle(), nullptr);
     EXPECT_EQ(sparkle()->x, 450);  // only the link's sparkle so far
     enter("H5");
     manager.Update();

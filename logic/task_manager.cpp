@@ -326,10 +326,15 @@ bool TaskManager::ShowHint() {
 
 void TaskManager::Update() {
     if (env_.rules.frame.levelLoaded != 1) return;
-    if (hintTask_ && hintScene_ != currentScene()) {
-        const Task task = *hintTask_;
-        DoOnHint(task);
+    if (!hintTask_ || hintScene_ == currentScene()) return;
+    const Task task = *hintTask_;
+    // A goal reached meanwhile (the player found the way alone) is no
+    // longer guided to.
+    if (!isOpen(task)) {
+        hintTask_.reset();
+        return;
     }
+    DoOnHint(task);
 }
 
 void TaskManager::FindNextLink(const std::string& level, const std::string& node) {

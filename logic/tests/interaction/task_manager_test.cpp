@@ -296,6 +296,18 @@ TEST_F(TaskTest, FromACloseUpWithoutExitsTheHintGoesBack) {
     EXPECT_EQ(sparkle(), nullptr);
 }
 
+TEST_F(TaskTest, AGoalReachedMeanwhileIsNoLongerGuidedTo) {
+    taskProgress.so["1018"] = {1, 0};
+    tasks(R"(<task code="1018" level="W7" class="SO" val="1">The hearth is cold.</task>)");
+    enter("H0");
+    manager.ShowHint();
+    taskProgress.so["1018"] = {0, 1};  // lit meanwhile
+    enter("H5");
+    manager.Update();
+    EXPECT_FALSE(manager.hintTask());
+    EXPECT_EQ(effects.created.size(), 1u);
+}
+
 TEST_F(TaskTest, ADetourIsFollowedFromWhereThePlayerStands) {
     taskProgress.so["1018"] = {1, 0};
     tasks(R"(<task code="1018" level="W7" class="SO" val="1">The hearth is cold.</task>)");

@@ -134,8 +134,10 @@ GameWorld::GameWorld(const WorldServices& services)
                           sv.gameDir / "data" / "managed" / "navLinks.xml",
                           [this] {
                               std::vector<std::string> names;
+                              // The list's entries still to find: an object hidden twice
+                              // stays a candidate until its second one is found.
                               if (Inventory* bar = gui.inventory())
-                                  for (const inv_hiddenItem& item : bar->HINT_ITEMS)
+                                  for (const inv_hiddenItem& item : bar->ITEMS)
                                       if (item.cnt > 0) names.push_back(item.name);
                               return names;
                           },

@@ -105,6 +105,7 @@ TEST_F(Profiles, FirstRunCreatesPlayerAndTheSecondLoadsIt) {
 TEST_F(Profiles, AJunkTaskListIsSetAsideAndCopiedAgainFromTheTemplate) {
     PlayerManager& m = start();
     const fs::path copy = w.profileFolder / "data" / "Player_tasks.xml";
+    m.SaveData();
     ASSERT_TRUE(fs::exists(copy));
     const std::string good = readText(copy);
     writeText(copy, "<tasks><task code=");

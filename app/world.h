@@ -25,6 +25,7 @@
 #include "logic/pickup.h"
 #include "logic/player_tasks.h"
 #include "logic/task_manager.h"
+#include "scene/click_gate.h"
 #include "scene/cursor.h"
 #include "scene/ghost.h"
 #include "scene/hotspot.h"
@@ -49,6 +50,7 @@ class Random;
 class Var_Stack;
 class VideoBackend;
 struct FrameState;
+struct PlayerOptions;
 
 // The current player's progress as the scene and the rules ask for it.
 class PlayerProgress final : public ProgressQueries, public InteractionProgress {
@@ -129,6 +131,7 @@ struct WorldServices {
     Random& random;
     Log& log;
     FrameState& frame;
+    PlayerOptions& options;
     Var_Stack& vars;
     AudioMenager& audio;
     GameControls& controls;
@@ -169,6 +172,12 @@ public:
     Inventory* inventory() const { return gui.inventory(); }
     // Saves the variable "LVL" for the next start (the back scene or the scene).
     void StoreSceneForQuit();
+    // The game's controls that act on the scene.
+    void setScreenShake(bool on) { pass.screenShake = on ? 1 : 0; }
+    void requestScreenshot() { pass.screenshotRequested = 1; }
+    void hideMorphDialog();
+    // A level has finished loading: the scene is up.
+    bool sceneShown() const { return levels.levelLoaded == 1; }
 
     WorldServices sv;
     // The behaviour types by level-file class name; each behaviour registers
@@ -192,6 +201,7 @@ public:
     NavManager nav;
     PlayerTaskProgress taskProgress{playerManager_};
     InteractionState state;
+    ClickGate clicks;
     CursorImages cursorImages;
     MouseHolder holder;
     Cursor cursor;
@@ -209,8 +219,8 @@ public:
     // The GUI: the handlers hear what the widgets report.
     class Handlers final : public GuiHandlers {
     public:
-        Handlers(Log& log, PickupState& pickup, AudioMenager& audio, FrameState& frame)
-            : GuiHandlers(&log), pickup_(pickup), audio_(audio), frame_(frame) {}
+        Handlers(Log& log, PickupState& pickup, AudioMenager& audio, PlayerOptions& options)
+            : GuiHandlers(&log), pickup_(pickup), audio_(audio), options_(options) {}
         void HintReady() override { pickup_.lastHintTarget.clear(); }
         int RequestHint() override { return requestHint && requestHint() ? 1 : 0; }
         std::function<bool()> requestHint;
@@ -225,7 +235,7 @@ public:
     private:
         PickupState& pickup_;
         AudioMenager& audio_;
-        FrameState& frame_;
+        PlayerOptions& options_;
     };
     Handlers guiHandlers;
     GuiContext guiCtx;

@@ -6,7 +6,7 @@
 #include <cstdio>
 
 #include "base/event_kinds.h"
-#include "base/frame_state.h"
+#include "base/player_options.h"
 #include "base/log.h"
 #include "base/text.h"
 #include "events/event_manager.h"
@@ -230,7 +230,7 @@ void TaskManager::getNext() {
 // --- the hints -----------------------------------------------------------------
 
 void TaskManager::ShowTask(const std::string& text) {
-    if (env_.rules.frame.gameMode < kHardcoreMode) env_.rules.notes.showText2(text);
+    if (env_.rules.options.gameMode < kHardcoreMode) env_.rules.notes.showText2(text);
 }
 
 void TaskManager::DoOnHint(const Task& task) {
@@ -292,7 +292,7 @@ void TaskManager::DoOnHint(const Task& task) {
 
 bool TaskManager::ShowHint() {
     RuleContext& r = env_.rules;
-    if (r.frame.gameMode == kHardcoreMode) {
+    if (r.options.gameMode == kHardcoreMode) {
         r.notes.showText2(kHardcoreNote);
         return false;
     }
@@ -325,7 +325,6 @@ bool TaskManager::ShowHint() {
 }
 
 void TaskManager::Update() {
-    if (env_.rules.frame.levelLoaded != 1) return;
     if (!hintTask_ || hintScene_ == currentScene()) return;
     const Task task = *hintTask_;
     // A goal reached meanwhile (the player found the way alone) is no

@@ -103,7 +103,8 @@ public:
     void DoOnHint(const Task& task);
     // The hint button: true when a hint was given (the button recharges).
     bool ShowHint();
-    // Guidance goes on by itself in each scene the player enters.
+    // Guidance goes on by itself in each scene the player enters (called
+    // while a scene is up).
     void Update();
     void UpdateHintEffect();
     void FindNextLink(const std::string& level, const std::string& node);

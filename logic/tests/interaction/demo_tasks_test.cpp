@@ -25,7 +25,7 @@ const fs::path kData = kRepo / "demo" / "game" / "data";
 
 // Scenes of the tree whose levels are still being made; each is checked as
 // soon as it leaves this list.
-const std::set<std::string> kPendingLevels = {"H17", "P2", "H35", "P3", "Final"};
+const std::set<std::string> kPendingLevels = {};
 
 struct Exit {
     float x0, y0, x1, y1;

@@ -9,7 +9,9 @@
 #include <vector>
 
 #include "base/frame_state.h"
+#include "base/player_options.h"
 #include "base/log.h"
+#include "scene/click_gate.h"
 #include "ports/effects_api.h"
 #include "ports/diary_api.h"
 #include "ports/inventory_api.h"
@@ -147,7 +149,9 @@ struct RuleFixture {
     RecordingInventory inventory;
     NavManager nav{log};
     InteractionState state;
-    RuleContext ctx{events, vars,  frame, clock,    log,   lists, progress, holder,   sound,
+    ClickGate clicks;
+    PlayerOptions options;
+    RuleContext ctx{events, vars,  frame, options, clicks, clock,    log,   lists, progress, holder,   sound,
                     notes,  diary, effects, hints, controls, state, {},       &tutorials, &inventory};
 };
 

@@ -50,8 +50,7 @@ protected:
         ctx.hintPointer = &pointer;
         nav.LoadDocument(*XmlDocument::parse(kGraph));
         std::ofstream(dir / "links.xml") << kLinks;
-        frame.levelLoaded = 1;
-        frame.gameMode = 1;
+        options.gameMode = 1;
     }
     ~TaskTest() override { fs::remove_all(dir); }
 
@@ -93,7 +92,7 @@ protected:
     Random random{7};
     CursorImages images;
     RecordingGraphics graphics;
-    Cursor pointer{graphics, clock, frame, images, true};
+    Cursor pointer{graphics, clock, frame, options, images, true};
     std::vector<std::string> toFind;
     std::string lastFound;
     TaskManager manager{TaskEnv{ctx, nav, taskProgress, random,
@@ -389,12 +388,12 @@ TEST_F(TaskTest, ACompletedHiddenObjectSceneHintsLikeAnyScene) {
 }
 
 TEST_F(TaskTest, HardcoreModeGivesANoteAndNoHintPuzzlesNone) {
-    frame.gameMode = 3;
+    options.gameMode = 3;
     tasks(R"(<task code="1000" level="H0" class="SO" val="1">The door</task>)");
     taskProgress.so["1000"] = {1, 0};
     EXPECT_FALSE(manager.ShowHint());
     EXPECT_EQ(notes.texts, (std::vector<std::string>{"There is no hint in Hardcore mode !"}));
-    frame.gameMode = 2;
+    options.gameMode = 2;
     lists.curScene.class_ = "PuzzleScene";
     EXPECT_FALSE(manager.ShowHint());
     EXPECT_EQ(sparkle(), nullptr);

@@ -9,8 +9,8 @@ echo "sparkles: $sparkles"
 # door lock (from the fuse box close-up, by going back); out of the hall
 # toward the fuse box; the fuse box; its first lion; the shed; ten objects
 # in the shed; the fire-wood; the hall's door; the cobwebs; the fireplace
-# close-up; its grate.
-want='^600 540;600 715;820 600;600 300;848 465;([0-9.]+ [0-9.]+;){10}380 650;600 420;450 390;930 465;600 520;$'
+# close-up; its grate; then the way toward the pond, the next goal.
+want='^600 540;600 715;820 600;600 300;848 465;([0-9.]+ [0-9.]+;){10}380 650;600 420;450 390;930 465;600 520;270 410;$'
 [[ "$sparkles" =~ $want ]] || fail "the sparkles were not the walkthrough's: $sparkles"
 has "OnHOFinished() H9_broom_item"
 has "DoOnCode:1000"
@@ -20,8 +20,11 @@ grep -aq "WARNING FindNextLink" log.txt && fail "a missing link"
 for shot in hint_door hint_arrow hint_lions hint_wood hint_webs hint_fireplace_way hint_end; do
   [ -f "$shot.png" ] || fail "no $shot.png"
 done
-# The profile's task list is used up: every goal was reached and removed.
+# The goals reached were taken off the profile's task list: the pond's is
+# the first one left.
 tasks=$(find "$QM_HOME" -name '*_tasks.xml' ! -name 'default_tasks.xml' | head -n 1)
 [ -n "$tasks" ] || fail "no task list copy"
-grep -q '<task[ >]' "$tasks" && fail "tasks left in $tasks"
+first=$(grep -o '<task [^>]*' "$tasks" | head -n 1)
+[[ "$first" == *'level="H17"'* ]] || fail "the first task left is not the pond's: $first"
+grep -q 'level="H0"' "$tasks" && fail "a task of the front of the house is left in $tasks"
 echo ok

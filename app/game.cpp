@@ -42,7 +42,10 @@ void GameSaveLink::applyOptions(const SavedOptions& loaded) {
     }
 }
 
-void GameSaveLink::profileLoaded() { game_.InitMorphingCounter(); }
+void GameSaveLink::profileLoaded() {
+    game_.InitMorphingCounter();
+    if (game_.world) game_.world->taskManager.Load();
+}
 
 std::vector<InventoryEntry> GameSaveLink::inventoryItems() const {
     const Inventory* bar = game_.world ? game_.world->inventory() : nullptr;
@@ -191,6 +194,7 @@ void Game::Initialize() {
                                                       options, vars, audio, controls, sv_.gameDir,
                                                       assets.spriteMarker, assets.hotspotMarker});
     world->setPlayerManager(playerManager.get());
+    world->taskManager.Load();
     world->guiCtx.fonts = GuiFonts{assets.font18, assets.font26, assets.font24, assets.font20};
     world->guiHandlers.setFullScreen = [this](int on) {
         display.SetFullScreen(on);

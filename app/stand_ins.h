@@ -1,5 +1,5 @@
-// Stand-ins for the notes line, the diary and the hint
-// sparkle until those subsystems are built: each call is reported on the
+// Stand-ins for the notes line and the diary until those subsystems are
+// built: each call is reported on the
 // debug output (so scripted runs can see what the rules asked for) and
 // otherwise does nothing.
 #pragma once
@@ -11,7 +11,6 @@
 #include "ports/effects_api.h"
 #include "ports/diary_api.h"
 #include "ports/notes_api.h"
-#include "logic/hints_api.h"
 #include "logic/object_commands.h"
 #include "scene/sprite.h"
 
@@ -36,16 +35,6 @@ public:
     }
     void Open() override { log_.debug("diary Open"); }
     void Close() override { log_.debug("diary Close"); }
-
-private:
-    Log& log_;
-};
-
-class LoggedHints final : public HintsApi {
-public:
-    explicit LoggedHints(Log& log) : log_(log) {}
-    void ShowHintAtObject(const std::string& name, float, float) override { log_.debug("hint " + name); }
-    void destroyHintSparkle() override {}
 
 private:
     Log& log_;

@@ -117,20 +117,32 @@ GameWorld::GameWorld(const WorldServices& services)
       notes(sv.log),
       diary(sv.log),
       effects(sv.video, sv.clock, sv.random, sv.log, sv.gameDir),
-      hints(sv.log),
+      nav(sv.log),
       cursorImages(CursorImages::Load(sv.video, sv.gameDir)),
       holder(sv.clock, sv.frame),
       cursor(sv.video, sv.clock, sv.frame, sv.options, cursorImages, false),
       cursor2(sv.video, sv.clock, sv.frame, sv.options, cursorImages, true),
       ghost(sv.clock, sv.random, [this](const std::string& name, float) { playSound(name); }),
       rules{events, sv.vars, sv.frame, sv.options, clicks, sv.clock, sv.log, lists, progress, holder, sound, notes, diary, effects,
-            hints, sv.controls, state, sv.gameDir, nullptr, nullptr, &ghost, &cursor2},
+            taskManager, sv.controls, state, sv.gameDir, nullptr, nullptr, &ghost, &cursor2, &nav},
       itemCodes(rules),
       objectCommands{rules, pickup},
       hotspotEnv{sv.video, sv.clock, sv.random, sv.frame, sv.options, clicks, itemCodes, cursor, lists.curScene, progress, sv.log,
                  nullptr, &effects, sv.hotspotMarker, 1, {}},
       hotspots(hotspotEnv, lists, events, notes, holder, sv.log),
       pickupCtx{rules, pickup, sv.random},
+      taskManager(TaskEnv{rules, nav, taskProgress, sv.random, PlayerTaskFiles(playerManager_),
+                          sv.gameDir / "data" / "managed" / "navLinks.xml",
+                          [this] {
+                              std::vector<std::string> names;
+                              // The list's entries still to find: an object hidden twice
+                              // stays a candidate until its second one is found.
+                              if (Inventory* bar = gui.inventory())
+                                  for (const inv_hiddenItem& item : bar->ITEMS)
+                                      if (item.cnt > 0) names.push_back(item.name);
+                              return names;
+                          },
+                          [this] { return pickup.lastHintTarget; }}),
       guiHandlers(sv.log, pickup, sv.audio, sv.options),
       guiCtx(sv.video, sv.clock, sv.frame, sv.options, sv.log),
       gui(guiCtx),
@@ -154,6 +166,8 @@ GameWorld::GameWorld(const WorldServices& services)
     RegisterCatalogue(catalogue);
     RegisterAmbientBehaviours(behaviours, ambient);
     morphStar = sv.video.loadAnimImage((sv.gameDir / "data/gui/star.png").string(), 75, 75, 0, 10);
+    nav.Init(sv.gameDir / "data" / "managed" / "navGraph.xml");
+    guiHandlers.requestHint = [this] { return taskManager.ShowHint(); };
 
     // The scheduler's handlers.
     events.hooks.LevelRequest = [this](const std::string& request) { levels.AcceptLoadRequest(request); };
@@ -298,6 +312,8 @@ void GameWorld::AfterUpdate() {
     if (!sceneShown()) return;
     holder.CheckReturn(rules.inventory);
     cursor.decayToArrow();
+    taskManager.Update();
+    taskManager.UpdateHintEffect();
 }
 
 void GameWorld::StepParticles() { effects.StepParticles(sv.frame.globalAlpha); }

@@ -21,7 +21,10 @@
 #include "logic/interaction_context.h"
 #include "logic/item_codes.h"
 #include "logic/object_commands.h"
+#include "logic/nav_manager.h"
 #include "logic/pickup.h"
+#include "logic/player_tasks.h"
+#include "logic/task_manager.h"
 #include "scene/click_gate.h"
 #include "scene/cursor.h"
 #include "scene/ghost.h"
@@ -194,7 +197,9 @@ public:
     LoggedNotes notes;
     LoggedDiary diary;
     GameEffects effects;
-    LoggedHints hints;
+    // The scene tree, read once at start-up.
+    NavManager nav;
+    PlayerTaskProgress taskProgress{playerManager_};
     InteractionState state;
     ClickGate clicks;
     CursorImages cursorImages;
@@ -209,12 +214,16 @@ public:
     HotspotEnv hotspotEnv;
     HotspotPass hotspots;
     PickupContext pickupCtx;
+    // The task list and the hints; loaded with each profile.
+    TaskManager taskManager;
     // The GUI: the handlers hear what the widgets report.
     class Handlers final : public GuiHandlers {
     public:
         Handlers(Log& log, PickupState& pickup, AudioMenager& audio, PlayerOptions& options)
             : GuiHandlers(&log), pickup_(pickup), audio_(audio), options_(options) {}
         void HintReady() override { pickup_.lastHintTarget.clear(); }
+        int RequestHint() override { return requestHint && requestHint() ? 1 : 0; }
+        std::function<bool()> requestHint;
         // The options screen's volume sliders and check boxes.
         void OnGuiSlider(const std::string& name, float value) override;
         float GetGuiSliderValue(const std::string& name) override;

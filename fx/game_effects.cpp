@@ -35,6 +35,17 @@ void GameEffects::setEffectAlpha(AttachedEffect& effect, float alpha) {
     if (auto* e = dynamic_cast<tlEffect*>(&effect)) e->SetEffectAlpha(alpha);
 }
 
+void GameEffects::setEffectZoom(AttachedEffect& effect, float zoom) {
+    if (auto* e = dynamic_cast<tlEffect*>(&effect)) {
+        e->SetSizex(zoom);
+        e->SetSizey(zoom);
+    }
+}
+
+void GameEffects::setEffectAmount(AttachedEffect& effect, float amount) {
+    if (auto* e = dynamic_cast<tlEffect*>(&effect)) e->SetAmount(amount);
+}
+
 void GameEffects::clearBranches() {
     branches.Clear();
     leaves.Clear();

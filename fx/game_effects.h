@@ -32,6 +32,8 @@ public:
                                                  float amount) override;
     std::shared_ptr<AttachedEffect> CreateHoEffect(float x, float y, float size) override;
     void setEffectAlpha(AttachedEffect& effect, float alpha) override;
+    void setEffectZoom(AttachedEffect& effect, float zoom) override;
+    void setEffectAmount(AttachedEffect& effect, float amount) override;
     void clearBranches() override;
     void enterScene(const std::string& scene) override;
 

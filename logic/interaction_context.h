@@ -29,6 +29,7 @@ class InteractionProgress;
 class InventoryApi;
 class Log;
 class MouseHolder;
+class NavManager;
 class NotesApi;
 class TutorialsApi;
 class Var_Stack;
@@ -80,8 +81,6 @@ public:
     virtual void requestScreenshot() {}
     virtual void setGuiText(const std::string& object, const std::string& text) {}
     virtual void hideMorphDialog() {}
-    // The name of the scene's parent in the navigation graph; "" when none.
-    virtual std::string navParent(const std::string& scene) { return {}; }
     // The menu's physical particles and light shaft.
     virtual void setUpMenuEffects() {}
     // The profile on the profiles list that is playing.
@@ -133,6 +132,7 @@ struct RuleContext {
     InventoryApi* inventory = nullptr;   // may be absent
     GhostKeeper* ghost = nullptr;        // may be absent
     Cursor* hintPointer = nullptr;       // may be absent
+    const NavManager* nav = nullptr;     // the scene tree; absent: no parents
 };
 
 } // namespace qm

@@ -7,6 +7,7 @@
 #include "ports/tutorials_api.h"
 #include "events/event_manager.h"
 #include "logic/hints_api.h"
+#include "logic/nav_manager.h"
 #include "platform/files.h"
 #include "save/var_stack.h"
 #include "scene/asset_paths.h"
@@ -87,10 +88,8 @@ void GoBack(RuleContext& ctx) {
         ctx.events.AddEvent(LOAD_SCENE_EVENT, "LOAD:" + scene.back, 0);
         return;
     }
-    std::string parent = ctx.controls.navParent(scene.sname);
+    std::string parent = ctx.nav ? ctx.nav->FindNodeParentName(scene.sname) : std::string();
     if (parent.empty()) {
-        // Until the navigation graph knows every scene, a close-up without a
-        // remembered back scene stays where it is; the log says why.
         ctx.log.line("GoBack: the parent of " + scene.sname + " is unknown");
         return;
     }

@@ -141,7 +141,7 @@ constexpr Verb kVerbs[] = {
     {"give", give},
     {"enable", [](const Command& k) { k.s.enabled = 1; }},
     {"disable", [](const Command& k) { k.s.enabled = 0; }},
-    {"hint", [](const Command& k) { k.ctx.hints.ShowHintAtObject(k.s.name, k.s.position.x, k.s.position.y); }},
+    {"hint", [](const Command& k) { k.ctx.hints.ShowHintAtObject(k.s); }},
     {"alpha_on", [](const Command& k) { setBlendAlpha(k.s, "1.0"); }},
     {"alpha_off", [](const Command& k) { setBlendAlpha(k.s, "0"); }},
     {"SetAlpha", [](const Command& k) { if (k.has(2, "needs an alpha")) setBlendAlpha(k.s, k.arg1); }},

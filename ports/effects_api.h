@@ -22,6 +22,12 @@ public:
     // on (x, y) with the given width.
     virtual std::shared_ptr<AttachedEffect> CreateHoEffect(float x, float y, float size) = 0;
     virtual void setEffectAlpha(AttachedEffect& effect, float alpha) = 0;
+    // The size of the effect's particles, 1 as designed (the hint sparkle
+    // shrinks to its size this way).
+    virtual void setEffectZoom(AttachedEffect& effect, float zoom) {}
+    // How many particles the effect throws, 1 as designed, 0 none: the
+    // particles in the air live on and fade out.
+    virtual void setEffectAmount(AttachedEffect& effect, float amount) {}
     // The scene is being left: its branches, falling leaves and ambient
     // effects end.
     virtual void clearBranches() = 0;
@@ -43,6 +49,8 @@ public:
     float x = 0, y = 0;
     bool destroyed = false;
     float alpha = 1.0f;
+    float zoom = 1.0f;
+    float amount = 1.0f;
 };
 
 class RecordingEffects final : public EffectsApi {
@@ -59,6 +67,12 @@ public:
     }
     void setEffectAlpha(AttachedEffect& effect, float alpha) override {
         if (auto* e = dynamic_cast<RecordedEffect*>(&effect)) e->alpha = alpha;
+    }
+    void setEffectZoom(AttachedEffect& effect, float zoom) override {
+        if (auto* e = dynamic_cast<RecordedEffect*>(&effect)) e->zoom = zoom;
+    }
+    void setEffectAmount(AttachedEffect& effect, float amount) override {
+        if (auto* e = dynamic_cast<RecordedEffect*>(&effect)) e->amount = amount;
     }
     void clearBranches() override { ++branchClears; }
     void enterScene(const std::string& scene) override { entered.push_back(scene); }

@@ -494,6 +494,14 @@ void PlayerManager::CreateTasks(std::string_view name) {
     writeDocument(file, *doc);
 }
 
+void PlayerManager::RecreateTasks(std::string_view name) {
+    if (!checkName(name, "RecreateTasks")) return;
+    const fs::path file = tasksFile(name);
+    std::error_code ec;
+    if (fs::exists(fs::symlink_status(file, ec))) setAside(file);
+    CreateTasks(name);
+}
+
 SaveFileData PlayerManager::liveSaveData() const {
     SaveFileData data;
     data.options = ctx_.link.liveOptions();

@@ -96,6 +96,9 @@ public:
     void LoadDefaultGameData();
     void CreateDefaultGameData();
     void CreateTasks(std::string_view name);
+    // The profile's task list cannot be read: it is set aside and copied
+    // again from the template.
+    void RecreateTasks(std::string_view name);
     int SavePlayerData(std::string_view name);
     void SaveData();
 

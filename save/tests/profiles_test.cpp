@@ -102,6 +102,20 @@ TEST_F(Profiles, FirstRunCreatesPlayerAndTheSecondLoadsIt) {
     expectProgress(*pm);
 }
 
+TEST_F(Profiles, AJunkTaskListIsSetAsideAndCopiedAgainFromTheTemplate) {
+    PlayerManager& m = start();
+    const fs::path copy = w.profileFolder / "data" / "Player_tasks.xml";
+    m.SaveData();
+    ASSERT_TRUE(fs::exists(copy));
+    const std::string good = readText(copy);
+    writeText(copy, "<tasks><task code=");
+    m.RecreateTasks("Player");
+    EXPECT_EQ(readText(copy), good);
+    EXPECT_EQ(readText(w.profileFolder / "data" / "Player_tasks.xml.damaged-1"), "<tasks><task code=");
+    m.RecreateTasks("../x");  // never a path outside the folder
+    EXPECT_TRUE(w.log.saw("RecreateTasks: refused profile name"));
+}
+
 TEST_F(Profiles, ReadOnlyGameFolderStillGivesDefaultData) {
     const fs::path levels = w.gameFolder / "data" / "levels";
     fs::permissions(levels, fs::perms::owner_read | fs::perms::owner_exec);

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <unistd.h>
 
+#include "base/xml.h"
 #include "logic/level_hooks.h"
 #include "logic/tests/interaction/rule_fixture.h"
 #include "platform/random.h"
@@ -61,13 +62,14 @@ TEST_F(LevelHooksTest, GoBackPrefersTheRememberedScene) {
     EXPECT_EQ(posted(), (Posts{"8|LOAD:H5|0"}));
 }
 
-TEST_F(LevelHooksTest, GoBackFallsBackToTheParentOrTheFirstScene) {
-    controls.parents["W2"] = "H5";
+TEST_F(LevelHooksTest, GoBackFallsBackToTheParentInTheSceneTreeOrTheFirstScene) {
+    auto graph = [&](const char* text) { nav.LoadDocument(*XmlDocument::parse(text)); };
+    graph("<g><H0><H5><W2/></H5></H0></g>");
     GoBack(ctx);
     vars.SaveString("curSceneBack", "H77");  // no level file
-    controls.parents["W2"] = "H77";
+    graph("<g><H0><H77><W2/></H77></H0></g>");
     GoBack(ctx);
-    controls.parents["W2"] = "";
+    graph("<g><H0/></g>");  // W2 is not in the tree
     GoBack(ctx);
     EXPECT_TRUE(log.saw("GoBack: the parent of W2 is unknown"));
     log.clearRecent();
@@ -76,7 +78,7 @@ TEST_F(LevelHooksTest, GoBackFallsBackToTheParentOrTheFirstScene) {
     EXPECT_TRUE(log.saw("GoBack: the parent of W2 is unknown"));
     EXPECT_EQ(posted(), (Posts{"8|LOAD:H5|0", "8|LOAD:H0|0"}));
     clicks.block();
-    controls.parents["W2"] = "H5";
+    graph("<g><H0><H5><W2/></H5></H0></g>");
     GoBack(ctx);
     EXPECT_EQ(posted().size(), 2u);
 }

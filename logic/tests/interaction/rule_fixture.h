@@ -19,6 +19,7 @@
 #include "ports/tutorials_api.h"
 #include "events/event_manager.h"
 #include "logic/hints_api.h"
+#include "logic/nav_manager.h"
 #include "logic/interaction_context.h"
 #include "logic/item_codes.h"
 #include "platform/clock.h"
@@ -77,18 +78,17 @@ public:
     void setGuiText(const std::string& object, const std::string& text) override {
         calls.push_back("gui " + object + "=" + text);
     }
-    std::string navParent(const std::string& scene) override { return parents[scene]; }
     void StartFluid(int colour) override { calls.push_back("StartFluid " + std::to_string(colour)); }
     void setFrontLight(int on) override { calls.push_back("frontLight " + std::to_string(on)); }
     std::string currentProfileName() override { return "anna"; }
 
-    std::map<std::string, std::string> parents;
     std::vector<std::string> calls;
 };
 
 struct RuleFixture {
     RuleFixture() {
         log.setQuiet(true);
+        ctx.nav = &nav;
         lists.curScene.name = lists.curScene.sname = "H0";
         // Code events reach the hotspot rules as in the game.
         events.hooks.Process_SceneObject_Event = [this](HotspotReceiver& h, int kind, const std::string& action,
@@ -147,6 +147,7 @@ struct RuleFixture {
     RecordingControls controls;
     RecordingTutorials tutorials;
     RecordingInventory inventory;
+    NavManager nav{log};
     InteractionState state;
     ClickGate clicks;
     PlayerOptions options;

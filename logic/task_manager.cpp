@@ -1,0 +1,434 @@
+#include "logic/task_manager.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdio>
+
+#include "base/event_kinds.h"
+#include "base/player_options.h"
+#include "base/log.h"
+#include "base/text.h"
+#include "events/event_manager.h"
+#include "logic/interaction_context.h"
+#include "logic/level_hooks.h"
+#include "logic/nav_manager.h"
+#include "platform/clock.h"
+#include "platform/files.h"
+#include "platform/random.h"
+#include "ports/effects_api.h"
+#include "ports/notes_api.h"
+#include "save/var_stack.h"
+#include "scene/cursor.h"
+#include "scene/scene_lists.h"
+
+namespace qm {
+
+namespace {
+
+constexpr const char* kHardcoreNote = "There is no hint in Hardcore mode !";
+constexpr int kHardcoreMode = 3;
+constexpr float kCanvasW = 1200, kCanvasH = 750;
+// The sparkle: its library effect and sound, its area, its size limits, the
+// link sparkle's size, how much larger it starts, how long it throws
+// particles per unit of size, and how it shrinks.
+constexpr const char* kSparkleEffect = "hint1";
+constexpr const char* kSparkleSound = "hint1";
+constexpr float kSparkleArea = 50;
+constexpr float kMinScale = 0.7f, kMaxScale = 2.0f, kLinkScale = 1.5f;
+constexpr float kStartZoom = 0.5f;
+constexpr float kLifeSeconds = 1.7f;
+constexpr int kZoomStepMs = 50;
+constexpr float kZoomStep = 0.01f;
+// The particles thrown last live this long after the throwing stops; then
+// the effect goes.
+constexpr int kFadeOutMs = 1500;
+// Scenes whose dark pictures need a stronger object sparkle: its life in
+// seconds and its alpha.
+struct SceneSparkle {
+    const char* scene;
+    float life;
+    float alpha;
+};
+constexpr std::array<SceneSparkle, 1> kSceneSparkles{{{"H8", 3.0f, 2.0f}}};
+// Deep enough for any file the game ships; a hostile one stops there.
+constexpr int kMaxLinkDepth = 64;
+
+const std::array<const char*, 5> kTaskClasses{"IO", "SO", "SO-F", "SO-VAR", "CMP-S"};
+
+// Children first, then below each child in turn.
+XmlNode findElement(const XmlNode& start, const std::string& name, int depth = 0) {
+    if (!start || depth > kMaxLinkDepth) return XmlNode();
+    const std::vector<XmlNode> children = start.children();
+    for (const XmlNode& c : children)
+        if (c.name() == name) return c;
+    for (const XmlNode& c : children)
+        if (XmlNode found = findElement(c, name, depth + 1)) return found;
+    return XmlNode();
+}
+
+// A missing attribute reads as empty (0 for numbers).
+Task readTask(const XmlNode& e) {
+    Task t;
+    t.code = e.attrOr("code", "");
+    t.level = e.attrOr("level", "");
+    t.class_ = e.attrOr("class", "");
+    t.val = toInt(e.attrOr("val", ""));
+    t.varName = e.attrOr("var", "");
+    t.weight = toFloat(e.attrOr("weight", ""));
+    t.text = e.text();
+    return t;
+}
+
+std::string numberText(float v) {
+    if (std::isfinite(v) && v == std::floor(v) && std::fabs(v) < 1e9f) return std::to_string(static_cast<long>(v));
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%g", static_cast<double>(std::isfinite(v) ? v : 0.0f));
+    return buf;
+}
+
+std::string flag(bool b) { return b ? "1" : "0"; }
+
+} // namespace
+
+bool isKnownTaskClass(const std::string& cls) {
+    return std::find(kTaskClasses.begin(), kTaskClasses.end(), cls) != kTaskClasses.end();
+}
+
+SceneObject* FindHotspotByCode(const SceneLists& lists, const std::string& code) {
+    for (const auto& h : lists.sceneHotspots)
+        if (h->code == code) return h.get();
+    return nullptr;
+}
+
+std::vector<Sprite*> FindSpritesByCodes(const SceneLists& lists, const std::vector<std::string>& codes) {
+    std::vector<Sprite*> out;
+    for (const auto& s : lists.sceneObjects)
+        if (std::find(codes.begin(), codes.end(), s->code) != codes.end()) out.push_back(s.get());
+    return out;
+}
+
+TaskManager::TaskManager(TaskEnv env) : env_(std::move(env)) {}
+
+std::string TaskManager::currentScene() const { return env_.rules.lists.curScene.sname; }
+
+// --- the task file -------------------------------------------------------------
+
+bool TaskManager::readCopy(std::string* why) {
+    tasks_.clear();
+    rootName_ = "tasks";
+    if (!files::exists(tasksPath_)) {
+        *why = "no such file";
+        return true;  // nothing to set aside
+    }
+    std::optional<XmlDocument> doc = XmlDocument::load(tasksPath_, why);
+    if (!doc || !doc->root()) return false;
+    rootName_ = doc->root().name();
+    int skipped = 0;
+    for (const XmlNode& e : doc->root().children()) {
+        if (e.name() == "task") tasks_.push_back(readTask(e));
+        else ++skipped;
+    }
+    // Only tasks are kept: the next save leaves the rest out.
+    if (skipped > 0) env_.rules.log.line("Task list: " + std::to_string(skipped) + " elements that are no task skipped");
+    return true;
+}
+
+void TaskManager::Load() {
+    Log& log = env_.rules.log;
+    hintTask_.reset();
+    hintScene_.clear();
+    tasks_.clear();
+    const std::string name = env_.files.profileName ? env_.files.profileName() : std::string();
+    if (name.empty()) {
+        log.line("Error -  Something wrong PD.curent.name = Null ");
+        return;
+    }
+    tasksPath_ = env_.files.profileCopy();
+    std::string why;
+    const bool missing = !files::exists(tasksPath_);
+    if (missing || !readCopy(&why)) {
+        // A missing copy is made, an unreadable one set aside and made again
+        // from the template.
+        if (!missing) log.line("Task list damaged: " + tasksPath_.string() + " (" + why + ")");
+        if (env_.files.recreateCopy) env_.files.recreateCopy();
+        if (!readCopy(&why)) log.line("Task list unreadable again: " + tasksPath_.string() + " (" + why + ")");
+    }
+    navLinksDoc_ = XmlDocument::load(env_.linksFile, &why);
+    if (!navLinksDoc_ || !navLinksDoc_->root()) {
+        navLinksDoc_.reset();
+        log.line("Error Can't load  data/managed/navLinks.xml ");
+    }
+}
+
+void TaskManager::Save() {
+    XmlDocument doc;
+    XmlNode root = doc.createRoot(rootName_.c_str());
+    for (const Task& t : tasks_) {
+        XmlNode e = root.addChild("task", t.text);
+        e.setAttr("code", t.code);
+        e.setAttr("level", t.level);
+        e.setAttr("class", t.class_);
+        e.setAttr("val", std::to_string(t.val));
+        e.setAttr("var", t.varName);
+        e.setAttr("weight", numberText(t.weight));
+    }
+    std::string why;
+    std::optional<std::string> bytes = doc.serializeChecked(&why);
+    if (!bytes || tasksPath_.empty() || !files::writeFileAtomic(tasksPath_, *bytes)) {
+        env_.rules.log.line("Error File Not Saved >> " + tasksPath_.string() + (why.empty() ? "" : " (" + why + ")"));
+        return;
+    }
+    env_.rules.log.line("TaskManager.Save()");
+}
+
+// --- the open tests ------------------------------------------------------------
+
+bool TaskManager::isOpen(const Task& t) {
+    Log& log = env_.rules.log;
+    if (t.class_ == "IO") return env_.progress.itemCount(t.level, t.code) > 0;
+    if (t.class_ == "SO") {
+        log.debug("Usao SO");
+        log.console(t.code);
+        return env_.progress.lockedState(t.code) == t.val;
+    }
+    if (t.class_ == "SO-F") {
+        const int finished = env_.progress.finishedState(t.code);
+        log.debug("Usao SO-F");
+        log.console("SO-F  tsk.code: " + t.code + " val: " + std::to_string(t.val) + " = " + std::to_string(finished));
+        return finished == 0;
+    }
+    if (t.class_ == "SO-VAR") {
+        log.debug("Usao SO-VAR");
+        log.console(t.varName);
+        return env_.rules.vars.LoadInt(t.varName) == t.val;
+    }
+    if (t.class_ == "CMP-S") return env_.rules.vars.LoadInt(t.varName) < t.val;
+    log.line("Task list: unknown class \"" + t.class_ + "\" of the task " + t.code + " in " + t.level + "; dropped");
+    return false;
+}
+
+void TaskManager::getNext() {
+    Log& log = env_.rules.log;
+    if (tasks_.empty()) Load();
+    for (int loop = 1; !tasks_.empty(); ++loop) {
+        log.debug("LOOP CNT = " + std::to_string(loop));
+        const Task task = tasks_.front();
+        const bool open = isOpen(task);
+        log.line("############ Set Task >> " + flag(open));
+        log.line("");
+        if (open) {
+            DoOnHint(task);
+            return;
+        }
+        tasks_.erase(tasks_.begin());
+        Save();
+        log.line("setTask=False");
+    }
+}
+
+// --- the hints -----------------------------------------------------------------
+
+void TaskManager::ShowTask(const std::string& text) {
+    if (env_.rules.options.gameMode < kHardcoreMode) env_.rules.notes.showText2(text);
+}
+
+void TaskManager::DoOnHint(const Task& task) {
+    Log& log = env_.rules.log;
+    const SceneLists& lists = env_.rules.lists;
+    const std::string scene = currentScene();
+    if (task.level == scene) {
+        ShowTask(task.text);
+        if (task.class_ == "IO") {
+            const std::vector<Sprite*> found = FindSpritesByCodes(lists, {task.code});
+            if (!found.empty()) {
+                const Sprite& s = *found.front();
+                log.debug(std::to_string(s.enabled) + " or " + std::to_string(s.visible));
+                log.debug("IO >> " + std::to_string(s.enabled));
+                ShowHintAtObject(s);
+                hintTask_.reset();
+                return;
+            }
+        } else {
+            const SceneObject* h = FindHotspotByCode(lists, task.code);
+            if (task.class_ == "SO-VAR") log.debug(h ? "so.name=" + h->name + " so.code=" + h->code : "so=Null");
+            if (h) {
+                ShowHintAtHotspot(*h);
+                hintTask_.reset();
+                return;
+            }
+            // A goal on an object that is no hotspot (a puzzle's piece): the
+            // sparkle goes on the object of that name.
+            if (std::shared_ptr<Sprite> s = lists.findSprite(task.code)) {
+                ShowHintAtObject(*s);
+                hintTask_.reset();
+                return;
+            }
+        }
+        // The target is not in the scene (yet): tried again after the next
+        // change of scene, not every frame.
+        log.line("Hint: the target " + task.code + " of the task is not in " + scene);
+        hintScene_ = scene;
+        return;
+    }
+    // Another scene: the route from here, one exit at a time. It is found
+    // again from the scene the player stands in, so a detour cannot leave a
+    // stale route behind.
+    hintTask_ = task;
+    env_.nav.FindPath(task.level, scene);
+    const std::string nd = env_.nav.NextNode(scene);
+    hintScene_ = scene;
+    if (nd.empty()) {
+        log.line("NavGraph Error - There is no links in path");
+        log.line("Class : " + task.class_);
+        log.line("Code : " + task.code);
+        log.line("Level : " + task.level);
+        hintTask_.reset();
+        return;
+    }
+    log.line("nd=" + nd);
+    FindNextLink(scene, nd);
+}
+
+bool TaskManager::ShowHint() {
+    RuleContext& r = env_.rules;
+    if (r.options.gameMode == kHardcoreMode) {
+        r.notes.showText2(kHardcoreNote);
+        return false;
+    }
+    Scene& scene = r.lists.curScene;
+    if (scene.class_.empty()) scene.class_ = "InteractiveScene";
+    if (scene.class_ == "HiddenScene" && scene.inventoryMode == 0) scene.class_ = "InteractiveScene";
+    if (scene.class_ == "HiddenScene") {
+        std::vector<std::string> items = env_.hintItems ? env_.hintItems() : std::vector<std::string>{};
+        if (items.empty()) return false;
+        const std::string last = env_.lastHintTarget ? env_.lastHintTarget() : std::string();
+        const int n = static_cast<int>(items.size());
+        std::string pick = items[static_cast<std::size_t>(env_.random.range(0, n - 1))];
+        if (pick == last) {
+            if (n == 1) return false;
+            // Another one, each of the others as likely.
+            items.erase(std::remove(items.begin(), items.end(), last), items.end());
+            if (items.empty()) return false;
+            pick = items[static_cast<std::size_t>(env_.random.range(0, static_cast<int>(items.size()) - 1))];
+        }
+        r.events.AddEvent(OBJECT_EVENT, pick + ":hint", 100);
+        return true;
+    }
+    if (scene.class_ == "InteractiveScene") {
+        hintTask_.reset();
+        env_.nav.path.clear();
+        getNext();
+        return true;
+    }
+    return false;
+}
+
+void TaskManager::Update() {
+    if (!hintTask_ || hintScene_ == currentScene()) return;
+    const Task task = *hintTask_;
+    // A goal reached meanwhile (the player found the way alone) is no
+    // longer guided to.
+    if (!isOpen(task)) {
+        hintTask_.reset();
+        return;
+    }
+    DoOnHint(task);
+}
+
+void TaskManager::FindNextLink(const std::string& level, const std::string& node) {
+    Log& log = env_.rules.log;
+    const XmlNode sceneNode = navLinksDoc_ ? findElement(navLinksDoc_->root(), level) : XmlNode();
+    if (!sceneNode) {
+        log.line("WARNING FindNextLink - Didn't find link node ! in level: " + level + "  node: " + node);
+        return;
+    }
+    const XmlNode link = findElement(sceneNode, node);
+    if (!link) {
+        if (sceneNode.children().empty()) {
+            GoBack(env_.rules);
+            return;
+        }
+        log.line("WARNING FindNextLink - Can't find link in navLink.xml  level: " + level + "  link: " + node);
+        return;
+    }
+    const std::optional<float> x = parseFloat(link.attrOr("x", ""));
+    const std::optional<float> y = parseFloat(link.attrOr("y", ""));
+    if (!x || !y || *x < 0 || *x > kCanvasW || *y < 0 || *y > kCanvasH) {
+        log.line("navLinks: the exit from " + level + " to " + node + " is not a position on the canvas (x=\"" +
+                 link.attrOr("x", "") + "\" y=\"" + link.attrOr("y", "") + "\")");
+        return;
+    }
+    ShowHintAtLink(*x, *y);
+}
+
+// --- the sparkle -----------------------------------------------------------------
+
+void TaskManager::startSparkle(float x, float y, float scale, bool sceneTuned) {
+    RuleContext& r = env_.rules;
+    destroyHintSparkle();
+    hintScale_ = scale;
+    hintZoom_ = scale + kStartZoom;
+    hintLife_ = kLifeSeconds / scale;
+    float alpha = 1;
+    if (sceneTuned) {
+        for (const SceneSparkle& s : kSceneSparkles) {
+            if (currentScene() != s.scene) continue;
+            hintLife_ = s.life;
+            alpha = s.alpha;
+        }
+    }
+    hintTime_ = zoomStepTime_ = r.clock.millis();
+    hintEffect_ = r.effects.CreateEffect(kSparkleEffect, x, y, kSparkleArea, kSparkleArea, 1);
+    if (hintEffect_) {
+        r.effects.setEffectZoom(*hintEffect_, hintZoom_);
+        if (alpha != 1) r.effects.setEffectAlpha(*hintEffect_, alpha);
+        emitting_ = true;
+    }
+    r.log.line("Hint sparkle at " + numberText(x) + " " + numberText(y) + " size " + numberText(scale));
+    r.sound.PlaySnd(kSparkleSound, 1.0f, 0);
+}
+
+void TaskManager::ShowHintAtObject(const Sprite& sprite) {
+    const float scale = std::clamp(std::max(sprite.size.x, sprite.size.y) / 150.0f, kMinScale, kMaxScale);
+    startSparkle(sprite.position.x, sprite.position.y, scale, true);
+}
+
+void TaskManager::ShowHintAtHotspot(const SceneObject& h) {
+    const int w = static_cast<int>(h.x1 - h.x0);
+    const int hh = static_cast<int>(h.y1 - h.y0);
+    const float x = h.x0 + static_cast<float>(w / 2), y = h.y0 + static_cast<float>(hh / 2);
+    const float scale = std::clamp(static_cast<float>(std::max(w, hh) / 150), kMinScale, kMaxScale);
+    startSparkle(x, y, scale, true);
+}
+
+void TaskManager::ShowHintAtLink(float x, float y) {
+    startSparkle(x, y, kLinkScale, false);
+    if (Cursor* arrow = env_.rules.hintPointer) arrow->showHint(x, y);
+}
+
+void TaskManager::UpdateHintEffect() {
+    if (!hintEffect_) return;
+    RuleContext& r = env_.rules;
+    const std::int64_t now = r.clock.millis();
+    if (now - zoomStepTime_ >= kZoomStepMs) {
+        const auto steps = (now - zoomStepTime_) / kZoomStepMs;
+        zoomStepTime_ += steps * kZoomStepMs;
+        hintZoom_ = std::max(hintScale_, hintZoom_ - kZoomStep * static_cast<float>(steps));
+    }
+    r.effects.setEffectZoom(*hintEffect_, hintZoom_);
+    const std::int64_t lifeMs = static_cast<std::int64_t>(hintLife_ * 1000.0f);
+    if (emitting_ && now - hintTime_ >= lifeMs) {
+        r.effects.setEffectAmount(*hintEffect_, 0);
+        emitting_ = false;
+    }
+    if (hintEffect_->finished() || now - hintTime_ >= lifeMs + kFadeOutMs) destroyHintSparkle();
+}
+
+void TaskManager::destroyHintSparkle() {
+    if (hintEffect_) hintEffect_->destroy();
+    hintEffect_.reset();
+    emitting_ = false;
+}
+
+} // namespace qm

@@ -19,6 +19,7 @@ class Clock;
 class Log;
 class SoundPort;
 struct FrameState;
+struct PlayerOptions;
 
 // What the widgets report to the game, keyed by the widget's name. Every
 // default writes the call to the debug output and changes nothing, so the
@@ -77,14 +78,15 @@ struct ProfileSlots {
 };
 
 struct GuiContext {
-    GuiContext(Graphics& g, const Clock& c, FrameState& f, Log& l)
-        : graphics(g), clock(c), frame(f), log(l), fallback_(&l) {}
+    GuiContext(Graphics& g, const Clock& c, FrameState& f, const PlayerOptions& o, Log& l)
+        : graphics(g), clock(c), frame(f), options(o), log(l), fallback_(&l) {}
     GuiContext(const GuiContext&) = delete;
     GuiContext& operator=(const GuiContext&) = delete;
 
     Graphics& graphics;
     const Clock& clock;
     FrameState& frame;
+    const PlayerOptions& options;  // the hint button's refill time
     Log& log;
     SoundPort* sound = nullptr;      // may be absent
     GuiHandlers* handlers = nullptr; // may be absent: the default handlers

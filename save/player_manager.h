@@ -18,6 +18,7 @@
 
 #include "base/event_kinds.h"
 #include "base/frame_state.h"
+#include "base/player_options.h"
 #include "platform/file_ops.h"
 #include "save/game_state_reset.h"
 #include "save/profile_names.h"
@@ -58,6 +59,7 @@ struct PlayerManagerContext {
     std::filesystem::path gameFolder;     // holds data/levels and data/managed
     Var_Stack& vars;
     FrameState& frame;
+    PlayerOptions& options;  // filled from the profile's save, saved with it
     GameStateReset& reset;
     SaveLink& link;
     Log& log;
@@ -170,6 +172,9 @@ private:
     // The profile whose good backup could not be put back in place at load
     // (a full disk): its next save is the retry.
     std::string restorePending_;
+    // Writes are failing (a full or read-only disk): said once in the log
+    // when it starts and once when writing works again.
+    bool writesFailing_ = false;
     std::string curLvlName_;  // level names, so records can grow safely
     std::string oldOneName_;
 };

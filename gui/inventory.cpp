@@ -249,9 +249,12 @@ void Inventory::Update() {
     AnimationStep();
 }
 
+bool Inventory::tookClick() const { return clickFrame_ == ctx_.frame.frameCounter; }
+
 void Inventory::OnMouse() {
     // Called only when the click hit the bar's picture, so the mouse is over
     // it even when it arrived in this very frame.
+    clickFrame_ = ctx_.frame.frameCounter;
     if (closed == 1) {
         inventoryAutoClosed = 0;
         Open();

@@ -80,6 +80,7 @@ public:
     void removeStack(const std::shared_ptr<inv_item>& item) override;
     void Open() override;
     bool isClosed() const override { return closed == 1; }
+    bool tookClick() const override;
     void clearItemsToFind() override { ClearItemList(); }
     void AddToInventory(const std::string& name, const std::string& code, int count, bool silent) override;
     Vec2 GetNextItemPos(const std::string& code) const override;
@@ -95,6 +96,7 @@ public:
     bool hearsMissAsEnter() const override { return true; }
 
 private:
+    int clickFrame_ = -1;  // the frame whose click hit the bar's picture
     void renderHiddenList(float x, float y);
     void renderItems(float x, float y);
     // Arrow handling: true when clicked (and enabled).

@@ -39,6 +39,9 @@ public:
     // Slides the bar up (a dropped item flies back into it).
     virtual void Open() = 0;
     virtual bool isClosed() const = 0;
+    // The bar took this frame's click (a click on its picture, open or
+    // closed): the scene under it does not get the click as well.
+    virtual bool tookClick() const { return false; }
     // Empties the list of hidden objects still to find (leaving a level).
     virtual void clearItemsToFind() = 0;
     // Adds count items to the stack with that code (a new stack when none);
@@ -65,6 +68,7 @@ public:
         closed = false;
     }
     bool isClosed() const override { return closed; }
+    bool tookClick() const override { return barClicked; }
     void clearItemsToFind() override { ++itemsToFindCleared; }
     void AddToInventory(const std::string& name, const std::string& code, int count, bool silent) override {
         for (const auto& s : items) {
@@ -92,6 +96,7 @@ public:
     std::vector<std::shared_ptr<inv_item>> items;
     std::vector<std::pair<std::string, int>> toFind;  // hidden objects and their counts
     bool closed = true;
+    bool barClicked = false;  // the bar took the click of the frame
     int removed = 0, opens = 0, itemsToFindCleared = 0;
 };
 

@@ -23,6 +23,8 @@ std::string baseCode(const std::string& code) { return code.substr(0, code.find(
 
 void HotspotPass::RenderSceneObjects() {
     FrameState& f = env_.frame;
+    // A click on the item bar is the bar's, not the hotspot's under it.
+    const int click = env_.inventory && env_.inventory->tookClick() ? 0 : f.mouseHit;
     empty = 1;
     wrongItem = false;
     itemUsed = false;
@@ -36,7 +38,7 @@ void HotspotPass::RenderSceneObjects() {
             UpdateHotspot(h, env_);
         } else {
             if (holder_.isHolding) env_.rules.OnCodeHover(h.code, 1, h.locked);
-            if (f.mouseHit == 0 || env_.clicks.blocked()) {
+            if (click == 0 || env_.clicks.blocked()) {
                 if (!holder_.isHolding) onMouseEnter(h, env_);
             } else {
                 if (holder_.isHolding) clickWithItem(h);
@@ -60,7 +62,7 @@ void HotspotPass::RenderSceneObjects() {
         env_.graphics.setAlpha(1);
     }
     if (wrongItem && !itemUsed) notes_.showText("NOP");
-    if (empty == 1 && f.mouseHit) {
+    if (empty == 1 && click) {
         log_.debug("Empty Click");
         ++empty;
     }

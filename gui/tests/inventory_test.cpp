@@ -138,7 +138,7 @@ TEST_F(InventoryTest, AClickedSlotGoesIntoTheHandAndAHoveredOneShowsItsName) {
     EXPECT_EQ(taken, nullptr) << "one item in the hand at a time";
 }
 
-TEST_F(InventoryTest, TheBarClosesWhenLeftUnlessAnItemIsHeldAndOpensOnAClick) {
+TEST_F(InventoryTest, TheBarClosesWhenLeftUnlessAnItemIsHeldAndOpensOnAClickItKeeps) {
     add(0);
     pass(600, 690);  // over the bar
     for (int i = 0; i < 40; ++i) pass(600, 200);
@@ -147,8 +147,13 @@ TEST_F(InventoryTest, TheBarClosesWhenLeftUnlessAnItemIsHeldAndOpensOnAClick) {
     EXPECT_EQ(bar->inventoryAutoClosed, 1);
     EXPECT_TRUE(bar->isClosed());
 
+    pass(600, 200, true);
+    EXPECT_FALSE(bar->tookClick()) << "a click in the scene is the scene's";
     pass(600, 735);  // over the visible edge
     pass(600, 735, true);
+    EXPECT_TRUE(bar->tookClick()) << "the click that opens the bar is not the scene's";
+    ++frame.frameCounter;
+    EXPECT_FALSE(bar->tookClick()) << "only for the frame of the click";
     for (int i = 0; i < 20; ++i) pass(600, 700);
     EXPECT_EQ(bar->closed, 0);
     EXPECT_FLOAT_EQ(bar->posY, Inventory::kUpY) << "stops exactly at the top";

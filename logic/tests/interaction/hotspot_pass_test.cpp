@@ -54,6 +54,20 @@ TEST_F(HotspotPassTest, NavigationClickLoadsOnceUntilTheMouseLeaves) {
     EXPECT_EQ(posted().size(), 2u);
 }
 
+// The closed bar's edge lies over the scene's way back: a click there opens
+// the bar and must not also leave the room.
+TEST_F(HotspotPassTest, ClickTakenByTheItemBarNeverReachesTheHotspotUnderIt) {
+    addHotspot("back", "Navigation", "0", 0, "H0");
+    inventory.barClicked = true;
+    frameAt(150, 150, true);
+    EXPECT_TRUE(posted().empty());
+    EXPECT_NE(pass.empty, 0) << "nothing in the scene took the click";
+    inventory.barClicked = false;
+    frameAt(150, 150, false);
+    frameAt(150, 150, true);
+    EXPECT_EQ(posted(), (Posts{"8|LOAD:H0|0"}));
+}
+
 TEST_F(HotspotPassTest, HeldKeyOpensTheLockAndRunsItsEntries) {
     auto lock = addHotspot("lock", "Standard", "1000", 1, "1001:Unlock;H0_door_lock:hide");
     auto key = hold("1000");

@@ -8,6 +8,7 @@
 #include "core/intro.h"
 #include "base/log.h"
 #include "gui/inventory.h"
+#include "gui/modal_screens.h"
 #include "logic/level_hooks.h"
 #include "platform/clock.h"
 #include "platform/files.h"
@@ -25,6 +26,12 @@ SavedOptions GameSaveLink::liveOptions() const {
     o.EnvironmentVol = game_.audio.environmentChannel.vol;
     game_.gameTime.Update();
     o.Timer = game_.gameTime.timer;
+    if (const GameWorld* w = game_.world.get()) {
+        o.CurrentPage = w->diary.CurrentPage;
+        o.UnlockedPage = w->diary.UnlockedPage;
+        o.CurrentPoemPage = w->diary.CurrentPoemPage;
+        o.PageList = w->diary.PageList;
+    }
     return o;
 }
 
@@ -34,6 +41,15 @@ void GameSaveLink::applyOptions(const SavedOptions& loaded) {
     if (loaded.EnvironmentVol) game_.audio.environmentChannel.vol = *loaded.EnvironmentVol;
     if (loaded.Timer && !game_.gameTime.loadTime(*loaded.Timer))
         game_.services().log.line("Save: played time " + std::to_string(*loaded.Timer) + " s out of range, clamped");
+    if (GameWorld* w = game_.world.get()) {
+        DiaryBook& d = w->diary;
+        if (loaded.PageList && !loaded.PageList->empty()) d.PageList = *loaded.PageList;
+        const int last = static_cast<int>(d.PageList.size()) - 1;
+        if (loaded.CurrentPage) d.CurrentPage = std::clamp(*loaded.CurrentPage, 0, last);
+        if (loaded.UnlockedPage) d.UnlockedPage = std::clamp(*loaded.UnlockedPage, 0, last);
+        if (loaded.CurrentPoemPage) d.CurrentPoemPage = std::max(0, *loaded.CurrentPoemPage);
+        d.pageImage.reset();
+    }
     if (loaded.FullScreen) {
         // Before the window opens the choice just takes effect at opening.
         if (game_.frame.levelLoaded) game_.display.SetFullScreen(*loaded.FullScreen);
@@ -41,7 +57,11 @@ void GameSaveLink::applyOptions(const SavedOptions& loaded) {
     }
 }
 
-void GameSaveLink::profileLoaded() { game_.InitMorphingCounter(); }
+void GameSaveLink::profileLoaded() {
+    game_.InitMorphingCounter();
+    // A profile with its mode chosen plays by that mode's rules.
+    if (game_.frame.gameMode != NO_MODE) game_.SetGameMode(game_.frame.gameMode);
+}
 
 std::vector<InventoryEntry> GameSaveLink::inventoryItems() const {
     const Inventory* bar = game_.world ? game_.world->inventory() : nullptr;
@@ -85,6 +105,24 @@ void GameControlsImpl::setScreenShake(bool on) {
 }
 void GameControlsImpl::hideMorphDialog() {
     if (game_.world) HideMorphDialog(game_.world->behaviourCtx);
+}
+void GameControlsImpl::openModeSelection() {
+    GameWorld* w = game_.world.get();
+    if (!w) return;
+    ModeSelect screen(w->guiCtx, std::filesystem::current_path(), [this](std::int16_t mode) {
+        const GameModeRules* rules = gameModeRules(mode);
+        if (rules && rules->sparkle == 0) game_.frame.Sparkle = 0;
+        game_.frame.gameMode = mode;
+        game_.SetGameMode(mode);
+        if (game_.playerManager) game_.playerManager->SaveData();
+    });
+    game_.RunModal(screen);
+}
+void GameControlsImpl::setGuiText(const std::string& object, const std::string& text) {
+    if (game_.world && game_.world->menus) game_.world->menus->setGuiText(object, text);
+}
+std::string GameControlsImpl::currentProfileName() {
+    return game_.playerManager ? game_.playerManager->profiles.curPlayer : std::string();
 }
 void GameControlsImpl::requestScreenshot() {
     if (game_.world) game_.world->pass.screenshotRequested = 1;
@@ -193,6 +231,15 @@ void Game::Initialize() {
     };
     world->LoadGui();
     saveLink.inventoryBarReady();
+    world->runModal = [this](ModalScreen& screen) { RunModal(screen); };
+    world->behaviourCtx.host.OpenStrategyGuide = [this] {
+        StrategyGuide guide(world->guiCtx, std::filesystem::current_path(), world->guidePage);
+        RunModal(guide);
+    };
+    // The diary, the notes and the tutorials start over with a new game.
+    stateReset.add([this] { world->diary.Reset(); });
+    stateReset.add([this] { world->notes.Reset(); });
+    stateReset.add([this] { world->tutorials.Reset(); });
     world->pass.hooks.UpdateAudio = [this] { updateAudio(); };
     world->levels.hooks.LevelPenalty = [this] { gameTime.LevelPenalty(); };
     world->levels.hooks.PlayedTime = [this] { return gameTime.Update(); };
@@ -382,18 +429,34 @@ void Game::updateAudio() { audio.Update(AudioFrame{frame.mouseX, vars.LoadInt("I
 
 void Game::SetGameMode(std::int16_t mode) {
     frame.gameMode = mode;
-    switch (mode) {
-    case CASUAL_MODE:
-        frame.Sparkle = 1, frame.hintRechargeMs = 500, frame.skipFillDivisorMs = 300;
-        break;
-    case ADVANCED_MODE:
-        frame.Sparkle = 0, frame.hintRechargeMs = 1530, frame.skipFillDivisorMs = 400;
-        break;
-    case HARDCORE_MODE:
-        frame.Sparkle = 0, frame.hintRechargeMs = 2030, frame.skipFillDivisorMs = 500;
-        break;
-    default:
-        break;
+    const GameModeRules* rules = gameModeRules(mode);
+    if (!rules) return;
+    frame.Sparkle = rules->sparkle;
+    frame.hintRechargeMs = rules->hintRechargeMs;
+    frame.skipFillDivisorMs = rules->skipFillDivisorMs;
+}
+
+void Game::RunModal(ModalScreen& screen) {
+    VideoBackend& v = sv_.video;
+    InputState& in = sv_.input;
+    for (;;) {
+        if (pumpInput) pumpInput();
+        else v.pumpEvents(in);
+        if (terminateRequested()) {
+            screen.Quit();
+            return;
+        }
+        v.setClsColour(0, 0, 0);
+        v.cls();
+        frame.mouseX = in.mouseX();
+        frame.mouseY = in.mouseY();
+        const bool hit = in.mouseHit(MouseButton::Left) > 0;
+        prevMouseDown_ = in.mouseDown(MouseButton::Left);
+        const bool running = screen.Frame(frame.mouseX, frame.mouseY, hit);
+        if (world && world->pass.hooks.DrawCursor) world->pass.hooks.DrawCursor();
+        presentFrame();
+        pace();
+        if (!running) return;
     }
 }
 

@@ -69,6 +69,9 @@ public:
     void setScreenShake(bool on) override;
     void requestScreenshot() override;
     void hideMorphDialog() override;
+    void openModeSelection() override;
+    void setGuiText(const std::string& object, const std::string& text) override;
+    std::string currentProfileName() override;
 
 private:
     Game& game_;
@@ -103,6 +106,9 @@ public:
     void PollInput();
     void QuitGame();
     void SetGameMode(std::int16_t mode);
+    // Runs a screen with its own loop until it ends (the mode choice, the
+    // strategy guide): input, the screen, the cursor, present, pace.
+    void RunModal(ModalScreen& screen);
     void InitMorphingCounter();
 
     PlatformServices& services() { return sv_; }

@@ -3,6 +3,7 @@
 #include "audio/audio_menager.h"
 #include "base/frame_state.h"
 #include "gui/inventory.h"
+#include "gui/widgets.h"
 #include "catalogue/morphing.h"
 #include "logic/level_hooks.h"
 #include "logic/named_commands.h"
@@ -112,10 +113,13 @@ GameWorld::GameWorld(const WorldServices& services)
           &behaviours, [this](const std::string& name, float) { playSound(name); }, sv.spriteMarker},
       levels(env, sceneVars),
       pass(env, levels, fade, &sv.input),
+      guiHandlers(sv.log, pickup, sv.audio, sv.frame),
+      guiCtx(sv.video, sv.clock, sv.frame, sv.log),
       sound(sv.audio),
-      notes(sv.log),
-      diary(sv.log),
+      notes(guiCtx, sv.gameDir),
+      diary(guiCtx, sv.vars, sv.gameDir),
       effects(sv.video, sv.clock, sv.random, sv.log, sv.gameDir),
+      tutorials(guiCtx, sv.vars, effects, sv.gameDir),
       hints(sv.log),
       cursorImages(CursorImages::Load(sv.video, sv.gameDir)),
       holder(sv.clock, sv.frame),
@@ -123,15 +127,13 @@ GameWorld::GameWorld(const WorldServices& services)
       cursor2(sv.video, sv.clock, sv.frame, cursorImages, true),
       ghost(sv.clock, sv.random, [this](const std::string& name, float) { playSound(name); }),
       rules{events, sv.vars, sv.frame, sv.clock, sv.log, lists, progress, holder, sound, notes, diary, effects,
-            hints, sv.controls, state, sv.gameDir, nullptr, nullptr, &ghost, &cursor2},
+            hints, sv.controls, state, sv.gameDir, &tutorials, nullptr, &ghost, &cursor2},
       itemCodes(rules),
       objectCommands{rules, pickup},
       hotspotEnv{sv.video, sv.clock, sv.random, sv.frame, itemCodes, cursor, lists.curScene, progress, sv.log,
                  nullptr, &effects, sv.hotspotMarker, 1, {}},
       hotspots(hotspotEnv, lists, events, notes, holder, sv.log),
       pickupCtx{rules, pickup, sv.random},
-      guiHandlers(sv.log, pickup, sv.audio, sv.frame),
-      guiCtx(sv.video, sv.clock, sv.frame, sv.log),
       gui(guiCtx),
       ambientSound(sv.audio),
       ambient{sv.clock,
@@ -144,7 +146,7 @@ GameWorld::GameWorld(const WorldServices& services)
               [this](const std::string& name, int value) { sv.vars.SaveInt(name, value); },
               [this](int on) { SetRain(rules, on); }},
       behaviourCtx{sv.video, sv.log, sv.clock, sv.random, sv.frame, events, sv.vars, sound, notes, diary, effects,
-                   lists, morphs, puzzleStates, sv.gameDir, {}, nullptr, nullptr},
+                   lists, morphs, puzzleStates, sv.gameDir, {}, &tutorials, nullptr},
       catalogue(behaviours, behaviourCtx) {
     behaviourCtx.font20 = sv.video.loadFont((sv.gameDir / "data/fonts/times.ttf").string(), 20);
     behaviourCtx.host.SetCursorState = [this](int s) { cursor.setState(s); };
@@ -171,10 +173,14 @@ GameWorld::GameWorld(const WorldServices& services)
     // The level switch's hooks.
     levels.hooks.OnLevelLeaving = [this](const std::string& from, const std::string& to) {
         OnLevelLeaving(rules, from, to);
+        if (menus && sceneKey(from) == "options") menus->CloseMenuScreen();
     };
     // The entry hook also replays the parked code events.
     levels.hooks.OnLevelEntered = [this](const std::string& scene, const std::string& param) {
         OnLevelEntered(rules, scene, param);
+        if (!menus) return;
+        menus->SceneEntered(sceneKey(scene));
+        if (sceneKey(scene) == "options") menus->OpenMenuScreen(param);
     };
     // The hint pointer does not outlive its scene.
     levels.hooks.OnUnloadStart = [this] { cursor2.show = 0; };
@@ -201,6 +207,27 @@ GameWorld::GameWorld(const WorldServices& services)
         PickupStep(pickupCtx, s);
     };
     pass.hooks.DrawGui = [this] { gui.DrawGui(); };
+    pass.hooks.UpdateTutorials = [this] { tutorials.Update(lists.curScene.sname); };
+    pass.hooks.DiaryFadeStep = [this] { diary.Update(); };
+    pass.hooks.UpdatePlayerNotes = [this] { notes.Update(); };
+
+    // The diary, the notes line and the tutorials.
+    guiCtx.diary = &diary;
+    diary.hooks.fadeScene = [this](bool out) {
+        if (out) fade.FadeOut();
+        else fade.FadeIn();
+    };
+    diary.hooks.inventoryBar = [this](bool open) {
+        Inventory* bar = gui.inventory();
+        if (bar && open) bar->Open();
+        else if (bar) bar->Close();
+    };
+    diary.hooks.closeDiaryTutorial = [this] { tutorials.Unload("Diary"); };
+    diary.hooks.returnToMenu = [this] { ReturnToMenu(rules); };
+    notes.playVoice = [this](const std::string& voice) { sv.audio.PlayVoice(voice); };
+    diary.Init();
+    notes.Load();
+    events.tutorials = &tutorials;
 
     // The GUI.
     guiCtx.sound = &sound;
@@ -237,6 +264,19 @@ GameWorld::GameWorld(const WorldServices& services)
 
 // --- what the options widgets report ---------------------------------------
 
+void GameWorld::Handlers::OnGuiButton(const std::string& name, const std::string& parent) {
+    if (menus) menus->OnGuiButton(name, parent);
+}
+void GameWorld::Handlers::AskDeleteConfirmation(int row) {
+    if (menus) menus->AskDeleteConfirmation(row);
+}
+void GameWorld::Handlers::MotionFinished(const std::string& name) {
+    if (menus) menus->MotionFinished(name);
+}
+void GameWorld::Handlers::FadedOut(const std::string& name) {
+    if (menus) menus->FadedOut(name);
+}
+
 void GameWorld::Handlers::OnGuiSlider(const std::string& name, float value) {
     if (name == "music_vol") {
         audio_.musicChannel.vol = value;
@@ -265,6 +305,8 @@ void GameWorld::Handlers::OnGuiCheckBox(const std::string& name, const std::stri
         frame_.LowConfig = on;
     } else if (name == "cb_sparkles") {
         frame_.Sparkle = on;
+    } else if (name == "cb_system_cursor") {
+        frame_.CustomCursor = on ? 0 : 1;
     }
 }
 
@@ -272,6 +314,7 @@ std::optional<int> GameWorld::Handlers::InitGuiCheckBox(const std::string& name)
     if (name == "cb_fullscreen") return frame_.fullscreen;
     if (name == "cb_lowConfig") return frame_.LowConfig;
     if (name == "cb_sparkles") return frame_.Sparkle;
+    if (name == "cb_system_cursor") return frame_.CustomCursor == 0 ? 1 : 0;
     return std::nullopt;
 }
 void AudioAmbientSound::PlaySnd(const std::string& name, float volume, int flag) { audio_.PlaySnd(name, volume, flag); }
@@ -326,6 +369,18 @@ void GameWorld::giveHeldItem(const std::string& code, const std::string& name) {
 void GameWorld::LoadGui() {
     gui.LoadGui("gui");
     gui.LoadGui("options");
+    menus = std::make_unique<MenuScreens>(MenuScreensEnv{
+        gui, sv.frame, sv.audio, events, effects, sv.log, playerManager_,
+        [this](int on) {
+            if (guiHandlers.setFullScreen) guiHandlers.setFullScreen(on);
+        },
+        [this] { progress.SaveData(); }, [this] { return sceneKey(lists.curScene.sname); }});
+    guiHandlers.menus = menus.get();
+    if (playerManager_) {
+        playerManager_->setProfileHooks(menus.get());
+        guiCtx.profileState = &playerManager_->profiles;
+        if (ListBox* list = gui.profileListBox()) list->Init();
+    }
     if (Inventory* bar = gui.inventory()) {
         rules.inventory = bar;
         hotspotEnv.inventory = bar;

@@ -109,6 +109,7 @@ void GameControlsImpl::hideMorphDialog() {
 void GameControlsImpl::openModeSelection() {
     GameWorld* w = game_.world.get();
     if (!w) return;
+    game_.services().log.console("Mode selection");
     ModeSelect screen(w->guiCtx, std::filesystem::current_path(), [this](std::int16_t mode) {
         const GameModeRules* rules = gameModeRules(mode);
         if (rules && rules->sparkle == 0) game_.frame.Sparkle = 0;

@@ -54,6 +54,7 @@ void Tutorials::Load(const std::string& step) {
     a = 0;
     st = 0.05f;
     step_ = step;
+    ctx_.log.console("tutorial step " + step);
     picture_ = ctx_.graphics.loadImage((gameDir_ / "data" / "gui" / "images" / "tutorials" / (step + ".png")).string());
     if (!picture_) ctx_.log.line("Error - Can't load tutorial images : " + step);
     Hint(step);

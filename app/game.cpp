@@ -60,7 +60,7 @@ void GameSaveLink::applyOptions(const SavedOptions& loaded) {
 void GameSaveLink::profileLoaded() {
     game_.InitMorphingCounter();
     // A profile with its mode chosen plays by that mode's rules.
-    if (game_.frame.gameMode != NO_MODE) game_.SetGameMode(game_.frame.gameMode);
+    if (game_.frame.gameMode != NO_MODE) game_.SetGameMode(game_.frame.gameMode, true);
 }
 
 std::vector<InventoryEntry> GameSaveLink::inventoryItems() const {
@@ -207,7 +207,7 @@ void Game::Initialize() {
 
     if (forceWindowed) frame.fullscreen = 0;
     sv_.log.line("FULLSCREEN = " + std::to_string(frame.fullscreen));
-    if (frame.gameMode != 0) SetGameMode(frame.gameMode);
+    if (frame.gameMode != 0) SetGameMode(frame.gameMode, true);
 
     display.RecordDesktop();
     const PixelSize desk = sv_.video.desktopSize();
@@ -428,11 +428,11 @@ void Game::UpdateGame() {
 
 void Game::updateAudio() { audio.Update(AudioFrame{frame.mouseX, vars.LoadInt("IsInCave") != 0}, pauseState); }
 
-void Game::SetGameMode(std::int16_t mode) {
+void Game::SetGameMode(std::int16_t mode, bool keepSparkle) {
     frame.gameMode = mode;
     const GameModeRules* rules = gameModeRules(mode);
     if (!rules) return;
-    frame.Sparkle = rules->sparkle;
+    if (!keepSparkle) frame.Sparkle = rules->sparkle;
     frame.hintRechargeMs = rules->hintRechargeMs;
     frame.skipFillDivisorMs = rules->skipFillDivisorMs;
 }

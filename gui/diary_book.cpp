@@ -135,6 +135,7 @@ const Page* DiaryBook::findPage(const std::string& name) const {
 void DiaryBook::Unlock(const std::string& rawName, int index) {
     const std::string name(trim(rawName));
     if (index < 0) return;
+    if (PageList.empty()) PageList.push_back("");
     if (name == "poem" && index > CurrentPoemPage) CurrentPoemPage = index;
     if (name == lastUnlockedName && index == lastUnlockedIndex) return;
     lastUnlockedIndex = index;

@@ -66,6 +66,7 @@ protected:
     // The rows are clicked where the list box draws them.
     void clickRow(int row) { pass(600, 300 + 40 * row + 10, true); }
     void type(const std::string& letters, bool enter = false) {
+        pass(0, 0);  // the list box takes the chosen row as the one typed into
         for (char c : letters) {
             input.pushKey(static_cast<Key>(static_cast<int>(Key::A) + (c - 'a')), true);
             input.pushKey(static_cast<Key>(static_cast<int>(Key::A) + (c - 'a')), false);
@@ -106,7 +107,7 @@ TEST_F(MenuScreensTest, ANewProfileIsTypedIntoAnEmptySlotAndBecomesActive) {
     ASSERT_EQ(pm.profiles.profileNames[0], "Player") << "the first-run profile";
     menus.OpenMenuScreen("profile");
     EXPECT_EQ(menus.currentMenuScreen, "profiles");
-    EXPECT_EQ(gui.findObject("profiles_btn_2")->text, "New");
+    EXPECT_EQ(findDeep(gui.GUI_SCENE, "profiles_btn_2")->text, "New");
     clickOn("profiles_btn_2");
     ASSERT_EQ(frame.nameEntryActive, 1);
     type("anna");
@@ -142,7 +143,7 @@ TEST_F(MenuScreensTest, CancellingARenameKeepsTheDefaultProfile) {
     EXPECT_EQ(frame.nameEntryActive, 0);
     EXPECT_EQ(pm.profiles.profileNames[0], "Player");
     EXPECT_EQ(pm.profiles.renamePending, 0);
-    EXPECT_EQ(gui.findObject("profiles_btn_1")->text, "Edit");
+    EXPECT_EQ(findDeep(gui.GUI_SCENE, "profiles_btn_1")->text, "Edit");
 }
 
 TEST_F(MenuScreensTest, RenamingPlayerKeepsItsProgressUnderTheNewName) {
@@ -163,12 +164,12 @@ TEST_F(MenuScreensTest, DeletingAsksFirstAndTheActiveProfileMovesOn) {
     menus.OpenMenuScreen("profile");
     clickOn("profiles_btn_2");  // "Delete" on the active profile
     EXPECT_EQ(pm.profiles.deleteConfirmOpen, 1);
-    EXPECT_EQ(gui.findObject("sure_yes")->showGui, 1);
+    EXPECT_EQ(findDeep(gui.GUI_SCENE, "sure_yes")->showGui, 1);
     EXPECT_TRUE(std::filesystem::exists(pm.saveFile("Anna"))) << "nothing is deleted before the answer";
     clickOn("profiles_btn_2");  // asked again while the window is up
     clickOn("sure_yes");
     EXPECT_EQ(pm.profiles.deleteConfirmOpen, 0);
-    EXPECT_EQ(gui.findObject("sure_yes")->showGui, 0);
+    EXPECT_EQ(findDeep(gui.GUI_SCENE, "sure_yes")->showGui, 0);
     EXPECT_FALSE(std::filesystem::exists(pm.saveFile("Anna")));
     ASSERT_NE(pm.getPlayer(), nullptr);
     EXPECT_EQ(pm.getPlayer()->name, "Player");

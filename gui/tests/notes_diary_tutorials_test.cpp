@@ -106,8 +106,8 @@ protected:
         frame.globalAlpha = 0;
         frame.mouseX = x, frame.mouseY = y, frame.mouseHit = click ? 1 : 0;
         book.state = DiaryBook::OPEN;
-        graphics.calls.clear();
         book.Update();
+        graphics.calls.clear();
         book.Update();  // a turned page's picture is loaded again
     }
     std::string pictureDrawn() const {

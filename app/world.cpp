@@ -227,7 +227,7 @@ GameWorld::GameWorld(const WorldServices& services)
     notes.playVoice = [this](const std::string& voice) { sv.audio.PlayVoice(voice); };
     diary.Init();
     notes.Load();
-    events.tutorials = &tutorials;
+    events.hooks.tutorials = &tutorials;
 
     // The GUI.
     guiCtx.sound = &sound;

@@ -278,9 +278,10 @@ void ListBox::Render(float x, float y) {
         const float w = static_cast<float>(g.textWidth(slot));
         const float rowY = y + kRowPitch * i;
         if (shedow == 1) {
+            // A soft shadow: the name itself must stay the thing read.
             g.setColour(0, 0, 0);
-            g.setAlpha(1);
-            g.drawText(slot, x + 3 - w / 2, rowY + 3);
+            g.setAlpha(0.35f);
+            g.drawText(slot, x + 2 - w / 2, rowY + 2);
         }
         const Colour c = i == sel ? kOrange : kNearWhite;
         g.setColour(c.r, c.g, c.b);

@@ -103,6 +103,8 @@ void Button::Update() { alpha = ctx_.frame.nameEntryActive == 1 && isListBoxRow(
 
 void Button::Render(float x, float y) {
     Graphics& gr = ctx_.graphics;
+    // A label that takes no mouse (the player's name plate) keeps its colour.
+    if (mouseEvent != 1) tmp_r = r, tmp_g = g, tmp_b = b;
     drawFrame(gr, image, x, y, 0);
     gr.setFont(ctx_.fonts.profile);
     gr.setColour(static_cast<float>(r), static_cast<float>(g), static_cast<float>(b));

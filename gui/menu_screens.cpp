@@ -26,6 +26,7 @@ MenuScreens::MenuScreens(MenuScreensEnv env) : env_(std::move(env)) {
     for (const char* bar : kBars) {
         if (GuiObject* o = find(bar)) barTargets_.emplace_back(bar, o->posY);
     }
+    if (GuiObject* apply = find("apply")) applyX_ = apply->posX;
 }
 
 MenuScreens::~MenuScreens() {
@@ -112,7 +113,11 @@ void MenuScreens::OpenMenuScreen(const std::string& param) {
     show("are_you_sure", false);
     show("cur_player", profiles);
     if (profiles) setGuiText("cur_player", env_.players ? env_.players->profiles.curPlayer : "");
-    if (GuiObject* apply = find("apply")) apply->text = credits ? "Back" : "Apply";
+    // The credits have one button, "Back", under the middle of the page.
+    if (GuiObject* apply = find("apply")) {
+        apply->text = credits ? "Back" : "Apply";
+        apply->posX = credits && window->width > 0 ? window->posX + window->width / 2 : applyX_;
+    }
     show("cancel", !credits);
     if (env_.frame.LowConfig == 0 && !backgroundEffect_) {
         backgroundEffect_ = env_.effects.CreateEffect("AlienClouds", 600, 375, 1200, 750, 1);

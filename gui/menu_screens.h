@@ -96,6 +96,7 @@ private:
     std::shared_ptr<AttachedEffect> backgroundEffect_;
     // Where each bar stands in the layout: the target it slides to.
     std::vector<std::pair<std::string, float>> barTargets_;
+    float applyX_ = 0;  // where "apply" stands in the layout
 };
 
 } // namespace qm

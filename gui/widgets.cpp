@@ -242,6 +242,8 @@ void ListBox::onButton(int row) {
         if (i != row && !p.profileNames[static_cast<std::size_t>(i)].empty()) tmp = i;
     }
     sel = row;
+    // The input poll types into the hovered slot before the next GUI pass.
+    p.profileHover = row;
     std::string& slot = p.profileNames[static_cast<std::size_t>(row)];
     if (slot.empty()) {
         f.nameEntryActive = 1;

@@ -63,10 +63,9 @@ protected:
     }
     ~MenuScreensTest() override { pm.setProfileHooks(nullptr); }
 
-    // The rows are clicked where the list box draws them.
-    void clickRow(int row) { pass(600, 300 + 40 * row + 10, true); }
+    // As in the game, the input poll types right after the click, before
+    // the next GUI pass.
     void type(const std::string& letters, bool enter = false) {
-        pass(0, 0);  // the list box takes the chosen row as the one typed into
         for (char c : letters) {
             input.pushKey(static_cast<Key>(static_cast<int>(Key::A) + (c - 'a')), true);
             input.pushKey(static_cast<Key>(static_cast<int>(Key::A) + (c - 'a')), false);
@@ -112,6 +111,7 @@ TEST_F(MenuScreensTest, ANewProfileIsTypedIntoAnEmptySlotAndBecomesActive) {
     ASSERT_EQ(frame.nameEntryActive, 1);
     type("anna");
     EXPECT_EQ(pm.profiles.profileNames[1], "Anna") << "the slot shows the typed name";
+    EXPECT_EQ(pm.profiles.profileNames[0], "Player") << "the other slots are untouched";
     clickOn("apply");
     EXPECT_EQ(frame.nameEntryActive, 0);
     ASSERT_NE(pm.getPlayer(), nullptr);

@@ -134,6 +134,7 @@ const Page* DiaryBook::findPage(const std::string& name) const {
 
 void DiaryBook::Unlock(const std::string& rawName, int index) {
     const std::string name(trim(rawName));
+    ctx_.log.debug("diary Unlock " + name + " " + std::to_string(index));
     if (index < 0) return;
     if (PageList.empty()) PageList.push_back("");
     if (name == "poem" && index > CurrentPoemPage) CurrentPoemPage = index;

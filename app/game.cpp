@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "catalogue/glass_pipes.h"
 #include "catalogue/morphing.h"
 #include "core/debug_overlay.h"
 #include "core/debug_settings.h"
@@ -124,6 +125,9 @@ void GameControlsImpl::setGuiText(const std::string& object, const std::string& 
 }
 std::string GameControlsImpl::currentProfileName() {
     return game_.playerManager ? game_.playerManager->profiles.curPlayer : std::string();
+}
+void GameControlsImpl::StartFluid(int colour) {
+    if (game_.world) GlassClass::StartFluid(game_.world->behaviourCtx, colour);
 }
 void GameControlsImpl::requestScreenshot() {
     if (game_.world) game_.world->pass.screenshotRequested = 1;

@@ -72,6 +72,7 @@ public:
     void openModeSelection() override;
     void setGuiText(const std::string& object, const std::string& text) override;
     std::string currentProfileName() override;
+    void StartFluid(int colour) override;
 
 private:
     Game& game_;

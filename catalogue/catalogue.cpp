@@ -12,6 +12,9 @@ void RegisterCatalogue(Catalogue& c) {
     RegisterLockPuzzles(c);
     RegisterBoardPuzzles(c);
     RegisterCavePuzzles(c);
+    RegisterPond(c);
+    RegisterRingBoard(c);
+    RegisterGlassPipes(c);
 }
 
 void RegisterPuzzleCommon(Catalogue& c) {

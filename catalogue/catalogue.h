@@ -47,5 +47,8 @@ void RegisterSceneMachines(Catalogue& c);
 void RegisterLockPuzzles(Catalogue& c);
 void RegisterBoardPuzzles(Catalogue& c);
 void RegisterCavePuzzles(Catalogue& c);
+void RegisterPond(Catalogue& c);
+void RegisterRingBoard(Catalogue& c);
+void RegisterGlassPipes(Catalogue& c);
 
 } // namespace qm

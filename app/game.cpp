@@ -53,15 +53,15 @@ void GameSaveLink::applyOptions(const SavedOptions& loaded) {
     }
     if (loaded.FullScreen) {
         // Before the window opens the choice just takes effect at opening.
-        if (game_.frame.levelLoaded) game_.display.SetFullScreen(*loaded.FullScreen);
-        else game_.frame.fullscreen = *loaded.FullScreen;
+        if (game_.world && game_.world->sceneShown()) game_.display.SetFullScreen(*loaded.FullScreen);
+        else game_.options.fullscreen = *loaded.FullScreen;
     }
 }
 
 void GameSaveLink::profileLoaded() {
     game_.InitMorphingCounter();
     // A profile with its mode chosen plays by that mode's rules.
-    if (game_.frame.gameMode != NO_MODE) game_.SetGameMode(game_.frame.gameMode, true);
+    if (game_.options.gameMode != NO_MODE) game_.SetGameMode(game_.options.gameMode, true);
 }
 
 std::vector<InventoryEntry> GameSaveLink::inventoryItems() const {
@@ -102,19 +102,16 @@ void GameControlsImpl::movePointer(float x, float y) {
     game_.services().video.movePointer(p.x, p.y);
 }
 void GameControlsImpl::setScreenShake(bool on) {
-    if (game_.world) game_.world->pass.screenShake = on ? 1 : 0;
+    if (game_.world) game_.world->setScreenShake(on);
 }
 void GameControlsImpl::hideMorphDialog() {
-    if (game_.world) HideMorphDialog(game_.world->behaviourCtx);
+    if (game_.world) game_.world->hideMorphDialog();
 }
 void GameControlsImpl::openModeSelection() {
     GameWorld* w = game_.world.get();
     if (!w) return;
     game_.services().log.console("Mode selection");
     ModeSelect screen(w->guiCtx, std::filesystem::current_path(), [this](std::int16_t mode) {
-        const GameModeRules* rules = gameModeRules(mode);
-        if (rules && rules->sparkle == 0) game_.frame.Sparkle = 0;
-        game_.frame.gameMode = mode;
         game_.SetGameMode(mode);
         if (game_.playerManager) game_.playerManager->SaveData();
     });
@@ -130,18 +127,19 @@ void GameControlsImpl::StartFluid(int colour) {
     if (game_.world) GlassClass::StartFluid(game_.world->behaviourCtx, colour);
 }
 void GameControlsImpl::requestScreenshot() {
-    if (game_.world) game_.world->pass.screenshotRequested = 1;
+    if (game_.world) game_.world->requestScreenshot();
 }
 
 Game::Game(PlatformServices services)
     : gameTime(services.clock),
-      audio(services.audioDriver, services.clock, services.random, services.log, std::filesystem::current_path()),
-      display(services.video, services.log, services.clock, frame),
+      audio(services.audioDriver, services.clock, services.random, services.log, services.gameDir),
+      display(services.video, services.log, services.clock, options),
       fps(services.clock),
       sv_(services) {
     profileFolder = defaultProfileFolder(&profileFolderNote);
     // A new profile starts from a fresh game clock.
     stateReset.add([this] { gameTime = MFTime(sv_.clock); });
+    display.sceneShown = [this] { return world && world->sceneShown(); };
 }
 
 Game::~Game() = default;
@@ -197,7 +195,7 @@ void Game::Initialize() {
     display.virtualHeight = 750.0f;
     display.realWidth = 1024;
     display.realHeight = 640;
-    frame.fullscreen = 1;
+    options.fullscreen = 1;
 
     frame.debug = ReadDebugSettings("debug.dbg", "log.txt", sv_.log);
     if (!profileFolderNote.empty()) sv_.log.line(profileFolderNote + ": the saves go to " + profileFolder.string());
@@ -206,12 +204,12 @@ void Game::Initialize() {
     audio.setNoSoundDevice(noSoundDevice != 0);
 
     playerManager = std::make_unique<PlayerManager>(PlayerManagerContext{
-        profileFolder, std::filesystem::current_path(), vars, frame, stateReset, saveLink, sv_.log, sv_.clock});
+        profileFolder, sv_.gameDir, vars, frame, options, stateReset, saveLink, sv_.log, sv_.clock});
     playerManager->LoadProfiles();
 
-    if (forceWindowed) frame.fullscreen = 0;
-    sv_.log.line("FULLSCREEN = " + std::to_string(frame.fullscreen));
-    if (frame.gameMode != 0) SetGameMode(frame.gameMode, true);
+    if (forceWindowed) options.fullscreen = 0;
+    sv_.log.line("FULLSCREEN = " + std::to_string(options.fullscreen));
+    if (options.gameMode != NO_MODE) SetGameMode(options.gameMode, true);
 
     display.RecordDesktop();
     const PixelSize desk = sv_.video.desktopSize();
@@ -226,7 +224,7 @@ void Game::Initialize() {
     loadAssets();
     if (!runIntro()) return;  // closed during the intro: the caller quits
     world = std::make_unique<GameWorld>(WorldServices{sv_.video, sv_.input, sv_.clock, sv_.random, sv_.log, frame,
-                                                      vars, audio, controls, std::filesystem::current_path(),
+                                                      options, vars, audio, controls, sv_.gameDir,
                                                       assets.spriteMarker, assets.hotspotMarker});
     world->setPlayerManager(playerManager.get());
     world->guiCtx.fonts = GuiFonts{assets.font18, assets.font26, assets.font24, assets.font20};
@@ -287,7 +285,7 @@ void Game::LoopPass() {
         audio.volume = 1.0f;
     }
 
-    if (frame.introRunning == 0 && pauseState < 2) {
+    if (introRunning == 0 && pauseState < 2) {
         if (firstGameFrame_) {
             firstGameFrame_ = false;
             world->events.AddEvent(LOAD_WINDOW_EVENT, "LOAD:meni", 0);
@@ -321,7 +319,7 @@ void Game::presentFrame() {
 }
 
 bool Game::runIntro() {
-    IntroState state{frame.introRunning, lowQuality, pauseState};
+    IntroState state{introRunning, lowQuality, pauseState};
     IntroServices services{sv_.video,
                            sv_.video,
                            sv_.input,
@@ -339,7 +337,7 @@ bool Game::runIntro() {
     gameTime.setPouseOn();
     const IntroResult result = intro.RunSplash(frame.debug.Intro);
     gameTime.setPouseOff();
-    frame.introRunning = state.introRunning;
+    introRunning = state.introRunning;
     lowQuality = state.lowQuality;
     pauseState = state.pauseState;
     sv_.video.setVirtualResolution(display.virtualWidth, display.virtualHeight);
@@ -366,7 +364,7 @@ void Game::drawDebugOverlay() {
     values.desktopWidth = desk.width, values.desktopHeight = desk.height;
     values.backBufferWidth = bb.width, values.backBufferHeight = bb.height;
     values.globalAlpha = frame.globalAlpha;
-    values.toStartGame = frame.toStartGame;
+    values.toStartGame = world ? world->levels.toStartGame : 0;
     values.virtualWidth = display.virtualWidth, values.virtualHeight = display.virtualHeight;
     std::vector<DebugSpriteRow> rows;
     if (frame.debug.ShowNames == 1) {
@@ -407,7 +405,7 @@ void Game::PollInput() {
     if ((in.keyDown(Key::LeftAlt) || in.keyDown(Key::RightAlt)) && enterHit) {
         sv_.log.line("Alt/Enter");
         display.ToSetSceneWindow = 1;
-        display.fullscreenBeforeToggle = frame.fullscreen;
+        display.fullscreenBeforeToggle = options.fullscreen;
         display.ToggleFullScreen();
         sv_.video.setVirtualResolution(display.virtualWidth, display.virtualHeight);
     }
@@ -415,16 +413,16 @@ void Game::PollInput() {
 }
 
 void Game::UpdateGame() {
-    if (frame.introRunning) return;
+    if (introRunning) return;
     const int f = fps.Calc();
     frame.speedFactor = f > 0 ? 60.0f / static_cast<float>(f) : 60.0f;
-    if (frame.levelLoaded != 1) {
+    if (!world->sceneShown()) {
         world->UpdateFrame();
         // The audio manager acknowledges a suspension even before a level is up.
         updateAudio();
         return;
     }
-    if (frame.LowConfig == 0) display.IsDesktopResolutionChanged();
+    if (options.LowConfig == 0) display.IsDesktopResolutionChanged();
     frame.frameTime = sv_.clock.millis();
     world->UpdateFrame();
     world->AfterUpdate();
@@ -433,12 +431,9 @@ void Game::UpdateGame() {
 void Game::updateAudio() { audio.Update(AudioFrame{frame.mouseX, vars.LoadInt("IsInCave") != 0}, pauseState); }
 
 void Game::SetGameMode(std::int16_t mode, bool keepSparkle) {
-    frame.gameMode = mode;
-    const GameModeRules* rules = gameModeRules(mode);
-    if (!rules) return;
-    if (!keepSparkle) frame.Sparkle = rules->sparkle;
-    frame.hintRechargeMs = rules->hintRechargeMs;
-    frame.skipFillDivisorMs = rules->skipFillDivisorMs;
+    const int sparkle = options.Sparkle;
+    options.setGameMode(mode);
+    if (keepSparkle) options.Sparkle = sparkle;
 }
 
 void Game::RunModal(ModalScreen& screen) {

@@ -14,6 +14,7 @@
 #include "audio/audio_menager.h"
 #include "core/display_modes.h"
 #include "base/frame_state.h"
+#include "base/player_options.h"
 #include "core/game_clock.h"
 #include "app/world.h"
 #include "platform/graphics.h"
@@ -37,6 +38,9 @@ struct PlatformServices {
     Random& random;
     Log& log;
     AudioDriver& audioDriver;
+    // The game folder: data/ and localised/ live here. Every file of the
+    // game is found from it, never from the process's working directory.
+    std::filesystem::path gameDir = std::filesystem::current_path();
 };
 
 class Game;
@@ -136,6 +140,7 @@ public:
 
     // The process-wide managers, in the order the game creates them.
     FrameState frame;
+    PlayerOptions options;  // the current profile's options and mode
     Var_Stack vars;
     GameAssets assets;
     MFTime gameTime;
@@ -148,6 +153,7 @@ public:
     GameControlsImpl controls{*this};
     std::unique_ptr<GameWorld> world;              // made by Initialize, once the window is open
 
+    int introRunning = 0;  // the splash screens and the intro film own the screen
     int pauseState = 0;  // 0 active, 1 just suspended, 2 draw the pause picture, 3 shown
     int wasSuspended = 0;
     int lowQuality = 0;

@@ -147,7 +147,7 @@ int runGame(const RunOptions& options) {
 
     ScriptPlayer player(std::move(script));
     const bool haveScript = !options.scriptFile.empty();
-    PlatformServices services{*video, input, *clock, random, log, *audioDriver};
+    PlatformServices services{*video, input, *clock, random, log, *audioDriver, std::filesystem::current_path()};
     auto game = std::make_unique<Game>(services);
     game->profileFolder = profileFolder;
     game->profileFolderNote = profileFolderNote;

@@ -2,6 +2,7 @@
 
 #include "audio/audio_menager.h"
 #include "base/frame_state.h"
+#include "base/player_options.h"
 #include "gui/inventory.h"
 #include "gui/widgets.h"
 #include "catalogue/morphing.h"
@@ -109,12 +110,12 @@ GameWorld::GameWorld(const WorldServices& services)
     : sv(services),
       sceneVars(sv.vars),
       events(sv.clock, sv.log, lists.eventObjects),
-      env{sv.video, sv.log, sv.clock, sv.random, sv.frame, events, progress, lists, sv.gameDir,
+      env{sv.video, sv.log, sv.clock, sv.random, sv.frame, sv.options, events, progress, lists, sv.gameDir,
           &behaviours, [this](const std::string& name, float) { playSound(name); }, sv.spriteMarker},
       levels(env, sceneVars),
       pass(env, levels, fade, &sv.input),
-      guiHandlers(sv.log, pickup, sv.audio, sv.frame),
-      guiCtx(sv.video, sv.clock, sv.frame, sv.log),
+      guiHandlers(sv.log, pickup, sv.audio, sv.options),
+      guiCtx(sv.video, sv.clock, sv.frame, sv.options, sv.log),
       sound(sv.audio),
       notes(guiCtx, sv.gameDir),
       diary(guiCtx, sv.vars, sv.gameDir),
@@ -123,14 +124,14 @@ GameWorld::GameWorld(const WorldServices& services)
       hints(sv.log),
       cursorImages(CursorImages::Load(sv.video, sv.gameDir)),
       holder(sv.clock, sv.frame),
-      cursor(sv.video, sv.clock, sv.frame, cursorImages, false),
-      cursor2(sv.video, sv.clock, sv.frame, cursorImages, true),
+      cursor(sv.video, sv.clock, sv.frame, sv.options, cursorImages, false),
+      cursor2(sv.video, sv.clock, sv.frame, sv.options, cursorImages, true),
       ghost(sv.clock, sv.random, [this](const std::string& name, float) { playSound(name); }),
-      rules{events, sv.vars, sv.frame, sv.clock, sv.log, lists, progress, holder, sound, notes, diary, effects,
+      rules{events, sv.vars, sv.frame, sv.options, clicks, sv.clock, sv.log, lists, progress, holder, sound, notes, diary, effects,
             hints, sv.controls, state, sv.gameDir, &tutorials, nullptr, &ghost, &cursor2},
       itemCodes(rules),
       objectCommands{rules, pickup},
-      hotspotEnv{sv.video, sv.clock, sv.random, sv.frame, itemCodes, cursor, lists.curScene, progress, sv.log,
+      hotspotEnv{sv.video, sv.clock, sv.random, sv.frame, sv.options, clicks, itemCodes, cursor, lists.curScene, progress, sv.log,
                  nullptr, &effects, sv.hotspotMarker, 1, {}},
       hotspots(hotspotEnv, lists, events, notes, holder, sv.log),
       pickupCtx{rules, pickup, sv.random},
@@ -145,7 +146,7 @@ GameWorld::GameWorld(const WorldServices& services)
               [this] { return lists.curScene.sname; },
               [this](const std::string& name, int value) { sv.vars.SaveInt(name, value); },
               [this](int on) { SetRain(rules, on); }},
-      behaviourCtx{sv.video, sv.log, sv.clock, sv.random, sv.frame, events, sv.vars, sound, notes, diary, effects,
+      behaviourCtx{sv.video, sv.log, sv.clock, sv.random, sv.frame, sv.options, events, sv.vars, sound, notes, diary, effects,
                    lists, morphs, puzzleStates, sv.gameDir, {}, &tutorials, nullptr},
       catalogue(behaviours, behaviourCtx) {
     behaviourCtx.font20 = sv.video.loadFont((sv.gameDir / "data/fonts/times.ttf").string(), 20);
@@ -187,7 +188,7 @@ GameWorld::GameWorld(const WorldServices& services)
     levels.hooks.PlayFootsteps = [this](const std::string& from, const std::string& to) {
         PlayFootsteps(rules, from, to);
     };
-    levels.hooks.CreateOpenSceneGlow = [this](SceneObject& h) { CreateOpenSceneGlow(h, effects, progress, sv.frame); };
+    levels.hooks.CreateOpenSceneGlow = [this](SceneObject& h) { CreateOpenSceneGlow(h, effects, progress, sv.options); };
     levels.hooks.LoadInventoryItems = [this] {
         if (Inventory* bar = gui.inventory()) bar->loadItems();
     };
@@ -302,19 +303,19 @@ void GameWorld::Handlers::OnGuiCheckBox(const std::string& name, const std::stri
         note("onFullscreen()");
         if (setFullScreen) setFullScreen(on);
     } else if (name == "cb_lowConfig") {
-        frame_.LowConfig = on;
+        options_.LowConfig = on;
     } else if (name == "cb_sparkles") {
-        frame_.Sparkle = on;
+        options_.Sparkle = on;
     } else if (name == "cb_system_cursor") {
-        frame_.CustomCursor = on ? 0 : 1;
+        options_.CustomCursor = on ? 0 : 1;
     }
 }
 
 std::optional<int> GameWorld::Handlers::InitGuiCheckBox(const std::string& name) {
-    if (name == "cb_fullscreen") return frame_.fullscreen;
-    if (name == "cb_lowConfig") return frame_.LowConfig;
-    if (name == "cb_sparkles") return frame_.Sparkle;
-    if (name == "cb_system_cursor") return frame_.CustomCursor == 0 ? 1 : 0;
+    if (name == "cb_fullscreen") return options_.fullscreen;
+    if (name == "cb_lowConfig") return options_.LowConfig;
+    if (name == "cb_sparkles") return options_.Sparkle;
+    if (name == "cb_system_cursor") return options_.CustomCursor == 0 ? 1 : 0;
     return std::nullopt;
 }
 void AudioAmbientSound::PlaySnd(const std::string& name, float volume, int flag) { audio_.PlaySnd(name, volume, flag); }
@@ -325,17 +326,19 @@ void GameWorld::playSound(const std::string& name) { sv.audio.PlaySnd(name, 1.0f
 
 void GameWorld::onEscapeHeld() { OnEscapeHeld(rules); }
 
+void GameWorld::hideMorphDialog() { HideMorphDialog(behaviourCtx); }
+
 void GameWorld::UpdateFrame() {
     holder.Update();
     ghost.Update();
-    if (sv.frame.levelLoaded != 1) return;
-    if (sv.frame.mouseHit && holder.isHolding) sv.frame.returnHeldItem = 1;
+    if (!sceneShown()) return;
+    if (sv.frame.mouseHit && holder.isHolding) holder.requestReturn();
     if (holder.isHolding) holder.clicked = 0;
     pass.ComposeLayers();
 }
 
 void GameWorld::AfterUpdate() {
-    if (sv.frame.levelLoaded != 1) return;
+    if (!sceneShown()) return;
     holder.CheckReturn(rules.inventory);
     cursor.decayToArrow();
 }
@@ -370,7 +373,7 @@ void GameWorld::LoadGui() {
     gui.LoadGui("gui");
     gui.LoadGui("options");
     menus = std::make_unique<MenuScreens>(MenuScreensEnv{
-        gui, sv.frame, sv.audio, events, effects, sv.log, playerManager_,
+        gui, sv.frame, sv.options, sv.audio, events, effects, sv.log, playerManager_,
         [this](int on) {
             if (guiHandlers.setFullScreen) guiHandlers.setFullScreen(on);
         },

@@ -27,6 +27,7 @@
 #include "logic/item_codes.h"
 #include "logic/object_commands.h"
 #include "logic/pickup.h"
+#include "scene/click_gate.h"
 #include "scene/cursor.h"
 #include "scene/ghost.h"
 #include "scene/hotspot.h"
@@ -51,6 +52,7 @@ class Random;
 class Var_Stack;
 class VideoBackend;
 struct FrameState;
+struct PlayerOptions;
 
 // The current player's progress as the scene and the rules ask for it.
 class PlayerProgress final : public ProgressQueries, public InteractionProgress {
@@ -131,6 +133,7 @@ struct WorldServices {
     Random& random;
     Log& log;
     FrameState& frame;
+    PlayerOptions& options;
     Var_Stack& vars;
     AudioMenager& audio;
     GameControls& controls;
@@ -176,6 +179,12 @@ public:
     std::function<void(ModalScreen&)> runModal;
     // The strategy guide's page, kept between visits.
     int guidePage = 0;
+    // The game's controls that act on the scene.
+    void setScreenShake(bool on) { pass.screenShake = on ? 1 : 0; }
+    void requestScreenshot() { pass.screenshotRequested = 1; }
+    void hideMorphDialog();
+    // A level has finished loading: the scene is up.
+    bool sceneShown() const { return levels.levelLoaded == 1; }
 
     WorldServices sv;
     // The behaviour types by level-file class name; each behaviour registers
@@ -194,8 +203,8 @@ public:
     // The GUI: the handlers hear what the widgets report.
     class Handlers final : public GuiHandlers {
     public:
-        Handlers(Log& log, PickupState& pickup, AudioMenager& audio, FrameState& frame)
-            : GuiHandlers(&log), pickup_(pickup), audio_(audio), frame_(frame) {}
+        Handlers(Log& log, PickupState& pickup, AudioMenager& audio, PlayerOptions& options)
+            : GuiHandlers(&log), pickup_(pickup), audio_(audio), options_(options) {}
         void HintReady() override { pickup_.lastHintTarget.clear(); }
         // The options screen's volume sliders and check boxes.
         void OnGuiSlider(const std::string& name, float value) override;
@@ -214,7 +223,7 @@ public:
     private:
         PickupState& pickup_;
         AudioMenager& audio_;
-        FrameState& frame_;
+        PlayerOptions& options_;
     };
     Handlers guiHandlers;
     GuiContext guiCtx;
@@ -225,6 +234,7 @@ public:
     Tutorials tutorials;
     LoggedHints hints;
     InteractionState state;
+    ClickGate clicks;
     CursorImages cursorImages;
     MouseHolder holder;
     Cursor cursor;

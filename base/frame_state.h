@@ -1,7 +1,10 @@
-// The per-frame state the whole game shares: what the input poll saw this
-// frame, the timing factor, the difficulty mode and the global switches that
-// gate drawing and clicks. One instance lives in the game's context and is
-// handed by reference to the parts that read or set it.
+// What one pass of the frame loop shares with everything it runs: what the
+// input poll saw this frame, the timing factor, and the scene fade every
+// drawing multiplies. The input poll writes the input, the frame loop the
+// timing, the scene fade (scene/) the alpha; the rest only read them.
+// Flags with a narrower meaning live with their owners: the click gate with
+// the hotspots, the level-loaded flags with the level switch, the player's
+// options and mode in PlayerOptions.
 #pragma once
 
 #include <cstdint>
@@ -25,25 +28,9 @@ struct FrameState {
     std::int64_t lastClickTime = 0;
     std::int64_t cursorTime = 0;   // last cursor-shape refresh
     float mouseX = 0, mouseY = 0;  // virtual units, as of this poll
-    std::int16_t gameMode = 0;     // NO_MODE .. HARDCORE_MODE
-    int menuBlocked = 0;           // while 1 no hotspot takes a click
-    int returnHeldItem = 0;
-    float globalAlpha = 1.0f;      // the scene fade
-    int toStartGame = 0;
-    int levelLoaded = 0;
-    int introRunning = 0;
-    int nameEntryActive = 0;
-    // User options loaded from the save file.
-    int Sparkle = 0, LowConfig = 0, CustomCursor = 1, fullscreen = 1;
-    int hintRechargeMs = 0;        // set by the difficulty mode
-    int skipFillDivisorMs = 0;     // set by the difficulty mode
+    float globalAlpha = 1.0f;      // the scene fade (written by SceneFade only)
+    int nameEntryActive = 0;       // a profile name is being typed (the poll routes keys to it)
     DebugSettings debug;
 };
-
-// Difficulty modes.
-constexpr std::int16_t NO_MODE = 0;
-constexpr std::int16_t CASUAL_MODE = 1;
-constexpr std::int16_t ADVANCED_MODE = 2;
-constexpr std::int16_t HARDCORE_MODE = 3;
 
 } // namespace qm

@@ -25,6 +25,7 @@ class Random;
 class SoundPort;
 class TutorialsApi;
 class Var_Stack;
+struct PlayerOptions;
 struct FrameState;
 struct SceneLists;
 
@@ -56,6 +57,7 @@ struct BehaviourContext {
     const Clock& clock;
     Random& random;
     FrameState& frame;
+    const PlayerOptions& options;  // the difficulty mode's meters
     EventManager& events;
     Var_Stack& vars;
     SoundPort& sound;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "base/frame_state.h"
+#include "base/player_options.h"
 #include "base/log.h"
 #include "ports/notes_api.h"
 #include "events/event_manager.h"
@@ -57,11 +58,11 @@ bool SkipDispatch::run(BehaviourContext& ctx, const std::string& scene) const {
 // --- MFSkip ------------------------------------------------------------------
 
 int MFSkip::fillRate(const BehaviourContext& ctx) {
-    return ctx.frame.skipFillDivisorMs > 0 ? ctx.frame.skipFillDivisorMs : kDefaultFillMs;
+    return ctx.options.skipFillDivisorMs > 0 ? ctx.options.skipFillDivisorMs : kDefaultFillMs;
 }
 
 std::int64_t MFSkip::Start(BehaviourContext& ctx) {
-    if (ctx.frame.gameMode >= HARDCORE_MODE) return 0;
+    if (ctx.options.gameMode >= HARDCORE_MODE) return 0;
     SkipState& s = ctx.states.of<SkipState>();
     const std::int64_t now = ctx.clock.millis();
     const std::string& scene = ctx.lists.curScene.sname;
@@ -104,7 +105,7 @@ int MFSkip::OnLevelLoaded() {
 int MFSkip::Update() {
     Sprite* o = owner();
     SkipState& s = ctx_.states.of<SkipState>();
-    if (ctx_.frame.gameMode >= HARDCORE_MODE || s.state == 0) {
+    if (ctx_.options.gameMode >= HARDCORE_MODE || s.state == 0) {
         if (o) o->visible = 0;
         return 0;
     }

@@ -1,6 +1,7 @@
 #include "core/display_modes.h"
 
-#include "base/frame_state.h"
+#include "base/player_options.h"
+
 #include "base/log.h"
 #include "platform/clock.h"
 #include "platform/display.h"
@@ -18,8 +19,8 @@ std::string str(float v) {
 }
 } // namespace
 
-GameDisplay::GameDisplay(Display& display, Log& log, Clock& clock, FrameState& frame)
-    : display_(display), log_(log), clock_(clock), frame_(frame) {}
+GameDisplay::GameDisplay(Display& display, Log& log, Clock& clock, PlayerOptions& options)
+    : display_(display), log_(log), clock_(clock), options_(options) {}
 
 void GameDisplay::DebugVars() {
     log_.line("--------------Start-------------");
@@ -72,7 +73,7 @@ void GameDisplay::SetSceneWindow() {
     log_.line(">>> Available Graphic Mods");
     log_.line("DesktopWidth = " + str(desk.width) + " - " + "DesktopHeight = " + str(desk.height));
     log_.line(">>> ToSetSceneWindow = " + str(ToSetSceneWindow));
-    log_.line(">>> fullscreen = " + str(frame_.fullscreen));
+    log_.line(">>> fullscreen = " + str(options_.fullscreen));
     log_.line(">>> FixFPS = " + str(FixFPS));
     log_.line("----------- Available Modes ------------");
     const auto modes = display_.modes();
@@ -83,7 +84,7 @@ void GameDisplay::SetSceneWindow() {
     // refresh rate (the frame pacing then uses 60).
     if (FixFPS) graphicsHertz = 30;
 
-    if (frame_.fullscreen) {
+    if (options_.fullscreen) {
         TryAndSet(realWidth, realHeight);
         log_.line("FullScreenMode RealWidth = " + str(realWidth) + " - " + "RealHeight = " + str(realHeight));
     } else {
@@ -111,31 +112,31 @@ void GameDisplay::SetSceneWindow() {
     // shows it, so the first call always opens one, whatever its size.
     const PixelSize bb = display_.backBufferSize();
     if (modeOpened_ && bb.width == realWidth && bb.height == realHeight &&
-        currentFull == (frame_.fullscreen ? 1 : 0)) {
+        currentFull == (options_.fullscreen ? 1 : 0)) {
         log_.line("Trying to set same Graphic Mode Again So Return");
         return;
     }
     modeOpened_ = true;
 
-    if (frame_.fullscreen && display_.modeListed(realWidth, realHeight)) {
-        log_.line("Graphics " + str(realWidth) + " " + str(realHeight) + " " + str(frame_.fullscreen));
+    if (options_.fullscreen && display_.modeListed(realWidth, realHeight)) {
+        log_.line("Graphics " + str(realWidth) + " " + str(realHeight) + " " + str(options_.fullscreen));
         if (!open(realWidth, realHeight, 1)) {
             graphicsHertz = 60;
             if (!open(realWidth, realHeight, 1)) {
                 log_.line("Graphics Mode Fail ! ");
-                frame_.fullscreen = 0;
+                options_.fullscreen = 0;
                 open(800, 500, 0);
             } else {
                 log_.line("Graphics Mode Set ! - Fixed Framerate Mode 60 Hz");
             }
         }
-    } else if (frame_.fullscreen) {
+    } else if (options_.fullscreen) {
         if (!modes.empty()) {
             realWidth = modes.back().width;
             realHeight = modes.back().height;
         }
         if (open(realWidth, realHeight, 1)) {
-            log_.line("Graphics " + str(realWidth) + " " + str(realHeight) + " " + str(frame_.fullscreen));
+            log_.line("Graphics " + str(realWidth) + " " + str(realHeight) + " " + str(options_.fullscreen));
         } else {
             // The emergency window. The watched desktop is unknown until the
             // watch has run once; fall back to the current desktop width then.
@@ -164,11 +165,11 @@ void GameDisplay::SetSceneWindow() {
 }
 
 void GameDisplay::SetFullScreen(int flag) {
-    if (!frame_.levelLoaded) return;
-    log_.line("SetFullScreen = " + str(flag) + "  Old State = " + str(frame_.fullscreen));
-    if (flag != frame_.fullscreen) {
-        frame_.fullscreen = flag;
-        log_.console("SetSceneWindow >> pos 1 >> " + str(frame_.levelLoaded));
+    if (!sceneShown || !sceneShown()) return;
+    log_.line("SetFullScreen = " + str(flag) + "  Old State = " + str(options_.fullscreen));
+    if (flag != options_.fullscreen) {
+        options_.fullscreen = flag;
+        log_.console("SetSceneWindow >> pos 1 >> 1");
         SetSceneWindow();
     }
     const PixelSize bb = display_.backBufferSize();
@@ -189,7 +190,7 @@ int GameDisplay::IsDesktopResolutionChanged() {
     watchedDesktopHeight = desk.height;
     // Re-apply the player's current choice; a toggle must never flip a
     // windowed player into full screen just because the desktop changed.
-    fullscreenBeforeToggle = frame_.fullscreen ? 0 : 1;
+    fullscreenBeforeToggle = options_.fullscreen ? 0 : 1;
     ToggleFullScreen();
     ToSetSceneWindow = 1;
     ToggleFullScreen();
@@ -203,8 +204,8 @@ void GameDisplay::ResetScreen() {
     log_.console("RES= " + str(desk.width) + " " + str(desk.height));
     log_.line(">>> RESET SCREEN " + str(desk.width) + " " + str(desk.height));
     if (desk.width == recordedDesktopWidth && desk.height == recordedDesktopHeight) {
-        if (!open(realWidth, realHeight, frame_.fullscreen ? 1 : 0)) {
-            frame_.fullscreen = 0;
+        if (!open(realWidth, realHeight, options_.fullscreen ? 1 : 0)) {
+            options_.fullscreen = 0;
             open(800, 600, 0);
         }
         return;

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "math/math.h"
@@ -14,13 +15,15 @@ namespace qm {
 class Clock;
 class Display;
 class Log;
-struct FrameState;
+struct PlayerOptions;
 
 class GameDisplay {
 public:
-    GameDisplay(Display& display, Log& log, Clock& clock, FrameState& frame);
+    GameDisplay(Display& display, Log& log, Clock& clock, PlayerOptions& options);
 
     // Display fields, in the order the game keeps them.
+    // True once the first scene is on screen; set by the game.
+    std::function<bool()> sceneShown;
     std::string defaultGraphicsDriver;
     float virtualWidth = 1200, virtualHeight = 750;
     int realWidth = 1024, realHeight = 640;
@@ -43,6 +46,8 @@ public:
     void calculate();
     void SetSceneWindow();
     void TryAndSet(int& width, int& height);
+    // Does nothing until the first scene is shown (the choice then just takes
+    // effect when the window opens).
     void SetFullScreen(int flag);
     void ToggleFullScreen();
     int IsDesktopResolutionChanged();
@@ -66,7 +71,7 @@ private:
     Display& display_;
     Log& log_;
     Clock& clock_;
-    FrameState& frame_;
+    PlayerOptions& options_;  // the full-screen option follows what the display could do
 };
 
 } // namespace qm

@@ -17,6 +17,30 @@ constexpr std::int64_t kObjectEventLifetime = 30000;
 
 bool isLoad(int kind) { return kind == LOAD_SCENE_EVENT || kind == LOAD_WINDOW_EVENT; }
 
+// The tutorial's hold on the player, step by step: while a step is on screen
+// a level load must go where the step points (onlyTarget), or no load may
+// happen at all (onlyTarget null). Steps not listed hold nothing back.
+struct TutorialStepGate {
+    const char* step;
+    const char* onlyTarget;
+    const char* logLabel;
+};
+constexpr TutorialStepGate kTutorialStepGates[] = {
+    {"Sparkles", "H9", "Hidden"},
+    {"Magnifier", "W2", "Magnifier"},
+    {"Walk", "H5", "Walk"},
+    {"Item", nullptr, ""},
+    {"Morphing", nullptr, ""},
+    {"Diary", nullptr, ""},
+};
+// The scene the tutorial runs in: a step on screen there takes the clicks,
+// except the "Item" step, which the player closes by clicking its object.
+constexpr const char* kTutorialScene = "H0";
+constexpr const char* kItemStep = "Item";
+constexpr const char* kItemStepObject = "H0_fire-wood";
+// The menu and its screens never wait for a tutorial step.
+bool isMenuScene(const std::string& scene) { return scene == "options" || scene == "meni"; }
+
 std::string joinFrom(const std::vector<std::string>& fields, std::size_t first) {
     std::string out;
     for (std::size_t i = first; i < fields.size(); ++i) {
@@ -40,19 +64,13 @@ bool EventManager::TutorialAllowsLoad(const std::string& stepName, const std::st
     auto fields = split(action, ':');
     if (fields[0] != "LOAD") return true;
     const std::string target = fields.size() > 1 ? fields[1] : std::string();
-    if (stepName == "Sparkles") {
-        log_.line("Hidden <>" + target);
-        return target == "H9";
+    for (const TutorialStepGate& gate : kTutorialStepGates) {
+        if (stepName != gate.step) continue;
+        if (!gate.onlyTarget) return false;
+        log_.line(std::string(gate.logLabel) + " <>" + target);
+        return target == gate.onlyTarget;
     }
-    if (stepName == "Magnifier") {
-        log_.line("Magnifier <>" + target);
-        return target == "W2";
-    }
-    if (stepName == "Walk") {
-        log_.line("Walk <>" + target);
-        return target == "H5";
-    }
-    return !(stepName == "Item" || stepName == "Morphing" || stepName == "Diary");
+    return true;
 }
 
 int EventManager::AddEvent(int kind, const std::string& action, int delay, int senderId, int mode) {
@@ -70,10 +88,10 @@ int EventManager::AddEvent(int kind, const std::string& action, int delay, int s
     if (tut && tut->tutorialState() < 2) {
         if (auto step = tut->stepShowing()) {
             const std::string scene = currentScene();
-            if (scene != "options" && scene != "meni" && isLoad(kind)) {
+            if (!isMenuScene(scene) && isLoad(kind)) {
                 if (!TutorialAllowsLoad(*step, action)) return 0;
             } else if (kind == MOUSE_HIT_EVENT) {
-                if (*step != "Item" && scene == "H0" && *step != "Null" && !step->empty()) return 0;
+                if (*step != kItemStep && scene == kTutorialScene && *step != "Null" && !step->empty()) return 0;
             }
         }
     }
@@ -199,7 +217,7 @@ int EventManager::processEven(int sender, int kind, const std::string& action, c
                 TutorialGate* tut = hooks.tutorials;
                 if (tut) {
                     auto step = tut->stepShowing();
-                    if (step && *step == "Item" && entry.BO->receiverName() == "H0_fire-wood") tut->closeItemStep();
+                    if (step && *step == kItemStep && entry.BO->receiverName() == kItemStepObject) tut->closeItemStep();
                 }
                 Process_BaseObject_Event(*entry.BO, kind, action);
             }

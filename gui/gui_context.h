@@ -21,6 +21,7 @@ class DiaryBook;
 class Log;
 class SoundPort;
 struct FrameState;
+struct PlayerOptions;
 
 // What the widgets report to the game, keyed by the widget's name. Every
 // default writes the call to the debug output and changes nothing, so the
@@ -69,14 +70,15 @@ FontRef GetGuiFont(const GuiFonts& fonts, const std::string& name);
 
 
 struct GuiContext {
-    GuiContext(Graphics& g, const Clock& c, FrameState& f, Log& l)
-        : graphics(g), clock(c), frame(f), log(l), fallback_(&l) {}
+    GuiContext(Graphics& g, const Clock& c, FrameState& f, const PlayerOptions& o, Log& l)
+        : graphics(g), clock(c), frame(f), options(o), log(l), fallback_(&l) {}
     GuiContext(const GuiContext&) = delete;
     GuiContext& operator=(const GuiContext&) = delete;
 
     Graphics& graphics;
     const Clock& clock;
     FrameState& frame;
+    const PlayerOptions& options;  // the hint button's refill time
     Log& log;
     SoundPort* sound = nullptr;      // may be absent
     GuiHandlers* handlers = nullptr; // may be absent: the default handlers

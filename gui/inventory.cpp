@@ -389,7 +389,6 @@ void Inventory::renderItems(float x, float y) {
         if (over && ctx_.frame.mouseHit && !holding && closed == 0) {
             if (env_.takeIntoHand) env_.takeIntoHand(stack, {ctx_.frame.mouseX, ctx_.frame.mouseY});
             stack->lock = 1;
-            ctx_.frame.returnHeldItem = 0;
             ctx_.PlaySnd("click3", 1.0f, 0);
             alpha = 0.23f;
         } else if (over) {

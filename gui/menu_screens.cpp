@@ -5,6 +5,7 @@
 #include "audio/audio_menager.h"
 #include "base/event_kinds.h"
 #include "base/frame_state.h"
+#include "base/player_options.h"
 #include "base/log.h"
 #include "events/event_manager.h"
 #include "gui/gui_system.h"
@@ -61,14 +62,14 @@ void MenuScreens::slideOut(const std::string& name, float to, float speed) {
 }
 
 OptionsSnapshot MenuScreens::readOptions() const {
-    const FrameState& f = env_.frame;
+    const PlayerOptions& o = env_.options;
     return {env_.audio.musicChannel.vol, env_.audio.effectsChannel.vol, env_.audio.environmentChannel.vol,
-            f.fullscreen, f.Sparkle, f.LowConfig, f.CustomCursor};
+            o.fullscreen, o.Sparkle, o.LowConfig, o.CustomCursor};
 }
 
 void MenuScreens::TmpOptionsReset() {
     const OptionsSnapshot& t = tmpOptions;
-    FrameState& f = env_.frame;
+    PlayerOptions& f = env_.options;
     env_.audio.musicChannel.vol = t.music;
     env_.audio.effectsChannel.vol = t.effects;
     env_.audio.environmentChannel.vol = t.environment;
@@ -119,7 +120,7 @@ void MenuScreens::OpenMenuScreen(const std::string& param) {
         apply->posX = credits && window->width > 0 ? window->posX + window->width / 2 : applyX_;
     }
     show("cancel", !credits);
-    if (env_.frame.LowConfig == 0 && !backgroundEffect_) {
+    if (env_.options.LowConfig == 0 && !backgroundEffect_) {
         backgroundEffect_ = env_.effects.CreateEffect("AlienClouds", 600, 375, 1200, 750, 1);
     }
 }

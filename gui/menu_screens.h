@@ -23,6 +23,7 @@ class ListBox;
 class Log;
 class PlayerManager;
 struct FrameState;
+struct PlayerOptions;
 
 // The settings the options screen edits, as they were when it opened.
 struct OptionsSnapshot {
@@ -34,6 +35,7 @@ struct OptionsSnapshot {
 struct MenuScreensEnv {
     GuiSystem& gui;
     FrameState& frame;
+    PlayerOptions& options;
     AudioMenager& audio;
     EventManager& events;
     EffectsApi& effects;

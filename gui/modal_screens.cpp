@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "base/frame_state.h"
+#include "base/player_options.h"
 #include "base/log.h"
 #include "gui/gui_context.h"
 #include "platform/clock.h"
@@ -61,15 +62,13 @@ const Box kModeBoxes[] = {{335, 170, 350, 90}, {335, 280, 350, 90}, {335, 390, 3
 const Box kOkBox{466, 486, 112, 34};
 } // namespace
 
-const GameModeRules* gameModeRules(std::int16_t mode) {
-    static const GameModeRules table[] = {
-        {CASUAL_MODE, "Casual", 1, 500, 300, true, "Sparkles show where to look; the hint recharges quickly."},
-        {ADVANCED_MODE, "Advanced", 0, 1530, 400, true, "No sparkles; the hint and the puzzle skip take longer."},
-        {HARDCORE_MODE, "Hardcore", 0, 2030, 500, false, "No sparkles, no hints and no puzzle skipping."},
-    };
-    for (const GameModeRules& r : table)
-        if (r.mode == mode) return &r;
-    return nullptr;
+const char* gameModeSummary(std::int16_t mode) {
+    switch (mode) {
+    case CASUAL_MODE: return "Sparkles show where to look; the hint recharges quickly.";
+    case ADVANCED_MODE: return "No sparkles; the hint and the puzzle skip take longer.";
+    case HARDCORE_MODE: return "No sparkles, no hints and no puzzle skipping.";
+    default: return nullptr;
+    }
 }
 
 // --- mode select ---------------------------------------------------------------
@@ -120,12 +119,12 @@ void ModeSelect::draw(float mx, float my, bool hit) {
         g.setAlpha(a);
         for (int k = 0; k < 3; ++k) g.drawRect(box.x - k, box.y - k, box.w + 2 * k, box.h + 2 * k, false);
         g.setColour(255, 255, 255);
-        if (const GameModeRules* rules = gameModeRules(static_cast<std::int16_t>(idx))) {
+        if (const char* summary = gameModeSummary(static_cast<std::int16_t>(idx))) {
             g.setFont(ctx_.fonts.ho);
             g.setColour(0, 0, 0);
-            g.drawText(rules->summary, 513, 578, true, true);
+            g.drawText(summary, 513, 578, true, true);
             g.setColour(250, 232, 180);
-            g.drawText(rules->summary, 512, 577, true, true);
+            g.drawText(summary, 512, 577, true, true);
             g.setColour(255, 255, 255);
         }
     }

@@ -26,17 +26,9 @@ public:
     virtual void Quit() = 0;
 };
 
-// What each difficulty mode sets.
-struct GameModeRules {
-    std::int16_t mode;
-    const char* name;
-    int sparkle;           // the sparkle setting the mode forces
-    int hintRechargeMs;    // the hint button's recharge pace
-    int skipFillDivisorMs; // ms per unit of the puzzle skip gauge
-    bool hints;            // hardcore: no hints, no puzzle skip
-    const char* summary;   // shown under the choice
-};
-const GameModeRules* gameModeRules(std::int16_t mode);
+// The line under the mode choice that says what the chosen mode sets (what
+// it sets is the mode table's, base/player_options.h).
+const char* gameModeSummary(std::int16_t mode);
 
 class ModeSelect final : public ModalScreen {
 public:

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "base/frame_state.h"
+#include "base/player_options.h"
 #include "base/log.h"
 #include "base/text.h"
 #include "base/xml.h"
@@ -106,7 +107,7 @@ void PlayerNotes::showText2(const std::string& text) {
 void PlayerNotes::restartTimer() { t1 = ctx_.clock.millis(); }
 
 void PlayerNotes::ShowTask(const std::string& text) {
-    if (ctx_.frame.gameMode < HARDCORE_MODE) showText2(text);
+    if (ctx_.options.gameMode < HARDCORE_MODE) showText2(text);
 }
 
 void PlayerNotes::Reset() {

@@ -4,6 +4,7 @@
 #include <type_traits>
 
 #include "base/frame_state.h"
+#include "base/player_options.h"
 #include "base/log.h"
 #include "base/text.h"
 #include "gui/diary_book.h"
@@ -337,7 +338,7 @@ void Hint::Update() {
         } else if (Phase == 1) {
             Phase = 2;
             idx = cnt - 1;
-            animSpeed = ctx_.frame.hintRechargeMs > 0 ? ctx_.frame.hintRechargeMs : 50;
+            animSpeed = ctx_.options.hintRechargeMs > 0 ? ctx_.options.hintRechargeMs : 50;
         }
     } else if (idx < 1) {
         idx = 0, play = 0, Phase = 1, action = 0, pressed = 0, animSpeed = 100;

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "ports/attached_effect.h"
+#include "scene/click_gate.h"
 
 namespace qm {
 
@@ -32,6 +33,7 @@ class NotesApi;
 class TutorialsApi;
 class Var_Stack;
 struct FrameState;
+struct PlayerOptions;
 struct SceneLists;
 
 // Sound by name, as the rules use it. The audio manager implements it
@@ -111,6 +113,8 @@ struct RuleContext {
     EventManager& events;
     Var_Stack& vars;
     FrameState& frame;
+    const PlayerOptions& options;
+    ClickGate& clicks;  // whether hotspots take clicks
     const Clock& clock;
     Log& log;
     SceneLists& lists;

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cctype>
 
-#include "base/frame_state.h"
 #include "base/log.h"
 #include "base/text.h"
 #include "ports/effects_api.h"
@@ -89,8 +88,11 @@ void DoOnCode(RuleContext& ctx, const std::string& codeIn, int flag) {
 }
 
 void OnCodeHover(RuleContext& ctx, const std::string& codeIn, int holding, int locked) {
-    if (ctx.frame.menuBlocked == 1) return;
-    if (ctx.holder.isHolding && ctx.lists.curScene.sname != "H31") return;
+    if (ctx.clicks.blocked()) return;
+    if (ctx.holder.isHolding) {
+        const auto& scenes = scenesHoveredWithItem();
+        if (std::find(scenes.begin(), scenes.end(), ctx.lists.curScene.sname) == scenes.end()) return;
+    }
     std::string code = codeIn;
     RuleCall call{ctx};
     call.holding = holding;
@@ -106,7 +108,8 @@ bool CanPressCode(RuleContext& ctx, const std::string& code) {
 }
 
 bool HandCursorAllowed(RuleContext& ctx, const std::string& code, int locked) {
-    if (code == "1331") return ctx.vars.LoadInt("W3_State") <= 0;
+    RuleCall call{ctx};
+    if (const CheckRule* rule = findRule(handCursorRules(), code)) return rule->run(call);
     return locked == 0;
 }
 

@@ -45,6 +45,10 @@ const std::vector<CheckRule>& checkCodeRules();    // item_code_rules.cpp
 const std::vector<ActionRule>& doOnCodeRules();    // item_code_rules.cpp
 const std::vector<ActionRule>& hoverRules();       // hover_rules.cpp
 const std::vector<CheckRule>& pressRules();        // press_rules.cpp
+// Codes whose hand cursor follows a rule instead of the lock (press_rules.cpp).
+const std::vector<CheckRule>& handCursorRules();
+// Scenes whose hover rules also run while an item is held (hover_rules.cpp).
+const std::vector<std::string_view>& scenesHoveredWithItem();
 
 bool CheckCode(RuleContext& ctx, const std::string& code);
 void DoOnCode(RuleContext& ctx, const std::string& code, int flag);

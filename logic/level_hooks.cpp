@@ -1,6 +1,5 @@
 #include "logic/level_hooks.h"
 
-#include "base/frame_state.h"
 #include "base/log.h"
 #include "ports/effects_api.h"
 #include "ports/diary_api.h"
@@ -50,7 +49,7 @@ bool levelFileExists(const RuleContext& ctx, const std::string& name) {
 }
 
 void OnLevelEntered(RuleContext& ctx, const std::string& name, const std::string& param) {
-    ctx.frame.menuBlocked = 0;
+    ctx.clicks.unblock();
     const std::string sname = shortSceneName(name);
     if (ctx.progress.isCurLevelCompleted() && sname.find('-') == std::string::npos) {
         ctx.lists.curScene.inventoryMode = 0;
@@ -80,7 +79,7 @@ void PlayFootsteps(RuleContext& ctx, const std::string& fromName, const std::str
 }
 
 void GoBack(RuleContext& ctx) {
-    if (ctx.frame.menuBlocked == 1) return;
+    if (ctx.clicks.blocked()) return;
     Scene& scene = ctx.lists.curScene;
     scene.back = ctx.vars.LoadString("curSceneBack");
     ctx.log.line("curScene.back=" + scene.back);
@@ -100,7 +99,7 @@ void GoBack(RuleContext& ctx) {
 }
 
 void ReturnToMenu(RuleContext& ctx) {
-    if (ctx.frame.menuBlocked == 1) return;
+    if (ctx.clicks.blocked()) return;
     if (ctx.tutorials && ctx.tutorials->stepShowing()) return;
     if (ctx.tutorials) ctx.tutorials->Unload("Null");
     ctx.diary.Close();
@@ -111,7 +110,7 @@ void ReturnToMenu(RuleContext& ctx) {
 }
 
 void OnEscapeHeld(RuleContext& ctx) {
-    if (ctx.frame.menuBlocked == 1 || ctx.lists.curScene.sname == "meni") return;
+    if (ctx.clicks.blocked() || ctx.lists.curScene.sname == "meni") return;
     ReturnToMenu(ctx);
 }
 

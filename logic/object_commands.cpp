@@ -3,7 +3,6 @@
 #include <sstream>
 #include <string_view>
 
-#include "base/frame_state.h"
 #include "base/log.h"
 #include "base/text.h"
 #include "logic/hints_api.h"
@@ -84,7 +83,7 @@ void hide(const Command& k) {
 void show(const Command& k) {
     Sprite& s = k.s;
     if (s.class_ == "IO_Class" && s.receiver == 1) {
-        k.ctx.frame.menuBlocked = 1;
+        k.ctx.clicks.block();
         addFlying(k.c.pickup, sharedOf(k.ctx.lists, s), true);
     }
     s.visible = 1;
@@ -97,7 +96,7 @@ void show(const Command& k) {
 
 void give(const Command& k) {
     if (k.s.state == 0 && !k.ctx.progress.isIOFinished(k.s.name)) {
-        k.ctx.frame.menuBlocked = 1;
+        k.ctx.clicks.block();
         k.s.state = 1;
         addFlying(k.c.pickup, sharedOf(k.ctx.lists, k.s), false);
     }

@@ -75,7 +75,7 @@ void HOPickup(PickupContext& c, Sprite& s) {
         std::shared_ptr<Sprite> self = sharedOf(c, s);
         addFlyingByName(c, self);
         // The last object to find: nothing else may be clicked now.
-        if (r.inventory && r.inventory->itemsLeftToFind() == 1) r.frame.menuBlocked = 1;
+        if (r.inventory && r.inventory->itemsLeftToFind() == 1) r.clicks.block();
         if (tutorialShowing(c)) r.tutorials->Unload("Hidden");
         if (self && take(r.lists.sceneObjects, s)) r.lists.sceneObjects.push_back(self);
         s.imageMap.blendColor = "1.0 1.0 1.0 1.0";
@@ -127,7 +127,7 @@ void HOPickup(PickupContext& c, Sprite& s) {
             OnHOFinished(c);
             r.progress.setLevelCompleted();
             r.sound.PlaySnd("sucess", 1.0f, 1);
-            r.frame.menuBlocked = 1;
+            r.clicks.block();
         }
         take(c.state.flyingItems, s);
         break;
@@ -144,7 +144,7 @@ void IOPickup(PickupContext& c, Sprite& s) {
     case 1: {
         s.visible = 1;
         s.enabled = 1;
-        r.frame.menuBlocked = 1;
+        r.clicks.block();
         c.state.receivedItem = &s;
         std::shared_ptr<Sprite> self = sharedOf(c, s);
         take(r.lists.sceneObjects, s);
@@ -167,7 +167,7 @@ void IOPickup(PickupContext& c, Sprite& s) {
         break;
     }
     case 2:
-        r.frame.menuBlocked = 1;
+        r.clicks.block();
         s.visible = 1, s.enabled = 1;
         s.aScale = s.blink(10, 4) + 1.5f;
         s.position.y -= 0.5f * speed;
@@ -180,7 +180,7 @@ void IOPickup(PickupContext& c, Sprite& s) {
         }
         break;
     case 3:
-        r.frame.menuBlocked = 1;
+        r.clicks.block();
         s.visible = 1, s.enabled = 1;
         if (std::fabs(s.target().y - s.position.y) < kArrivedBand) {
             s.state = 4;
@@ -208,7 +208,7 @@ void PickupStep(PickupContext& c, Sprite& s) {
 
 void ReceiveItem(PickupContext& c, Sprite& s) {
     RuleContext& r = c.rules;
-    r.frame.menuBlocked = 0;
+    r.clicks.unblock();
     std::shared_ptr<Sprite> self = sharedOf(c, s);  // alive to the end of this call
     if (!r.progress.isIOFinished(s.name)) {
         r.progress.setIO_Item(s.name, s.code);
@@ -228,7 +228,7 @@ void ReceiveItem(PickupContext& c, Sprite& s) {
     take(r.lists.frontObjects, s);
     s.visible = 0;
     s.state = 5;
-    r.frame.menuBlocked = 0;
+    r.clicks.unblock();
     take(c.state.flyingItems, s);
     if (c.state.receivedItem == &s) c.state.receivedItem = nullptr;
 }
@@ -265,7 +265,7 @@ void OnHOFinished(PickupContext& c) {
     }
     r.events.AddEvent(OBJECT_EVENT, "H2_msgBoxSM:show", 0, 0, 1);
     r.events.AddEvent(OBJECT_EVENT, "H2_msgBoxSM:hide", 4000, 0, 1);
-    r.frame.menuBlocked = 1;
+    r.clicks.block();
     FinishHOSceneLock(c, scene);
     const std::string back = r.lists.curScene.back.empty() ? std::string("H0") : r.lists.curScene.back;
     r.events.AddEvent(LOAD_SCENE_EVENT, "LOAD:" + back, 3000);
@@ -277,7 +277,7 @@ void FinishHOSceneLock(PickupContext& c, const std::string& scene) {
     if (!row) return;
     if (*row->lock) r.events.AddCodeEvent(row->lock, "Finish", 0);
     if (*row->variable) r.vars.SaveInt(row->variable, row->value);
-    if (row->unblocksMenu) r.frame.menuBlocked = 0;
+    if (row->unblocksMenu) r.clicks.unblock();
 }
 
 } // namespace qm

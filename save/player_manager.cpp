@@ -389,7 +389,7 @@ void PlayerManager::LoadGameData(std::string_view name) {
 }
 
 void PlayerManager::applyLoadedOptions(SavedOptions o) {
-    FrameState& f = frame();
+    PlayerOptions& f = ctx_.options;
     if (o.FullScreen) {
         if (profiles.applyFullScreen) {
             f.fullscreen = *o.FullScreen;
@@ -477,7 +477,7 @@ void PlayerManager::CreateTasks(std::string_view name) {
 SaveFileData PlayerManager::liveSaveData() const {
     SaveFileData data;
     data.options = ctx_.link.liveOptions();
-    const FrameState& f = ctx_.frame;
+    const PlayerOptions& f = ctx_.options;
     data.options.FullScreen = f.fullscreen;
     data.options.LowConfig = f.LowConfig;
     data.options.CustomCursor = f.CustomCursor;

@@ -18,6 +18,7 @@
 
 #include "base/event_kinds.h"
 #include "base/frame_state.h"
+#include "base/player_options.h"
 #include "platform/file_ops.h"
 #include "save/game_state_reset.h"
 #include "save/profile_names.h"
@@ -47,6 +48,7 @@ struct PlayerManagerContext {
     std::filesystem::path gameFolder;     // holds data/levels and data/managed
     Var_Stack& vars;
     FrameState& frame;
+    PlayerOptions& options;  // filled from the profile's save, saved with it
     GameStateReset& reset;
     SaveLink& link;
     Log& log;

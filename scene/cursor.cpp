@@ -1,6 +1,7 @@
 #include "scene/cursor.h"
 
 #include "base/frame_state.h"
+#include "base/player_options.h"
 #include "platform/clock.h"
 #include "scene/mouse_holder.h"
 
@@ -15,8 +16,9 @@ CursorImages CursorImages::Load(Graphics& g, const std::filesystem::path& gameDi
     return images;
 }
 
-Cursor::Cursor(Graphics& graphics, const Clock& clock, FrameState& frame, const CursorImages& images, bool arrow)
-    : asArrow(arrow ? 1 : 0), graphics_(graphics), clock_(clock), frame_(frame), images_(images) {}
+Cursor::Cursor(Graphics& graphics, const Clock& clock, FrameState& frame, const PlayerOptions& options,
+               const CursorImages& images, bool arrow)
+    : asArrow(arrow ? 1 : 0), graphics_(graphics), clock_(clock), frame_(frame), options_(options), images_(images) {}
 
 const std::vector<int>& Cursor::frames(int shape) {
     static const std::vector<std::vector<int>> kShapes = {
@@ -85,7 +87,7 @@ void Cursor::Draw() {
     if (waveOn && images_.wave) {
         graphics_.drawImageRect(*images_.wave, static_cast<float>(waveX), static_cast<float>(waveY), 30, 30, waveFrm);
     }
-    const ImageRef& image = frame_.CustomCursor == 1 ? images_.cursorImage : images_.sysCursorImage;
+    const ImageRef& image = options_.CustomCursor == 1 ? images_.cursorImage : images_.sysCursorImage;
     if (!image) return;
     if (!asArrow) {
         graphics_.drawImage(*image, frame_.mouseX - static_cast<float>(ofsetX), frame_.mouseY - static_cast<float>(ofsetY),

@@ -14,6 +14,7 @@ namespace qm {
 class Clock;
 class MouseHolder;
 struct FrameState;
+struct PlayerOptions;
 
 // Cursor shapes.
 constexpr int CURSOR_ARROW = 0;
@@ -35,7 +36,8 @@ struct CursorImages {
 
 class Cursor {
 public:
-    Cursor(Graphics& graphics, const Clock& clock, FrameState& frame, const CursorImages& images, bool asArrow);
+    Cursor(Graphics& graphics, const Clock& clock, FrameState& frame, const PlayerOptions& options,
+           const CursorImages& images, bool asArrow);
 
     float x = 0, y = 0;         // fixed position of the hint pointer
     std::int32_t CW = 0, CH = 0;
@@ -70,6 +72,7 @@ private:
     Graphics& graphics_;
     const Clock& clock_;
     FrameState& frame_;
+    const PlayerOptions& options_;
     const CursorImages& images_;
 };
 

@@ -1,6 +1,7 @@
 #include "scene/hotspot.h"
 
 #include "base/frame_state.h"
+#include "base/player_options.h"
 #include "base/log.h"
 #include "ports/effects_api.h"
 #include "ports/inventory_api.h"
@@ -12,6 +13,14 @@
 namespace qm {
 
 namespace {
+
+// Hotspots that put the arrow back when the pointer leaves them (a close-up
+// whose hand cursor would otherwise linger over the picture).
+struct ArrowOnLeave {
+    const char* scene;
+    const char* code;
+};
+constexpr ArrowOnLeave kArrowOnLeave[] = {{"H18w", "1118"}};
 
 void tint(SceneObject& h, HotspotEnv& env, float alpha) {
     env.tints[h.uID] = {getTriggerColor(h.class_), alpha};
@@ -29,7 +38,7 @@ bool firstEntryHasColon(const SceneObject& h) {
 
 void sparkle(SceneObject& h, HotspotEnv& env) {
     if (h.class_ != "Standard" && h.class_ != "OpenWindow") return;
-    if (!h.sparkleOn || !env.frame.Sparkle) return;
+    if (!h.sparkleOn || !env.options.Sparkle) return;
     const std::int64_t now = env.clock.millis();
     if (h.T2 == 0) h.T2 = static_cast<std::int32_t>(now + env.random.range(2000, 5000));
     if (h.sparkleActive) {
@@ -87,7 +96,9 @@ void onMouseLeave(SceneObject& h, HotspotEnv& env) {
     env.log.debug("MouseLeave");
     h.state = "leave";
     tint(h, env, 0.1f);
-    if (env.curScene.sname == "H18w" && h.code == "1118") env.cursor.state = CURSOR_ARROW;
+    for (const ArrowOnLeave& row : kArrowOnLeave) {
+        if (env.curScene.sname == row.scene && h.code == row.code) env.cursor.state = CURSOR_ARROW;
+    }
 }
 
 void UpdateHotspot(SceneObject& h, HotspotEnv& env) {
@@ -169,8 +180,8 @@ void HotspotCursor(SceneObject& h, HotspotEnv& env) {
     }
 }
 
-void CreateOpenSceneGlow(SceneObject& h, EffectsApi& effects, InteractionProgress& progress, const FrameState& frame) {
-    if (h.class_ != "OpenScene" || !frame.Sparkle || progress.isLocked(h.code)) return;
+void CreateOpenSceneGlow(SceneObject& h, EffectsApi& effects, InteractionProgress& progress, const PlayerOptions& options) {
+    if (h.class_ != "OpenScene" || !options.Sparkle || progress.isLocked(h.code)) return;
     if (h.effect) h.effect->destroy();
     h.effect = effects.CreateHoEffect((h.x0 + h.x1) / 2, (h.y0 + h.y1) / 2, h.x1 - h.x0);
 }

@@ -15,11 +15,13 @@
 
 namespace qm {
 
+class ClickGate;
 class Clock;
 class Cursor;
 class Log;
 class Random;
 struct FrameState;
+struct PlayerOptions;
 struct Scene;
 struct inv_item;
 class InventoryApi;
@@ -74,6 +76,8 @@ struct HotspotEnv {
     const Clock& clock;
     Random& random;
     FrameState& frame;
+    const PlayerOptions& options;
+    const ClickGate& clicks;
     HotspotRules& rules;
     Cursor& cursor;
     const Scene& curScene;
@@ -102,6 +106,7 @@ void HotspotCursor(SceneObject& h, HotspotEnv& env);
 // The glow of an "OpenScene" hotspot (when sparkles are on and its code is
 // not locked in the progress); replaces an earlier glow. Run when the hotspot
 // is read and again after the level switch.
-void CreateOpenSceneGlow(SceneObject& h, EffectsApi& effects, InteractionProgress& progress, const FrameState& frame);
+void CreateOpenSceneGlow(SceneObject& h, EffectsApi& effects, InteractionProgress& progress,
+                         const PlayerOptions& options);
 
 } // namespace qm

@@ -8,6 +8,7 @@
 #include "base/text.h"
 #include "ports/inventory_api.h"
 #include "ports/notes_api.h"
+#include "scene/click_gate.h"
 #include "events/event_manager.h"
 #include "scene/mouse_holder.h"
 #include "scene/scene_lists.h"
@@ -35,7 +36,7 @@ void HotspotPass::RenderSceneObjects() {
             UpdateHotspot(h, env_);
         } else {
             if (holder_.isHolding) env_.rules.OnCodeHover(h.code, 1, h.locked);
-            if (f.mouseHit == 0 || f.menuBlocked == 1) {
+            if (f.mouseHit == 0 || env_.clicks.blocked()) {
                 if (!holder_.isHolding) onMouseEnter(h, env_);
             } else {
                 if (holder_.isHolding) clickWithItem(h);
@@ -72,7 +73,7 @@ void HotspotPass::clickWithItem(SceneObject& h) {
     if (h.code == item->code && h.locked == 1 && h.class_ == "Navigation") return;
     if (base == item->code && h.locked == 1 && h.class_ == "Standard") {
         if (!env_.rules.CheckCode(h.code)) return;
-        env_.frame.returnHeldItem = 0;
+        holder_.keepInHand();
         notes_.restartTimer();
         log_.console("code=" + base);
         notes_.showText2(" ");

@@ -82,8 +82,8 @@ void LevelData::StepSceneFade(const std::string& level) {
         StartToLoadLevel(level);
         reinitPending = 1;
         fadeTick = env_.clock.millis();
-        if (env_.frame.toStartGame == 1) SwitchLevels();
-        if (env_.frame.levelLoaded == 1) {
+        if (toStartGame == 1) SwitchLevels();
+        if (levelLoaded == 1) {
             if (hooks.LoadInventoryItems) hooks.LoadInventoryItems();
             fadePhase = 3;
         }
@@ -237,7 +237,7 @@ void LevelData::SwitchLevels() {
         for (auto& h : lists.sceneHotspots)
             if (h->class_ == "OpenScene") hooks.CreateOpenSceneGlow(*h);
     env_.progress.getLevel(lists.curScene.sname);
-    env_.frame.levelLoaded = 1;
+    levelLoaded = 1;
     if (hooks.OnLevelEntered) hooks.OnLevelEntered(lists.curScene.name, lists.curScene.param);
     levelStartTime = env_.clock.millis();
     env_.log.console(">>>> LEVEL LOADING FINISH : " + std::to_string(levelStartTime));
@@ -245,7 +245,7 @@ void LevelData::SwitchLevels() {
 
 void LevelData::OnLoadingProgress() {
     loadingLevel = 0;
-    env_.frame.toStartGame = 1;
+    toStartGame = 1;
 }
 
 } // namespace qm

@@ -61,6 +61,8 @@ public:
     void OnLoadingProgress();
 
     int loadingLevel = 0;
+    int toStartGame = 0;   // the first level was asked for: the scene is drawn from now on
+    int levelLoaded = 0;   // a level has finished loading: the scene is up
     int reinitPending = 0;
     int fadeActive = 0;
     int fadePhase = 0;   // 1 rising, 2 switching, 3 falling

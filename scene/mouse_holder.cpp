@@ -47,7 +47,7 @@ void MouseHolder::PickUp(std::shared_ptr<inv_item> stack, Vec2 mouse) {
     pos_1 = mouse;
     T1 = clock_.millis();
     letout = 0;
-    frame_.returnHeldItem = 0;
+    returnRequested_ = false;
 }
 
 void MouseHolder::Release() {
@@ -57,7 +57,7 @@ void MouseHolder::Release() {
 }
 
 void MouseHolder::CheckReturn(InventoryApi* inventory) {
-    if (!frame_.returnHeldItem || !isHolding || letout) return;
+    if (!returnRequested_ || !isHolding || letout) return;
     if (clock_.millis() - T1 <= 32) return;
     letout = 1;
     if (inventory) inventory->Open();

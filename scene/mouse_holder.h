@@ -50,11 +50,18 @@ public:
     // then draw the picture. True while an item is still held (the mouse
     // cursor is then not drawn).
     bool DrawHeld(Graphics& graphics);
+    // A click that no hotspot took sends the held item back (CheckReturn);
+    // a hotspot that accepts the item, or a rule that keeps it in hand,
+    // cancels that.
+    void requestReturn() { returnRequested_ = true; }
+    void keepInHand() { returnRequested_ = false; }
+    bool returnRequested() const { return returnRequested_; }
 
 private:
     int heldFrame();
     const Clock& clock_;
     FrameState& frame_;
+    bool returnRequested_ = false;
 };
 
 } // namespace qm

@@ -58,7 +58,7 @@ void ScenePass::ComposeLayers() {
     FrameState& f = env_.frame;
     fade_.UpdateFade(f);
     if (f.globalAlpha > 0.02f) {
-        if (f.toStartGame) Draw();
+        if (levels_.toStartGame) Draw();
         if (hooks.DrawPhiscalParticle) hooks.DrawPhiscalParticle();
         DrawFrontObjects();
     }

@@ -19,6 +19,7 @@ class Log;
 class ProgressQueries;
 class Random;
 struct FrameState;
+struct PlayerOptions;
 struct SceneLists;
 
 struct SceneServices {
@@ -27,6 +28,7 @@ struct SceneServices {
     Clock& clock;
     Random& random;
     FrameState& frame;
+    const PlayerOptions& options;
     EventManager& events;
     ProgressQueries& progress;
     SceneLists& lists;

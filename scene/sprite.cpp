@@ -5,7 +5,7 @@
 #include <sstream>
 
 #include "behaviours/behaviour_driver.h"
-#include "base/frame_state.h"
+#include "base/player_options.h"
 #include "base/log.h"
 #include "base/text.h"
 #include "events/event_manager.h"
@@ -267,7 +267,7 @@ void Sprite::animate(SceneServices& env) {
 }
 
 void Sprite::LastUpdate(SceneServices& env) {
-    if (class_ != "IO_Class" || !env.frame.Sparkle) return;
+    if (class_ != "IO_Class" || !env.options.Sparkle) return;
     const std::int64_t now = env.clock.millis();
     if (!sparkleStarted_) {
         sparkleStarted_ = true;

@@ -58,7 +58,7 @@ TEST_F(GameLoop, FirstFrameLoadsTheMenuAndRunsAtSixtyOverFps) {
     EXPECT_TRUE(log.saw("LOAD:meni"));
     EXPECT_FLOAT_EQ(game->frame.speedFactor, 60.0f);  // the first second counts one frame
     passes(60);
-    EXPECT_EQ(game->frame.levelLoaded, 1);
+    EXPECT_EQ(game->world->levels.levelLoaded, 1);
     EXPECT_NEAR(game->frame.speedFactor, 2.0f, 0.1f);  // 30 frames a second
     EXPECT_EQ(game->world->lists.curScene.sname, "meni");
 }
@@ -91,18 +91,18 @@ TEST_F(GameLoop, DifficultyModesTuneHintsSkipAndSparkles) {
     const Case cases[] = {{CASUAL_MODE, 1, 500, 300}, {ADVANCED_MODE, 0, 1530, 400}, {HARDCORE_MODE, 0, 2030, 500}};
     for (const Case& c : cases) {
         game->SetGameMode(c.mode);
-        EXPECT_EQ(game->frame.gameMode, c.mode);
-        EXPECT_EQ(game->frame.Sparkle, c.sparkle);
-        EXPECT_EQ(game->frame.hintRechargeMs, c.hint);
-        EXPECT_EQ(game->frame.skipFillDivisorMs, c.skip);
+        EXPECT_EQ(game->options.gameMode, c.mode);
+        EXPECT_EQ(game->options.Sparkle, c.sparkle);
+        EXPECT_EQ(game->options.hintRechargeMs, c.hint);
+        EXPECT_EQ(game->options.skipFillDivisorMs, c.skip);
     }
     game->SetGameMode(NO_MODE);
-    EXPECT_EQ(game->frame.hintRechargeMs, 2030);  // mode 0 changes nothing else
+    EXPECT_EQ(game->options.hintRechargeMs, 2030);  // mode 0 changes nothing else
     // A loaded profile keeps the sparkle option its player set.
-    game->frame.Sparkle = 0;
+    game->options.Sparkle = 0;
     game->SetGameMode(CASUAL_MODE, true);
-    EXPECT_EQ(game->frame.Sparkle, 0);
-    EXPECT_EQ(game->frame.hintRechargeMs, 500);
+    EXPECT_EQ(game->options.Sparkle, 0);
+    EXPECT_EQ(game->options.hintRechargeMs, 500);
 }
 
 TEST_F(GameLoop, AltEnterWaitsForTheFirstLevelThenTogglesOnce) {
@@ -113,11 +113,11 @@ TEST_F(GameLoop, AltEnterWaitsForTheFirstLevelThenTogglesOnce) {
     EXPECT_EQ(video->openedModes().size(), opened);  // no level yet: nothing changes
     input.pushKey(Key::Return, false);
     passes(60);
-    ASSERT_EQ(game->frame.levelLoaded, 1);
-    const int before = game->frame.fullscreen;
+    ASSERT_EQ(game->world->levels.levelLoaded, 1);
+    const int before = game->options.fullscreen;
     input.pushKey(Key::Return, true);
     passes(5);  // held for several frames: still one toggle
-    EXPECT_EQ(game->frame.fullscreen, before ? 0 : 1);
+    EXPECT_EQ(game->options.fullscreen, before ? 0 : 1);
     EXPECT_EQ(log.count("Alt/Enter"), 2u);
 }
 

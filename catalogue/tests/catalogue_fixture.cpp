@@ -28,12 +28,12 @@ public:
 } // namespace
 
 CatalogueScene::CatalogueScene(const std::string& sceneName)
-    : ctx{graphics, log, clock, random, frameState, events, vars, sound_, notes, diary, effects,
+    : ctx{graphics, log, clock, random, frameState, options, events, vars, sound_, notes, diary, effects,
           lists, morphs, states, std::filesystem::path("/nonexistent-game"), {}, &tutorials, nullptr} {
     log.setQuiet(true);
     lists.curScene.sname = sceneName;
-    frameState.gameMode = CASUAL_MODE;
-    frameState.skipFillDivisorMs = 300;
+    options.gameMode = CASUAL_MODE;
+    options.skipFillDivisorMs = 300;
     ctx.host.SkipPenalty = [this] { ++penalties; };
     RegisterCatalogue(catalogue);
     events.hooks.DoCommand = [this](const std::string& c) { commands.push_back(c); };

@@ -14,6 +14,7 @@
 
 #include "catalogue/catalogue.h"
 #include "base/frame_state.h"
+#include "base/player_options.h"
 #include "base/log.h"
 #include "ports/effects_api.h"
 #include "ports/diary_api.h"
@@ -85,6 +86,7 @@ public:
     VirtualClock clock{100000};
     Random random{7};
     FrameState frameState;
+    PlayerOptions options;
     SceneLists lists;
     EventManager events{clock, log, lists.eventObjects};
     Var_Stack vars;

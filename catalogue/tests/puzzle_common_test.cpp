@@ -10,8 +10,8 @@ namespace {
 // button is then at x 872..952, y 683..713.
 struct SkipScene : CatalogueScene {
     explicit SkipScene(std::int16_t mode) : CatalogueScene("PX") {
-        frameState.gameMode = mode;
-        frameState.skipFillDivisorMs = mode == CASUAL_MODE ? 300 : mode == ADVANCED_MODE ? 400 : 500;
+        options.gameMode = mode;
+        options.skipFillDivisorMs = mode == CASUAL_MODE ? 300 : mode == ADVANCED_MODE ? 400 : 500;
         catalogue.addSkip("PX", [this](BehaviourContext& c) {
             ++skipped;
             Complete(c, Completion{{"sucess"}, {{"PX_Completed", 1}}, {{"PX-Lock", "Finish", 0}}, {}, {{"CloseWin", 1000}}, {}, 0});
@@ -64,7 +64,7 @@ TEST(SkipMeter, FillRateFollowsTheModeAndModeThreeHasNoMeter) {
 
     // Before a mode is chosen the meter fills at 360 ms per pixel.
     SkipScene none(NO_MODE);
-    none.frameState.skipFillDivisorMs = 0;
+    none.options.skipFillDivisorMs = 0;
     EXPECT_EQ(MFSkip::fillRate(none.ctx), 360);
 }
 

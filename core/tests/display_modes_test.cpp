@@ -3,7 +3,7 @@
 #include <set>
 
 #include "core/display_modes.h"
-#include "base/frame_state.h"
+#include "base/player_options.h"
 #include "base/log.h"
 #include "platform/clock.h"
 #include "platform/display.h"
@@ -55,9 +55,11 @@ struct DisplayFixture : ::testing::Test {
     FakeDisplay fake;
     Log log;
     VirtualClock clock{100'000};
-    FrameState frame;
-    GameDisplay game{fake, log, clock, frame};
+    PlayerOptions options;
+    GameDisplay game{fake, log, clock, options};
+    bool sceneShown = false;
     DisplayFixture() {
+        game.sceneShown = [this] { return sceneShown; };
         log.setQuiet(true);
         fake.list = modes({{800, 600}, {1024, 768}, {1280, 1024}, {1920, 1080}});
     }
@@ -78,9 +80,9 @@ TEST_F(DisplayFixture, WindowSizeFollowsTheDesktop) {
         FakeDisplay d;
         d.desktop = c.desk;
         d.list = c.list;
-        FrameState f;
-        f.fullscreen = 0;
-        GameDisplay g(d, log, clock, f);
+        PlayerOptions o;
+        o.fullscreen = 0;
+        GameDisplay g(d, log, clock, o);
         g.SetSceneWindow();
         ASSERT_FALSE(d.opened.empty());
         EXPECT_EQ(d.opened.back(), (DisplayMode{c.w, c.h, 0, 30})) << c.desk.width << "x" << c.desk.height;
@@ -88,7 +90,7 @@ TEST_F(DisplayFixture, WindowSizeFollowsTheDesktop) {
 }
 
 TEST_F(DisplayFixture, RatiosAndTransforms) {
-    frame.fullscreen = 0;
+    options.fullscreen = 0;
     game.SetSceneWindow();
     EXPECT_NEAR(game.ratioW, 0.8533, 1e-4);
     EXPECT_NEAR(game.ratioH, 0.8533, 1e-4);
@@ -116,11 +118,11 @@ TEST_F(DisplayFixture, FullScreenChoosesAListedMode) {
         FakeDisplay d;
         d.desktop = c.desk;
         d.list = c.list;
-        FrameState f;
-        GameDisplay g(d, log, clock, f);
+        PlayerOptions o;
+        GameDisplay g(d, log, clock, o);
         g.SetSceneWindow();
         EXPECT_EQ(d.opened.back(), (DisplayMode{c.w, c.h, 1, 30})) << c.desk.width;
-        EXPECT_EQ(f.fullscreen, 1);
+        EXPECT_EQ(o.fullscreen, 1);
     }
 }
 
@@ -133,11 +135,11 @@ TEST_F(DisplayFixture, FullScreenFallsBackTo60HzThenToAWindow) {
     FakeDisplay d;
     d.list = fake.list;
     d.failing = {{1920, 1080, 1, 30}, {1920, 1080, 1, 60}};
-    FrameState f;
-    GameDisplay g(d, log, clock, f);
+    PlayerOptions o;
+    GameDisplay g(d, log, clock, o);
     g.SetSceneWindow();
     EXPECT_EQ(d.opened.back(), (DisplayMode{800, 500, 0, 60}));
-    EXPECT_EQ(f.fullscreen, 0);  // saved as windowed
+    EXPECT_EQ(o.fullscreen, 0);  // saved as windowed
     EXPECT_TRUE(log.saw("Graphics Mode Fail ! "));
     // The chosen mode is kept: only a mode that opens changes it.
     EXPECT_EQ(g.realWidth, 1920);
@@ -152,7 +154,7 @@ TEST_F(DisplayFixture, UnlistedFullScreenFailureOpensASensibleWindow) {
     // The watch has not run yet: the window is sized from the real desktop.
     EXPECT_EQ(fake.opened.back(), (DisplayMode{1780, 1112, 0, 30}));
     // The emergency window keeps the player's choice and the chosen mode.
-    EXPECT_EQ(frame.fullscreen, 1);
+    EXPECT_EQ(options.fullscreen, 1);
     EXPECT_EQ(game.realWidth, 640);
     EXPECT_EQ(game.realHeight, 480);
 }
@@ -163,9 +165,9 @@ TEST_F(DisplayFixture, RefreshRateFollowsFixFPS) {
         for (int full : {0, 1}) {
             FakeDisplay d;
             d.list = fake.list;
-            FrameState f;
-            f.fullscreen = full;
-            GameDisplay g(d, log, clock, f);
+            PlayerOptions o;
+            o.fullscreen = full;
+            GameDisplay g(d, log, clock, o);
             g.FixFPS = c.fixFps;
             g.SetSceneWindow();
             ASSERT_EQ(d.opened.size(), 1u);
@@ -180,7 +182,7 @@ TEST_F(DisplayFixture, FirstCallOpensTheModeEvenWhenTheBackBufferHasItsSize) {
     // that asks for that size must still open (and so show) it.
     fake.back = {1024, 640};
     fake.full = false;
-    frame.fullscreen = 0;
+    options.fullscreen = 0;
     game.SetSceneWindow();
     ASSERT_EQ(fake.opened.size(), 1u);
     EXPECT_EQ(fake.opened.back(), (DisplayMode{1024, 640, 0, 30}));
@@ -190,7 +192,7 @@ TEST_F(DisplayFixture, FirstCallOpensTheModeEvenWhenTheBackBufferHasItsSize) {
 }
 
 TEST_F(DisplayFixture, SameModeTwiceOpensOnce) {
-    frame.fullscreen = 0;
+    options.fullscreen = 0;
     game.SetSceneWindow();
     game.SetSceneWindow();
     EXPECT_EQ(fake.opened.size(), 1u);
@@ -198,16 +200,16 @@ TEST_F(DisplayFixture, SameModeTwiceOpensOnce) {
 }
 
 TEST_F(DisplayFixture, FullScreenToggleWaitsForTheFirstLevel) {
-    frame.fullscreen = 0;
+    options.fullscreen = 0;
     game.SetSceneWindow();
     game.fullscreenBeforeToggle = 0;
     game.ToggleFullScreen();
-    EXPECT_EQ(frame.fullscreen, 0);
+    EXPECT_EQ(options.fullscreen, 0);
     EXPECT_EQ(fake.opened.size(), 1u);
 
-    frame.levelLoaded = 1;
+    sceneShown = true;
     game.ToggleFullScreen();
-    EXPECT_EQ(frame.fullscreen, 1);
+    EXPECT_EQ(options.fullscreen, 1);
     EXPECT_EQ(fake.opened.back(), (DisplayMode{1920, 1080, 1, 30}));
     EXPECT_EQ(fake.pointer.x, 960);
     EXPECT_EQ(fake.pointer.y, 810);
@@ -215,8 +217,8 @@ TEST_F(DisplayFixture, FullScreenToggleWaitsForTheFirstLevel) {
 }
 
 TEST_F(DisplayFixture, DesktopWatchKeepsThePlayersChoice) {
-    frame.fullscreen = 0;
-    frame.levelLoaded = 1;
+    options.fullscreen = 0;
+    sceneShown = true;
     game.SetSceneWindow();
     clock.advance(1500);
     EXPECT_EQ(game.IsDesktopResolutionChanged(), 0);  // nothing changed since the mode was chosen
@@ -225,7 +227,7 @@ TEST_F(DisplayFixture, DesktopWatchKeepsThePlayersChoice) {
     EXPECT_EQ(game.IsDesktopResolutionChanged(), 0);  // at most once a second
     clock.advance(1001);
     EXPECT_EQ(game.IsDesktopResolutionChanged(), 1);
-    EXPECT_EQ(frame.fullscreen, 0);  // a windowed player stays windowed
+    EXPECT_EQ(options.fullscreen, 0);  // a windowed player stays windowed
 
     fake.desktop = {640, 480};
     clock.advance(1001);
@@ -233,7 +235,7 @@ TEST_F(DisplayFixture, DesktopWatchKeepsThePlayersChoice) {
 }
 
 TEST_F(DisplayFixture, ResetScreenReopensOrFallsBack) {
-    frame.fullscreen = 1;
+    options.fullscreen = 1;
     game.RecordDesktop();
     game.SetSceneWindow();
     game.ToReset = 1;
@@ -245,7 +247,7 @@ TEST_F(DisplayFixture, ResetScreenReopensOrFallsBack) {
     fake.failing = {{1920, 1080, 1, 30}};
     game.ResetScreen();
     EXPECT_EQ(fake.opened.back(), (DisplayMode{800, 600, 0, 30}));
-    EXPECT_EQ(frame.fullscreen, 0);
+    EXPECT_EQ(options.fullscreen, 0);
     EXPECT_EQ(game.realWidth, 1920);  // the failed re-open changes no chosen mode
     EXPECT_EQ(game.realHeight, 1080);
     EXPECT_NEAR(game.ratioW, 1.6, 1e-4);

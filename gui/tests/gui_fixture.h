@@ -10,6 +10,7 @@
 #include <string>
 
 #include "base/frame_state.h"
+#include "base/player_options.h"
 #include "base/log.h"
 #include "gui/gui_context.h"
 #include "gui/gui_system.h"
@@ -98,7 +99,8 @@ protected:
     FrameState frame;
     RecordingSound sound;
     int hud = 1;
-    GuiContext ctx{graphics, clock, frame, log};
+    PlayerOptions options;
+    GuiContext ctx{graphics, clock, frame, options, log};
     GuiSystem gui{ctx};
 };
 

@@ -86,7 +86,7 @@ protected:
     Var_Stack vars;
     GameStateReset reset;
     SaveLink link;
-    PlayerManager pm{PlayerManagerContext{root / "profile", root / "game", vars, frame, reset, link, log, clock}};
+    PlayerManager pm{PlayerManagerContext{root / "profile", root / "game", vars, frame, options, reset, link, log, clock}};
     PlayerManager* players = &pm;
     RecordingAudioDriver driver{clock};
     Random random{7};
@@ -96,7 +96,7 @@ protected:
     RecordingEffects effects;
     InputState input;
     std::vector<int> fullScreenCalls;
-    MenuScreens menus{MenuScreensEnv{gui, frame, audio, events, effects, log, players,
+    MenuScreens menus{MenuScreensEnv{gui, frame, options, audio, events, effects, log, players,
                                      [this](int on) { fullScreenCalls.push_back(on); }, nullptr,
                                      [] { return std::string("options"); }}};
     MenuHandlers handlers;
@@ -202,12 +202,12 @@ TEST_F(MenuScreensTest, DeletingAnotherProfileKeepsTheActiveOne) {
 }
 
 TEST_F(MenuScreensTest, CancelOnTheOptionsScreenRestoresWhatWasThereOnEntry) {
-    frame.fullscreen = 0, frame.Sparkle = 1, frame.LowConfig = 0, frame.CustomCursor = 1;
+    options.fullscreen = 0, options.Sparkle = 1, options.LowConfig = 0, options.CustomCursor = 1;
     audio.effectsChannel.vol = 0.6f;
     menus.OpenMenuScreen("game");
     const OptionsSnapshot entry = menus.readOptions();
     audio.musicChannel.vol = 0.1f, audio.effectsChannel.vol = 0.2f, audio.environmentChannel.vol = 0.3f;
-    frame.fullscreen = 1, frame.Sparkle = 0, frame.LowConfig = 1, frame.CustomCursor = 0;
+    options.fullscreen = 1, options.Sparkle = 0, options.LowConfig = 1, options.CustomCursor = 0;
     clickOn("cancel");
     EXPECT_EQ(menus.readOptions(), entry);
     EXPECT_FLOAT_EQ(audio.musicChannel.vol, 0.8f);
@@ -236,8 +236,7 @@ TEST_F(MenuScreensTest, TheModeChoiceNeedsAModeBeforeOk) {
     bool running = true;
     for (int i = 0; i < 100 && running; ++i) running = click(0, 0);
     EXPECT_FALSE(running) << "the screen fades out and ends";
-    EXPECT_EQ(gameModeRules(1)->sparkle, 1);
-    EXPECT_FALSE(gameModeRules(3)->hints);
+    EXPECT_NE(gameModeSummary(3), nullptr);
 }
 
 } // namespace

@@ -76,10 +76,10 @@ TEST_F(NotesTest, BadNotesFilesShowNothingAndSayWhy) {
 }
 
 TEST_F(NotesTest, TasksAreNotShownInHardcoreMode) {
-    frame.gameMode = 3;
+    options.gameMode = 3;
     notes.ShowTask("Find the key");
     EXPECT_FALSE(notes.showing());
-    frame.gameMode = 2;
+    options.gameMode = 2;
     notes.ShowTask("Find the key");
     EXPECT_EQ(notes.curText, "Find the key");
 }

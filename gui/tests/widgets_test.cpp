@@ -167,7 +167,7 @@ TEST_F(ListBoxTest, ClickingAnEmptyRowStartsNameEntryAndANamedRowAsksFirst) {
 class HintTest : public WidgetsTest {
 protected:
     HintTest() {
-        frame.hintRechargeMs = 500;
+        options.hintRechargeMs = 500;
         layout("gui", picture("Hint", "hint", "Null", "1100 680", "<text/>"));
         hint = gui.hint();
     }

@@ -1,6 +1,5 @@
 // The hover rules: what resting the pointer on a hotspot does (mostly a note
 // depending on a variable), keyed by code, in rule order.
-#include "base/frame_state.h"
 #include "ports/inventory_api.h"
 #include "ports/notes_api.h"
 #include "ports/tutorials_api.h"
@@ -61,6 +60,12 @@ const std::vector<ActionRule>& hoverRules() {
         {"1330", hover1330},
     };
     return table;
+}
+
+const std::vector<std::string_view>& scenesHoveredWithItem() {
+    // The garden's rain barrel tells what a held item would do there.
+    static const std::vector<std::string_view> scenes = {"H31"};
+    return scenes;
 }
 
 } // namespace qm

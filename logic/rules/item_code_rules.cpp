@@ -2,9 +2,9 @@
 // multi-step use) and DoOnCode (what follows), keyed by code, in rule order.
 // Only rows whose scripts the game design gives are here; scenes the game
 // does not have get none.
-#include "base/frame_state.h"
 #include "ports/tutorials_api.h"
 #include "logic/item_codes.h"
+#include "scene/mouse_holder.h"
 
 namespace qm {
 
@@ -34,7 +34,7 @@ bool check1028(RuleCall& c) {
         object(c.ctx, "H5_cobweb_" + std::to_string(swept + 1) + ":hide");
         play(c.ctx, "broom");
         setInt(c.ctx, "H5_Web_cnt", swept + 1);
-        c.ctx.frame.returnHeldItem = 0;
+        c.ctx.holder.keepInHand();
         return false;
     }
     if (swept == 2) {

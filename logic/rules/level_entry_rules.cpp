@@ -1,6 +1,5 @@
 // The entry rules, run after the new level became the current scene; keyed
 // by the scene entered, in rule order; each receives the level parameter.
-#include "base/frame_state.h"
 #include "base/log.h"
 #include "ports/effects_api.h"
 #include "ports/tutorials_api.h"
@@ -47,14 +46,14 @@ void enterH0(RuleContext& ctx, const std::string&) {
     }
     const int visits = getInt(ctx, "HOEnterCnt");
     if (visits == 0) {
-        ctx.frame.menuBlocked = 1;
+        ctx.clicks.block();
         command(ctx, "catSnd", 8000);
         command(ctx, "enter", 1000);
         command(ctx, "H0_HandsContract", 5000);
         command(ctx, "UnblockAll", 6000);
     } else {
         object(ctx, "H0_HandsContract:hide");
-        ctx.frame.menuBlocked = 0;
+        ctx.clicks.unblock();
     }
     setInt(ctx, "HOEnterCnt", visits + 1);
     // The fire-wood lies by the shed once the shed's objects are found.

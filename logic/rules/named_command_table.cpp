@@ -1,6 +1,7 @@
 // The named commands, in rule order: the general commands of the game and
 // the scene commands whose scripts the game design gives.
 #include "base/frame_state.h"
+#include "base/player_options.h"
 #include "ports/effects_api.h"
 #include "ports/diary_api.h"
 #include "ports/notes_api.h"
@@ -53,7 +54,7 @@ void blue(RuleContext& ctx) { ctx.controls.StartFluid(2); }
 void red(RuleContext& ctx) { ctx.controls.StartFluid(3); }
 void nothing(RuleContext&) {}
 void enter(RuleContext& ctx) { note(ctx, "H0_enter"); }
-void unblockAll(RuleContext& ctx) { ctx.frame.menuBlocked = 0; }
+void unblockAll(RuleContext& ctx) { ctx.clicks.unblock(); }
 void openDiary(RuleContext& ctx) {
     ctx.diary.Unlock("poem", 0);
     ctx.diary.Open();
@@ -62,7 +63,7 @@ void openDiary(RuleContext& ctx) {
 void hideMorphDialog(RuleContext& ctx) { ctx.controls.hideMorphDialog(); }
 
 void play(RuleContext& ctx) {
-    if (ctx.frame.gameMode == NO_MODE) ctx.controls.openModeSelection();
+    if (ctx.options.gameMode == NO_MODE) ctx.controls.openModeSelection();
     std::string target = ctx.vars.LoadString("LVL");
     if (target.empty() || target == "options" || target == "meni") target = "H0";
     ctx.events.AddEvent(LOAD_SCENE_EVENT, "LOAD:" + target, 0);
@@ -106,7 +107,7 @@ void frigoOff(RuleContext& ctx) { ctx.state.frigoRunning = 0; }
 // shed glow and the front light).
 void w2Done(RuleContext& ctx) {
     note(ctx, "W2_LiteOn");
-    ctx.frame.menuBlocked = 1;
+    ctx.clicks.block();
     object(ctx, "W2_lamp_on:show", 500);
     object(ctx, "H0_shed_glow:show", 600);
     object(ctx, "H0_window_lit:show", 1000);
@@ -118,7 +119,7 @@ void w2Done(RuleContext& ctx) {
     ctx.controls.setFrontLight(1);
     setInt(ctx, "H0_FrontLight", 1);
     command(ctx, "TUT-Sparkles", 2000);
-    ctx.frame.menuBlocked = 0;
+    ctx.clicks.unblock();
     GoBack(ctx);
     rules::play(ctx, "spark1");
 }

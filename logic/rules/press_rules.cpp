@@ -27,6 +27,9 @@ bool pressH15Lock(RuleCall& c) {
     return true;
 }
 
+// The cellar's lever takes the hand cursor while it can still move.
+bool handCursor1331(RuleCall& c) { return getInt(c.ctx, "W3_State") <= 0; }
+
 bool press1161(RuleCall& c) {
     if (getInt(c.ctx, "BoatActive") == 0) {
         c.ctx.events.AddEvent(LOAD_WINDOW_EVENT, "LOAD:H14w3", 0);
@@ -45,6 +48,13 @@ const std::vector<CheckRule>& pressRules() {
         {"H30-Lock", pressH30Lock},
         {"H15-Lock", pressH15Lock},
         {"1161", press1161},
+    };
+    return table;
+}
+
+const std::vector<CheckRule>& handCursorRules() {
+    static const std::vector<CheckRule> table = {
+        {"1331", handCursor1331},
     };
     return table;
 }

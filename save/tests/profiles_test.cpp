@@ -115,20 +115,20 @@ TEST_F(Profiles, ReadOnlyGameFolderStillGivesDefaultData) {
 TEST_F(Profiles, OptionsGoToTheFrameStateAndTheLinkAndFullScreenOnlyOnce) {
     PlayerManager& m = start();
     EXPECT_EQ(m.profiles.applyFullScreen, 0);
-    w.frame.fullscreen = 0;
-    w.frame.gameMode = HARDCORE_MODE;
+    w.options.fullscreen = 0;
+    w.options.gameMode = HARDCORE_MODE;
     w.link.live.MusicVol = 0.5f;
     w.link.live.Timer = 99;
     m.SaveData();
-    w.frame.fullscreen = 1;
+    w.options.fullscreen = 1;
     restart();
-    EXPECT_EQ(w.frame.fullscreen, 0);  // restored once at start-up
-    EXPECT_EQ(w.frame.gameMode, HARDCORE_MODE);
+    EXPECT_EQ(w.options.fullscreen, 0);  // restored once at start-up
+    EXPECT_EQ(w.options.gameMode, HARDCORE_MODE);
     EXPECT_EQ(w.link.applied.MusicVol, 0.5f);
     EXPECT_EQ(w.link.applied.Timer, 99);
-    w.frame.fullscreen = 1;
+    w.options.fullscreen = 1;
     pm->LoadGameData("Player");  // no profile switch: the flag is clear
-    EXPECT_EQ(w.frame.fullscreen, 1);
+    EXPECT_EQ(w.options.fullscreen, 1);
     EXPECT_FALSE(w.link.applied.FullScreen);
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "base/frame_state.h"
+#include "base/player_options.h"
 #include "base/log.h"
 #include "platform/clock.h"
 #include "save/player_manager.h"
@@ -54,6 +55,7 @@ struct SaveWorld {
     fs::path gameFolder = root / "game";
     Var_Stack vars;
     FrameState frame;
+    PlayerOptions options;
     GameStateReset reset;
     MemoryLink link;
     RecordingHooks hooks;
@@ -70,7 +72,7 @@ struct SaveWorld {
         fs::remove_all(root, ec);
     }
     PlayerManagerContext context() {
-        return PlayerManagerContext{profileFolder, gameFolder, vars, frame, reset, link, log, clock};
+        return PlayerManagerContext{profileFolder, gameFolder, vars, frame, options, reset, link, log, clock};
     }
 };
 

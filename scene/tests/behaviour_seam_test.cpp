@@ -20,7 +20,7 @@ class BehaviourSeamTest : public SceneFixture {
 protected:
     BehaviourSeamTest() {
         writeOpaquePng("a.png", 20, 10);
-        frame.toStartGame = 1;
+        levels.toStartGame = 1;
         // Wants clicks, and consumes them in Update as the game's behaviours do.
         registerFake("W2_Class", &journal, &alive, [this](FakeBehaviour& b) {
             ++created;

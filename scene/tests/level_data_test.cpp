@@ -53,8 +53,8 @@ TEST_F(LevelDataTest, SpritesAreReadTypedAndSortedBackToFront) {
     EXPECT_EQ(mid2->useEvent, 1);
     EXPECT_EQ(mid2->toInitialize, 1);
     EXPECT_EQ(lists.curScene.sname, "H1");
-    EXPECT_EQ(frame.levelLoaded, 1);
-    EXPECT_EQ(frame.toStartGame, 1);
+    EXPECT_EQ(levels.levelLoaded, 1);
+    EXPECT_EQ(levels.toStartGame, 1);
 }
 
 TEST_F(LevelDataTest, ImageMapAndSequencesAreRead) {

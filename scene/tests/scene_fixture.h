@@ -15,6 +15,7 @@
 #include "behaviours/cclass.h"
 #include "behaviours/class_registry.h"
 #include "base/frame_state.h"
+#include "base/player_options.h"
 #include "base/log.h"
 #include "events/event_manager.h"
 #include "platform/clock.h"
@@ -120,7 +121,7 @@ protected:
         : gameDir(makeGameDir()),
           graphics(&log),
           events(clock, log, lists.eventObjects),
-          env{graphics, log, clock, random, frame, events, progress, lists, gameDir, {}, {}, nullptr},
+          env{graphics, log, clock, random, frame, options, events, progress, lists, gameDir, {}, {}, nullptr},
           levels(env, vars),
           pass(env, levels, fade, &input) {
         log.setQuiet(true);
@@ -221,6 +222,7 @@ protected:
     VirtualClock clock{10000};
     Random random{42};
     FrameState frame;
+    PlayerOptions options;
     SceneLists lists;
     EventManager events;
     FakeProgress progress;

@@ -15,7 +15,7 @@ protected:
         // 20 x 10: the left half transparent, the right half opaque.
         writePng("half.png", 20, 10, [](int x, int) { return x >= 10; });
         writeOpaquePng("a.png", 20, 10);
-        frame.toStartGame = 1;
+        levels.toStartGame = 1;
     }
     // A sprite of `image` at (600, 375) drawn 100 x 50.
     Sprite& add(const std::string& name, const std::string& image = "half.png", const std::string& cls = "Sprite") {

@@ -210,7 +210,7 @@ TEST_F(SpriteTest, SparkleMarkerPlaysOnInteractiveItemsWhenSparklesAreOn) {
     sprite.position = {300, 200};
     sprite.sparkleFrms = 12;
     sprite.LastUpdate(env);  // sparkles off: nothing
-    frame.Sparkle = 1;
+    options.Sparkle = 1;
     int drawn = 0;
     for (int i = 0; i < 200; ++i) {  // 13 s
         clock.advance(65);

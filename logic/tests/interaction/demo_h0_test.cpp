@@ -86,7 +86,9 @@ protected:
     RecordingHints hints;
     test::RecordingControls controls;
     InteractionState state;
-    RuleContext rules{events, ruleVars, frame, clock, log,      lists, ruleProgress, holder, sound,
+    ClickGate clicks;
+    PlayerOptions options;
+    RuleContext rules{events, ruleVars, frame, options, clicks, clock, log,      lists, ruleProgress, holder, sound,
                       notes,  diary,    effects, hints, controls, state, gameDir};
     PickupState pickup;
     ObjectCommandContext commands{rules, pickup};

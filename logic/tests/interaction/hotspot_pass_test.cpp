@@ -20,7 +20,7 @@ protected:
         frame.mouseX = x;
         frame.mouseY = y;
         frame.mouseHit = click ? 1 : 0;
-        if (click && holder.isHolding) frame.returnHeldItem = 1;
+        if (click && holder.isHolding) holder.requestReturn();
         pass.RenderSceneObjects();
         clock.advance(40);
     }
@@ -28,9 +28,9 @@ protected:
     RecordingGraphics graphics;
     Random random;
     CursorImages images;
-    Cursor cursor{graphics, clock, frame, images, false};
+    Cursor cursor{graphics, clock, frame, options, images, false};
     ItemCodes rules{ctx};
-    HotspotEnv env{graphics, clock, random, frame, rules, cursor, lists.curScene, progress, log, &inventory, &effects,
+    HotspotEnv env{graphics, clock, random, frame, options, clicks, rules, cursor, lists.curScene, progress, log, &inventory, &effects,
                    nullptr, 1, {}};
     HotspotPass pass{env, lists, events, notes, holder, log};
 };
@@ -61,7 +61,7 @@ TEST_F(HotspotPassTest, HeldKeyOpensTheLockAndRunsItsEntries) {
     EXPECT_EQ(lock->locked, 0);
     EXPECT_EQ(lock->finished, 1);
     EXPECT_FALSE(holder.isHolding);
-    EXPECT_EQ(frame.returnHeldItem, 0);
+    EXPECT_FALSE(holder.returnRequested());
     EXPECT_TRUE(inventory.items.empty()) << "the key was used up";
     EXPECT_EQ(progress.calls, (std::vector<std::string>{"SetFinished 1000 1 0"}));
     EXPECT_TRUE(log.saw("console: code=1000"));
@@ -79,7 +79,7 @@ TEST_F(HotspotPassTest, WrongItemShowsNopOnceAndOnlyOnLockedStandardHotspots) {
     frameAt(150, 150, true);
     EXPECT_EQ(notes.keys, (std::vector<std::string>{"NOP"}));
     EXPECT_TRUE(holder.isHolding);
-    EXPECT_EQ(frame.returnHeldItem, 1) << "the item will fly back";
+    EXPECT_TRUE(holder.returnRequested()) << "the item will fly back";
     notes.keys.clear();
     lists.sceneHotspots.erase(lists.sceneHotspots.begin(), lists.sceneHotspots.begin() + 2);
     frameAt(150, 150, true);
@@ -107,7 +107,7 @@ TEST_F(HotspotPassTest, BroomStaysInHandForTwoWebs) {
     frameAt(150, 150, true);
     frameAt(150, 150, true);
     EXPECT_TRUE(holder.isHolding);
-    EXPECT_EQ(frame.returnHeldItem, 0);
+    EXPECT_FALSE(holder.returnRequested());
     EXPECT_EQ(webs->locked, 1);
     frameAt(150, 150, true);
     EXPECT_FALSE(holder.isHolding);
@@ -161,7 +161,7 @@ TEST_F(HotspotPassTest, LockedExitWithTargetAsksCheckCode) {
 
 TEST_F(HotspotPassTest, BlockedMenuOnlyHovers) {
     auto door = addHotspot("door", "Navigation", "1001", 0, "H5");
-    frame.menuBlocked = 1;
+    clicks.block();
     frameAt(150, 150, true);
     EXPECT_EQ(door->state, "enter");
     EXPECT_TRUE(posted().empty());

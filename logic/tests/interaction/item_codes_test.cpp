@@ -32,12 +32,12 @@ TEST_F(ItemCodesTest, CheckCodeRefusesUntilTheVariableIsSet) {
 
 TEST_F(ItemCodesTest, BroomSweepsTwoWebsInHandAndIsUsedUpOnTheThird) {
     for (int sweep = 1; sweep <= 2; ++sweep) {
-        frame.returnHeldItem = 1;
+        holder.requestReturn();
         EXPECT_FALSE(CheckCode(ctx, "1028")) << sweep;
-        EXPECT_EQ(frame.returnHeldItem, 0) << "the broom stays in hand";
+        EXPECT_FALSE(holder.returnRequested()) << "the broom stays in hand";
         EXPECT_EQ(vars.LoadInt("H5_Web_cnt"), sweep);
     }
-    frame.returnHeldItem = 1;
+    holder.requestReturn();
     EXPECT_TRUE(CheckCode(ctx, "1028"));
     EXPECT_EQ(vars.LoadInt("H5_Web_End"), 1);
     EXPECT_EQ(posted(), (Posts{"13|H5_cobweb_1:hide|0", "13|H5_cobweb_2:hide|0", "13|H5_cobweb_3:hide|0",
@@ -170,9 +170,9 @@ TEST_F(ItemCodesTest, DoorHoverWalksTheTutorialOnce) {
 }
 
 TEST_F(ItemCodesTest, HoverIsSilentWhileBlockedOrHoldingOutsideTheDetectorRoom) {
-    frame.menuBlocked = 1;
+    clicks.block();
     OnCodeHover(ctx, "1136", 0, 0);
-    frame.menuBlocked = 0;
+    clicks.unblock();
     hold("1000");
     OnCodeHover(ctx, "1136", 1, 0);
     EXPECT_TRUE(notes.keys.empty());

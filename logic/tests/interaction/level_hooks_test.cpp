@@ -74,7 +74,7 @@ TEST_F(LevelHooksTest, GoBackFallsBackToTheParentOrTheFirstScene) {
     GoBack(ctx);
     EXPECT_TRUE(log.saw("GoBack: the parent of W2 is unknown"));
     EXPECT_EQ(posted(), (Posts{"8|LOAD:H5|0", "8|LOAD:H0|0"}));
-    frame.menuBlocked = 1;
+    clicks.block();
     controls.parents["W2"] = "H5";
     GoBack(ctx);
     EXPECT_EQ(posted().size(), 2u);
@@ -92,10 +92,10 @@ TEST_F(LevelHooksTest, EscapeReturnsToTheMenuOnlyFromAScene) {
     EXPECT_TRUE(posted().empty()) << "not while a tutorial step shows";
 
     tutorials.clearStep();
-    frame.menuBlocked = 1;
+    clicks.block();
     OnEscapeHeld(ctx);
     EXPECT_TRUE(posted().empty());
-    frame.menuBlocked = 0;
+    clicks.unblock();
     OnEscapeHeld(ctx);
     EXPECT_EQ(posted(), (Posts{"8|LOAD:meni|0"}));
     EXPECT_EQ(vars.LoadString("LVL"), "H5");
@@ -113,13 +113,13 @@ TEST_F(LevelHooksTest, EnteringASubSceneRunsItsMainScenesRule) {
 }
 
 TEST_F(LevelHooksTest, EnteringUnblocksFlushesParkedEventsAndFlattensDoneHiddenScenes) {
-    frame.menuBlocked = 1;
+    clicks.block();
     lists.curScene.inventoryMode = 1;
     progress.levelCompleted = true;
     events.processEven(0, CODE_EVENT, "Unlock", "1041", 0, 0);  // no hotspot yet: parked
     auto web = addHotspot("door", "Navigation", "1041", 1, "H17");
     OnLevelEntered(ctx, "H9", "");
-    EXPECT_EQ(frame.menuBlocked, 0);
+    EXPECT_FALSE(clicks.blocked());
     EXPECT_EQ(lists.curScene.inventoryMode, 0);
     EXPECT_EQ(web->locked, 0);
     EXPECT_TRUE(events.parkedCodeEvents().empty());
@@ -141,11 +141,11 @@ TEST_F(LevelHooksTest, MenuEntryStartsTheTutorialAndTheMusic) {
 
 TEST_F(LevelHooksTest, FirstSceneEntryBlocksTheFirstVisitOnly) {
     OnLevelEntered(ctx, "H0", "");
-    EXPECT_EQ(frame.menuBlocked, 1);
+    EXPECT_TRUE(clicks.blocked());
     EXPECT_EQ(posted(), (Posts{"0|catSnd|8000", "0|enter|1000", "0|H0_HandsContract|5000", "0|UnblockAll|6000"}));
     events.ResetGameState();
     OnLevelEntered(ctx, "H0", "");
-    EXPECT_EQ(frame.menuBlocked, 0);
+    EXPECT_FALSE(clicks.blocked());
     EXPECT_EQ(posted().back(), "13|H0_HandsContract:hide|0");
     EXPECT_EQ(vars.LoadInt("HOEnterCnt"), 2);
 }

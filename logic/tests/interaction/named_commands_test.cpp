@@ -32,7 +32,7 @@ class PlayTest : public ::testing::TestWithParam<PlayCase> {};
 
 TEST_P(PlayTest, LoadsTheSceneThePlayerLeft) {
     RuleFixture f;
-    f.frame.gameMode = CASUAL_MODE;
+    f.options.gameMode = CASUAL_MODE;
     f.vars.SaveString("LVL", GetParam().lvl);
     DoCommand(f.ctx, "play");
     EXPECT_EQ(f.posted(), (Posts{std::string("8|LOAD:") + GetParam().load + "|0"}));
@@ -94,9 +94,9 @@ TEST_F(NamedCommandsTest, TutorialCommandsStayOutOfTheMenu) {
 }
 
 TEST_F(NamedCommandsTest, SmallCommands) {
-    frame.menuBlocked = 1;
+    clicks.block();
     DoCommand(ctx, "UnblockAll");
-    EXPECT_EQ(frame.menuBlocked, 0);
+    EXPECT_FALSE(clicks.blocked());
     DoCommand(ctx, "give_item");
     DoCommand(ctx, "enter");
     DoCommand(ctx, "OpenDiary");
@@ -128,7 +128,7 @@ TEST_F(NamedCommandsTest, FuseBoxDoneLightsUpAndGoesBack) {
     DoCommand(ctx, "W2_Done");
     EXPECT_EQ(notes.keys, (std::vector<std::string>{"W2_LiteOn"}));
     EXPECT_EQ(vars.LoadInt("H0_FrontLight"), 1);
-    EXPECT_EQ(frame.menuBlocked, 0);
+    EXPECT_FALSE(clicks.blocked());
     EXPECT_EQ(posted(), (Posts{"13|W2_lamp_on:show|500", "13|H0_shed_glow:show|600", "13|H0_window_lit:show|1000",
                                "12|H9-Lock>Unlock|0", "12|1038>Unlock|0", "12|1039>Unlock|0",
                                "12|W2-Lock>Finish|0", "0|TUT-Sparkles|2000", "8|LOAD:H0|0"}));

@@ -42,7 +42,7 @@ TEST_F(ObjectCommandsTest, ShowingAReceivedItemBlocksInputAndQueuesItOnce) {
     window.visible = 0;
     run("show");
     run("show");
-    EXPECT_EQ(frame.menuBlocked, 1);
+    EXPECT_TRUE(clicks.blocked());
     EXPECT_EQ(pickup.flyingItems.size(), 1u);
     EXPECT_EQ(pickup.receivedItem, sprite.get());
     EXPECT_EQ(window.visible, 1);

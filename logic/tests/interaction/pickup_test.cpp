@@ -59,7 +59,7 @@ TEST_F(PickupTest, FindingTheLastHiddenObjectCompletesTheScene) {
     EXPECT_EQ(lists.sceneObjects.back(), lantern) << "a found object is drawn on top";
     EXPECT_EQ(lantern->useMouseEvents, 0);
     EXPECT_EQ(pickup.lastHintTarget, "Lantern");
-    EXPECT_EQ(frame.menuBlocked, 0);
+    EXPECT_FALSE(clicks.blocked());
     lantern->state = 1;  // a second click on it
     run(20);
     EXPECT_EQ(pickup.flyingItems.size(), 1u) << "listed once";
@@ -73,7 +73,7 @@ TEST_F(PickupTest, FindingTheLastHiddenObjectCompletesTheScene) {
 
     shoe->state = 1;
     run(20);
-    EXPECT_EQ(frame.menuBlocked, 1) << "the last object blocks input at once";
+    EXPECT_TRUE(clicks.blocked()) << "the last object blocks input at once";
     run(4000);
     EXPECT_EQ(posted(), (std::vector<std::string>{"13|H9_broom_item:show|0", "13|H9_broom_item:give|2000",
                                                   "13|H2_msgBoxSM:show|0", "13|H2_msgBoxSM:hide|4000",
@@ -91,11 +91,11 @@ TEST_F(PickupTest, AnItemFliesIntoTheBarOnceAndIsRecorded) {
     run(20);
     EXPECT_FALSE(listed(lists.sceneObjects, wood));
     EXPECT_TRUE(listed(lists.frontObjects, wood));
-    EXPECT_EQ(frame.menuBlocked, 1);
+    EXPECT_TRUE(clicks.blocked());
     run(3000);
     EXPECT_FALSE(listed(lists.frontObjects, wood));
     EXPECT_TRUE(pickup.flyingItems.empty());
-    EXPECT_EQ(frame.menuBlocked, 0);
+    EXPECT_FALSE(clicks.blocked());
     ASSERT_EQ(inventory.items.size(), 1u);
     EXPECT_EQ(inventory.items[0]->code, "1018");
     EXPECT_EQ(vars.LoadInt("H0_wood"), 1);
@@ -181,9 +181,9 @@ TEST_F(PickupTest, SceneLocksFollowTheRewardTable) {
             EXPECT_EQ(fresh.vars.LoadInt(c.variable), c.value);
         }
     }
-    frame.menuBlocked = 1;
+    clicks.block();
     FinishHOSceneLock(pc, "H36");
-    EXPECT_EQ(frame.menuBlocked, 0) << "the last scene hands input back";
+    EXPECT_FALSE(clicks.blocked()) << "the last scene hands input back";
 }
 
 } // namespace

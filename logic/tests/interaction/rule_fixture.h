@@ -9,7 +9,9 @@
 #include <vector>
 
 #include "base/frame_state.h"
+#include "base/player_options.h"
 #include "base/log.h"
+#include "scene/click_gate.h"
 #include "ports/effects_api.h"
 #include "ports/diary_api.h"
 #include "ports/inventory_api.h"
@@ -146,7 +148,9 @@ struct RuleFixture {
     RecordingTutorials tutorials;
     RecordingInventory inventory;
     InteractionState state;
-    RuleContext ctx{events, vars,  frame, clock,    log,   lists, progress, holder,   sound,
+    ClickGate clicks;
+    PlayerOptions options;
+    RuleContext ctx{events, vars,  frame, options, clicks, clock,    log,   lists, progress, holder,   sound,
                     notes,  diary, effects, hints, controls, state, {},       &tutorials, &inventory};
 };
 

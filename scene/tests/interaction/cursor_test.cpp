@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "base/frame_state.h"
+#include "base/player_options.h"
 #include "ports/inventory_api.h"
 #include "platform/clock.h"
 #include "platform/recording_graphics.h"
@@ -24,8 +25,9 @@ protected:
     FrameState frame;
     RecordingGraphics graphics;
     CursorImages images;
-    Cursor cursor{graphics, clock, frame, images, false};
-    Cursor hint{graphics, clock, frame, images, true};
+    PlayerOptions options;
+    Cursor cursor{graphics, clock, frame, options, images, false};
+    Cursor hint{graphics, clock, frame, options, images, true};
     MouseHolder holder{clock, frame};
 };
 
@@ -57,7 +59,7 @@ TEST_F(CursorTest, FramesStepThroughTheShapeList) {
         seen.push_back(cursor.frame);
     }
     EXPECT_EQ(seen, (std::vector<int>{18, 18, 18, 17, 17}));
-    frame.CustomCursor = 0;
+    options.CustomCursor = 0;
     cursor.Draw();
     EXPECT_EQ(graphics.calls.back().image, "sys_cursor.png");
 }
@@ -117,7 +119,7 @@ TEST_F(CursorTest, DroppedItemFliesBackAndLandsInTheBar) {
     EXPECT_FALSE(DrawCursor(cursor, hint, holder, graphics, images));
     EXPECT_TRUE(graphics.callsOf(DrawCall::Kind::Image).size() == 1u) << "only the held item is drawn";
 
-    frame.returnHeldItem = 1;
+    holder.requestReturn();
     clock.advance(20);
     holder.CheckReturn(&inventory);
     EXPECT_EQ(holder.letout, 0) << "not within 32 ms of the pick-up";

@@ -195,6 +195,10 @@ int runGame(const RunOptions& options) {
         }
     }
     game->QuitGame();
+    const Graphics::TextCacheCounts text = video->textCacheCounts();
+    if (const auto drawn = text.hits + text.misses; drawn > 0)
+        log.console("Text cache: " + std::to_string(text.hits) + " of " + std::to_string(drawn) + " texts drawn were kept (" +
+                    std::to_string(text.hits * 100 / drawn) + " %)");
     return 0;
 }
 

@@ -1,5 +1,7 @@
 // The benchmark program: every pair of our code and its baseline, measured
-// alternately in this process. Usage: qm_bench [--samples N] [--filter TEXT]
+// alternately in this process.
+// Usage: qm_bench [--samples N] [--filter TEXT] [--game DIR]
+// The game directory defaults to the build's demo game beside bench/.
 #include <unistd.h>
 
 #include <algorithm>
@@ -16,17 +18,19 @@ int main(int argc, char** argv) {
     using namespace qm::bench;
     int samples = 31;
     std::string filter;
+    std::filesystem::path gameDir = std::filesystem::absolute(argv[0]).parent_path().parent_path() / "game";
     for (int i = 1; i < argc; ++i) {
         const std::string_view a = argv[i];
         if (a == "--samples" && i + 1 < argc) samples = std::max(1, std::atoi(argv[++i]));
         else if (a == "--filter" && i + 1 < argc) filter = argv[++i];
+        else if (a == "--game" && i + 1 < argc) gameDir = std::filesystem::absolute(argv[++i]);
         else {
-            std::fprintf(stderr, "usage: %s [--samples N] [--filter TEXT]\n", argv[0]);
+            std::fprintf(stderr, "usage: %s [--samples N] [--filter TEXT] [--game DIR]\n", argv[0]);
             return 2;
         }
     }
     std::error_code ec;
-    BenchContext context{std::filesystem::temp_directory_path(ec) / ("qm_bench_" + std::to_string(::getpid()))};
+    BenchContext context{std::filesystem::temp_directory_path(ec) / ("qm_bench_" + std::to_string(::getpid())), gameDir};
     std::filesystem::create_directories(context.scratch, ec);
     if (ec) {
         std::fprintf(stderr, "cannot make %s: %s\n", context.scratch.c_str(), ec.message().c_str());
@@ -35,7 +39,7 @@ int main(int argc, char** argv) {
 
     // Each source file adds its pairs here.
     std::vector<Pair> pairs;
-    for (auto&& list : {savePairs(context), hitTestPairs(context)})
+    for (auto&& list : {savePairs(context), hitTestPairs(context), scenePairs(context)})
         for (auto& pair : list) pairs.push_back(pair);
 
     std::printf("%d samples per side, taken alternately; times are medians per call\n", samples);

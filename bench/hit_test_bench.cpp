@@ -1,6 +1,7 @@
 // The pixel-exact hit test of the 6 x 6 mouse square against a scene's
-// sprites, done as the scene pass does it (clear the layer, record the
-// sprite, test the square), against the bounding-box test alone.
+// sprites, done as the scene pass does it (clear the layer, the bounding
+// test, then on a box hit record the sprite and test the square), against
+// the bounding-box test alone.
 #include <cmath>
 #include <cstdint>
 #include <memory>
@@ -71,6 +72,10 @@ std::vector<Pair> hitTestPairs(const BenchContext&) {
         const std::size_t i = s.next++ % kSprites;
         const auto [mx, my] = s.queries[(s.next / kSprites) % s.queries.size()];
         s.graphics.resetCollisions();
+        // As the scene pass: the bounding test first, the layer only on a box hit.
+        if (!s.graphics.imageMayTouchRect(*s.images[i], s.positions[i].first, s.positions[i].second, std::floor(mx),
+                                          std::floor(my), kMouseBox, kMouseBox))
+            return;
         s.graphics.collideImage(s.images[i], s.positions[i].first, s.positions[i].second, 0, 1);
         s.hits += s.graphics.collideRect(std::floor(mx), std::floor(my), kMouseBox, kMouseBox, 1);
     };

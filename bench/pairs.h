@@ -11,9 +11,11 @@ namespace qm::bench {
 // Scratch space the pairs may write into; removed by bench_main.
 struct BenchContext {
     std::filesystem::path scratch;
+    std::filesystem::path gameDir;  // the demo game (data/ inside)
 };
 
 std::vector<Pair> savePairs(const BenchContext& context);
 std::vector<Pair> hitTestPairs(const BenchContext& context);
+std::vector<Pair> scenePairs(const BenchContext& context);
 
 } // namespace qm::bench

@@ -139,7 +139,7 @@ bool BranchSet::Save(const Brunch& b) {
                 decimal(n.mult) + ":" + std::to_string(n.parent) + "\r\n";
     }
     files::createFolders(nodeFile().parent_path());
-    const bool ok = files::writeFileAtomic(nodeFile(), text);
+    const bool ok = files::writeFileAtomic(nodeFile(), text, *fileOps_);
     log_.line(ok ? "Branch saved " + nodeFile().filename().string()
                  : "Branch could not be saved to " + nodeFile().string());
     return ok;

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/file_ops.h"
 #include "platform/graphics.h"
 
 namespace qm {
@@ -66,6 +67,8 @@ public:
         brunch_ = std::move(brunchImage);
     }
     void setScene(const std::string& sname) { sname_ = sname; }
+    // The editor's saves go through these calls (a test makes them fail).
+    void setFileOps(files::FileOps& ops) { fileOps_ = &ops; }
     std::filesystem::path nodeFile() const;
 
     // Once a frame, from the leaf simulation's drawing. input may be null
@@ -112,6 +115,7 @@ private:
     std::string sname_;
     ImageRef leavesAnim_, brunch_;
     double swayTime_ = 0;  // ms of sway steps owed
+    files::FileOps* fileOps_ = &files::FileOps::system();
 };
 
 } // namespace qm

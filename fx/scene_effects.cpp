@@ -24,8 +24,6 @@ const std::vector<SceneEffects>& table() {
           {"CloudArea", 600, 110, 1200, 200, 1}}},
         // The hall: dust in the lamplight.
         {"H5", false, {}, false, {{"dust1", 600, 360, 900, 420, 1.2f}}},
-        // The fireplace close-up: smoke drawn up the chimney.
-        {"W7", false, {}, false, {{"FirePlaceSmoke", 600, 330, 260, 30, 1}}},
     };
     return scenes;
 }

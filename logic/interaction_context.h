@@ -100,6 +100,7 @@ struct InteractionState {
     int rainOn = 0;
     std::shared_ptr<AttachedEffect> rainEffect;
     std::shared_ptr<AttachedEffect> smokeEffect;  // "LetItSmokeOn"
+    std::shared_ptr<AttachedEffect> fireSmoke;    // "H4SmokeOn": the lit fireplace's smoke
     int tutorialStage = 0;
     int diaryOpened = 0;
     // The close-up's close button has started closing it ("CloseWin2" then

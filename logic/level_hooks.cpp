@@ -117,6 +117,7 @@ void OnEscapeHeld(RuleContext& ctx) {
 void ResetInteractionState(InteractionState& state) {
     dropRainEffect(state);
     if (state.smokeEffect) state.smokeEffect->destroy();
+    if (state.fireSmoke) state.fireSmoke->destroy();
     state = InteractionState{};
 }
 

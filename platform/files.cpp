@@ -5,9 +5,11 @@
 #include "base/regular_file.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -169,7 +171,9 @@ bool writeFileAtomic(const fs::path& target, std::string_view bytes, FileOps& op
     if (ops.close(fd) != 0) ok = false;
     if (ok) ok = ops.rename(temp.c_str(), target.c_str()) == 0;
     if (!ok) {
+        const int error = errno;  // what failed, for the caller's message
         ops.unlink(temp.c_str());
+        errno = error;
         return false;
     }
     // Makes the rename itself durable. A folder that cannot be synced (some
@@ -177,6 +181,52 @@ bool writeFileAtomic(const fs::path& target, std::string_view bytes, FileOps& op
     // new content is in place.
     ops.syncFolder(folder.empty() ? "." : folder.c_str());
     return true;
+}
+
+bool isAtomicWriteLeftover(std::string_view name) {
+    // ".<target>.tmp.<pid>.<16 hex digits>" with a non-empty target.
+    constexpr std::string_view kTmp = ".tmp.";
+    constexpr std::size_t kHex = 16;
+    if (name.size() < 1 + 1 + kTmp.size() + 1 + 1 + kHex || name.front() != '.') return false;
+    const std::string_view hex = name.substr(name.size() - kHex);
+    if (!std::all_of(hex.begin(), hex.end(), [](char c) { return std::isxdigit(static_cast<unsigned char>(c)); }))
+        return false;
+    std::string_view rest = name.substr(0, name.size() - kHex);
+    if (rest.back() != '.') return false;
+    rest.remove_suffix(1);
+    std::size_t digits = 0;
+    while (digits < rest.size() && std::isdigit(static_cast<unsigned char>(rest[rest.size() - 1 - digits]))) ++digits;
+    if (digits == 0 || digits > 10) return false;
+    rest.remove_suffix(digits);
+    if (rest.size() < 1 + 1 + kTmp.size() || rest.substr(rest.size() - kTmp.size()) != kTmp) return false;
+    return true;
+}
+
+namespace {
+
+// The process id in a leftover's name.
+long leftoverPid(std::string_view name) {
+    const std::string_view head = name.substr(0, name.size() - 17);
+    const std::size_t dot = head.rfind('.');
+    return std::strtol(std::string(head.substr(dot + 1)).c_str(), nullptr, 10);
+}
+
+} // namespace
+
+std::vector<std::string> sweepAtomicWriteLeftovers(const fs::path& folder) {
+    std::vector<std::string> removed;
+    std::error_code ec;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (!isAtomicWriteLeftover(name) || !it->is_regular_file(ec) || it->is_symlink(ec)) continue;
+        // A write of another running copy of the game is still going on.
+        const long pid = leftoverPid(name);
+        if (pid > 0 && pid != static_cast<long>(::getpid()) && (::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM))
+            continue;
+        std::error_code removeError;
+        if (fs::remove(it->path(), removeError)) removed.push_back(name);
+    }
+    return removed;
 }
 
 } // namespace qm::files

@@ -39,7 +39,16 @@ std::optional<std::vector<std::string>> readLines(const fs::path& p, std::size_t
 // Writes the bytes to a temporary file in the same folder, flushes it to the
 // disk and renames it over the target: afterwards the target holds either the
 // old or the new content, never a mixture or nothing. False on any failure
-// (the old file is then untouched). Every system call goes through ops.
+// (the old file is then untouched; errno tells what failed). Every system
+// call goes through ops.
 bool writeFileAtomic(const fs::path& target, std::string_view bytes, FileOps& ops = FileOps::system());
+
+// True for the name of writeFileAtomic's temporary file exactly:
+// "." + target name + ".tmp." + process id + "." + 16 hexadecimal digits.
+bool isAtomicWriteLeftover(std::string_view fileName);
+// Removes the temporary files that writes killed midway left in the folder
+// (not in its subfolders): only regular files whose name is exactly such a
+// leftover and whose process is no longer running. Returns their names.
+std::vector<std::string> sweepAtomicWriteLeftovers(const fs::path& folder);
 
 } // namespace qm::files

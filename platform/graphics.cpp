@@ -11,6 +11,7 @@
 #include "platform/files.h"
 #include "platform/font.h"
 #include "platform/image_codec.h"
+#include "platform/picture_cache.h"
 
 namespace qm {
 
@@ -38,6 +39,13 @@ std::uint8_t Image::alphaAt(int frame, int x, int y) const {
     if (px >= width || py >= height) return 0;
     const std::size_t at = (static_cast<std::size_t>(py) * static_cast<std::size_t>(width) + static_cast<std::size_t>(px)) * 4 + 3;
     return at < rgba.size() ? rgba[at] : 0;
+}
+
+bool Graphics::allOpaque(const std::vector<std::uint8_t>& rgba) {
+    if (rgba.empty()) return false;
+    std::uint8_t all = 255;
+    for (std::size_t i = 3; i < rgba.size(); i += 4) all &= rgba[i];
+    return all == 255;
 }
 
 // ---------------------------------------------------------------- budget
@@ -82,7 +90,40 @@ bool Graphics::budgetAllows(std::size_t bytes, const std::string& what, int widt
 
 // ---------------------------------------------------------------- loading
 
-std::optional<DecodedImage> Graphics::readPicture(const std::string& path) {
+Graphics::Graphics() : pictureCache_(std::make_shared<DecodedPictureCache>()) {}
+
+void Graphics::setPictureCacheLimit(std::size_t bytes) { pictureCache_->setLimit(bytes); }
+
+struct Graphics::PictureSource {
+    std::optional<DecodedPictureCache::FileStamp> stamp;  // none: not from a file the cache can follow
+};
+
+namespace {
+// Deletes an image loaded from a file, handing its unchanged pixels back to
+// the cache (when the cache still exists).
+struct ReturnPixelsToCache {
+    std::weak_ptr<DecodedPictureCache> cache;
+    DecodedPictureCache::FileStamp stamp;
+    void operator()(Image* img) const {
+        const std::size_t size = static_cast<std::size_t>(img->width) * static_cast<std::size_t>(img->height) * 4;
+        if (auto kept = cache.lock(); kept && !img->pixelsChanged && img->rgba.size() == size)
+            kept->keep(img->path, stamp, DecodedImage{img->width, img->height, std::move(img->rgba)});
+        delete img;
+    }
+};
+} // namespace
+
+std::optional<DecodedImage> Graphics::readPicture(const std::string& path, PictureSource& source) {
+    // A picture decoded before from the same file comes from the cache.
+    source.stamp = DecodedPictureCache::stampOf(path);
+    if (source.stamp)
+        if (auto kept = pictureCache_->take(path, *source.stamp)) {
+            if (!budgetAllows(kept->rgba.size(), path, kept->width, kept->height)) {
+                pictureCache_->keep(path, *source.stamp, std::move(*kept));
+                return std::nullopt;
+            }
+            return kept;
+        }
     std::string why;
     auto bytes = files::readFile(path, kMaxImageFileBytes, &why);
     if (!bytes) {
@@ -102,16 +143,23 @@ std::optional<DecodedImage> Graphics::readPicture(const std::string& path) {
     return decoded;
 }
 
-ImageRef Graphics::loadImage(const std::string& path) {
-    auto decoded = readPicture(path);
-    if (!decoded) return nullptr;
-    auto img = std::make_shared<Image>();
+ImageRef Graphics::adoptPicture(const std::string& path, const PictureSource& source, DecodedImage&& picture) {
+    ImageRef img = source.stamp ? ImageRef(new Image, ReturnPixelsToCache{pictureCache_, *source.stamp})
+                                : std::make_shared<Image>();
     img->path = path;
-    img->width = img->cellWidth = decoded->width;
-    img->height = img->cellHeight = decoded->height;
-    img->frames = 1;
-    img->rgba = std::move(decoded->rgba);
+    img->width = img->cellWidth = picture.width;
+    img->height = img->cellHeight = picture.height;
+    img->rgba = std::move(picture.rgba);
     img->charge = PictureCharge(budget_, img->rgba.size());
+    img->opaque = allOpaque(img->rgba);
+    return img;
+}
+
+ImageRef Graphics::loadImage(const std::string& path) {
+    PictureSource source;
+    auto decoded = readPicture(path, source);
+    if (!decoded) return nullptr;
+    ImageRef img = adoptPicture(path, source, std::move(*decoded));
     uploadTexture(*img);
     return img;
 }
@@ -121,7 +169,8 @@ ImageRef Graphics::loadAnimImage(const std::string& path, int cellWidth, int cel
         if (log_) log_->console("Bad animation cell size or first frame for image: " + path);
         return nullptr;
     }
-    auto decoded = readPicture(path);
+    PictureSource source;
+    auto decoded = readPicture(path, source);
     if (!decoded) return nullptr;
     const int across = decoded->width / cellWidth, down = decoded->height / cellHeight;
     const long long cells = static_cast<long long>(across) * down;
@@ -131,16 +180,11 @@ ImageRef Graphics::loadAnimImage(const std::string& path, int cellWidth, int cel
         if (log_) log_->console("Animation image has no frames of that cell size: " + path);
         return nullptr;
     }
-    auto img = std::make_shared<Image>();
-    img->path = path;
-    img->width = decoded->width;
-    img->height = decoded->height;
+    ImageRef img = adoptPicture(path, source, std::move(*decoded));
     img->cellWidth = cellWidth;
     img->cellHeight = cellHeight;
     img->firstCell = firstFrame;
     img->frames = static_cast<int>(frames);
-    img->rgba = std::move(decoded->rgba);
-    img->charge = PictureCharge(budget_, img->rgba.size());
     uploadTexture(*img);
     return img;
 }
@@ -157,6 +201,7 @@ ImageRef Graphics::createImage(int width, int height, std::vector<std::uint8_t> 
     img->height = img->cellHeight = height;
     img->rgba = std::move(rgba);
     img->charge = PictureCharge(budget_, img->rgba.size());
+    img->opaque = allOpaque(img->rgba);
     uploadTexture(*img);
     return img;
 }
@@ -232,6 +277,14 @@ void Graphics::collideImage(const ImageRef& img, float x, float y, int frame, in
                            img->handleY});
 }
 
+bool Graphics::imageMayTouchRect(const Image& img, float x, float y, float rx, float ry, float rw, float rh) const {
+    if (rw < 0) { rx += rw; rw = -rw; }
+    if (rh < 0) { ry += rh; rh = -rh; }
+    const FramePlacement placement{x, y, img.handleX, img.handleY, state_.scaleX, state_.scaleY, state_.rotation,
+                                   img.cellWidth, img.cellHeight};
+    return frameMayTouch(placement, rx, ry, rw, rh);
+}
+
 bool Graphics::collideRect(float x, float y, float w, float h, int layer) const {
     if (!std::isfinite(x) || !std::isfinite(y) || !std::isfinite(w) || !std::isfinite(h)) return false;
     if (w < 0) { x += w; w = -w; }
@@ -258,6 +311,21 @@ bool Graphics::collideRect(float x, float y, float w, float h, int layer) const 
         const float top = std::max(y, minY - 1), bottom = std::min(y + h, maxY + 1);
         if (left > right || top > bottom) continue;
 
+        if (e.rotation == 0) {
+            // Unturned: the rectangle covers a block of frame pixels, found
+            // directly (edges included, as the samples below include them).
+            float u0, v0, u1, v1;
+            math.toFrame(left, top, u0, v0);
+            math.toFrame(right, bottom, u1, v1);
+            const int i0 = std::max(0, static_cast<int>(std::floor(std::min(u0, u1))));
+            const int i1 = std::min(img.cellWidth - 1, static_cast<int>(std::floor(std::max(u0, u1))));
+            const int j0 = std::max(0, static_cast<int>(std::floor(std::min(v0, v1))));
+            const int j1 = std::min(img.cellHeight - 1, static_cast<int>(std::floor(std::max(v0, v1))));
+            for (int j = j0; j <= j1; ++j)
+                for (int i = i0; i <= i1; ++i)
+                    if (img.alphaAt(e.frame, i, j) > 0) return true;
+            continue;
+        }
         // Sample at least every virtual unit and at least twice per drawn
         // pixel, always including the edges.
         const float pixel = std::min(std::fabs(e.scaleX), std::fabs(e.scaleY));

@@ -16,6 +16,7 @@ namespace qm {
 
 class Log;
 struct DecodedImage;
+class DecodedPictureCache;
 
 // The memory of all decoded pictures together (scene pictures, GUI pictures,
 // items and anything else loaded through Graphics): one budget, so that many
@@ -58,6 +59,8 @@ struct Image {
     float handleX = 0, handleY = 0;     // drawing origin inside a frame
     std::vector<std::uint8_t> rgba;     // width * height * 4 bytes, straight alpha
     bool video = false;                 // pixels come as YUV frames (no CPU copy, no hit tests)
+    bool opaque = false;                // every alpha is 255: a full-alpha copy needs no blending
+    bool pixelsChanged = false;         // rgba changed since decoding (refreshImage): not handed back to the cache
     std::unique_ptr<ImageTexture> texture;
     PictureCharge charge;               // its share of the picture budget
 
@@ -111,6 +114,7 @@ struct DrawState {
 
 class Graphics {
 public:
+    Graphics();
     virtual ~Graphics() = default;
 
     // Where load failures are reported (console lines); none by default.
@@ -141,6 +145,10 @@ public:
     static constexpr std::size_t kDefaultPictureBudget = 512u << 20;
     void setPictureBudget(std::size_t bytes) { budget_->limitBytes = bytes; }
     std::size_t pictureBytesInUse() const { return budget_->usedBytes; }
+    // Decoded pictures kept for the next load of the same file (a scene
+    // visited again), bounded by bytes; 0 keeps none.
+    void setPictureCacheLimit(std::size_t bytes);
+    const DecodedPictureCache& pictureCache() const { return *pictureCache_; }
     // A whole picture as one frame; nullptr (after a console line) when the
     // file is missing or not a valid PNG/JPEG.
     ImageRef loadImage(const std::string& path);
@@ -156,7 +164,14 @@ public:
     // Hands a frame to a video picture; false when the planes do not fit it.
     bool updateVideoImage(Image& img, const YuvPlanes& frame);
     // Hands the image's changed pixels to the backend again.
-    void refreshImage(Image& img) { uploadTexture(img); }
+    // Whoever changes an image's pixels calls this.
+    void refreshImage(Image& img) {
+        img.pixelsChanged = true;
+        img.opaque = allOpaque(img.rgba);
+        uploadTexture(img);
+    }
+    // Whether every pixel of an RGBA buffer has alpha 255.
+    static bool allOpaque(const std::vector<std::uint8_t>& rgba);
     static void setHandle(Image& img, float x, float y) { img.handleX = x; img.handleY = y; }
     static void midHandle(Image& img) { img.handleX = img.cellWidth / 2.0f; img.handleY = img.cellHeight / 2.0f; }
 
@@ -185,6 +200,12 @@ public:
     virtual void drawText(std::string_view utf8, float x, float y, bool centreX = false, bool centreY = false) = 0;
     int textWidth(std::string_view utf8) const;
     int textHeight() const;
+    // How often a drawn text was found already rendered (backends that keep
+    // rendered texts count; the others answer zeros).
+    struct TextCacheCounts {
+        std::uint64_t hits = 0, misses = 0;
+    };
+    virtual TextCacheCounts textCacheCounts() const { return {}; }
 
     // Shows the frame.
     virtual void present() = 0;
@@ -198,6 +219,10 @@ public:
     void collideImage(const ImageRef& img, float x, float y, int frame, int layer);
     // True when any opaque pixel recorded in the layer lies in the rectangle.
     bool collideRect(float x, float y, float w, float h, int layer) const;
+    // A quick bounding test with the current handle, scale and rotation:
+    // false only when the frame drawn at (x, y) cannot touch the rectangle,
+    // so the pixel-exact test is needed only when this says true.
+    bool imageMayTouchRect(const Image& img, float x, float y, float rx, float ry, float rw, float rh) const;
 
 protected:
     // Backends turn a decoded picture into their texture (or do nothing).
@@ -211,11 +236,15 @@ protected:
     float virtualW_ = 1200, virtualH_ = 750;
 
 private:
-    std::optional<DecodedImage> readPicture(const std::string& path);
+    struct PictureSource;  // where a decoded picture came from (for the cache)
+    std::optional<DecodedImage> readPicture(const std::string& path, PictureSource& source);
+    // A new image for a decoded picture; its pixels go back to the cache when it goes.
+    ImageRef adoptPicture(const std::string& path, const PictureSource& source, DecodedImage&& picture);
     // Whether `bytes` more fit; logs the refusal of `what` otherwise.
     bool budgetAllows(std::size_t bytes, const std::string& what, int width, int height) const;
 
     std::shared_ptr<PictureBudget> budget_ = std::make_shared<PictureBudget>(PictureBudget{kDefaultPictureBudget, 0});
+    std::shared_ptr<DecodedPictureCache> pictureCache_;
 
     struct CollisionEntry {
         ImageRef img;

@@ -42,6 +42,15 @@ SDL_BlendMode textureBlend(BlendMode mode) {
     return SDL_BLENDMODE_BLEND;
 }
 
+// An opaque picture copied at full alpha without a turn covers what is under
+// it: copied without blending (far cheaper on the software renderer; the
+// corners a turn leaves around the picture still need the blend).
+SDL_BlendMode imageBlend(const DrawState& state, const Image& img, bool turned) {
+    const SDL_BlendMode mode = textureBlend(state.blend);
+    if (mode == SDL_BLENDMODE_BLEND && img.opaque && !turned && alphaByte(state.alpha) == 255) return SDL_BLENDMODE_NONE;
+    return mode;
+}
+
 // Shapes and text have no picture to copy solidly: Solid blends as well.
 SDL_BlendMode shapeBlend(BlendMode mode) {
     return mode == BlendMode::Solid ? SDL_BLENDMODE_BLEND : textureBlend(mode);
@@ -229,8 +238,8 @@ void SdlRendererCanvas::drawImage(const DrawState& state, const Image& img, floa
     const SDL_FRect dst{g.dstX, g.dstY, g.dstW, g.dstH};
     const SDL_FPoint center{g.centerX, g.centerY};
     const auto flip = static_cast<SDL_RendererFlip>((g.flipX ? SDL_FLIP_HORIZONTAL : 0) | (g.flipY ? SDL_FLIP_VERTICAL : 0));
-    const CopyState copy(state, textureBlend(state.blend));
     const double angle = g.angle;
+    const CopyState copy(state, imageBlend(state, img, std::fmod(angle, 360.0) != 0));
     submit([=](SDL_Renderer* r) {
         copy.applyTo(texture);
         SDL_RenderCopyExF(r, texture, &src, &dst, angle, &center, flip);
@@ -247,7 +256,7 @@ void SdlRendererCanvas::drawImageRect(const DrawState& state, const Image& img, 
     if (h < 0) { y += h; h = -h; flip |= SDL_FLIP_VERTICAL; }
     const SDL_Rect src{img.frameX(frame), img.frameY(frame), img.cellWidth, img.cellHeight};
     const SDL_FRect dst{x, y, w, h};
-    const CopyState copy(state, textureBlend(state.blend));
+    const CopyState copy(state, imageBlend(state, img, false));
     submit([=](SDL_Renderer* r) {
         copy.applyTo(texture);
         SDL_RenderCopyExF(r, texture, &src, &dst, 0.0, nullptr, static_cast<SDL_RendererFlip>(flip));
@@ -369,8 +378,10 @@ const SdlRendererCanvas::CachedText* SdlRendererCanvas::cachedText(const FontRef
     key += utf8;
     if (auto it = textIndex_.find(key); it != textIndex_.end()) {
         textLru_.splice(textLru_.begin(), textLru_, it->second);
+        ++textCounts_.hits;
         return &it->second->second;
     }
+    ++textCounts_.misses;
     TextRaster raster = font->render(utf8);
     CachedText entry;
     entry.font = font;
@@ -441,7 +452,9 @@ bool SdlRendererCanvas::grabToPng(const std::string& path, int x, int y, int w, 
         return false;
     }
     for (std::size_t i = 3; i < pixels.size(); i += 4) pixels[i] = 255;
-    auto png = encodePng(pixels.data(), area.w, area.h, 9);
+    // A fast compression: a screenshot is taken while the game runs (and a
+    // scripted run takes many), and level 9 costs many times the frame.
+    auto png = encodePng(pixels.data(), area.w, area.h, 2);
     if (!png) return false;
     return files::writeFileAtomic(path, std::string_view(reinterpret_cast<const char*>(png->data()), png->size()));
 }

@@ -76,6 +76,7 @@ public:
     void present();
     // Back-buffer pixels of the rectangle (clipped), alpha forced opaque.
     bool grabToPng(const std::string& path, int x, int y, int w, int h);
+    Graphics::TextCacheCounts textCacheCounts() const { return textCounts_; }
 
 private:
     struct CachedText {
@@ -99,6 +100,7 @@ private:
     float scaleX_ = 0, scaleY_ = 0;
     TextList textLru_;
     std::unordered_map<std::string, TextList::iterator> textIndex_;
+    Graphics::TextCacheCounts textCounts_;
 };
 
 // Implements the drawing part of a backend on a canvas. Base is the backend
@@ -139,6 +141,7 @@ public:
     bool grabToPng(const std::string& path, int x, int y, int w, int h) override {
         return canvas_.grabToPng(path, x, y, w, h);
     }
+    Graphics::TextCacheCounts textCacheCounts() const override { return canvas_.textCacheCounts(); }
 
 protected:
     explicit SdlCanvasGraphics(Log& log) : canvas_(log) { this->setLog(&log); }

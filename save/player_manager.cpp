@@ -8,6 +8,8 @@
 #include "save/default_data.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 
 namespace qm {
 
@@ -47,7 +49,19 @@ bool PlayerManager::checkName(std::string_view name, std::string_view action) {
 
 bool PlayerManager::writeWhole(const fs::path& file, std::string_view bytes) {
     files::createFolders(file.parent_path());
-    return files::writeFileAtomic(file, bytes, ctx_.fileOps);
+    const bool ok = files::writeFileAtomic(file, bytes, ctx_.fileOps);
+    const int error = errno;
+    if (!ok && !writesFailing_) {
+        writesFailing_ = true;
+        const std::string line = "Player files cannot be written in " + pth.string() + " (" + std::strerror(error) +
+                                 "): the game goes on with the last good save kept, and tries again at every save";
+        log().console(line);
+        log().line(line);
+    } else if (ok && writesFailing_) {
+        writesFailing_ = false;
+        log().line("Player files can be written again in " + pth.string());
+    }
+    return ok;
 }
 
 void PlayerManager::setAside(const fs::path& file) {
@@ -212,6 +226,12 @@ void PlayerManager::firstRun() {
 void PlayerManager::LoadProfiles() {
     log().console("LoadPriles()");
     files::createFolders(pth);
+    // A write the game was killed in left its temporary file; the file it
+    // was writing is whole (old or new), the temporary one is of no use.
+    for (const fs::path& folder : {pth, pth / "data"}) {
+        for (const std::string& name : files::sweepAtomicWriteLeftovers(folder))
+            log().line("Removed the temporary file of an unfinished write: " + (folder / name).string());
+    }
     if (files::exists(profilesFile())) {
         if (!readProfilesFile()) {
             recoverProfilesFromSaves();

@@ -161,6 +161,9 @@ private:
     // The profile whose good backup could not be put back in place at load
     // (a full disk): its next save is the retry.
     std::string restorePending_;
+    // Writes are failing (a full or read-only disk): said once in the log
+    // when it starts and once when writing works again.
+    bool writesFailing_ = false;
     std::string curLvlName_;  // level names, so records can grow safely
     std::string oldOneName_;
 };

@@ -99,9 +99,13 @@ void ScenePass::applyTransform(Sprite& s) {
 
 bool ScenePass::mouseTest(Sprite& s, int frame) {
     Graphics& g = env_.graphics;
+    const float mx = std::floor(env_.frame.mouseX), my = std::floor(env_.frame.mouseY);
+    // Most sprites are nowhere near the mouse: the bounding test settles them.
+    if (!s.image || !g.imageMayTouchRect(*s.image, s.position.x, s.position.y, mx, my, kMouseBox, kMouseBox))
+        return false;
     // Same image, handle, scale, rotation and position as the drawing.
     g.collideImage(s.image, s.position.x, s.position.y, frame, 1);
-    return g.collideRect(std::floor(env_.frame.mouseX), std::floor(env_.frame.mouseY), kMouseBox, kMouseBox, 1);
+    return g.collideRect(mx, my, kMouseBox, kMouseBox, 1);
 }
 
 void ScenePass::drawSprite(Sprite& s) {

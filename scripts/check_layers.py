@@ -7,7 +7,8 @@ that holds C++, the folders it may use. This script reads that table (so the
 page and the code cannot drift apart), refuses a table with a cycle, and then
 reads every #include "folder/..." line of the sources: a folder may include
 itself and the folders of its row, nothing else. Library headers of the
-window, drawing and sound backends (SDL, GL, AL) may appear only in platform/.
+window, drawing and sound backends (SDL, GL, AL) may appear only in platform/
+(and in bench/, whose baselines call the libraries directly).
 
   check_layers.py [ROOT]          check; exit 1 and list every fault
   check_layers.py --graph [ROOT]  print the folder graph the code uses
@@ -22,6 +23,8 @@ INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^">]+)[">]')
 BACKEND_HEADER = re.compile(r"^(SDL|GL/|AL/)")
 SOURCE_SUFFIXES = (".h", ".hpp", ".c", ".cc", ".cpp")
 BACKEND_FOLDER = "platform"
+# The benchmarks measure our drawing against SDL's renderer used directly.
+BACKEND_ALSO_IN = ("bench",)
 
 
 def read_table(doc_path):
@@ -104,7 +107,7 @@ def include_faults(root, allowed, edges):
                     continue
                 kind, target = m.groups()
                 if kind == "<":
-                    if BACKEND_HEADER.match(target) and folder != BACKEND_FOLDER:
+                    if BACKEND_HEADER.match(target) and folder != BACKEND_FOLDER and folder not in BACKEND_ALSO_IN:
                         faults.append(f"{rel}:{number}: <{target}> belongs in {BACKEND_FOLDER}/ only")
                     continue
                 if "/" not in target:

@@ -11,10 +11,17 @@ QM_PACKAGES=(
   time
 )
 
+# Optional: clang with libFuzzer for ./scripts/fuzz (without it the fuzz
+# script only replays the seed corpus).
+QM_FUZZ_PACKAGES=(clang)
+
+# qm_install_deps [PACKAGE...]: the packages given, or QM_PACKAGES.
 qm_install_deps() {
+  local wanted=("$@")
+  [ ${#wanted[@]} -eq 0 ] && wanted=("${QM_PACKAGES[@]}")
   local missing=()
   local p
-  for p in "${QM_PACKAGES[@]}"; do
+  for p in "${wanted[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
   done
   [ ${#missing[@]} -eq 0 ] && return 0

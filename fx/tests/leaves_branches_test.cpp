@@ -2,6 +2,9 @@
 // swaying branches with their node files and the editor.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <fstream>
 
 #include "base/log.h"
@@ -12,6 +15,7 @@
 #include "platform/input.h"
 #include "platform/random.h"
 #include "platform/recording_graphics.h"
+#include "platform/tests/faulty_file_ops.h"
 #include "platform/tests/test_support.h"
 
 namespace qm {
@@ -215,6 +219,69 @@ TEST_F(BranchFixture, EditorCreatesUndoesAndSavesAtomically) {
     }
     // Written whole: no temporary file is left beside it.
     for (const auto& name : files::list(dir / "data/effects/lvl")) EXPECT_EQ(name, "meni.eff");
+}
+
+// Every step of the editor's save (open, write, fsync, close, rename, folder
+// sync) failing with a full disk, an I/O error or a refused permission, or
+// cut off as by a crash: the scene's node file then holds the old nodes or
+// the new ones, whole, and after an error the editor saves fine at its next try.
+TEST_F(BranchFixture, EverySaveStepFailingOrCutOffLeavesTheOldOrTheNewNodes) {
+    using test::FaultyFileOps;
+    const std::string oldNodes = "100:200:3:4:0:-1\r\n300:220:2:1:10:0\r\n";
+    const auto file = dir / "data/effects/lvl/meni.eff";
+    // Loads the old file and adds a third node in memory, as the editor does.
+    auto edit = [&]() -> Brunch& {
+        writeNodes(oldNodes);
+        set.Clear();
+        set.Load();
+        Brunch& b = *set.curBrunch;
+        BrunchNode n;
+        n.idx = 2;
+        n._x = n.x = 420;
+        n._y = n.y = 260;
+        n.frm = 5;
+        n.parent = 1;
+        b.Nodes.push_back(n);
+        return b;
+    };
+    FaultyFileOps counter(0, 0);
+    set.setFileOps(counter);
+    ASSERT_TRUE(set.Save(edit()));
+    const int steps = counter.steps();
+    const std::string newNodes = files::readFile(file).value_or("");
+    ASSERT_GT(steps, 0);
+    ASSERT_NE(newNodes, oldNodes);
+
+    for (int error : {ENOSPC, EIO, EACCES, FaultyFileOps::kPowerCut}) {
+        for (int k = 1; k <= steps; ++k) {
+            SCOPED_TRACE("step " + std::to_string(k) + ": " + FaultyFileOps::errorName(error));
+            Brunch& b = edit();
+            FaultyFileOps ops(k, error);
+            set.setFileOps(ops);
+            if (error == FaultyFileOps::kPowerCut) {
+                std::fflush(nullptr);
+                const pid_t child = ::fork();
+                if (child == 0) {
+                    set.Save(b);
+                    ::_exit(0);
+                }
+                int status = 0;
+                ::waitpid(child, &status, 0);
+            } else {
+                const bool saved = set.Save(b);
+                EXPECT_EQ(saved, files::readFile(file) == newNodes);
+            }
+            const std::string found = files::readFile(file).value_or("");
+            EXPECT_TRUE(found == oldNodes || found == newNodes) << found;
+            if (error != FaultyFileOps::kPowerCut) {
+                for (const auto& name : files::list(dir / "data/effects/lvl")) EXPECT_EQ(name, "meni.eff");
+                ops.arm(0);
+                EXPECT_TRUE(set.Save(b));
+                EXPECT_EQ(files::readFile(file), newNodes);
+            }
+            if (::testing::Test::HasFailure()) return;
+        }
+    }
 }
 
 TEST_F(BranchFixture, WithoutDebugModeTheEditorKeysDoNothing) {

@@ -74,6 +74,11 @@ void enterH4(RuleContext& ctx, const std::string&) {
     if (ctx.ghost) ctx.ghost->Create();
 }
 
+// The fireplace close-up: once lit, the fire smokes on every visit.
+void enterW7(RuleContext& ctx, const std::string&) {
+    if (getInt(ctx, "W7_Twigs") == 1) command(ctx, "H4SmokeOn");
+}
+
 void enterH18w(RuleContext& ctx, const std::string&) {
     if (getInt(ctx, "H18w_PlankState") != 3) return;
     const auto removed = ctx.lists.removeHotspots([](const SceneObject& h) { return h.class_ == "Standard"; });
@@ -114,6 +119,7 @@ const std::vector<SceneRule>& levelEntryRules() {
         {"W2", enterWindow},
         {"H0", enterH0},
         {"H4", enterH4},
+        {"W7", enterW7},
         {"H18w", enterH18w},
         {"H41", enterH41},
         {"Final", enterFinal},

@@ -125,6 +125,15 @@ void w2Done(RuleContext& ctx) {
 }
 
 void giveItem(RuleContext& ctx) { command(ctx, "CloseWin", 1500); }
+// The lit fireplace draws its smoke up the chimney until it is put out.
+void fireSmokeOn(RuleContext& ctx) {
+    if (ctx.state.fireSmoke) ctx.state.fireSmoke->destroy();
+    ctx.state.fireSmoke = ctx.effects.CreateEffect("FirePlaceSmoke", 600, 330, 260, 30, 1);
+}
+void fireSmokeOff(RuleContext& ctx) {
+    if (ctx.state.fireSmoke) ctx.state.fireSmoke->destroy();
+    ctx.state.fireSmoke.reset();
+}
 void letItSmokeOn(RuleContext& ctx) {
     if (ctx.state.smokeEffect) ctx.state.smokeEffect->destroy();
     ctx.state.smokeEffect = ctx.effects.CreateEffect("Misty", 600, 300, 300, 300, 5);
@@ -175,6 +184,8 @@ const std::vector<NamedCommand>& namedCommands() {
         {"CloseWin", closeWin},
         {"CloseWin2", closeWin2},
         {"FireOn", fireOn},
+        {"H4SmokeOn", fireSmokeOn},
+        {"H4SmokeOf", fireSmokeOff},
         {"frigoStart", frigoStart},
         {"W2_Done", w2Done},
         {"frigoOff", frigoOff},

@@ -2,7 +2,9 @@
 
 #include "base/regular_file.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <optional>
 
 namespace qm {
@@ -27,6 +29,67 @@ bool openOggFile(const std::filesystem::path& path, OggVorbis_File* file, std::s
         return false;
     }
     return true;
+}
+
+namespace {
+
+// A damaged file can report holes forever; give up after this many in a row.
+constexpr int kMaxConsecutiveErrors = 64;
+
+} // namespace
+
+VorbisReader::VorbisReader() { std::memset(&file_, 0, sizeof file_); }
+
+VorbisReader::~VorbisReader() {
+    if (open_) ov_clear(&file_);
+}
+
+bool VorbisReader::open(const std::filesystem::path& path, std::string& error) {
+    if (!openOggFile(path, &file_, &error)) return false;
+    open_ = true;
+    vorbis_info* info = ov_info(&file_, -1);
+    if (!info || (info->channels != 1 && info->channels != 2) || info->rate < 4000 || info->rate > 192000) {
+        error = "unsupported channel count or sample rate: " + path.generic_string();
+        return false;
+    }
+    channels_ = info->channels;
+    rate_ = info->rate;
+    ogg_int64_t total = ov_pcm_total(&file_, -1);
+    frames_ = total > 0 ? static_cast<std::int64_t>(total) : 0;
+    return true;
+}
+
+std::size_t VorbisReader::read(char* out, std::size_t bytes) {
+    std::size_t done = 0;
+    int errors = 0;
+    while (done < bytes && !ended_) {
+        int section = 0;
+        int want = static_cast<int>(std::min<std::size_t>(bytes - done, 1u << 16));
+        long got = ov_read(&file_, out + done, want, 0, 2, 1, &section);
+        if (got == 0) {
+            ended_ = true;
+        } else if (got == OV_HOLE) {
+            if (++errors > kMaxConsecutiveErrors) ended_ = true;
+        } else if (got < 0) {
+            ended_ = true;
+        } else {
+            vorbis_info* info = ov_info(&file_, section);
+            // A chained file whose later part changes format cannot be fed
+            // into the same buffers: treat the change as the end.
+            if (!info || info->channels != channels_ || info->rate != rate_) {
+                ended_ = true;
+                break;
+            }
+            errors = 0;
+            done += static_cast<std::size_t>(got);
+        }
+    }
+    return done - done % bytesPerFrame();
+}
+
+bool VorbisReader::rewind() {
+    ended_ = false;
+    return ov_pcm_seek(&file_, 0) == 0;
 }
 
 } // namespace qm

@@ -30,83 +30,8 @@ constexpr std::size_t kMaxDecodedBytes = 48u << 20;
 // enough to ride over a slow frame such as a level load.
 constexpr int kStreamBuffers = 4;
 constexpr int kStreamBufferMs = 500;
-// A damaged file can report holes forever; give up after this many in a row.
-constexpr int kMaxConsecutiveErrors = 64;
-
-// One OGG Vorbis file open for decoding to signed 16-bit little-endian PCM.
-class VorbisReader {
-public:
-    VorbisReader() { std::memset(&file_, 0, sizeof file_); }
-    ~VorbisReader() {
-        if (open_) ov_clear(&file_);
-    }
-    VorbisReader(const VorbisReader&) = delete;
-    VorbisReader& operator=(const VorbisReader&) = delete;
-
-    bool open(const fs::path& path, std::string& error) {
-        if (!openOggFile(path, &file_, &error)) return false;
-        open_ = true;
-        vorbis_info* info = ov_info(&file_, -1);
-        if (!info || (info->channels != 1 && info->channels != 2) || info->rate < 4000 || info->rate > 192000) {
-            error = "unsupported channel count or sample rate: " + path.generic_string();
-            return false;
-        }
-        channels_ = info->channels;
-        rate_ = info->rate;
-        ogg_int64_t total = ov_pcm_total(&file_, -1);
-        frames_ = total > 0 ? static_cast<std::int64_t>(total) : 0;
-        return true;
-    }
-
-    int channels() const { return channels_; }
-    long rate() const { return rate_; }
-    std::int64_t frames() const { return frames_; }
-    ALenum format() const { return channels_ == 2 ? AL_FORMAT_STEREO16 : AL_FORMAT_MONO16; }
-    std::size_t bytesPerFrame() const { return static_cast<std::size_t>(channels_) * 2; }
-
-    // Fills up to `bytes` (whole frames); returns the bytes written, 0 at the
-    // end of the stream or when the data cannot be decoded any further.
-    std::size_t read(char* out, std::size_t bytes) {
-        std::size_t done = 0;
-        int errors = 0;
-        while (done < bytes && !ended_) {
-            int section = 0;
-            int want = static_cast<int>(std::min<std::size_t>(bytes - done, 1u << 16));
-            long got = ov_read(&file_, out + done, want, 0, 2, 1, &section);
-            if (got == 0) {
-                ended_ = true;
-            } else if (got == OV_HOLE) {
-                if (++errors > kMaxConsecutiveErrors) ended_ = true;
-            } else if (got < 0) {
-                ended_ = true;
-            } else {
-                vorbis_info* info = ov_info(&file_, section);
-                // A chained file whose later part changes format cannot be
-                // fed into the same buffers: treat the change as the end.
-                if (!info || info->channels != channels_ || info->rate != rate_) {
-                    ended_ = true;
-                    break;
-                }
-                errors = 0;
-                done += static_cast<std::size_t>(got);
-            }
-        }
-        return done - done % bytesPerFrame();
-    }
-
-    bool rewind() {
-        ended_ = false;
-        return ov_pcm_seek(&file_, 0) == 0;
-    }
-
-private:
-    OggVorbis_File file_;
-    bool open_ = false;
-    bool ended_ = false;
-    int channels_ = 0;
-    long rate_ = 0;
-    std::int64_t frames_ = 0;
-};
+// The buffer format of what a reader decodes.
+ALenum alFormat(const VorbisReader& reader) { return reader.channels() == 2 ? AL_FORMAT_STEREO16 : AL_FORMAT_MONO16; }
 
 // The sound libraries below OpenAL (ALSA above all) print their own errors
 // to stderr when the machine has no sound card. The game plays on silently
@@ -217,7 +142,7 @@ struct Stream {
             ended = true;
             return false;
         }
-        alBufferData(buffer, reader.format(), scratch.data(), static_cast<ALsizei>(got),
+        alBufferData(buffer, alFormat(reader), scratch.data(), static_cast<ALsizei>(got),
                      static_cast<ALsizei>(reader.rate()));
         return true;
     }
@@ -649,7 +574,7 @@ std::shared_ptr<AudioSound> OpenALDriver::load(const fs::path& path, bool loop, 
         lastError_ = "out of audio buffers";
         return nullptr;
     }
-    alBufferData(buffer->id, reader.format(), pcm.data(), static_cast<ALsizei>(pcm.size()),
+    alBufferData(buffer->id, alFormat(reader), pcm.data(), static_cast<ALsizei>(pcm.size()),
                  static_cast<ALsizei>(reader.rate()));
     if (alGetError() != AL_NO_ERROR) {
         lastError_ = "the decoded sound was refused by the mixer: " + path.generic_string();

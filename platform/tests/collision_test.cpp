@@ -62,6 +62,39 @@ TEST_P(CollisionTable, SixBySixSquareAgainstHalfOpaqueImage) {
     g.setRotation(c.pose.rotation);
     g.collideImage(img, 100, 100, 0, 1);
     EXPECT_EQ(g.collideRect(c.x, c.y, 6, 6, 1), c.hit);
+    // The quick bounding test in front of the pixel test never turns a hit away.
+    if (c.hit) {
+        EXPECT_TRUE(g.imageMayTouchRect(*img, 100, 100, c.x, c.y, 6, 6));
+    }
+}
+
+// The bounding test must say "may touch" wherever the pixel test hits, for
+// any handle, scale, mirror and turn, and must rule out squares well away.
+TEST(Collision, BoundingTestNeverHidesAHit) {
+    const Pose poses[] = {{1, 1, 0}, {2.5f, 0.5f, 0}, {-1, 1, 0}, {1, -2, 0}, {1, 1, 33}, {-1.5f, 0.75f, 200}, {0.3f, 3, -71}};
+    const std::pair<float, float> handles[] = {{10, 10}, {0, 0}, {20, 20}, {-15, 4}, {35, -8}};
+    ImageRef img = test::halfOpaqueImage();
+    int hits = 0, ruledOut = 0;
+    for (const Pose& pose : poses)
+        for (auto [hx, hy] : handles) {
+            RecordingGraphics g;
+            Graphics::setHandle(*img, hx, hy);
+            g.setScale(pose.scaleX, pose.scaleY);
+            g.setRotation(pose.rotation);
+            g.collideImage(img, 100, 100, 0, 1);
+            for (float y = 0; y < 200; y += 1.5f)
+                for (float x = 0; x < 200; x += 1.5f) {
+                    const bool may = g.imageMayTouchRect(*img, 100, 100, x, y, 6, 6);
+                    if (g.collideRect(x, y, 6, 6, 1)) {
+                        ++hits;
+                        ASSERT_TRUE(may) << "pose " << pose.scaleX << "," << pose.scaleY << "," << pose.rotation
+                                         << " handle " << hx << "," << hy << " square " << x << "," << y;
+                    }
+                    if (!may) ++ruledOut;
+                }
+        }
+    EXPECT_GT(hits, 1000);
+    EXPECT_GT(ruledOut, 100000);  // most of the field is settled without the pixel test
 }
 
 INSTANTIATE_TEST_SUITE_P(Poses, CollisionTable, ::testing::ValuesIn(kRectCases),

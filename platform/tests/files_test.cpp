@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 
@@ -80,6 +82,52 @@ TEST(Files, AtomicWriteInReadOnlyFolderKeepsOldContent) {
     EXPECT_FALSE(files::writeFileAtomic(target, "new"));
     std::filesystem::permissions(dir.path(), std::filesystem::perms::owner_all);
     EXPECT_EQ(files::readFile(target), "old");
+}
+
+// A process id that no running process has (a child that has already ended).
+pid_t endedProcess() {
+    const pid_t child = ::fork();
+    if (child == 0) ::_exit(0);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return child;
+}
+
+TEST(Files, SweepRemovesOnlyTheTemporaryFilesOfEndedWrites) {
+    TempDir dir;
+    const std::string dead = std::to_string(endedProcess());
+    const std::string alive = std::to_string(::getppid());
+    const std::string hex = "0123456789abcdef";
+    const std::vector<std::string> removed = {".Anna.mfdata.tmp." + dead + "." + hex,
+                                              ".profiles.xml.tmp." + dead + ".FEDCBA9876543210"};
+    const std::vector<std::string> kept = {
+        "Anna.mfdata",
+        ".Anna.mfdata.tmp." + alive + "." + hex,       // a write still going on
+        "Anna.mfdata.tmp." + dead + "." + hex,         // no leading dot
+        ".tmp." + dead + "." + hex,                    // no target name
+        ".Anna.mfdata.tmp." + dead + "." + hex + "0",  // 17 digits
+        ".Anna.mfdata.tmp." + dead + ".0123456789abcdeg",
+        ".Anna.mfdata.tmp.." + hex,                    // no process id
+        ".Anna.mfdata.tmp.x1." + hex,
+        ".Anna.mfdata.bak." + dead + "." + hex,
+    };
+    for (const auto& name : removed) writeRaw(dir / name, "half");
+    for (const auto& name : kept) writeRaw(dir / name, "keep");
+    const std::string folderLike = ".tasks.xml.tmp." + dead + "." + hex;
+    ASSERT_TRUE(files::createFolders(dir / folderLike));
+    ASSERT_TRUE(files::createFolders(dir / "data"));
+    writeRaw(dir / "data" / removed[0], "in a subfolder");
+
+    std::vector<std::string> swept = files::sweepAtomicWriteLeftovers(dir.path());
+    std::sort(swept.begin(), swept.end());
+    std::vector<std::string> expected = removed;
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(swept, expected);
+    for (const auto& name : kept) EXPECT_TRUE(files::isFile(dir / name)) << name;
+    for (const auto& name : removed) EXPECT_FALSE(files::exists(dir / name)) << name;
+    EXPECT_TRUE(files::isFolder(dir / folderLike));
+    EXPECT_TRUE(files::isFile(dir / "data" / removed[0]));
+    EXPECT_TRUE(files::sweepAtomicWriteLeftovers(dir / "nowhere").empty());
 }
 
 TEST(Files, ReadRefusesMissingFoldersAndOversizedFiles) {

@@ -414,5 +414,101 @@ TEST(SdlVideo, EveryModeIsShownFocusedAndDrawnEdgeToEdge) {
     }
 }
 
+
+// Particles are drawn as one textured geometry call per batch. The window's
+// renderer and the headless software renderer must agree on the pixels:
+// the same batches (alpha and additive, tinted, turned, translucent) are
+// drawn on both and compared away from the quads' edges, where the two
+// rasterisers may differ by a pixel.
+DecodedImage drawBatchesAndGrab(VideoBackend& video, const std::filesystem::path& png) {
+    video.setVirtualResolution(1024, 640);
+    // Two 16 x 16 cells: opaque white, and a white square with a clear border.
+    ImageRef cells = test::makeImage(32, 16, [](int x, int y) {
+        const bool border = x >= 16 && (x < 20 || x >= 28 || y < 4 || y >= 12);
+        return border ? 0xFFFFFF00u : 0xFFFFFFFFu;
+    });
+    ImageRef img = video.createImage(32, 16, cells->rgba, "cells");
+    img->cellWidth = 16;
+    img->frames = 2;
+    const BatchQuad alpha[] = {
+        {150, 150, 80, 80, 0, 0, 255, 60, 60, 255},     // red, opaque
+        {350, 150, 80, 60, 30, 0, 60, 255, 60, 128},    // green, half, turned
+        {550, 150, 96, 96, 0, 1, 255, 255, 255, 255},   // the bordered cell
+    };
+    const BatchQuad added[] = {
+        {150, 400, 80, 80, 0, 0, 0, 0, 200, 255},       // blue added on the dark background
+        {190, 400, 80, 80, 45, 0, 200, 0, 0, 160},      // red added over it, turned
+    };
+    video.setClsColour(30, 30, 40);
+    video.cls();
+    video.setAlpha(1);
+    video.setBlend(BlendMode::Alpha);
+    video.drawImageBatch(*img, alpha, std::size(alpha));
+    video.setBlend(BlendMode::Light);
+    video.drawImageBatch(*img, added, std::size(added));
+    video.setBlend(BlendMode::Alpha);
+    const PixelSize size = video.backBufferSize();
+    EXPECT_TRUE(video.grabToPng(png.string(), 0, 0, size.width, size.height));
+    video.present();
+    auto bytes = files::readFile(png, 64u << 20);
+    EXPECT_TRUE(bytes);
+    auto decoded = bytes ? decodePng(std::span(reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size()))
+                         : std::nullopt;
+    EXPECT_TRUE(decoded);
+    return decoded ? std::move(*decoded) : DecodedImage{};
+}
+
+TEST(SdlVideo, ParticleBatchesDrawAsOnTheHeadlessRenderer) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display";
+    Log log;
+    log.setQuiet(true);
+    auto window = createSdlVideo(log);
+    if (!window) GTEST_SKIP() << "no display";
+    ASSERT_TRUE(window->openMode(1024, 640, 0, 30));
+    auto headless = createHeadlessVideo(log);
+    ASSERT_TRUE(headless->openMode(1024, 640, 0, 30));
+    TempDir dir;
+    const DecodedImage a = drawBatchesAndGrab(*window, dir / "window.png");
+    const DecodedImage b = drawBatchesAndGrab(*headless, dir / "headless.png");
+    ASSERT_EQ(a.width, 1024);
+    ASSERT_EQ(b.width, 1024);
+    ASSERT_EQ(a.height, b.height);
+    auto at = [](const DecodedImage& d, int x, int y) { return &d.rgba[(static_cast<std::size_t>(y) * d.width + x) * 4]; };
+    // A pixel counts as differing when a channel is off by more than a
+    // rounding; only pixels whose 5 x 5 neighbourhood is uniform in both
+    // pictures are compared (the edges are the rasterisers' own).
+    auto uniform = [&](const DecodedImage& d, int x, int y) {
+        const std::uint8_t* c = at(d, x, y);
+        for (int dy = -2; dy <= 2; ++dy)
+            for (int dx = -2; dx <= 2; ++dx) {
+                const std::uint8_t* n = at(d, x + dx, y + dy);
+                for (int k = 0; k < 3; ++k)
+                    if (std::abs(n[k] - c[k]) > 3) return false;
+            }
+        return true;
+    };
+    int compared = 0, differing = 0, painted = 0;
+    for (int y = 2; y < a.height - 2; y += 2)
+        for (int x = 2; x < a.width - 2; x += 2) {
+            if (!uniform(a, x, y) || !uniform(b, x, y)) continue;
+            ++compared;
+            const std::uint8_t *p = at(a, x, y), *q = at(b, x, y);
+            if (std::abs(p[0] - 30) + std::abs(p[1] - 30) + std::abs(p[2] - 40) > 9) ++painted;
+            bool same = true;
+            for (int k = 0; k < 3; ++k) same = same && std::abs(p[k] - q[k]) <= 4;
+            if (!same && ++differing <= 5)
+                ADD_FAILURE() << "pixel " << x << "," << y << ": window " << int(p[0]) << " " << int(p[1]) << " "
+                              << int(p[2]) << ", headless " << int(q[0]) << " " << int(q[1]) << " " << int(q[2]);
+        }
+    EXPECT_GT(compared, 50000);
+    EXPECT_GT(painted, 2000);  // the quads were drawn, not only the background
+    EXPECT_EQ(differing, 0);
+    // The bordered cell's clear border shows the background on both.
+    const std::uint8_t* inside = at(b, 550, 150);
+    EXPECT_GT(inside[0], 240);
+    const std::uint8_t* border = at(b, 550 - 40, 150);
+    EXPECT_LT(border[0], 60);
+}
+
 } // namespace
 } // namespace qm

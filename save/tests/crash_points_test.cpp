@@ -2,7 +2,8 @@
 // folder sync) made to fail in turn with a full disk, an I/O error or a
 // refused permission, or cut short as by a crash or power loss. Whatever the
 // step, the next start finds the old file or the new one, whole: never
-// neither, never a mixture of the two.
+// neither, never a mixture of the two; and no temporary file is left behind.
+#include "platform/files.h"
 #include "platform/tests/faulty_file_ops.h"
 #include "save_fixture.h"
 
@@ -118,6 +119,16 @@ const Operation kOperations[] = {
      }},
 };
 
+// The temporary files of unfinished writes in the per-user folder.
+std::vector<std::string> leftovers(SaveWorld& w) {
+    std::vector<std::string> found;
+    for (const fs::path& folder : {w.profileFolder, w.profileFolder / "data"}) {
+        for (const std::string& name : files::list(folder))
+            if (files::isAtomicWriteLeftover(name)) found.push_back(name);
+    }
+    return found;
+}
+
 // Runs the operation with the k-th step failing (k = 0: nothing fails) and
 // answers how many steps it took. A power cut runs it in a child process.
 int runWithFault(SaveWorld& w, const Operation& op, int k, int error) {
@@ -172,6 +183,8 @@ TEST(CrashPoints, EveryStepOfEveryPlayerFileLeavesTheOldOrTheNewFile) {
                 setUpOldState(w);
                 runWithFault(w, op, k, error);
                 op.check(nextStart(w, expectedTasks), expectedTasks);
+                // The next start also removed the temporary file a cut-off write left.
+                EXPECT_EQ(leftovers(w), std::vector<std::string>{});
                 if (::testing::Test::HasFailure()) return;
             }
         }

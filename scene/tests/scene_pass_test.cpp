@@ -1,6 +1,7 @@
 #include "scene/scene_pass.h"
 
 #include "platform/input.h"
+#include "platform/picture_cache.h"
 #include "scene/tests/scene_fixture.h"
 
 namespace qm {
@@ -200,13 +201,17 @@ TEST_F(ScenePassTest, LightFlickersThroughItsBlendColour) {
 TEST_F(ScenePassTest, FirstFrameReinitialisesAndMissingPicturesAreReported) {
     Sprite& s = add("s", "a.png");
     s.toInitialize = 1;
-    const Image* before = s.image.get();
+    // The picture is loaded again (the address of the new image may be the
+    // old one's, so the cache, which hands the pixels over, tells).
+    const auto loadsBefore = graphics.pictureCache().hits() + graphics.pictureCache().misses();
     pass.Draw();
     EXPECT_EQ(s.toInitialize, 1);  // no load has asked for it yet
+    EXPECT_EQ(graphics.pictureCache().hits() + graphics.pictureCache().misses(), loadsBefore);
     levels.reinitPending = 1;
     pass.Draw();
     EXPECT_EQ(s.toInitialize, 0);
-    EXPECT_NE(s.image.get(), before);
+    EXPECT_EQ(graphics.pictureCache().hits() + graphics.pictureCache().misses(), loadsBefore + 1);
+    ASSERT_TRUE(s.image);
 
     Sprite& broken = add("broken", "gone.png");
     log.clearRecent();

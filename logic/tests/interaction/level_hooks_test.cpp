@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <unistd.h>
@@ -123,6 +124,15 @@ TEST_F(LevelHooksTest, EnteringUnblocksFlushesParkedEventsAndFlattensDoneHiddenS
     EXPECT_EQ(lists.curScene.inventoryMode, 0);
     EXPECT_EQ(web->locked, 0);
     EXPECT_TRUE(events.parkedCodeEvents().empty());
+}
+
+TEST_F(LevelHooksTest, TheFireplaceSmokesOnEntryOnlyOnceLit) {
+    OnLevelEntered(ctx, "W7", "");
+    for (const std::string& p : posted()) EXPECT_EQ(p.find("H4SmokeOn"), std::string::npos) << p;
+    vars.SaveInt("W7_Twigs", 1);
+    OnLevelEntered(ctx, "W7", "");
+    const auto all = posted();
+    EXPECT_NE(std::find(all.begin(), all.end(), "0|H4SmokeOn|0"), all.end());
 }
 
 TEST_F(LevelHooksTest, MenuEntryStartsTheTutorialAndTheMusic) {

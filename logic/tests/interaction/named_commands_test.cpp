@@ -122,6 +122,16 @@ TEST_F(NamedCommandsTest, SmokeEffectLivesBetweenOnAndOff) {
     EXPECT_EQ(posted(), (Posts{"12|1152>Lock|0", "0|CloseWin|3000"}));
 }
 
+TEST_F(NamedCommandsTest, FireplaceSmokesOnlyOnceLit) {
+    DoCommand(ctx, "H4SmokeOn");
+    ASSERT_EQ(effects.created.size(), 1u);
+    EXPECT_EQ(effects.created[0]->name, "FirePlaceSmoke");
+    DoCommand(ctx, "H4SmokeOn");
+    EXPECT_TRUE(effects.created[0]->destroyed) << "one smoke at a time";
+    DoCommand(ctx, "H4SmokeOf");
+    EXPECT_TRUE(effects.created[1]->destroyed);
+}
+
 TEST_F(NamedCommandsTest, FuseBoxDoneLightsUpAndGoesBack) {
     lists.curScene.sname = "W2";
     vars.SaveString("curSceneBack", "H0");

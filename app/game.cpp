@@ -9,6 +9,7 @@
 #include "core/intro.h"
 #include "base/log.h"
 #include "gui/inventory.h"
+#include "gui/modal_screens.h"
 #include "logic/level_hooks.h"
 #include "platform/clock.h"
 #include "platform/files.h"
@@ -26,6 +27,12 @@ SavedOptions GameSaveLink::liveOptions() const {
     o.EnvironmentVol = game_.audio.environmentChannel.vol;
     game_.gameTime.Update();
     o.Timer = game_.gameTime.timer;
+    if (const GameWorld* w = game_.world.get()) {
+        o.CurrentPage = w->diary.CurrentPage;
+        o.UnlockedPage = w->diary.UnlockedPage;
+        o.CurrentPoemPage = w->diary.CurrentPoemPage;
+        o.PageList = w->diary.PageList;
+    }
     return o;
 }
 
@@ -35,6 +42,15 @@ void GameSaveLink::applyOptions(const SavedOptions& loaded) {
     if (loaded.EnvironmentVol) game_.audio.environmentChannel.vol = *loaded.EnvironmentVol;
     if (loaded.Timer && !game_.gameTime.loadTime(*loaded.Timer))
         game_.services().log.line("Save: played time " + std::to_string(*loaded.Timer) + " s out of range, clamped");
+    if (GameWorld* w = game_.world.get()) {
+        DiaryBook& d = w->diary;
+        if (loaded.PageList && !loaded.PageList->empty()) d.PageList = *loaded.PageList;
+        const int last = static_cast<int>(d.PageList.size()) - 1;
+        if (loaded.CurrentPage) d.CurrentPage = std::clamp(*loaded.CurrentPage, 0, last);
+        if (loaded.UnlockedPage) d.UnlockedPage = std::clamp(*loaded.UnlockedPage, 0, last);
+        if (loaded.CurrentPoemPage) d.CurrentPoemPage = std::max(0, *loaded.CurrentPoemPage);
+        d.pageImage.reset();
+    }
     if (loaded.FullScreen) {
         // Before the window opens the choice just takes effect at opening.
         if (game_.world && game_.world->sceneShown()) game_.display.SetFullScreen(*loaded.FullScreen);
@@ -45,6 +61,8 @@ void GameSaveLink::applyOptions(const SavedOptions& loaded) {
 void GameSaveLink::profileLoaded() {
     game_.InitMorphingCounter();
     if (game_.world) game_.world->taskManager.Load();
+    // A profile with its mode chosen plays by that mode's rules.
+    if (game_.options.gameMode != NO_MODE) game_.SetGameMode(game_.options.gameMode, true);
 }
 
 std::vector<InventoryEntry> GameSaveLink::inventoryItems() const {
@@ -89,6 +107,22 @@ void GameControlsImpl::setScreenShake(bool on) {
 }
 void GameControlsImpl::hideMorphDialog() {
     if (game_.world) game_.world->hideMorphDialog();
+}
+void GameControlsImpl::openModeSelection() {
+    GameWorld* w = game_.world.get();
+    if (!w) return;
+    game_.services().log.console("Mode selection");
+    ModeSelect screen(w->guiCtx, std::filesystem::current_path(), [this](std::int16_t mode) {
+        game_.SetGameMode(mode);
+        if (game_.playerManager) game_.playerManager->SaveData();
+    });
+    game_.RunModal(screen);
+}
+void GameControlsImpl::setGuiText(const std::string& object, const std::string& text) {
+    if (game_.world && game_.world->menus) game_.world->menus->setGuiText(object, text);
+}
+std::string GameControlsImpl::currentProfileName() {
+    return game_.playerManager ? game_.playerManager->profiles.curPlayer : std::string();
 }
 void GameControlsImpl::StartFluid(int colour) {
     if (game_.world) GlassClass::StartFluid(game_.world->behaviourCtx, colour);
@@ -176,7 +210,7 @@ void Game::Initialize() {
 
     if (forceWindowed) options.fullscreen = 0;
     sv_.log.line("FULLSCREEN = " + std::to_string(options.fullscreen));
-    if (options.gameMode != NO_MODE) SetGameMode(options.gameMode);
+    if (options.gameMode != NO_MODE) SetGameMode(options.gameMode, true);
 
     display.RecordDesktop();
     const PixelSize desk = sv_.video.desktopSize();
@@ -202,6 +236,15 @@ void Game::Initialize() {
     };
     world->LoadGui();
     saveLink.inventoryBarReady();
+    world->runModal = [this](ModalScreen& screen) { RunModal(screen); };
+    world->behaviourCtx.host.OpenStrategyGuide = [this] {
+        StrategyGuide guide(world->guiCtx, std::filesystem::current_path(), world->guidePage);
+        RunModal(guide);
+    };
+    // The diary, the notes and the tutorials start over with a new game.
+    stateReset.add([this] { world->diary.Reset(); });
+    stateReset.add([this] { world->notes.Reset(); });
+    stateReset.add([this] { world->tutorials.Reset(); });
     world->pass.hooks.UpdateAudio = [this] { updateAudio(); };
     world->levels.hooks.LevelPenalty = [this] { gameTime.LevelPenalty(); };
     world->levels.hooks.PlayedTime = [this] { return gameTime.Update(); };
@@ -389,7 +432,35 @@ void Game::UpdateGame() {
 
 void Game::updateAudio() { audio.Update(AudioFrame{frame.mouseX, vars.LoadInt("IsInCave") != 0}, pauseState); }
 
-void Game::SetGameMode(std::int16_t mode) { options.setGameMode(mode); }
+void Game::SetGameMode(std::int16_t mode, bool keepSparkle) {
+    const int sparkle = options.Sparkle;
+    options.setGameMode(mode);
+    if (keepSparkle) options.Sparkle = sparkle;
+}
+
+void Game::RunModal(ModalScreen& screen) {
+    VideoBackend& v = sv_.video;
+    InputState& in = sv_.input;
+    for (;;) {
+        if (pumpInput) pumpInput();
+        else v.pumpEvents(in);
+        if (terminateRequested()) {
+            screen.Quit();
+            return;
+        }
+        v.setClsColour(0, 0, 0);
+        v.cls();
+        frame.mouseX = in.mouseX();
+        frame.mouseY = in.mouseY();
+        const bool hit = in.mouseHit(MouseButton::Left) > 0;
+        prevMouseDown_ = in.mouseDown(MouseButton::Left);
+        const bool running = screen.Frame(frame.mouseX, frame.mouseY, hit);
+        if (world && world->pass.hooks.DrawCursor) world->pass.hooks.DrawCursor();
+        presentFrame();
+        pace();
+        if (!running) return;
+    }
+}
 
 void Game::InitMorphingCounter() {
     const Player* p = playerManager ? playerManager->getPlayer() : nullptr;

@@ -73,6 +73,9 @@ public:
     void setScreenShake(bool on) override;
     void requestScreenshot() override;
     void hideMorphDialog() override;
+    void openModeSelection() override;
+    void setGuiText(const std::string& object, const std::string& text) override;
+    std::string currentProfileName() override;
     void StartFluid(int colour) override;
 
 private:
@@ -107,7 +110,13 @@ public:
     void UpdateGame();
     void PollInput();
     void QuitGame();
-    void SetGameMode(std::int16_t mode);
+    // Stores the mode and applies what it sets. keepSparkle: a loaded
+    // profile keeps the sparkle option its player chose on the options
+    // screen; only choosing the mode forces it.
+    void SetGameMode(std::int16_t mode, bool keepSparkle = false);
+    // Runs a screen with its own loop until it ends (the mode choice, the
+    // strategy guide): input, the screen, the cursor, present, pace.
+    void RunModal(ModalScreen& screen);
     void InitMorphingCounter();
 
     PlatformServices& services() { return sv_; }

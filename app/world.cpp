@@ -4,6 +4,7 @@
 #include "base/frame_state.h"
 #include "base/player_options.h"
 #include "gui/inventory.h"
+#include "gui/widgets.h"
 #include "catalogue/morphing.h"
 #include "logic/level_hooks.h"
 #include "logic/named_commands.h"
@@ -113,18 +114,21 @@ GameWorld::GameWorld(const WorldServices& services)
           &behaviours, [this](const std::string& name, float) { playSound(name); }, sv.spriteMarker},
       levels(env, sceneVars),
       pass(env, levels, fade, &sv.input),
+      guiHandlers(sv.log, pickup, sv.audio, sv.options),
+      guiCtx(sv.video, sv.clock, sv.frame, sv.options, sv.log),
       sound(sv.audio),
-      notes(sv.log),
-      diary(sv.log),
+      notes(guiCtx, sv.gameDir),
+      diary(guiCtx, sv.vars, sv.gameDir),
       effects(sv.video, sv.clock, sv.random, sv.log, sv.gameDir),
       nav(sv.log),
+      tutorials(guiCtx, sv.vars, effects, sv.gameDir),
       cursorImages(CursorImages::Load(sv.video, sv.gameDir)),
       holder(sv.clock, sv.frame),
       cursor(sv.video, sv.clock, sv.frame, sv.options, cursorImages, false),
       cursor2(sv.video, sv.clock, sv.frame, sv.options, cursorImages, true),
       ghost(sv.clock, sv.random, [this](const std::string& name, float) { playSound(name); }),
       rules{events, sv.vars, sv.frame, sv.options, clicks, sv.clock, sv.log, lists, progress, holder, sound, notes, diary, effects,
-            taskManager, sv.controls, state, sv.gameDir, nullptr, nullptr, &ghost, &cursor2, &nav},
+            taskManager, sv.controls, state, sv.gameDir, &tutorials, nullptr, &ghost, &cursor2, &nav},
       itemCodes(rules),
       objectCommands{rules, pickup},
       hotspotEnv{sv.video, sv.clock, sv.random, sv.frame, sv.options, clicks, itemCodes, cursor, lists.curScene, progress, sv.log,
@@ -143,8 +147,6 @@ GameWorld::GameWorld(const WorldServices& services)
                               return names;
                           },
                           [this] { return pickup.lastHintTarget; }}),
-      guiHandlers(sv.log, pickup, sv.audio, sv.options),
-      guiCtx(sv.video, sv.clock, sv.frame, sv.options, sv.log),
       gui(guiCtx),
       ambientSound(sv.audio),
       ambient{sv.clock,
@@ -157,7 +159,7 @@ GameWorld::GameWorld(const WorldServices& services)
               [this](const std::string& name, int value) { sv.vars.SaveInt(name, value); },
               [this](int on) { SetRain(rules, on); }},
       behaviourCtx{sv.video, sv.log, sv.clock, sv.random, sv.frame, sv.options, events, sv.vars, sound, notes, diary, effects,
-                   lists, morphs, puzzleStates, sv.gameDir, {}, nullptr, nullptr},
+                   lists, morphs, puzzleStates, sv.gameDir, {}, &tutorials, nullptr},
       catalogue(behaviours, behaviourCtx) {
     behaviourCtx.font20 = sv.video.loadFont((sv.gameDir / "data/fonts/times.ttf").string(), 20);
     behaviourCtx.host.SetCursorState = [this](int s) { cursor.setState(s); };
@@ -186,10 +188,14 @@ GameWorld::GameWorld(const WorldServices& services)
     // The level switch's hooks.
     levels.hooks.OnLevelLeaving = [this](const std::string& from, const std::string& to) {
         OnLevelLeaving(rules, from, to);
+        if (menus && sceneKey(from) == "options") menus->CloseMenuScreen();
     };
     // The entry hook also replays the parked code events.
     levels.hooks.OnLevelEntered = [this](const std::string& scene, const std::string& param) {
         OnLevelEntered(rules, scene, param);
+        if (!menus) return;
+        menus->SceneEntered(sceneKey(scene));
+        if (sceneKey(scene) == "options") menus->OpenMenuScreen(param);
     };
     // The hint pointer does not outlive its scene.
     levels.hooks.OnUnloadStart = [this] { cursor2.show = 0; };
@@ -216,6 +222,27 @@ GameWorld::GameWorld(const WorldServices& services)
         PickupStep(pickupCtx, s);
     };
     pass.hooks.DrawGui = [this] { gui.DrawGui(); };
+    pass.hooks.UpdateTutorials = [this] { tutorials.Update(lists.curScene.sname); };
+    pass.hooks.DiaryFadeStep = [this] { diary.Update(); };
+    pass.hooks.UpdatePlayerNotes = [this] { notes.Update(); };
+
+    // The diary, the notes line and the tutorials.
+    guiCtx.diary = &diary;
+    diary.hooks.fadeScene = [this](bool out) {
+        if (out) fade.FadeOut();
+        else fade.FadeIn();
+    };
+    diary.hooks.inventoryBar = [this](bool open) {
+        Inventory* bar = gui.inventory();
+        if (bar && open) bar->Open();
+        else if (bar) bar->Close();
+    };
+    diary.hooks.closeDiaryTutorial = [this] { tutorials.Unload("Diary"); };
+    diary.hooks.returnToMenu = [this] { ReturnToMenu(rules); };
+    notes.playVoice = [this](const std::string& voice) { sv.audio.PlayVoice(voice); };
+    diary.Init();
+    notes.Load();
+    events.hooks.tutorials = &tutorials;
 
     // The GUI.
     guiCtx.sound = &sound;
@@ -252,6 +279,19 @@ GameWorld::GameWorld(const WorldServices& services)
 
 // --- what the options widgets report ---------------------------------------
 
+void GameWorld::Handlers::OnGuiButton(const std::string& name, const std::string& parent) {
+    if (menus) menus->OnGuiButton(name, parent);
+}
+void GameWorld::Handlers::AskDeleteConfirmation(int row) {
+    if (menus) menus->AskDeleteConfirmation(row);
+}
+void GameWorld::Handlers::MotionFinished(const std::string& name) {
+    if (menus) menus->MotionFinished(name);
+}
+void GameWorld::Handlers::FadedOut(const std::string& name) {
+    if (menus) menus->FadedOut(name);
+}
+
 void GameWorld::Handlers::OnGuiSlider(const std::string& name, float value) {
     if (name == "music_vol") {
         audio_.musicChannel.vol = value;
@@ -280,6 +320,8 @@ void GameWorld::Handlers::OnGuiCheckBox(const std::string& name, const std::stri
         options_.LowConfig = on;
     } else if (name == "cb_sparkles") {
         options_.Sparkle = on;
+    } else if (name == "cb_system_cursor") {
+        options_.CustomCursor = on ? 0 : 1;
     }
 }
 
@@ -287,6 +329,7 @@ std::optional<int> GameWorld::Handlers::InitGuiCheckBox(const std::string& name)
     if (name == "cb_fullscreen") return options_.fullscreen;
     if (name == "cb_lowConfig") return options_.LowConfig;
     if (name == "cb_sparkles") return options_.Sparkle;
+    if (name == "cb_system_cursor") return options_.CustomCursor == 0 ? 1 : 0;
     return std::nullopt;
 }
 void AudioAmbientSound::PlaySnd(const std::string& name, float volume, int flag) { audio_.PlaySnd(name, volume, flag); }
@@ -345,6 +388,18 @@ void GameWorld::giveHeldItem(const std::string& code, const std::string& name) {
 void GameWorld::LoadGui() {
     gui.LoadGui("gui");
     gui.LoadGui("options");
+    menus = std::make_unique<MenuScreens>(MenuScreensEnv{
+        gui, sv.frame, sv.options, sv.audio, events, effects, sv.log, playerManager_,
+        [this](int on) {
+            if (guiHandlers.setFullScreen) guiHandlers.setFullScreen(on);
+        },
+        [this] { progress.SaveData(); }, [this] { return sceneKey(lists.curScene.sname); }});
+    guiHandlers.menus = menus.get();
+    if (playerManager_) {
+        playerManager_->setProfileHooks(menus.get());
+        guiCtx.profileState = &playerManager_->profiles;
+        if (ListBox* list = gui.profileListBox()) list->Init();
+    }
     if (Inventory* bar = gui.inventory()) {
         rules.inventory = bar;
         hotspotEnv.inventory = bar;

@@ -11,11 +11,15 @@
 
 #include "catalogue/catalogue.h"
 #include "behaviours/class_registry.h"
-#include "app/stand_ins.h"
 #include "app/audio_sound_port.h"
 #include "events/event_manager.h"
 #include "gui/gui_context.h"
 #include "gui/gui_system.h"
+#include "gui/diary_book.h"
+#include "gui/menu_screens.h"
+#include "gui/modal_screens.h"
+#include "gui/notes_line.h"
+#include "gui/tutorials.h"
 #include "ambient/ambient_behaviours.h"
 #include "fx/game_effects.h"
 #include "logic/interaction_context.h"
@@ -172,6 +176,11 @@ public:
     Inventory* inventory() const { return gui.inventory(); }
     // Saves the variable "LVL" for the next start (the back scene or the scene).
     void StoreSceneForQuit();
+    // Runs a screen with its own loop (set by the game: it pumps the input
+    // and presents each frame).
+    std::function<void(ModalScreen&)> runModal;
+    // The strategy guide's page, kept between visits.
+    int guidePage = 0;
     // The game's controls that act on the scene.
     void setScreenShake(bool on) { pass.screenShake = on ? 1 : 0; }
     void requestScreenshot() { pass.screenshotRequested = 1; }
@@ -193,13 +202,43 @@ public:
     SceneFade fade;
     ScenePass pass;
 
+    // The GUI: the handlers hear what the widgets report.
+    class Handlers final : public GuiHandlers {
+    public:
+        Handlers(Log& log, PickupState& pickup, AudioMenager& audio, PlayerOptions& options)
+            : GuiHandlers(&log), pickup_(pickup), audio_(audio), options_(options) {}
+        void HintReady() override { pickup_.lastHintTarget.clear(); }
+        int RequestHint() override { return requestHint && requestHint() ? 1 : 0; }
+        std::function<bool()> requestHint;
+        // The options screen's volume sliders and check boxes.
+        void OnGuiSlider(const std::string& name, float value) override;
+        float GetGuiSliderValue(const std::string& name) override;
+        void OnGuiCheckBox(const std::string& name, const std::string& value) override;
+        std::optional<int> InitGuiCheckBox(const std::string& name) override;
+        // Switches full screen on or off (set by the game).
+        std::function<void(int on)> setFullScreen;
+        // The menu screens' buttons and windows (once the layouts are read).
+        MenuScreens* menus = nullptr;
+        void OnGuiButton(const std::string& name, const std::string& parent) override;
+        void AskDeleteConfirmation(int row) override;
+        void MotionFinished(const std::string& name) override;
+        void FadedOut(const std::string& name) override;
+
+    private:
+        PickupState& pickup_;
+        AudioMenager& audio_;
+        PlayerOptions& options_;
+    };
+    Handlers guiHandlers;
+    GuiContext guiCtx;
     AudioMenagerSound sound;
-    LoggedNotes notes;
-    LoggedDiary diary;
+    PlayerNotes notes;
+    DiaryBook diary;
     GameEffects effects;
     // The scene tree, read once at start-up.
     NavManager nav;
     PlayerTaskProgress taskProgress{playerManager_};
+    Tutorials tutorials;
     InteractionState state;
     ClickGate clicks;
     CursorImages cursorImages;
@@ -216,30 +255,8 @@ public:
     PickupContext pickupCtx;
     // The task list and the hints; loaded with each profile.
     TaskManager taskManager;
-    // The GUI: the handlers hear what the widgets report.
-    class Handlers final : public GuiHandlers {
-    public:
-        Handlers(Log& log, PickupState& pickup, AudioMenager& audio, PlayerOptions& options)
-            : GuiHandlers(&log), pickup_(pickup), audio_(audio), options_(options) {}
-        void HintReady() override { pickup_.lastHintTarget.clear(); }
-        int RequestHint() override { return requestHint && requestHint() ? 1 : 0; }
-        std::function<bool()> requestHint;
-        // The options screen's volume sliders and check boxes.
-        void OnGuiSlider(const std::string& name, float value) override;
-        float GetGuiSliderValue(const std::string& name) override;
-        void OnGuiCheckBox(const std::string& name, const std::string& value) override;
-        std::optional<int> InitGuiCheckBox(const std::string& name) override;
-        // Switches full screen on or off (set by the game).
-        std::function<void(int on)> setFullScreen;
-
-    private:
-        PickupState& pickup_;
-        AudioMenager& audio_;
-        PlayerOptions& options_;
-    };
-    Handlers guiHandlers;
-    GuiContext guiCtx;
     GuiSystem gui;
+    std::unique_ptr<MenuScreens> menus;  // made by LoadGui
     AudioAmbientSound ambientSound;
     AmbientServices ambient;
 

@@ -12,10 +12,12 @@
 #include <vector>
 
 #include "platform/graphics.h"
+#include "save/profile_state.h"
 
 namespace qm {
 
 class Clock;
+class DiaryBook;
 class Log;
 class SoundPort;
 struct FrameState;
@@ -66,16 +68,6 @@ struct GuiFonts {
 // The Fonts table: a font name to its font; any other name gives none.
 FontRef GetGuiFont(const GuiFonts& fonts, const std::string& name);
 
-// The three profile slots the list box shows and edits.
-struct ProfileSlots {
-    std::array<std::string, 3> names;  // "" = empty slot, "Player" = the default profile
-    int hover = 0;                     // row under the mouse, or the row typed into
-    int selectedSaved = 0;
-    std::string typedName;
-    int renamePending = 0;
-    int caretOn = 0;
-    std::int64_t caretTime = 0;
-};
 
 struct GuiContext {
     GuiContext(Graphics& g, const Clock& c, FrameState& f, const PlayerOptions& o, Log& l)
@@ -94,7 +86,15 @@ struct GuiContext {
     std::filesystem::path guiFolder = "data/gui/";
     // 1 while a game level is shown (the HUD draws only then).
     const int* hudVisible = nullptr;
-    ProfileSlots profiles;
+    // The profile slots the list box shows and edits: the player manager's
+    // when the game set them, else the context's own (tests, tools).
+    ProfileState* profileState = nullptr;
+    ProfileState& profiles() { return profileState ? *profileState : ownProfiles_; }
+    // The caret of the name being typed.
+    int caretOn = 0;
+    std::int64_t caretTime = 0;
+    // The diary the icon opens (may be absent).
+    DiaryBook* diary = nullptr;
     // Names whose animation restarts when next drawn.
     std::vector<std::string> guiAnimRequests;
 
@@ -109,6 +109,7 @@ struct GuiContext {
 
 private:
     GuiHandlers fallback_;
+    ProfileState ownProfiles_;
 };
 
 // Queues a restart of the named object's animation for the next GUI pass.

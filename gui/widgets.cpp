@@ -7,6 +7,7 @@
 #include "base/player_options.h"
 #include "base/log.h"
 #include "base/text.h"
+#include "gui/diary_book.h"
 #include "gui/gui_context.h"
 #include "math/math.h"
 #include "platform/clock.h"
@@ -54,12 +55,20 @@ void GImage::Render(float x, float y) {
     g.setAlpha(1);
 }
 
+void DiaryIcon::OnMouse() {
+    if (ctx_.hud() && ctx_.diary) ctx_.diary->OnIconClick();
+}
+
 void DiaryIcon::Update() {
-    if (ctx_.hud()) GImage::Update();
+    if (!ctx_.hud()) return;
+    if (ctx_.diary) ctx_.diary->IconUpdate(frame, lastTime, animSpeed);
+    else GImage::Update();
 }
 
 void DiaryIcon::Render(float x, float y) {
-    if (ctx_.hud()) GImage::Render(x, y);
+    if (!ctx_.hud()) return;
+    GImage::Render(x, y);
+    if (ctx_.diary) ctx_.diary->DrawMenuLink();
 }
 
 // --- button ----------------------------------------------------------------
@@ -95,6 +104,8 @@ void Button::Update() { alpha = ctx_.frame.nameEntryActive == 1 && isListBoxRow(
 
 void Button::Render(float x, float y) {
     Graphics& gr = ctx_.graphics;
+    // A label that takes no mouse (the player's name plate) keeps its colour.
+    if (mouseEvent != 1) tmp_r = r, tmp_g = g, tmp_b = b;
     drawFrame(gr, image, x, y, 0);
     gr.setFont(ctx_.fonts.profile);
     gr.setColour(static_cast<float>(r), static_cast<float>(g), static_cast<float>(b));
@@ -188,13 +199,13 @@ void RadioButton::Render(float x, float y) { drawFrame(ctx_.graphics, image, x, 
 
 void ListBox::Init() {
     NumberOfPlayers = kRows;
-    sel = std::clamp(ctx_.profiles.hover, 0, kRows - 1);
-    ctx_.profiles.selectedSaved = ctx_.profiles.hover;
+    sel = std::clamp(ctx_.profiles().profileHover, 0, kRows - 1);
+    ctx_.profiles().profileSelectedSaved = ctx_.profiles().profileHover;
 }
 
 void ListBox::Start() {
     for (int i = 0; i < kRows; ++i) {
-        const std::string& slot = ctx_.profiles.names[static_cast<std::size_t>(i)];
+        const std::string& slot = ctx_.profiles().profileNames[static_cast<std::size_t>(i)];
         const std::string label = slot.empty() ? "New" : slot == "Player" ? "Edit" : "Delete";
         eventToChild(name + "_btn_" + std::to_string(i + 1), "text", {label});
     }
@@ -204,35 +215,37 @@ void ListBox::Update() {
     MotionAndFadeTick();
     if (showGui == 0) return;
     FrameState& f = ctx_.frame;
-    ProfileSlots& p = ctx_.profiles;
-    p.hover = sel;
+    ProfileState& p = ctx_.profiles();
+    p.profileHover = sel;
     const float x = resolvedX(), y = resolvedY();
     if (f.nameEntryActive == 0) {
         for (int i = 0; i < kRows; ++i) {
             if (!CircRectsOverlap(x - width / 2, y + kRowPitch * i, width, kRowHeight, f.mouseX, f.mouseY, 6)) continue;
             if (!f.mouseHit) {
-                p.hover = i;
+                p.profileHover = i;
             } else {
                 sel = i;
-                p.hover = i;
-                if (p.names[static_cast<std::size_t>(i)].empty()) f.nameEntryActive = 1;
+                p.profileHover = i;
+                if (p.profileNames[static_cast<std::size_t>(i)].empty()) f.nameEntryActive = 1;
             }
         }
     } else {
-        p.names[static_cast<std::size_t>(std::clamp(p.hover, 0, kRows - 1))] = p.typedName;
+        p.profileNames[static_cast<std::size_t>(std::clamp(p.profileHover, 0, kRows - 1))] = p.typedName;
     }
 }
 
 void ListBox::onButton(int row) {
     ctx_.log.debug("onButton(" + std::to_string(row) + ")");
     FrameState& f = ctx_.frame;
-    ProfileSlots& p = ctx_.profiles;
+    ProfileState& p = ctx_.profiles();
     if (f.nameEntryActive == 1 || row < 0 || row >= kRows) return;
     for (int i = 0; i < kRows; ++i) {
-        if (i != row && !p.names[static_cast<std::size_t>(i)].empty()) tmp = i;
+        if (i != row && !p.profileNames[static_cast<std::size_t>(i)].empty()) tmp = i;
     }
     sel = row;
-    std::string& slot = p.names[static_cast<std::size_t>(row)];
+    // The input poll types into the hovered slot before the next GUI pass.
+    p.profileHover = row;
+    std::string& slot = p.profileNames[static_cast<std::size_t>(row)];
     if (slot.empty()) {
         f.nameEntryActive = 1;
     } else if (slot == "Player") {
@@ -248,8 +261,8 @@ void ListBox::onButton(int row) {
 }
 
 std::string ListBox::getCurrentPlayer() const {
-    const int h = std::clamp(ctx_.profiles.hover, 0, kRows - 1);
-    return ctx_.profiles.names[static_cast<std::size_t>(h)];
+    const int h = std::clamp(ctx_.profiles().profileHover, 0, kRows - 1);
+    return ctx_.profiles().profileNames[static_cast<std::size_t>(h)];
 }
 
 void ListBox::Render(float x, float y) {
@@ -258,32 +271,33 @@ void ListBox::Render(float x, float y) {
     const float sx = g.scaleX(), sy = g.scaleY();
     g.setScale(1, 1);
     g.setFont(ctx_.fonts.profile);
-    ProfileSlots& p = ctx_.profiles;
+    ProfileState& p = ctx_.profiles();
     const bool editing = ctx_.frame.nameEntryActive == 1;
     const std::int64_t now = ctx_.clock.millis();
-    if (now - p.caretTime > kCaretBlinkMs) {
-        p.caretTime = now;
-        p.caretOn = 1 - p.caretOn;
+    if (now - ctx_.caretTime > kCaretBlinkMs) {
+        ctx_.caretTime = now;
+        ctx_.caretOn = 1 - ctx_.caretOn;
     }
     for (int i = 0; i < kRows; ++i) {
-        const std::string& slot = p.names[static_cast<std::size_t>(i)];
+        const std::string& slot = p.profileNames[static_cast<std::size_t>(i)];
         const float w = static_cast<float>(g.textWidth(slot));
         const float rowY = y + kRowPitch * i;
         if (shedow == 1) {
+            // A soft shadow: the name itself must stay the thing read.
             g.setColour(0, 0, 0);
-            g.setAlpha(1);
-            g.drawText(slot, x + 3 - w / 2, rowY + 3);
+            g.setAlpha(0.35f);
+            g.drawText(slot, x + 2 - w / 2, rowY + 2);
         }
         const Colour c = i == sel ? kOrange : kNearWhite;
         g.setColour(c.r, c.g, c.b);
-        g.setAlpha(editing && i == p.hover ? 0.25f : 0.05f);
+        g.setAlpha(editing && i == p.profileHover ? 0.25f : 0.05f);
         g.drawRect(x - width / 2, rowY, width, kRowHeight, true);
         float textAlpha = alpha;
-        if (!editing && i == p.hover && i != sel) textAlpha = 0.3f;
-        else if (editing && i != p.hover) textAlpha = 0.05f;
+        if (!editing && i == p.profileHover && i != sel) textAlpha = 0.3f;
+        else if (editing && i != p.profileHover) textAlpha = 0.05f;
         g.setAlpha(textAlpha);
         g.drawText(slot, x - w / 2, rowY);
-        if (editing && i == p.hover && p.caretOn) {
+        if (editing && i == p.profileHover && ctx_.caretOn) {
             g.setAlpha(1);
             for (int k = 0; k < 3; ++k) g.drawLine(x + w / 2 + k, rowY + 5, x + w / 2 + k, rowY + 25);
         }

@@ -25,11 +25,13 @@ public:
     void Render(float x, float y) override;
 };
 
-// The diary icon: an animated image that shows only while a level is shown.
-// The diary book itself hangs off it later.
+// The diary icon: shows only while a level is shown, opens the diary book
+// when clicked and plays its animation when a page is unlocked. The "Menu"
+// link beside it returns to the main menu.
 class DiaryIcon final : public GImage {
 public:
     using GImage::GImage;
+    void OnMouse() override;
     void Update() override;
     void Render(float x, float y) override;
 };

@@ -22,6 +22,7 @@
 #include "platform/file_ops.h"
 #include "save/game_state_reset.h"
 #include "save/profile_names.h"
+#include "save/profile_state.h"
 #include "save/progress.h"
 #include "save/save_link.h"
 #include "save/var_stack.h"
@@ -39,18 +40,6 @@ class Clock;
 class XmlDocument;
 class Log;
 
-// The profiles screen's state (one instance, held by the PlayerManager).
-// nameEntryActive lives in the FrameState, where the input poll reads it.
-struct ProfileState {
-    std::array<std::string, 3> profileNames;  // "" = empty slot
-    int profileHover = 0;          // slot under the mouse, typed into or chosen
-    int profileSelectedSaved = 0;  // slot of the active profile
-    std::string curPlayer;         // the active profile; follows typed text
-    std::string typedName;
-    int renamePending = 0;         // 1 while "Player" is being renamed
-    int deleteConfirmOpen = 0;
-    int applyFullScreen = 1;       // apply the next loaded profile's FullScreen
-};
 
 // Event kinds the profile flow posts.
 

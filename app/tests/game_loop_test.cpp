@@ -98,6 +98,11 @@ TEST_F(GameLoop, DifficultyModesTuneHintsSkipAndSparkles) {
     }
     game->SetGameMode(NO_MODE);
     EXPECT_EQ(game->options.hintRechargeMs, 2030);  // mode 0 changes nothing else
+    // A loaded profile keeps the sparkle option its player set.
+    game->options.Sparkle = 0;
+    game->SetGameMode(CASUAL_MODE, true);
+    EXPECT_EQ(game->options.Sparkle, 0);
+    EXPECT_EQ(game->options.hintRechargeMs, 500);
 }
 
 TEST_F(GameLoop, AltEnterWaitsForTheFirstLevelThenTogglesOnce) {

@@ -109,7 +109,7 @@ TEST_F(WidgetsTest, CheckBoxesStartFromTheSettingsAndToggleOnClick) {
 class ListBoxTest : public WidgetsTest {
 protected:
     ListBoxTest() {
-        ctx.profiles.names = {"Player", "anna", ""};
+        ctx.profiles().profileNames = {"Player", "anna", ""};
         std::string rows;
         for (int i = 1; i <= 3; ++i) {
             rows += picture("Button", "profiles_btn_" + std::to_string(i), "profiles",
@@ -146,12 +146,12 @@ TEST_F(ListBoxTest, ClickingAnEmptyRowStartsNameEntryAndANamedRowAsksFirst) {
     pass(600, 300 + 40 * 2 + 10, true);  // the empty third row
     EXPECT_EQ(list->sel, 2);
     EXPECT_EQ(frame.nameEntryActive, 1);
-    ctx.profiles.typedName = "bob";
+    ctx.profiles().typedName = "bob";
     pass(0, 0);
-    EXPECT_EQ(ctx.profiles.names[2], "bob") << "the typed name shows in the row";
+    EXPECT_EQ(ctx.profiles().profileNames[2], "bob") << "the typed name shows in the row";
 
     frame.nameEntryActive = 0;
-    ctx.profiles.names[2].clear();
+    ctx.profiles().profileNames[2].clear();
     clickOn("profiles_btn_2");  // "anna": delete request
     EXPECT_EQ(handlers.calls, std::vector<std::string>{"confirm 1"});
     EXPECT_EQ(list->toDelIdx, 1);
@@ -159,8 +159,8 @@ TEST_F(ListBoxTest, ClickingAnEmptyRowStartsNameEntryAndANamedRowAsksFirst) {
     EXPECT_EQ(frame.nameEntryActive, 0) << "nothing is deleted at once";
 
     clickOn("profiles_btn_1");  // "Player": renamed
-    EXPECT_EQ(ctx.profiles.names[0], "");
-    EXPECT_EQ(ctx.profiles.renamePending, 1);
+    EXPECT_EQ(ctx.profiles().profileNames[0], "");
+    EXPECT_EQ(ctx.profiles().renamePending, 1);
     EXPECT_EQ(frame.nameEntryActive, 1);
 }
 

@@ -35,6 +35,11 @@ void tutDiary(RuleContext& ctx) {
     if (!inMenu(ctx)) loadStep(ctx, "Diary");
 }
 void tutSparkles(RuleContext& ctx) { loadStep(ctx, "Sparkles"); }
+// The first visit of the first scene: once the way is clear, the tutorial
+// shows how to use the key from the bar on the door lock.
+void handsContract(RuleContext& ctx) {
+    if (!inMenu(ctx) && !ctx.progress.isFinished("1000")) loadStep(ctx, "UseItem");
+}
 void startTutorials(RuleContext& ctx) {
     if (ctx.tutorials) ctx.tutorials->Start();
 }
@@ -139,7 +144,11 @@ void letItSmokeOff(RuleContext& ctx) {
     codeEvent(ctx, "1152", "Lock");
     command(ctx, "CloseWin", 3000);
 }
-void theEnd(RuleContext& ctx) { ctx.diary.Unlock("page18", 0); }
+// The story's end: the poem gets its last stanzas, the diary its last page.
+void theEnd(RuleContext& ctx) {
+    ctx.diary.Unlock("poem", 1);
+    ctx.diary.Unlock("page18", 0);
+}
 
 } // namespace
 
@@ -148,6 +157,7 @@ const std::vector<NamedCommand>& namedCommands() {
         {"TUT-sm", tutSm},
         {"TUT-Morphing", tutMorphing},
         {"TUT-Diary", tutDiary},
+        {"H0_HandsContract", handsContract},
         {"TUT-Sparkles", tutSparkles},
         {"StartTutorials", startTutorials},
         {"SkipTutorials", skipTutorials},

@@ -106,7 +106,7 @@ TEST_F(NamedCommandsTest, SmallCommands) {
     DoCommand(ctx, "blue");
     EXPECT_EQ(posted(), (Posts{"0|CloseWin|1500"}));
     EXPECT_EQ(notes.keys, (std::vector<std::string>{"H0_enter"}));
-    EXPECT_EQ(diary.unlocked, (std::vector<std::string>{"poem", "page18"}));
+    EXPECT_EQ(diary.unlocked, (std::vector<std::string>{"poem", "poem", "page18"}));
     EXPECT_EQ(diary.opens, 1);
     EXPECT_EQ(state.diaryOpened, 1);
     EXPECT_EQ(controls.calls, (std::vector<std::string>{"shake on", "screenshot", "StartFluid 2"}));

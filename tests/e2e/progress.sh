@@ -40,16 +40,11 @@ progress_shows_scenes_done() {
   done
 }
 
-# progress_shows_pages SAVE PAGE...: the diary's pages in the progress. A
-# progress file without the diary's page list (the diary is not saved yet)
-# is reported, not failed; the run's log was checked for the unlocks.
+# progress_shows_pages SAVE PAGE...: the diary's pages in the progress.
 progress_shows_pages() {
   local save=$1 page list
   shift
-  if ! grep -q '<PageList>' "$save"; then
-    echo "note: the progress holds no diary page list"
-    return 0
-  fi
+  grep -q '<PageList>' "$save" || fail "the progress holds no diary page list"
   list=$(sed -n 's:.*<PageList>\(.*\)</PageList>.*:\1:p' "$save")
   for page in "$@"; do
     case " $list " in *" $page."*) ;; *) fail "the diary page $page is not in the progress: $list" ;; esac

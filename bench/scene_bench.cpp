@@ -40,21 +40,6 @@ constexpr const char* kLevel = "H0";  // the busiest demo scene
 constexpr int kParticles = 5000;
 constexpr int kLeaves = 40;
 
-// A first visit: nothing found, nothing finished.
-struct FreshProgress final : ProgressQueries {
-    int getIO_Item(const std::string&, const std::string&) override { return -1; }
-    int getHO_Item(const std::string&) override { return -1; }
-    int getRO_Item(const std::string&) override { return -1; }
-    std::optional<Vec2> getRO_Pos(const std::string&) override { return std::nullopt; }
-    int getSO_Item(const std::string&) override { return -1; }
-    int isFinished(const std::string&) override { return 0; }
-    int isLocked(const std::string&) override { return 0; }
-    bool isLevelComplited(const std::string&) override { return false; }
-    std::string getLevelClass(const std::string&) override { return "InteractiveScene"; }
-    void getLevel(const std::string&) override {}
-    void SaveData() override {}
-};
-
 // The level loader's context on the headless backend, as the game builds it
 // (without behaviours and hooks, which are not the loader's).
 struct LevelContext {
@@ -66,7 +51,7 @@ struct LevelContext {
     PlayerOptions options;
     SceneLists lists;
     std::unique_ptr<EventManager> events;
-    FreshProgress progress;
+    NoProgress progress;  // a first visit: nothing found, nothing finished
     MapSceneVariables vars;
     std::unique_ptr<SceneServices> env;
     std::unique_ptr<LevelData> levels;

@@ -25,26 +25,7 @@
 
 #include <cstdint>
 
-namespace {
-
 namespace fs = std::filesystem;
-
-// A profile that has saved nothing about this level.
-struct NothingSaved final : qm::ProgressQueries {
-    int getIO_Item(const std::string&, const std::string&) override { return -1; }
-    int getHO_Item(const std::string&) override { return -1; }
-    int getRO_Item(const std::string&) override { return -1; }
-    std::optional<qm::Vec2> getRO_Pos(const std::string&) override { return std::nullopt; }
-    int getSO_Item(const std::string&) override { return -1; }
-    int isFinished(const std::string&) override { return 0; }
-    int isLocked(const std::string&) override { return 0; }
-    bool isLevelComplited(const std::string&) override { return false; }
-    std::string getLevelClass(const std::string&) override { return "InteractiveScene"; }
-    void getLevel(const std::string&) override {}
-    void SaveData() override {}
-};
-
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view bytes = qm::fuzz::asText(data, size);
@@ -61,7 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     qm::PlayerOptions options;
     qm::SceneLists lists;
     qm::EventManager events(clock, log, lists.eventObjects);
-    NothingSaved progress;
+    qm::NoProgress progress;  // a first visit: nothing found, nothing finished
     qm::MapSceneVariables vars;
     qm::InputState input;
     qm::SceneServices env{graphics, log, clock, random, frame, options, events, progress, lists, gameDir, nullptr, {}, nullptr};

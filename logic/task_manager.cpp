@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 
 #include "base/event_kinds.h"
 #include "base/player_options.h"
@@ -80,10 +81,16 @@ Task readTask(const XmlNode& e) {
     return t;
 }
 
+// The shortest text that reads back as the same number (a weight written to
+// the task file must not lose digits each time the file is saved).
 std::string numberText(float v) {
-    if (std::isfinite(v) && v == std::floor(v) && std::fabs(v) < 1e9f) return std::to_string(static_cast<long>(v));
+    if (!std::isfinite(v)) v = 0;
+    if (v == std::floor(v) && std::fabs(v) < 1e9f) return std::to_string(static_cast<long>(v));
     char buf[32];
-    std::snprintf(buf, sizeof buf, "%g", static_cast<double>(std::isfinite(v) ? v : 0.0f));
+    for (int digits = 6; digits <= 9; ++digits) {
+        std::snprintf(buf, sizeof buf, "%.*g", digits, static_cast<double>(v));
+        if (std::strtof(buf, nullptr) == v) break;
+    }
     return buf;
 }
 

@@ -2,16 +2,10 @@
 // the pictures it names, the GUI reads it into its tree as the game
 // does, and a few GUI passes run over the tree with the mouse moving and
 // clicking, so every built object also updates, hit-tests and draws.
-#include "base/frame_state.h"
-#include "base/player_options.h"
-#include "base/log.h"
+#include "fuzz/gui_world.h"
 #include "fuzz/scratch.h"
 #include "fuzz/stand_in_pictures.h"
-#include "gui/gui_context.h"
 #include "gui/gui_system.h"
-#include "logic/interaction_context.h"
-#include "platform/clock.h"
-#include "platform/recording_graphics.h"
 
 #include <cstdint>
 
@@ -23,17 +17,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     qm::fuzz::writeBytes(root / "data" / "gui" / "F.mfg", bytes);
     qm::fuzz::writeStandInPictures(bytes, [&](const std::string& name) { return root / "data" / "gui" / "images" / name; });
 
-    qm::Log log;
-    log.setQuiet(true);
-    qm::RecordingGraphics graphics(&log);
-    qm::VirtualClock clock(1000);
-    qm::FrameState frame;
-    qm::PlayerOptions options;
-    qm::RecordingSound sound;
+    qm::fuzz::GuiWorld world(1000);
+    qm::GuiContext& ctx = world.ctx;
+    qm::FrameState& frame = world.frame;
     int hud = 1;
-    qm::GuiContext ctx(graphics, clock, frame, options, log);
     ctx.guiFolder = root / "data" / "gui";
-    ctx.sound = &sound;
     ctx.hudVisible = &hud;
     qm::GuiSystem gui(ctx);
     gui.LoadGui("F");
@@ -43,9 +31,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         frame.mouseY = 60.0f + 120.0f * static_cast<float>(i);
         frame.mouseHit = i % 2;
         frame.mouseDown = 1;
-        graphics.calls.clear();
+        world.graphics.calls.clear();
         gui.DrawGui();
-        clock.advance(40);
+        world.clock.advance(40);
     }
     return 0;
 }

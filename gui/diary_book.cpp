@@ -80,8 +80,11 @@ void DiaryBook::Load() {
         Page page;
         page.name = std::string(trim(element.attrOr("name", "")));
         const int cnt = toInt(element.attrOr("cnt", "0"));
-        if (page.name.empty() || page.name.find('.') != std::string::npos || cnt < 1 || cnt > kMaxPictures) {
-            ctx_.log.line("Diary pages: page \"" + page.name + "\" needs a name without a point and 1 to " +
+        // The saved list of unlocked pages holds "name.index" entries
+        // separated by blanks: a name with either would not come back whole.
+        if (page.name.empty() || page.name.find_first_of(". \t\r\n") != std::string::npos || cnt < 1 ||
+            cnt > kMaxPictures) {
+            ctx_.log.line("Diary pages: page \"" + page.name + "\" needs a name without a point or a blank and 1 to " +
                           std::to_string(kMaxPictures) + " pictures; skipped");
             continue;
         }

@@ -4,11 +4,13 @@
 // page the file lacks), and the open book is leafed through with clicks on
 // its arrows, its tabs and its close button while it draws. The page shown
 // must always be an unlocked entry, the arrows never lead past the last one,
-// and every entry must name a page of the catalogue.
+// every entry must name a page of the catalogue, and the list of unlocked
+// pages must come back whole from the profile's save.
 #include "fuzz/gui_world.h"
 #include "fuzz/scratch.h"
 #include "fuzz/stand_in_pictures.h"
 #include "gui/diary_book.h"
+#include "save/save_file.h"
 #include "save/var_stack.h"
 
 #include <array>
@@ -36,6 +38,7 @@ bool validEntries(const qm::DiaryBook& book) {
         const auto dot = entry.rfind('.');
         if (dot == std::string::npos || !book.findPage(entry.substr(0, dot))) return false;
     }
+    if (qm::splitPageList(qm::joinPageList(book.PageList)) != book.PageList) return false;
     const int last = static_cast<int>(book.PageList.size()) - 1;
     return book.CurrentPage >= 0 && book.CurrentPage <= last && book.UnlockedPage >= 0 && book.UnlockedPage <= last;
 }

@@ -183,6 +183,7 @@ TEST_F(DiaryTest, BadPagesFilesAreSkippedWithALogLine) {
     pages("<page name=\"ok\" cnt=\"1\"><main_image index=\"0\">a0.png</main_image></page>"
           "<page name=\"ok\" cnt=\"1\"/>"
           "<page name=\"bad.name\" cnt=\"1\"/>"
+          "<page name=\"two words\" cnt=\"1\"><main_image index=\"0\">a0.png</main_image></page>"
           "<page name=\"huge\" cnt=\"100000\"/>"
           "<page name=\"out\" cnt=\"1\"><main_image index=\"5\">a0.png</main_image>"
           "<main_image index=\"0\">../../secret.png</main_image></page>");

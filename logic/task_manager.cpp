@@ -218,19 +218,25 @@ bool TaskManager::isOpen(const Task& t) {
 void TaskManager::getNext() {
     Log& log = env_.rules.log;
     if (tasks_.empty()) Load();
-    for (int loop = 1; !tasks_.empty(); ++loop) {
-        log.debug("LOOP CNT = " + std::to_string(loop));
-        const Task task = tasks_.front();
-        const bool open = isOpen(task);
+    std::size_t done = 0;
+    for (; done < tasks_.size(); ++done) {
+        log.debug("LOOP CNT = " + std::to_string(done + 1));
+        const bool open = isOpen(tasks_[done]);
         log.line("############ Set Task >> " + flag(open));
         log.line("");
-        if (open) {
-            DoOnHint(task);
-            return;
-        }
-        tasks_.erase(tasks_.begin());
-        Save();
+        if (open) break;
         log.line("setTask=False");
+    }
+    // The done tasks go in one write: saving after each would write a long
+    // list (a damaged copy) once per task, for minutes. A write cut short
+    // loses nothing, as the same tasks are found done again.
+    if (done > 0) {
+        tasks_.erase(tasks_.begin(), tasks_.begin() + static_cast<std::ptrdiff_t>(done));
+        Save();
+    }
+    if (!tasks_.empty()) {
+        const Task task = tasks_.front();
+        DoOnHint(task);
     }
 }
 

@@ -151,7 +151,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // --- the list --------------------------------------------------------------------
 
-TEST_F(TaskTest, DoneTasksAreRemovedOneByOneAndSavedEachTimeThenTheFirstOpenOneIsHinted) {
+TEST_F(TaskTest, DoneTasksAreRemovedAndSavedInOneWriteThenTheFirstOpenOneIsHinted) {
     taskProgress.so["1000"] = {0, 1};  // the door is open
     taskProgress.so["W2-Lock"] = {0, 1};
     addHotspotsOfH0();
@@ -163,7 +163,7 @@ TEST_F(TaskTest, DoneTasksAreRemovedOneByOneAndSavedEachTimeThenTheFirstOpenOneI
     taskProgress.so["H9-Lock"] = {1, 0};
     EXPECT_TRUE(log.saw("1 elements that are no task skipped"));
     EXPECT_TRUE(manager.ShowHint());
-    EXPECT_EQ(log.count("TaskManager.Save()"), 3u);
+    EXPECT_EQ(log.count("TaskManager.Save()"), 1u);
     EXPECT_EQ(log.count("setTask=False"), 3u);
     ASSERT_EQ(manager.tasks().size(), 1u);
     EXPECT_EQ(notes.texts, (std::vector<std::string>{"The shed"}));

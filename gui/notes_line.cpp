@@ -26,7 +26,12 @@ std::string oneLine(std::string_view raw) {
         const auto u = static_cast<unsigned char>(c);
         out += u < 0x20 || u == 0x7f ? ' ' : c;
     }
-    if (out.size() > kMaxNoteLength) out.resize(kMaxNoteLength);
+    if (out.size() > kMaxNoteLength) {
+        // Cut before the character the limit falls in, never inside it.
+        std::size_t cut = kMaxNoteLength;
+        while (cut > 0 && (static_cast<unsigned char>(out[cut]) & 0xC0) == 0x80) --cut;
+        out.resize(cut);
+    }
     return out;
 }
 } // namespace

@@ -4,13 +4,14 @@
 // driver, and the strip drawn between the requests; a few literal texts
 // (taken from the notes themselves) and a new game's reset follow. A note
 // must give each of its texts once in as many requests, and every text shown
-// must be one line.
+// must be one line of whole characters.
 #include "audio/audio_menager.h"
 #include "fuzz/gui_world.h"
 #include "fuzz/scratch.h"
 #include "gui/notes_line.h"
 #include "platform/audio/recording_driver.h"
 #include "platform/random.h"
+#include "platform/utf8.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -41,7 +42,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     qm::AudioFrame audioFrame;
     int pause = 0;
 
-    auto oneLine = [](const std::string& text) { return text.find_first_of("\r\n") == std::string::npos; };
+    auto oneLine = [](const std::string& text) {
+        if (text.find_first_of("\r\n") != std::string::npos) return false;
+        // Whole characters: no replacement character but those in the text.
+        std::size_t decoded = 0, literal = 0;
+        for (std::size_t i = 0; i < text.size();) decoded += qm::decodeUtf8(text, i) == U'\uFFFD';
+        for (auto at = text.find("\xEF\xBF\xBD"); at != std::string::npos; at = text.find("\xEF\xBF\xBD", at + 1)) ++literal;
+        return decoded == literal;
+    };
     std::vector<std::string> literals;
     for (std::size_t n = 0; n < notes.notes.size() && n < kMaxNotes; ++n) {
         const std::string key = notes.notes[n].code;

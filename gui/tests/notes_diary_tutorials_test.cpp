@@ -66,10 +66,14 @@ TEST_F(NotesTest, BadNotesFilesShowNothingAndSayWhy) {
     notes.Load();  // missing
     notes.showText("A");
     EXPECT_FALSE(notes.showing());
-    notesFile("<A><t>first</t></A><A><t>second</t></A><Empty/><B><t>" + std::string(5000, 'x') + "</t></B>");
-    ASSERT_EQ(notes.notes.size(), 2u) << "the duplicate and the empty note are skipped";
+    std::string cyrillic;  // two bytes a letter, after one of one byte
+    for (int i = 0; i < 2000; ++i) cyrillic += "\u0436";
+    notesFile("<A><t>first</t></A><A><t>second</t></A><Empty/><B><t>" + std::string(5000, 'x') + "</t></B><C><t>a" +
+              cyrillic + "</t></C>");
+    ASSERT_EQ(notes.notes.size(), 3u) << "the duplicate and the empty note are skipped";
     EXPECT_EQ(notes.find("A")->text[0].text, "first");
     EXPECT_LE(notes.find("B")->text[0].text.size(), 300u);
+    EXPECT_EQ(notes.find("C")->text[0].text, "a" + cyrillic.substr(0, 298)) << "cut between letters";
     writeText(root / "localised" / "notes_eng.xml", "<notes><A><t>cut");
     notes.Load();
     EXPECT_TRUE(notes.notes.empty());

@@ -3,12 +3,24 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 
 namespace qm::bench {
 
 namespace {
 
-double timeCalls(const std::function<void()>& f, int calls) {
+double processorMicroseconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e6 + static_cast<double>(t.tv_nsec) / 1e3;
+}
+
+double timeCalls(const std::function<void()>& f, int calls, bool processorTime) {
+    if (processorTime) {
+        const double start = processorMicroseconds();
+        for (int i = 0; i < calls; ++i) f();
+        return (processorMicroseconds() - start) / calls;
+    }
     const auto start = std::chrono::steady_clock::now();
     for (int i = 0; i < calls; ++i) f();
     const auto end = std::chrono::steady_clock::now();
@@ -31,11 +43,11 @@ Result run(const Pair& pair, int samples) {
     pair.base();
     for (int i = 0; i < samples; ++i) {
         if (i % 2 == 0) {
-            ours.push_back(timeCalls(pair.ours, pair.callsPerSample));
-            base.push_back(timeCalls(pair.base, pair.callsPerSample));
+            ours.push_back(timeCalls(pair.ours, pair.callsPerSample, pair.processorTime));
+            base.push_back(timeCalls(pair.base, pair.callsPerSample, pair.processorTime));
         } else {
-            base.push_back(timeCalls(pair.base, pair.callsPerSample));
-            ours.push_back(timeCalls(pair.ours, pair.callsPerSample));
+            base.push_back(timeCalls(pair.base, pair.callsPerSample, pair.processorTime));
+            ours.push_back(timeCalls(pair.ours, pair.callsPerSample, pair.processorTime));
         }
     }
     return {median(std::move(ours)), median(std::move(base))};

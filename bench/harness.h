@@ -15,6 +15,9 @@ struct Pair {
     std::string baseline;  // what it is compared with
     double goal = 0;       // the ratio to stay at or under (0: none)
     int callsPerSample = 1;
+    // Time the process's processor time (every thread of it: a GL driver
+    // rasterises on its own threads) instead of the wall clock.
+    bool processorTime = false;
     std::function<void()> ours;
     std::function<void()> base;
 };

@@ -165,10 +165,10 @@ void Game::loadAssets() {
     assets.font18 = g.loadFont(font, 18);
     assets.font32 = g.loadFont(font, 32);
     if (!assets.font16) sv_.log.line("Error - Can't load font " + font);
-    assets.starImage = g.loadAnimImage("data/gui/star.png", 75, 75, 0, 10);
-    assets.pauseImage = g.loadImage("data/gui/images/pause.png");
-    assets.spriteMarker = g.loadAnimImage("data/images/io.png", 64, 64, 0, 25);
-    assets.hotspotMarker = g.loadAnimImage("data/images/io.png", 64, 64, 0, 25);
+    assets.starImage = PictureOnDemand(g, "data/gui/star.png", 75, 75, 0, 10);
+    assets.pauseImage = PictureOnDemand(g, "data/gui/images/pause.png");
+    assets.spriteMarker = PictureOnDemand(g, "data/images/io.png", 64, 64, 0, 25);
+    assets.hotspotMarker = PictureOnDemand(g, "data/images/io.png", 64, 64, 0, 25);
 }
 
 void Game::runSpeedTest() {
@@ -350,9 +350,9 @@ void Game::drawPausePicture() {
     Graphics& g = sv_.video;
     g.setBlend(BlendMode::Alpha);
     g.setVirtualResolution(1200, 750);
-    if (assets.pauseImage) {
+    if (const ImageRef& pause = assets.pauseImage.get()) {
         g.setAlpha(0.8f);
-        g.drawImageRect(*assets.pauseImage, 0, 0, 1200, 750, 0);
+        g.drawImageRect(*pause, 0, 0, 1200, 750, 0);
     }
     g.setAlpha(1.0f);
 }

@@ -18,6 +18,7 @@
 #include "core/game_clock.h"
 #include "app/world.h"
 #include "platform/graphics.h"
+#include "platform/picture_on_demand.h"
 #include "save/game_state_reset.h"
 #include "save/player_manager.h"
 #include "save/var_stack.h"
@@ -85,10 +86,11 @@ private:
 // Pictures and fonts loaded at start-up and shared by the drawing code.
 struct GameAssets {
     FontRef font16, font20, font24, font26, font18, font32;
-    ImageRef starImage;
-    ImageRef pauseImage;
-    ImageRef spriteMarker;   // the sparkle strip drawn by sprites
-    ImageRef hotspotMarker;  // the same strip, loaded again for the hotspots
+    // Loaded when first drawn.
+    PictureOnDemand starImage;
+    PictureOnDemand pauseImage;
+    PictureOnDemand spriteMarker;   // the sparkle strip drawn by sprites
+    PictureOnDemand hotspotMarker;  // the same strip, loaded again for the hotspots
 };
 
 class Game {

@@ -140,8 +140,8 @@ struct WorldServices {
     AudioMenager& audio;
     GameControls& controls;
     std::filesystem::path gameDir;
-    ImageRef spriteMarker;   // the sparkle strips of sprites and of hotspots
-    ImageRef hotspotMarker;
+    PictureOnDemand spriteMarker;  // the sparkle strips of sprites and of hotspots
+    PictureOnDemand hotspotMarker;
 };
 
 class GameWorld {

@@ -22,7 +22,7 @@ LevelContext::LevelContext(const VideoMaker& makeVideo, const std::filesystem::p
     video->setVirtualResolution(kFrameWidth, kFrameHeight);
     events = std::make_unique<EventManager>(clock, log, lists.eventObjects);
     env = std::make_unique<SceneServices>(
-        SceneServices{*video, log, clock, random, frame, options, *events, progress, lists, gameDir, nullptr, {}, nullptr});
+        SceneServices{*video, log, clock, random, frame, options, *events, progress, lists, gameDir, nullptr, {}, {}});
     levels = std::make_unique<LevelData>(*env, vars);
 }
 

@@ -226,11 +226,14 @@ TEST_F(GameLoop, SpritesAndHotspotsEachDrawTheirOwnMarkerStrip) {
     game = std::make_unique<Game>(PlatformServices{*video, input, clock, random, log, audio});
     game->profileFolder = dir / "profiles";
     game->Initialize();
-    ASSERT_TRUE(game->assets.spriteMarker);
-    ASSERT_TRUE(game->assets.hotspotMarker);
-    EXPECT_NE(game->assets.spriteMarker, game->assets.hotspotMarker);
-    EXPECT_EQ(game->world->env.spriteMarker, game->assets.spriteMarker);
-    EXPECT_EQ(game->world->hotspotEnv.hotspotMarker, game->assets.hotspotMarker);
+    // Loaded on their first use (start-up decodes only what the menu shows).
+    EXPECT_FALSE(game->assets.spriteMarker.loaded());
+    EXPECT_FALSE(game->assets.hotspotMarker.loaded());
+    ASSERT_TRUE(game->world->env.spriteMarker.get());
+    ASSERT_TRUE(game->world->hotspotEnv.hotspotMarker.get());
+    EXPECT_NE(game->assets.spriteMarker.get(), game->assets.hotspotMarker.get());
+    EXPECT_EQ(game->world->env.spriteMarker.get(), game->assets.spriteMarker.get());
+    EXPECT_EQ(game->world->hotspotEnv.hotspotMarker.get(), game->assets.hotspotMarker.get());
 }
 
 TEST_F(GameLoop, QuitSavesTheProgressAndTheScene) {

@@ -35,7 +35,7 @@ TEST(PictureOnDemand, DecodedOnFirstUseOnceForAllCopies) {
     EXPECT_EQ(image->frames, 2);
     EXPECT_EQ(image->frameX(0), 10);
     // A whole picture when no cell size is given.
-    const ImageRef& whole = PictureOnDemand(g, (dir / "strip.png").string()).get();
+    const ImageRef whole = PictureOnDemand(g, (dir / "strip.png").string()).get();
     ASSERT_TRUE(whole);
     EXPECT_EQ(whole->cellWidth, 40);
 }

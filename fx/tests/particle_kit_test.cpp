@@ -194,6 +194,62 @@ TEST_F(KitFixture, DrawingInterpolatesBetweenStepsInOneBatchPerLayer) {
     }
 }
 
+// Two steady effects emitting in turn leave their particles interleaved in
+// the arrays; each layer's batch gets exactly its own particles, with its
+// emitter's colour and size and its effect's alpha as it is at this draw.
+TEST_F(KitFixture, InterleavedEffectsDrawWithTheirOwnLookAndCurrentAlpha) {
+    TempDir dir;
+    writeStrip(dir / "p.png");
+    lib.Parse("effect Red\n emitter\n  image p.png 4 4\n  rate 30\n  life 100000\n  size 4\n  colour 255 0 0\n end\nend\n"
+              "effect Blue\n emitter\n  image p.png 4 4\n  rate 30\n  life 100000\n  size 8\n  colour 0 0 255\n"
+              "  blend add\n end\nend\n",
+              "t.eff", log);
+    RecordingGraphics g;
+    lib.LoadImages(g, dir.path());
+    tlParticleManager pm(100, random);
+    auto red = tlParticleManager::CopyEffect(lib.GetEffect("Red"));
+    auto blue = tlParticleManager::CopyEffect(lib.GetEffect("Blue"));
+    pm.AddEffect(red);
+    pm.AddEffect(blue);
+    for (int i = 0; i < 6; ++i) pm.Update();  // one particle of each per step
+    ASSERT_EQ(red->liveParticles(), 6);
+    ASSERT_EQ(blue->liveParticles(), 6);
+
+    struct Look {
+        float w;
+        std::uint8_t r, b;
+        BlendMode blend;
+    };
+    auto drawnAlphas = [&](float redAlpha) {
+        red->SetEffectAlpha(redAlpha);
+        g.calls.clear();
+        pm.DrawParticles(g, 0.0f);
+        const auto batches = g.callsOf(DrawCall::Kind::Batch);
+        EXPECT_EQ(batches.size(), 2u);
+        const Look looks[] = {{4, 255, 0, BlendMode::Alpha}, {8, 0, 255, BlendMode::Light}};
+        std::vector<int> alphas;
+        for (std::size_t l = 0; l < std::min<std::size_t>(batches.size(), 2); ++l) {
+            EXPECT_EQ(batches[l].quads.size(), 6u);
+            EXPECT_EQ(batches[l].blend, looks[l].blend);
+            for (const BatchQuad& q : batches[l].quads) {
+                EXPECT_FLOAT_EQ(q.w, looks[l].w);
+                EXPECT_EQ(q.r, looks[l].r);
+                EXPECT_EQ(q.b, looks[l].b);
+                EXPECT_EQ(q.a, batches[l].quads.front().a);
+            }
+            alphas.push_back(batches[l].quads.front().a);
+        }
+        return alphas;
+    };
+    EXPECT_EQ(drawnAlphas(1.0f), (std::vector<int>{255, 255}));
+    const auto half = drawnAlphas(0.5f);
+    ASSERT_EQ(half.size(), 2u);
+    EXPECT_NEAR(half[0], 128, 1);
+    EXPECT_EQ(half[1], 255);
+    EXPECT_EQ(drawnAlphas(1.0f), (std::vector<int>{255, 255}));  // and back again
+    EXPECT_EQ(drawnAlphas(std::nanf("")), (std::vector<int>{0, 255}));  // a broken alpha shows nothing
+}
+
 TEST_F(KitFixture, TweenerStepsAtThirtyPerSecondAndCapsAStall) {
     VirtualClock clock(1000);
     tTweener t(clock, 30);

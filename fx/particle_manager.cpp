@@ -63,23 +63,27 @@ struct DrawInputs {
 // particles.
 struct LayerLook {
     const ParticleDrawRow* rows;
-    float sizeX, sizeY, fps;
+    float sizeX, sizeY, fps, rotation;
     int frameCount, firstFrame;
 };
 
 // How an emitter's particles are turned: along their motion, by their spin,
-// or not at all (no spin given: each keeps the rotation it was born with).
-enum class Turn { AlongMotion, Spinning, Still };
+// not at all (no spin: each keeps the rotation it was born with), or all
+// alike (no spin and no random rotation: the emitter's rotation).
+enum class Turn { AlongMotion, Spinning, Still, Fixed };
 
 Turn turnOf(const EmitterDef& d) {
     if (d.alignToMotion) return Turn::AlongMotion;
-    return d.spin != 0 || d.spinRandom != 0 ? Turn::Spinning : Turn::Still;
+    if (d.spin != 0 || d.spinRandom != 0) return Turn::Spinning;
+    return d.rotationRandom != 0 ? Turn::Still : Turn::Fixed;
 }
 
 // The quads of the run of particles from `from` on that belong to `layer`,
 // written in order from `out`; answers where the run ends. The emitter's
-// options are template arguments, so the loop carries no tests of them.
-template <Turn kTurn, bool kAnimate>
+// options are template arguments, so the loop carries no tests of them and
+// reads no array it does not need (kOwnFrame: each particle has its own
+// starting frame).
+template <Turn kTurn, bool kAnimate, bool kOwnFrame>
 int fillRun(const DrawInputs& in, const LayerLook& look, std::uint16_t layer, int from, BatchQuad* out) {
     const float tween = in.tween, notShown = in.notShown, turnBack = in.turnBack;
     const float originX = in.originX, originY = in.originY, zoom = in.zoom, cx = in.cx, cy = in.cy;
@@ -106,10 +110,12 @@ int fillRun(const DrawInputs& in, const LayerLook& look, std::uint16_t layer, in
         } else if constexpr (kTurn == Turn::Spinning) {
             // The turn of the last step, taken back by the part not yet shown.
             q.rotation = rots[i] - spins[i] * turnBack * notShown;
-        } else {
+        } else if constexpr (kTurn == Turn::Still) {
             q.rotation = rots[i];
+        } else {
+            q.rotation = look.rotation;
         }
-        int frame = frames[i];
+        int frame = kOwnFrame ? frames[i] : 0;
         if constexpr (kAnimate) frame = (frame + static_cast<int>(ages[i] * look.fps)) % look.frameCount;
         q.frame = look.firstFrame + frame;
         q.r = row.r;
@@ -119,6 +125,25 @@ int fillRun(const DrawInputs& in, const LayerLook& look, std::uint16_t layer, in
         *out = q;
     }
     return i;
+}
+
+using FillRun = int (*)(const DrawInputs&, const LayerLook&, std::uint16_t, int, BatchQuad*);
+
+template <Turn kTurn> FillRun fillRunFor(bool animate, bool ownFrame) {
+    if (animate) return ownFrame ? fillRun<kTurn, true, true> : fillRun<kTurn, true, false>;
+    return ownFrame ? fillRun<kTurn, false, true> : fillRun<kTurn, false, false>;
+}
+
+// The run filler for an emitter's options.
+FillRun fillRunFor(const EmitterDef& d) {
+    const bool animate = d.animateFps > 0, ownFrame = d.randomFrame;
+    switch (turnOf(d)) {
+    case Turn::AlongMotion: return fillRunFor<Turn::AlongMotion>(animate, ownFrame);
+    case Turn::Spinning: return fillRunFor<Turn::Spinning>(animate, ownFrame);
+    case Turn::Still: return fillRunFor<Turn::Still>(animate, ownFrame);
+    case Turn::Fixed: break;
+    }
+    return fillRunFor<Turn::Fixed>(animate, ownFrame);
 }
 
 } // namespace
@@ -340,25 +365,9 @@ void tlParticleManager::DrawParticles(Graphics& g, float tween) {
         const std::uint16_t l = layer_[static_cast<std::size_t>(from)];
         const Layer& layer = layers_[l];
         const EmitterDef& d = *layer.emitter;
-        const LayerLook look{layer.rows.data(), layer.effect->sizeX_, layer.effect->sizeY_, d.animateFps, d.frameCount,
-                             d.firstFrame};
-        BatchQuad* out = &quads_[static_cast<std::size_t>(layerFill_[l])];
-        const bool animate = d.animateFps > 0;
-        int to = from;
-        switch (turnOf(d)) {
-        case Turn::AlongMotion:
-            to = animate ? fillRun<Turn::AlongMotion, true>(in, look, l, from, out)
-                         : fillRun<Turn::AlongMotion, false>(in, look, l, from, out);
-            break;
-        case Turn::Spinning:
-            to = animate ? fillRun<Turn::Spinning, true>(in, look, l, from, out)
-                         : fillRun<Turn::Spinning, false>(in, look, l, from, out);
-            break;
-        case Turn::Still:
-            to = animate ? fillRun<Turn::Still, true>(in, look, l, from, out)
-                         : fillRun<Turn::Still, false>(in, look, l, from, out);
-            break;
-        }
+        const LayerLook look{layer.rows.data(), layer.effect->sizeX_, layer.effect->sizeY_, d.animateFps, d.rotation,
+                             d.frameCount, d.firstFrame};
+        const int to = fillRunFor(d)(in, look, l, from, &quads_[static_cast<std::size_t>(layerFill_[l])]);
         layerFill_[l] += to - from;
         from = to;
     }

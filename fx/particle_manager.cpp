@@ -33,6 +33,7 @@ bool varies(const EmitterDef& d) {
     return d.jitter > 0 || !flat(d.curve(Attribute::Velocity)) || !flat(d.curve(Attribute::Weight)) ||
            !flat(d.curve(Attribute::Spin));
 }
+
 // One step of motion over the first n particles: one straight pass over
 // arrays that do not overlap (__restrict says so), which the optimiser turns
 // into a loop moving several particles at once.

@@ -42,7 +42,7 @@ int main(int argc, char** argv) {
     // loaded level, a window) does not weigh on the next group's figures.
     using MakePairs = std::vector<Pair> (*)(const BenchContext&);
     std::printf("%d samples per side, taken alternately; times are medians per call\n", samples);
-    for (MakePairs make : {&savePairs, &hitTestPairs, &scenePairs, &windowPairs})
+    for (MakePairs make : {&savePairs, &hitTestPairs, &scenePairs, &particlePairs, &windowPairs})
         for (const Pair& pair : make(context))
             if (filter.empty() || pair.name.find(filter) != std::string::npos) print(pair, run(pair, samples));
     std::filesystem::remove_all(context.scratch, ec);

@@ -4,10 +4,10 @@
 // a minimal SDL loop polling the events and drawing the same textures at the
 // same places in the same window with the same renderer. Processor time of
 // the whole process, as a GL driver rasterises on its own threads.
-// Needs a display: scripts/bench starts a virtual X server when none is set
-// (without one SDL may fall back to an off-screen driver: the pair's name
-// says which video driver and renderer it measured).
+// Needs a display: scripts/bench starts a virtual X server when none is set;
+// the pair's name says which video driver and renderer it measured.
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 
 #include "pairs.h"
@@ -37,6 +37,11 @@ struct WindowFrames {
 std::vector<Pair> windowPairs(const BenchContext& context) {
     const std::string level = kBusiestLevel;
     if (!std::filesystem::is_regular_file(context.gameDir / "data" / "levels" / (level + ".mfl"))) return {};
+    // Without a display SDL may pick an off-screen driver: no window to measure.
+    if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) {
+        std::printf("(no display: the window frame loop pair is skipped)\n");
+        return {};
+    }
     auto frames = std::make_shared<WindowFrames>();
     frames->ctx = std::make_shared<LevelContext>([](Log& log) { return createSdlVideo(log); }, context.gameDir);
     SDL_Window* window = frames->ctx->usable() ? backendWindow() : nullptr;

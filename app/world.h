@@ -50,8 +50,8 @@
 namespace qm {
 
 class AudioMenager;
-class GameStateReset;
 class Clock;
+class GameStateReset;
 class InputState;
 class Log;
 class PlayerManager;

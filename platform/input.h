@@ -28,19 +28,6 @@ std::string_view keyName(Key key);
 
 enum class MouseButton : std::uint8_t { Left = 0, Right = 1, Middle = 2 };
 
-class InputState;
-
-// A text field that can hold the keyboard (the profile name). The input poll
-// asks it every frame and, while it is typing, hands it the frame's keys.
-// Backspace and Enter arrive already read: reading a hit clears it, and the
-// poll has other readers for both.
-class TextEntry {
-public:
-    virtual ~TextEntry() = default;
-    virtual bool typing() const = 0;
-    virtual void typeFrame(InputState& input, bool backspaceHit, bool enterHit) = 0;
-};
-
 class InputState {
 public:
     // --- pushed in ---
@@ -74,6 +61,17 @@ private:
     std::array<Button, 3> buttons_{};
     std::array<Button, static_cast<std::size_t>(Key::Count)> keys_{};
     std::deque<char32_t> chars_;
+};
+
+// A text field that can hold the keyboard (the profile name). The input poll
+// asks it every frame and, while it is typing, hands it the frame's keys.
+// Backspace and Enter arrive already read: reading a hit clears it, and the
+// poll has other readers for both.
+class TextEntry {
+public:
+    virtual ~TextEntry() = default;
+    virtual bool typing() const = 0;
+    virtual void typeFrame(InputState& input, bool backspaceHit, bool enterHit) = 0;
 };
 
 } // namespace qm

@@ -39,7 +39,7 @@ int main(int argc, char** argv) {
 
     // Each source file adds its pairs here.
     std::vector<Pair> pairs;
-    for (auto&& list : {savePairs(context), hitTestPairs(context), scenePairs(context)})
+    for (auto&& list : {savePairs(context), hitTestPairs(context), scenePairs(context), particlePairs(context)})
         for (auto& pair : list) pairs.push_back(pair);
 
     std::printf("%d samples per side, taken alternately; times are medians per call\n", samples);

@@ -8,11 +8,21 @@ namespace qm::bench {
 
 namespace {
 
-double timeCalls(const std::function<void()>& f, int calls) {
-    const auto start = std::chrono::steady_clock::now();
-    for (int i = 0; i < calls; ++i) f();
-    const auto end = std::chrono::steady_clock::now();
-    return std::chrono::duration<double, std::micro>(end - start).count() / calls;
+double timeCalls(const std::function<void()>& f, int calls, const std::function<void()>& untimed) {
+    using Clock = std::chrono::steady_clock;
+    if (!untimed) {
+        const auto start = Clock::now();
+        for (int i = 0; i < calls; ++i) f();
+        return std::chrono::duration<double, std::micro>(Clock::now() - start).count() / calls;
+    }
+    Clock::duration total{};
+    for (int i = 0; i < calls; ++i) {
+        untimed();
+        const auto start = Clock::now();
+        f();
+        total += Clock::now() - start;
+    }
+    return std::chrono::duration<double, std::micro>(total).count() / calls;
 }
 
 double median(std::vector<double> values) {
@@ -27,15 +37,17 @@ double median(std::vector<double> values) {
 Result run(const Pair& pair, int samples) {
     std::vector<double> ours, base;
     // One untimed round warms caches and lazily built state on both sides.
+    if (pair.untimed) pair.untimed();
     pair.ours();
+    if (pair.untimed) pair.untimed();
     pair.base();
     for (int i = 0; i < samples; ++i) {
         if (i % 2 == 0) {
-            ours.push_back(timeCalls(pair.ours, pair.callsPerSample));
-            base.push_back(timeCalls(pair.base, pair.callsPerSample));
+            ours.push_back(timeCalls(pair.ours, pair.callsPerSample, pair.untimed));
+            base.push_back(timeCalls(pair.base, pair.callsPerSample, pair.untimed));
         } else {
-            base.push_back(timeCalls(pair.base, pair.callsPerSample));
-            ours.push_back(timeCalls(pair.ours, pair.callsPerSample));
+            base.push_back(timeCalls(pair.base, pair.callsPerSample, pair.untimed));
+            ours.push_back(timeCalls(pair.ours, pair.callsPerSample, pair.untimed));
         }
     }
     return {median(std::move(ours)), median(std::move(base))};

@@ -17,6 +17,9 @@ struct Pair {
     int callsPerSample = 1;
     std::function<void()> ours;
     std::function<void()> base;
+    // Run before each timed call on either side, outside the time (for
+    // example clearing the output a draw goes into); none by default.
+    std::function<void()> untimed;
 };
 
 struct Result {
@@ -25,7 +28,8 @@ struct Result {
 };
 
 // Runs `samples` rounds; in each the two sides take turns (which goes first
-// alternates), each timing callsPerSample calls.
+// alternates), each timing callsPerSample calls (each after the pair's
+// untimed call, when it has one).
 Result run(const Pair& pair, int samples);
 
 // Prints one table row: name, medians, ratio, goal and whether it is met.

@@ -30,6 +30,7 @@ class Clock;
 class InputState;
 class Log;
 class Random;
+class TextEntry;
 class VideoBackend;
 
 struct PlatformServices {
@@ -182,6 +183,8 @@ private:
     bool firstGameFrame_ = true;
     bool prevMouseDown_ = false;
     std::int64_t nextFrameAt_ = 0;
+    // Where typed keys go while a name is typed on the profiles screen.
+    std::unique_ptr<TextEntry> nameEntry_;
     std::vector<std::string> scriptShots_;
 };
 

@@ -2,15 +2,11 @@
 
 #include <algorithm>
 
-#include "catalogue/glass_pipes.h"
-#include "catalogue/morphing.h"
 #include "core/debug_overlay.h"
 #include "core/debug_settings.h"
 #include "core/intro.h"
 #include "base/log.h"
 #include "gui/inventory.h"
-#include "gui/modal_screens.h"
-#include "logic/level_hooks.h"
 #include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/input.h"
@@ -27,12 +23,7 @@ SavedOptions GameSaveLink::liveOptions() const {
     o.EnvironmentVol = game_.audio.environmentChannel.vol;
     game_.gameTime.Update();
     o.Timer = game_.gameTime.timer;
-    if (const GameWorld* w = game_.world.get()) {
-        o.CurrentPage = w->diary.CurrentPage;
-        o.UnlockedPage = w->diary.UnlockedPage;
-        o.CurrentPoemPage = w->diary.CurrentPoemPage;
-        o.PageList = w->diary.PageList;
-    }
+    if (game_.world) game_.world->writeDiaryPages(o);
     return o;
 }
 
@@ -42,15 +33,7 @@ void GameSaveLink::applyOptions(const SavedOptions& loaded) {
     if (loaded.EnvironmentVol) game_.audio.environmentChannel.vol = *loaded.EnvironmentVol;
     if (loaded.Timer && !game_.gameTime.loadTime(*loaded.Timer))
         game_.services().log.line("Save: played time " + std::to_string(*loaded.Timer) + " s out of range, clamped");
-    if (GameWorld* w = game_.world.get()) {
-        DiaryBook& d = w->diary;
-        if (loaded.PageList && !loaded.PageList->empty()) d.PageList = *loaded.PageList;
-        const int last = static_cast<int>(d.PageList.size()) - 1;
-        if (loaded.CurrentPage) d.CurrentPage = std::clamp(*loaded.CurrentPage, 0, last);
-        if (loaded.UnlockedPage) d.UnlockedPage = std::clamp(*loaded.UnlockedPage, 0, last);
-        if (loaded.CurrentPoemPage) d.CurrentPoemPage = std::max(0, *loaded.CurrentPoemPage);
-        d.pageImage.reset();
-    }
+    if (game_.world) game_.world->readDiaryPages(loaded);
     if (loaded.FullScreen) {
         // Before the window opens the choice just takes effect at opening.
         if (game_.world && game_.world->sceneShown()) game_.display.SetFullScreen(*loaded.FullScreen);
@@ -60,7 +43,7 @@ void GameSaveLink::applyOptions(const SavedOptions& loaded) {
 
 void GameSaveLink::profileLoaded() {
     game_.InitMorphingCounter();
-    if (game_.world) game_.world->taskManager.Load();
+    if (game_.world) game_.world->loadTasks();
     // A profile with its mode chosen plays by that mode's rules.
     if (game_.options.gameMode != NO_MODE) game_.SetGameMode(game_.options.gameMode, true);
 }
@@ -109,23 +92,21 @@ void GameControlsImpl::hideMorphDialog() {
     if (game_.world) game_.world->hideMorphDialog();
 }
 void GameControlsImpl::openModeSelection() {
-    GameWorld* w = game_.world.get();
-    if (!w) return;
+    if (!game_.world) return;
     game_.services().log.console("Mode selection");
-    ModeSelect screen(w->guiCtx, std::filesystem::current_path(), [this](std::int16_t mode) {
+    game_.world->runModeSelection([this](std::int16_t mode) {
         game_.SetGameMode(mode);
         if (game_.playerManager) game_.playerManager->SaveData();
     });
-    game_.RunModal(screen);
 }
 void GameControlsImpl::setGuiText(const std::string& object, const std::string& text) {
-    if (game_.world && game_.world->menus) game_.world->menus->setGuiText(object, text);
+    if (game_.world) game_.world->setGuiText(object, text);
 }
 std::string GameControlsImpl::currentProfileName() {
     return game_.playerManager ? game_.playerManager->profiles.curPlayer : std::string();
 }
 void GameControlsImpl::StartFluid(int colour) {
-    if (game_.world) GlassClass::StartFluid(game_.world->behaviourCtx, colour);
+    if (game_.world) game_.world->startFluid(colour);
 }
 void GameControlsImpl::requestScreenshot() {
     if (game_.world) game_.world->requestScreenshot();
@@ -165,10 +146,10 @@ void Game::loadAssets() {
     assets.font18 = g.loadFont(font, 18);
     assets.font32 = g.loadFont(font, 32);
     if (!assets.font16) sv_.log.line("Error - Can't load font " + font);
-    assets.starImage = g.loadAnimImage("data/gui/star.png", 75, 75, 0, 10);
-    assets.pauseImage = g.loadImage("data/gui/images/pause.png");
-    assets.spriteMarker = g.loadAnimImage("data/images/io.png", 64, 64, 0, 25);
-    assets.hotspotMarker = g.loadAnimImage("data/images/io.png", 64, 64, 0, 25);
+    assets.starImage = PictureOnDemand(g, "data/gui/star.png", 75, 75, 0, 10);
+    assets.pauseImage = PictureOnDemand(g, "data/gui/images/pause.png");
+    assets.spriteMarker = PictureOnDemand(g, "data/images/io.png", 64, 64, 0, 25);
+    assets.hotspotMarker = PictureOnDemand(g, "data/images/io.png", 64, 64, 0, 25);
 }
 
 void Game::runSpeedTest() {
@@ -205,8 +186,9 @@ void Game::Initialize() {
     audio.setNoSoundDevice(noSoundDevice != 0);
 
     playerManager = std::make_unique<PlayerManager>(PlayerManagerContext{
-        profileFolder, sv_.gameDir, vars, frame, options, stateReset, saveLink, sv_.log, sv_.clock});
+        profileFolder, sv_.gameDir, vars, options, stateReset, saveLink, sv_.log, sv_.clock});
     playerManager->LoadProfiles();
+    nameEntry_ = std::make_unique<ProfileNameEntry>(*playerManager);
 
     if (forceWindowed) options.fullscreen = 0;
     sv_.log.line("FULLSCREEN = " + std::to_string(options.fullscreen));
@@ -226,33 +208,20 @@ void Game::Initialize() {
     if (!runIntro()) return;  // closed during the intro: the caller quits
     world = std::make_unique<GameWorld>(WorldServices{sv_.video, sv_.input, sv_.clock, sv_.random, sv_.log, frame,
                                                       options, vars, audio, controls, sv_.gameDir,
-                                                      assets.spriteMarker, assets.hotspotMarker});
+                                                      assets.spriteMarker, assets.hotspotMarker,
+                                                      GuiFonts{assets.font18, assets.font26, assets.font24, assets.font20}});
     world->setPlayerManager(playerManager.get());
-    world->taskManager.Load();
-    world->guiCtx.fonts = GuiFonts{assets.font18, assets.font26, assets.font24, assets.font20};
-    world->guiHandlers.setFullScreen = [this](int on) {
-        display.SetFullScreen(on);
-        sv_.video.setVirtualResolution(display.virtualWidth, display.virtualHeight);
-    };
+    world->loadTasks();
+    world->connectGame(WorldHooks{[this](ModalScreen& screen) { RunModal(screen); },
+                                  [this](int on) {
+                                      display.SetFullScreen(on);
+                                      sv_.video.setVirtualResolution(display.virtualWidth, display.virtualHeight);
+                                  },
+                                  [this] { updateAudio(); }, [this] { gameTime.LevelPenalty(); },
+                                  [this] { return gameTime.Update(); }, [this] { gameTime.SkipPenalty(); }});
     world->LoadGui();
     saveLink.inventoryBarReady();
-    world->runModal = [this](ModalScreen& screen) { RunModal(screen); };
-    world->behaviourCtx.host.OpenStrategyGuide = [this] {
-        StrategyGuide guide(world->guiCtx, std::filesystem::current_path(), world->guidePage);
-        RunModal(guide);
-    };
-    // The diary, the notes and the tutorials start over with a new game.
-    stateReset.add([this] { world->diary.Reset(); });
-    stateReset.add([this] { world->notes.Reset(); });
-    stateReset.add([this] { world->tutorials.Reset(); });
-    world->pass.hooks.UpdateAudio = [this] { updateAudio(); };
-    world->levels.hooks.LevelPenalty = [this] { gameTime.LevelPenalty(); };
-    world->levels.hooks.PlayedTime = [this] { return gameTime.Update(); };
-    stateReset.add([this] { world->events.ResetGameState(); });
-    stateReset.add([this] { ResetInteractionState(world->state); });
-    // Puzzle and morph state of the behaviours starts over with a new game.
-    stateReset.add([this] { world->puzzleStates.ResetGameState(); });
-    world->behaviourCtx.host.SkipPenalty = [this] { gameTime.SkipPenalty(); };
+    world->addGameStateResets(stateReset);
     audio.LoadSounds();
     InitMorphingCounter();
     sv_.log.line("Starting MainLoop!");
@@ -290,15 +259,13 @@ void Game::LoopPass() {
     if (introRunning == 0 && pauseState < 2) {
         if (firstGameFrame_) {
             firstGameFrame_ = false;
-            world->events.AddEvent(LOAD_WINDOW_EVENT, "LOAD:meni", 0);
+            world->postEvent(LOAD_WINDOW_EVENT, "LOAD:meni");
         }
         v.setClsColour(0, 0, 15);
         v.cls();
         PollInput();
         UpdateGame();
-        world->events.Update();
-        world->StepParticles();
-        if (world->levels.fadeActive) world->levels.UpdateSceneFade(world->lists.curScene.nLevel);
+        world->EndFrame();
         if (frame.debug.DebugMode) drawDebugOverlay();
         presentFrame();
     } else if (pauseState == 2) {
@@ -350,9 +317,9 @@ void Game::drawPausePicture() {
     Graphics& g = sv_.video;
     g.setBlend(BlendMode::Alpha);
     g.setVirtualResolution(1200, 750);
-    if (assets.pauseImage) {
+    if (const ImageRef& pause = assets.pauseImage.get()) {
         g.setAlpha(0.8f);
-        g.drawImageRect(*assets.pauseImage, 0, 0, 1200, 750, 0);
+        g.drawImageRect(*pause, 0, 0, 1200, 750, 0);
     }
     g.setAlpha(1.0f);
 }
@@ -366,13 +333,10 @@ void Game::drawDebugOverlay() {
     values.desktopWidth = desk.width, values.desktopHeight = desk.height;
     values.backBufferWidth = bb.width, values.backBufferHeight = bb.height;
     values.globalAlpha = frame.globalAlpha;
-    values.toStartGame = world ? world->levels.toStartGame : 0;
+    values.toStartGame = world ? world->toStartGame() : 0;
     values.virtualWidth = display.virtualWidth, values.virtualHeight = display.virtualHeight;
     std::vector<DebugSpriteRow> rows;
-    if (frame.debug.ShowNames == 1) {
-        for (const auto& s : world->lists.sceneObjects)
-            rows.push_back({s->imageMap.name, s->enabled, s->visible, s->image != nullptr});
-    }
+    if (frame.debug.ShowNames == 1) rows = world->debugSpriteRows();
     DrawDebugOverlay(sv_.video, assets.font16, values, frame.debug.ShowNames, rows);
 }
 
@@ -411,7 +375,7 @@ void Game::PollInput() {
         display.ToggleFullScreen();
         sv_.video.setVirtualResolution(display.virtualWidth, display.virtualHeight);
     }
-    if (frame.nameEntryActive && playerManager) TypeProfileName(*playerManager, in, enterHit);
+    if (nameEntry_ && nameEntry_->typing()) nameEntry_->typeFrame(in, frame.backspaceHit != 0, enterHit);
 }
 
 void Game::UpdateGame() {
@@ -455,7 +419,7 @@ void Game::RunModal(ModalScreen& screen) {
         const bool hit = in.mouseHit(MouseButton::Left) > 0;
         prevMouseDown_ = in.mouseDown(MouseButton::Left);
         const bool running = screen.Frame(frame.mouseX, frame.mouseY, hit);
-        if (world && world->pass.hooks.DrawCursor) world->pass.hooks.DrawCursor();
+        if (world) world->DrawCursor();
         presentFrame();
         pace();
         if (!running) return;

@@ -18,6 +18,7 @@
 #include "core/game_clock.h"
 #include "app/world.h"
 #include "platform/graphics.h"
+#include "platform/picture_on_demand.h"
 #include "save/game_state_reset.h"
 #include "save/player_manager.h"
 #include "save/var_stack.h"
@@ -29,6 +30,7 @@ class Clock;
 class InputState;
 class Log;
 class Random;
+class TextEntry;
 class VideoBackend;
 
 struct PlatformServices {
@@ -85,10 +87,11 @@ private:
 // Pictures and fonts loaded at start-up and shared by the drawing code.
 struct GameAssets {
     FontRef font16, font20, font24, font26, font18, font32;
-    ImageRef starImage;
-    ImageRef pauseImage;
-    ImageRef spriteMarker;   // the sparkle strip drawn by sprites
-    ImageRef hotspotMarker;  // the same strip, loaded again for the hotspots
+    // Loaded when first drawn.
+    PictureOnDemand starImage;
+    PictureOnDemand pauseImage;
+    PictureOnDemand spriteMarker;   // the sparkle strip drawn by sprites
+    PictureOnDemand hotspotMarker;  // the same strip, loaded again for the hotspots
 };
 
 class Game {
@@ -180,6 +183,8 @@ private:
     bool firstGameFrame_ = true;
     bool prevMouseDown_ = false;
     std::int64_t nextFrameAt_ = 0;
+    // Where typed keys go while a name is typed on the profiles screen.
+    std::unique_ptr<TextEntry> nameEntry_;
     std::vector<std::string> scriptShots_;
 };
 

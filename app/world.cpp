@@ -1,15 +1,20 @@
 #include "app/world.h"
 
+#include <algorithm>
+
 #include "audio/audio_menager.h"
 #include "base/frame_state.h"
 #include "base/player_options.h"
 #include "gui/inventory.h"
 #include "gui/widgets.h"
+#include "catalogue/glass_pipes.h"
 #include "catalogue/morphing.h"
 #include "logic/level_hooks.h"
 #include "logic/named_commands.h"
 #include "platform/video.h"
+#include "save/game_state_reset.h"
 #include "save/player_manager.h"
+#include "save/save_file.h"
 #include "save/var_stack.h"
 
 namespace qm {
@@ -164,6 +169,10 @@ GameWorld::GameWorld(const WorldServices& services)
     behaviourCtx.font20 = sv.video.loadFont((sv.gameDir / "data/fonts/times.ttf").string(), 20);
     behaviourCtx.host.SetCursorState = [this](int s) { cursor.setState(s); };
     behaviourCtx.host.CursorState = [this] { return static_cast<int>(cursor.state); };
+    behaviourCtx.host.OpenStrategyGuide = [this] {
+        StrategyGuide guide(guiCtx, std::filesystem::current_path(), guidePage);
+        if (runModal_) runModal_(guide);
+    };
     behaviours.report = [this](const std::string& line) { sv.log.line(line); };
     RegisterCatalogue(catalogue);
     RegisterAmbientBehaviours(behaviours, ambient);
@@ -245,6 +254,7 @@ GameWorld::GameWorld(const WorldServices& services)
     events.hooks.tutorials = &tutorials;
 
     // The GUI.
+    guiCtx.fonts = sv.guiFonts;
     guiCtx.sound = &sound;
     guiCtx.handlers = &guiHandlers;
     guiCtx.hudVisible = &state.hudVisible;
@@ -271,10 +281,25 @@ GameWorld::GameWorld(const WorldServices& services)
                                     &sv.input);
     };
     pass.hooks.RenderParticles = [this] { effects.RenderParticles(sv.video); };
-    pass.hooks.DrawCursor = [this] {
-        const bool systemPointer = DrawCursor(cursor, cursor2, holder, sv.video, cursorImages);
-        sv.video.showPointer(systemPointer);
-    };
+    pass.hooks.DrawCursor = [this] { DrawCursor(); };
+}
+
+void GameWorld::connectGame(WorldHooks hooks) {
+    runModal_ = std::move(hooks.runModal);
+    guiHandlers.setFullScreen = std::move(hooks.setFullScreen);
+    pass.hooks.UpdateAudio = std::move(hooks.updateAudio);
+    levels.hooks.LevelPenalty = std::move(hooks.levelPenalty);
+    levels.hooks.PlayedTime = std::move(hooks.playedTime);
+    behaviourCtx.host.SkipPenalty = std::move(hooks.skipPenalty);
+}
+
+void GameWorld::addGameStateResets(GameStateReset& reset) {
+    reset.add([this] { diary.Reset(); });
+    reset.add([this] { notes.Reset(); });
+    reset.add([this] { tutorials.Reset(); });
+    reset.add([this] { events.ResetGameState(); });
+    reset.add([this] { ResetInteractionState(state); });
+    reset.add([this] { puzzleStates.ResetGameState(); });
 }
 
 // --- what the options widgets report ---------------------------------------
@@ -359,7 +384,50 @@ void GameWorld::AfterUpdate() {
     taskManager.UpdateHintEffect();
 }
 
-void GameWorld::StepParticles() { effects.StepParticles(sv.frame.globalAlpha); }
+void GameWorld::EndFrame() {
+    events.Update();
+    effects.StepParticles(sv.frame.globalAlpha);
+    if (levels.fadeActive) levels.UpdateSceneFade(lists.curScene.nLevel);
+}
+
+void GameWorld::DrawCursor() {
+    const bool systemPointer = qm::DrawCursor(cursor, cursor2, holder, sv.video, cursorImages);
+    sv.video.showPointer(systemPointer);
+}
+
+std::vector<DebugSpriteRow> GameWorld::debugSpriteRows() const {
+    std::vector<DebugSpriteRow> rows;
+    for (const auto& s : lists.sceneObjects) rows.push_back({s->imageMap.name, s->enabled, s->visible, s->image != nullptr});
+    return rows;
+}
+
+void GameWorld::writeDiaryPages(SavedOptions& o) const {
+    o.CurrentPage = diary.CurrentPage;
+    o.UnlockedPage = diary.UnlockedPage;
+    o.CurrentPoemPage = diary.CurrentPoemPage;
+    o.PageList = diary.PageList;
+}
+
+void GameWorld::readDiaryPages(const SavedOptions& loaded) {
+    DiaryBook& d = diary;
+    if (loaded.PageList && !loaded.PageList->empty()) d.PageList = *loaded.PageList;
+    const int last = static_cast<int>(d.PageList.size()) - 1;
+    if (loaded.CurrentPage) d.CurrentPage = std::clamp(*loaded.CurrentPage, 0, last);
+    if (loaded.UnlockedPage) d.UnlockedPage = std::clamp(*loaded.UnlockedPage, 0, last);
+    if (loaded.CurrentPoemPage) d.CurrentPoemPage = std::max(0, *loaded.CurrentPoemPage);
+    d.pageImage.reset();
+}
+
+void GameWorld::runModeSelection(std::function<void(std::int16_t mode)> chooseMode) {
+    ModeSelect screen(guiCtx, std::filesystem::current_path(), std::move(chooseMode));
+    if (runModal_) runModal_(screen);
+}
+
+void GameWorld::setGuiText(const std::string& object, const std::string& text) {
+    if (menus) menus->setGuiText(object, text);
+}
+
+void GameWorld::startFluid(int colour) { GlassClass::StartFluid(behaviourCtx, colour); }
 
 void GameWorld::giveHeldItem(const std::string& code, const std::string& name) {
     Inventory* bar = gui.inventory();
@@ -389,7 +457,7 @@ void GameWorld::LoadGui() {
     gui.LoadGui("gui");
     gui.LoadGui("options");
     menus = std::make_unique<MenuScreens>(MenuScreensEnv{
-        gui, sv.frame, sv.options, sv.audio, events, effects, sv.log, playerManager_,
+        gui, sv.options, sv.audio, events, effects, sv.log, playerManager_,
         [this](int on) {
             if (guiHandlers.setFullScreen) guiHandlers.setFullScreen(on);
         },

@@ -5,11 +5,15 @@
 // and calls it from the frame loop; nothing in here reaches back into Game.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "catalogue/catalogue.h"
+#include "core/debug_overlay.h"
 #include "behaviours/class_registry.h"
 #include "app/audio_sound_port.h"
 #include "events/event_manager.h"
@@ -47,6 +51,7 @@ namespace qm {
 
 class AudioMenager;
 class Clock;
+class GameStateReset;
 class InputState;
 class Log;
 class PlayerManager;
@@ -55,6 +60,7 @@ class Var_Stack;
 class VideoBackend;
 struct FrameState;
 struct PlayerOptions;
+struct SavedOptions;
 
 // The current player's progress as the scene and the rules ask for it.
 class PlayerProgress final : public ProgressQueries, public InteractionProgress {
@@ -140,8 +146,25 @@ struct WorldServices {
     AudioMenager& audio;
     GameControls& controls;
     std::filesystem::path gameDir;
-    ImageRef spriteMarker;   // the sparkle strips of sprites and of hotspots
-    ImageRef hotspotMarker;
+    PictureOnDemand spriteMarker;  // the sparkle strips of sprites and of hotspots
+    PictureOnDemand hotspotMarker;
+    GuiFonts guiFonts;             // read when the GUI draws text
+};
+
+// What the world asks of the game that owns it.
+struct WorldHooks {
+    // Runs a screen with its own loop (the game pumps the input and presents
+    // each frame): the mode choice, the strategy guide.
+    std::function<void(ModalScreen&)> runModal;
+    // The options screen's full-screen check box.
+    std::function<void(int on)> setFullScreen;
+    // The audio step of the scene pass.
+    std::function<void()> updateAudio;
+    // The game clock: the penalty of a completed level's switch, the played
+    // time for the load line, the skip button's penalty.
+    std::function<void()> levelPenalty;
+    std::function<std::string()> playedTime;
+    std::function<void()> skipPenalty;
 };
 
 class GameWorld {
@@ -152,43 +175,78 @@ public:
 
     // The player manager arrives after the profiles have loaded.
     void setPlayerManager(PlayerManager* pm) { playerManager_ = pm; }
+    // Hands the world the game's own steps (once, before LoadGui).
+    void connectGame(WorldHooks hooks);
+    // The diary, the notes, the tutorials, the scheduler's game state, the
+    // interaction flags and the behaviours' puzzle states start over with a
+    // new game.
+    void addGameStateResets(GameStateReset& reset);
+    // Builds the GUI from the layout files and connects the inventory bar.
+    void LoadGui();
+    // Reads the current profile's task list (and its hints).
+    void loadTasks() { taskManager.Load(); }
 
     // A one-shot sound for the scene objects and the ghost.
     void playSound(const std::string& name);
     // Input poll steps that belong to the world.
     void onLeftPressed() { cursor.Click(); }
     void onEscapeHeld();
+    // Posts an event to the scheduler, due now (the first frame's menu).
+    void postEvent(int kind, const std::string& action) { events.AddEvent(kind, action, 0); }
     // The game frame's scene work (held item, ghost, scene pass and the
     // layers above it, cursor) and what follows the frame's update.
     void UpdateFrame();
     void AfterUpdate();
-    // The designed effects' fixed-rate step, after the scheduler's pass.
-    void StepParticles();
-    // Debug overlay rows.
-    const SceneLists& sceneLists() const { return lists; }
+    // The end of the game frame: the due events dispatched, the designed
+    // effects' fixed-rate step, the level-switch fade over everything drawn.
+    void EndFrame();
+    // The pointer (the hint pointer, the held item or the system pointer)
+    // over everything drawn.
+    void DrawCursor();
+
+    // A level has finished loading: the scene is up.
+    bool sceneShown() const { return levels.levelLoaded == 1; }
+    const std::string& currentSceneName() const { return lists.curScene.sname; }
+    // Debug overlay values.
+    int toStartGame() const { return levels.toStartGame; }
+    std::vector<DebugSpriteRow> debugSpriteRows() const;
+
     // Adds the item to the inventory bar and takes it into the hand, as a
     // player would (the script command "give").
     void giveHeldItem(const std::string& code, const std::string& name);
-    // Builds the GUI from the layout files and connects the inventory bar.
-    void LoadGui();
     // Items still in flight arrive (the game is quitting).
     void ReceiveItemsInFlight() { FinishFlyingItems(pickupCtx); }
     Inventory* inventory() const { return gui.inventory(); }
+    // The diary's pages as the save file keeps them, and back (a page out of
+    // the list is clamped into it).
+    void writeDiaryPages(SavedOptions& out) const;
+    void readDiaryPages(const SavedOptions& loaded);
     // Saves the variable "LVL" for the next start (the back scene or the scene).
     void StoreSceneForQuit();
-    // Runs a screen with its own loop (set by the game: it pumps the input
-    // and presents each frame).
-    std::function<void(ModalScreen&)> runModal;
-    // The strategy guide's page, kept between visits.
-    int guidePage = 0;
-    // The game's controls that act on the scene.
+
+    // The game's controls that act on the world.
+    void runModeSelection(std::function<void(std::int16_t mode)> chooseMode);
+    void setGuiText(const std::string& object, const std::string& text);
+    void startFluid(int colour);
     void setScreenShake(bool on) { pass.screenShake = on ? 1 : 0; }
     void requestScreenshot() { pass.screenshotRequested = 1; }
     void hideMorphDialog();
-    // A level has finished loading: the scene is up.
-    bool sceneShown() const { return levels.levelLoaded == 1; }
 
+    // For tests only: the parts the game loop's tests look into or plant
+    // objects in.
+    SceneLists& listsForTest() { return lists; }
+    PickupState& pickupForTest() { return pickup; }
+    InteractionState& interactionStateForTest() { return state; }
+    const Cursor& cursorForTest() const { return cursor; }
+    Cursor& hintPointerForTest() { return cursor2; }
+    const PictureOnDemand& spriteMarkerForTest() const { return env.spriteMarker; }
+    const PictureOnDemand& hotspotMarkerForTest() const { return hotspotEnv.hotspotMarker; }
+
+private:
     WorldServices sv;
+    std::function<void(ModalScreen&)> runModal_;
+    // The strategy guide's page, kept between visits.
+    int guidePage = 0;
     // The behaviour types by level-file class name; each behaviour registers
     // itself here when it is built.
     BehaviourRegistry behaviours;

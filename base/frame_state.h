@@ -4,7 +4,8 @@
 // timing, the scene fade (scene/) the alpha; the rest only read them.
 // Flags with a narrower meaning live with their owners: the click gate with
 // the hotspots, the level-loaded flags with the level switch, the player's
-// options and mode in PlayerOptions.
+// options and mode in PlayerOptions, the name entry's switch with the
+// profiles screen's state.
 #pragma once
 
 #include <cstdint>
@@ -29,7 +30,6 @@ struct FrameState {
     std::int64_t cursorTime = 0;   // last cursor-shape refresh
     float mouseX = 0, mouseY = 0;  // virtual units, as of this poll
     float globalAlpha = 1.0f;      // the scene fade (written by SceneFade only)
-    int nameEntryActive = 0;       // a profile name is being typed (the poll routes keys to it)
     DebugSettings debug;
 };
 

@@ -37,14 +37,14 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    // Each source file adds its pairs here.
-    std::vector<Pair> pairs;
-    for (auto&& list : {savePairs(context), hitTestPairs(context), scenePairs(context)})
-        for (auto& pair : list) pairs.push_back(pair);
-
+    // Each source file adds its pairs here. A group's pairs are made just
+    // before they run and released after, so the data one group keeps (a
+    // loaded level, a window) does not weigh on the next group's figures.
+    using MakePairs = std::vector<Pair> (*)(const BenchContext&);
     std::printf("%d samples per side, taken alternately; times are medians per call\n", samples);
-    for (const Pair& pair : pairs)
-        if (filter.empty() || pair.name.find(filter) != std::string::npos) print(pair, run(pair, samples));
+    for (MakePairs make : {&savePairs, &hitTestPairs, &scenePairs, &particlePairs, &windowPairs})
+        for (const Pair& pair : make(context))
+            if (filter.empty() || pair.name.find(filter) != std::string::npos) print(pair, run(pair, samples));
     std::filesystem::remove_all(context.scratch, ec);
     return 0;
 }

@@ -15,8 +15,14 @@ struct Pair {
     std::string baseline;  // what it is compared with
     double goal = 0;       // the ratio to stay at or under (0: none)
     int callsPerSample = 1;
+    // Time the process's processor time (every thread of it: a GL driver
+    // rasterises on its own threads) instead of the wall clock.
+    bool processorTime = false;
     std::function<void()> ours;
     std::function<void()> base;
+    // Run before each timed call on either side, outside the time (for
+    // example clearing the output a draw goes into); none by default.
+    std::function<void()> untimed;
 };
 
 struct Result {
@@ -25,7 +31,8 @@ struct Result {
 };
 
 // Runs `samples` rounds; in each the two sides take turns (which goes first
-// alternates), each timing callsPerSample calls.
+// alternates), each timing callsPerSample calls (each after the pair's
+// untimed call, when it has one).
 Result run(const Pair& pair, int samples);
 
 // Prints one table row: name, medians, ratio, goal and whether it is met.

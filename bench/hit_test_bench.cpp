@@ -1,7 +1,8 @@
 // The pixel-exact hit test of the 6 x 6 mouse square against a scene's
 // sprites, done as the scene pass does it (clear the layer, the bounding
 // test, then on a box hit record the sprite and test the square), against
-// the bounding-box test alone.
+// the bounding-box test alone. Scene sprites are drawn scaled, so both sides
+// test the box the sprite is drawn in (its handle and scale).
 #include <cmath>
 #include <cstdint>
 #include <memory>
@@ -21,6 +22,7 @@ struct HitScene {
     RecordingGraphics graphics;
     std::vector<ImageRef> images;
     std::vector<std::pair<float, float>> positions;  // centres
+    std::vector<float> scales;
     std::vector<std::pair<float, float>> queries;
     std::size_t next = 0;
     int hits = 0;  // kept so the tests are not optimised away
@@ -50,6 +52,7 @@ std::shared_ptr<HitScene> makeScene() {
     for (int i = 0; i < kSprites; ++i) {
         scene->images.push_back(blob(scene->graphics, 60 + next(200), 60 + next(200)));
         scene->positions.emplace_back(static_cast<float>(100 + next(1000)), static_cast<float>(80 + next(600)));
+        scene->scales.push_back(0.5f + static_cast<float>(next(100)) / 100.0f);
     }
     for (int i = 0; i < 1024; ++i)
         scene->queries.emplace_back(static_cast<float>(next(1200)), static_cast<float>(next(750)));
@@ -72,6 +75,7 @@ std::vector<Pair> hitTestPairs(const BenchContext&) {
         const std::size_t i = s.next++ % kSprites;
         const auto [mx, my] = s.queries[(s.next / kSprites) % s.queries.size()];
         s.graphics.resetCollisions();
+        s.graphics.setScale(s.scales[i], s.scales[i]);
         // As the scene pass: the bounding test first, the layer only on a box hit.
         if (!s.graphics.imageMayTouchRect(*s.images[i], s.positions[i].first, s.positions[i].second, std::floor(mx),
                                           std::floor(my), kMouseBox, kMouseBox))
@@ -84,9 +88,10 @@ std::vector<Pair> hitTestPairs(const BenchContext&) {
         const std::size_t i = s.next++ % kSprites;
         const auto [mx, my] = s.queries[(s.next / kSprites) % s.queries.size()];
         const Image& img = *s.images[i];
-        const float left = s.positions[i].first - img.handleX, top = s.positions[i].second - img.handleY;
-        s.hits += std::floor(mx) < left + img.cellWidth && std::floor(mx) + kMouseBox > left &&
-                  std::floor(my) < top + img.cellHeight && std::floor(my) + kMouseBox > top;
+        const float k = s.scales[i];
+        const float left = s.positions[i].first - img.handleX * k, top = s.positions[i].second - img.handleY * k;
+        s.hits += std::floor(mx) < left + img.cellWidth * k && std::floor(mx) + kMouseBox > left &&
+                  std::floor(my) < top + img.cellHeight * k && std::floor(my) + kMouseBox > top;
     };
     return {hit};
 }

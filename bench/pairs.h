@@ -17,5 +17,7 @@ struct BenchContext {
 std::vector<Pair> savePairs(const BenchContext& context);
 std::vector<Pair> hitTestPairs(const BenchContext& context);
 std::vector<Pair> scenePairs(const BenchContext& context);
+std::vector<Pair> particlePairs(const BenchContext& context);
+std::vector<Pair> windowPairs(const BenchContext& context);
 
 } // namespace qm::bench

@@ -1,6 +1,8 @@
 // Saving the progress file (writeFileAtomic: temporary file, flush, rename)
 // against the bare POSIX sequence on the same bytes: open, write, fsync,
-// close, rename.
+// close, rename, fsync of the folder. Both sides make the save durable: a
+// rename reaches the disk only with its folder, so a baseline without the
+// folder's fsync would measure a save that a crash can undo.
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -39,7 +41,14 @@ bool bareAtomicWrite(const std::filesystem::path& target, const std::string& byt
     }
     const bool synced = ::fsync(fd) == 0;
     ::close(fd);
-    return synced && std::rename(temp.c_str(), target.c_str()) == 0;
+    if (!synced || std::rename(temp.c_str(), target.c_str()) != 0) return false;
+    // The rename is durable only once the folder holding it is synced: without
+    // this a crash soon after can bring the old file back.
+    const int folder = ::open(target.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder < 0) return false;
+    const bool folderSynced = ::fsync(folder) == 0;
+    ::close(folder);
+    return folderSynced;
 }
 
 } // namespace
@@ -50,11 +59,17 @@ std::vector<Pair> savePairs(const BenchContext& context) {
     const auto bare = context.scratch / "bare.mfdata";
     Pair save;
     save.name = "save progress file (" + std::to_string(bytes->size() / 1024) + " KiB)";
-    save.baseline = "temp + fsync + rename, same bytes";
+    save.baseline = "temp + fsync + rename + folder fsync";
     save.goal = 1.2;
     save.ours = [bytes, ours] { files::writeFileAtomic(ours, *bytes); };
     save.base = [bytes, bare] { bareAtomicWrite(bare, *bytes); };
-    return {save};
+    // The same in processor time: what our code adds to the same system
+    // calls, without the disk's waits (which other writers sway).
+    Pair work = save;
+    work.name = "save progress file, processor time";
+    work.goal = 1.2;
+    work.processorTime = true;
+    return {save, work};
 }
 
 } // namespace qm::bench

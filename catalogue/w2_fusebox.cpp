@@ -26,6 +26,7 @@ constexpr int kDoneDelayMs = 1200;  // the lamp burns a moment before the box cl
 constexpr const char* kUnlockedVar = "W2_DoorUnlocked";
 constexpr const char* kFinishedVar = "W2_Finished";
 constexpr const char* kLampOn = "W2_lamp_on";
+constexpr const char* kHandleCommand = "W2_handle";  // the lever down: the contact sparks
 constexpr const char* kDoneCommand = "W2_Done";
 constexpr const char* kLockedNote = "W2_Locked";
 constexpr const char* kOpenNote = "W2_Open";
@@ -137,6 +138,7 @@ void W2_Class::stepLever() {
     pulled = 1;
     if (Sprite* lamp = find(kLampOn)) lamp->visible = 1;
     script::setInt(ctx_, kFinishedVar, 1);
+    script::command(ctx_, kHandleCommand);
     script::command(ctx_, kDoneCommand, kDoneDelayMs);
 }
 

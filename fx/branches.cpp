@@ -203,15 +203,17 @@ void BranchSet::OnGameModeDraw(Graphics& g, const Brunch& b, bool atRest) const 
     for (const BrunchNode& n : b.Nodes) {
         const float x = atRest ? n._x : n.x, y = atRest ? n._y : n.y;
         if (n.idx == 0) {
-            if (!brunch_) continue;
-            Graphics::setHandle(*brunch_, static_cast<float>(brunch_->cellWidth), brunch_->cellHeight / 2.0f);
+            const ImageRef& brunch = brunch_.get();
+            if (!brunch) continue;
+            Graphics::setHandle(*brunch, static_cast<float>(brunch->cellWidth), brunch->cellHeight / 2.0f);
             g.setRotation(2 * sinDeg(static_cast<float>(swayPhase + 180)));
-            g.drawImage(*brunch_, x, y, 0);
+            g.drawImage(*brunch, x, y, 0);
         } else {
-            if (!leavesAnim_) continue;
-            Graphics::midHandle(*leavesAnim_);
+            const ImageRef& leaves = leavesAnim_.get();
+            if (!leaves) continue;
+            Graphics::midHandle(*leaves);
             g.setRotation(n.a * sinDeg(static_cast<float>(swayPhase)));
-            g.drawImage(*leavesAnim_, x, y, n.frm);
+            g.drawImage(*leaves, x, y, n.frm);
         }
         g.setRotation(0);
     }

@@ -13,6 +13,7 @@
 
 #include "platform/file_ops.h"
 #include "platform/graphics.h"
+#include "platform/picture_on_demand.h"
 
 namespace qm {
 
@@ -62,7 +63,8 @@ public:
     BranchSet(const Clock& clock, Random& random, Log& log, std::filesystem::path gameDir)
         : clock_(clock), random_(random), log_(log), gameDir_(std::move(gameDir)) {}
 
-    void setImages(ImageRef leavesAnim, ImageRef brunchImage) {
+    // Loaded when a branch is first drawn.
+    void setImages(PictureOnDemand leavesAnim, PictureOnDemand brunchImage) {
         leavesAnim_ = std::move(leavesAnim);
         brunch_ = std::move(brunchImage);
     }
@@ -113,7 +115,7 @@ private:
     Log& log_;
     std::filesystem::path gameDir_;
     std::string sname_;
-    ImageRef leavesAnim_, brunch_;
+    PictureOnDemand leavesAnim_, brunch_;
     double swayTime_ = 0;  // ms of sway steps owed
     files::FileOps* fileOps_ = &files::FileOps::system();
 };

@@ -11,9 +11,9 @@ GameEffects::GameEffects(Graphics& graphics, const Clock& clock, Random& random,
     : leaves(clock, random), branches(clock, random, log, gameDir),
       engine_(ParticleEngine::Create(graphics, clock, random, log, gameDir)) {
     const std::filesystem::path dir = gameDir / "data" / "effects";
-    leaves.setLeavesImage(graphics.loadAnimImage((dir / "leaves.png").string(), 100, 100, 0, 4));
-    branches.setImages(graphics.loadAnimImage((dir / "leavesAnim.png").string(), 146, 111, 0, 10),
-                       graphics.loadImage((dir / "brunch.png").string()));
+    leaves.setLeavesImage(PictureOnDemand(graphics, (dir / "leaves.png").string(), 100, 100, 0, 4));
+    branches.setImages(PictureOnDemand(graphics, (dir / "leavesAnim.png").string(), 146, 111, 0, 10),
+                       PictureOnDemand(graphics, (dir / "brunch.png").string()));
 }
 
 std::shared_ptr<AttachedEffect> GameEffects::CreateEffect(const std::string& name, float x, float y, float areaW,

@@ -138,18 +138,20 @@ void EffectMenager::Update() {
 
 void EffectMenager::Render(Graphics& g) {
     g.setBlend(BlendMode::Alpha);
-    if (!leaves || leaves->cellWidth <= 0) return;
+    if (EffList.empty()) return;  // the strip is loaded when the first leaf falls
+    const ImageRef& strip = leaves.get();
+    if (!strip || strip->cellWidth <= 0) return;
     const float size = static_cast<float>(particleSize_);
-    const float scaleX = size / static_cast<float>(leaves->cellWidth);
-    const float scaleY = size / static_cast<float>(leaves->cellHeight);
+    const float scaleX = size / static_cast<float>(strip->cellWidth);
+    const float scaleY = size / static_cast<float>(strip->cellHeight);
     g.setColour(255, 255, 255);
     for (const DParticle& p : EffList) {
         // The leaf turns about a point a little off its centre, so it flutters.
         const float handle = static_cast<float>(particleSize_ / 2 + p.offset);
-        Graphics::setHandle(*leaves, handle / scaleX, handle / scaleY);
+        Graphics::setHandle(*strip, handle / scaleX, handle / scaleY);
         g.setRotation(p.rotation);
         g.setScale(scaleX, scaleY);
-        g.drawImage(*leaves, p.position.x, p.position.y, p.frm);
+        g.drawImage(*strip, p.position.x, p.position.y, p.frm);
     }
     g.setRotation(0);
     g.setScale(1, 1);

@@ -11,6 +11,7 @@
 
 #include "math/math.h"
 #include "platform/graphics.h"
+#include "platform/picture_on_demand.h"
 
 namespace qm {
 
@@ -107,7 +108,7 @@ public:
     EffectMenager(const Clock& clock, Random& random) : clock_(clock), random_(random) {}
 
     // The strip of leaves ("data/effects/leaves.png", 4 cells of 100 x 100).
-    void setLeavesImage(ImageRef image) { leaves = std::move(image); }
+    void setLeavesImage(PictureOnDemand image) { leaves = std::move(image); }
 
     void SetParticleSize(int n) { particleSize_ = n; }
     int particleSize() const { return particleSize_; }
@@ -136,7 +137,7 @@ public:
     int sp_min = 2000, sp_max = 5000;
     int sp_min_cnt = 1, sp_max_cnt = 3;
     std::int64_t t1 = 0;
-    ImageRef leaves;
+    PictureOnDemand leaves;
     int max_particles = 100;
     std::int64_t sp_time = 0;
 

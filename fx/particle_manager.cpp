@@ -33,6 +33,120 @@ bool varies(const EmitterDef& d) {
     return d.jitter > 0 || !flat(d.curve(Attribute::Velocity)) || !flat(d.curve(Attribute::Weight)) ||
            !flat(d.curve(Attribute::Spin));
 }
+
+// One step of motion over the first n particles: one straight pass over
+// arrays that do not overlap (__restrict says so), which the optimiser turns
+// into a loop moving several particles at once.
+void moveParticles(int n, float dt, float* __restrict x, float* __restrict y, float* __restrict px,
+                   float* __restrict py, float* __restrict rot, float* __restrict fall, float* __restrict age,
+                   const float* __restrict vx, const float* __restrict vy, const float* __restrict weight,
+                   const float* __restrict spin) {
+    for (int i = 0; i < n; ++i) {
+        age[i] += dt;
+        px[i] = x[i];
+        py[i] = y[i];
+        fall[i] += weight[i] * dt;
+        x[i] += vx[i] * dt;
+        y[i] += (vy[i] + fall[i]) * dt;
+        rot[i] += spin[i] * dt;
+    }
+}
+
+// What drawing reads of the particles, and the frame's placement.
+struct DrawInputs {
+    const float *x, *y, *px, *py, *age, *invLife, *size, *rot, *spin;
+    const std::uint16_t *frame, *layer;
+    int count;
+    float tween, notShown, turnBack, originX, originY, zoom, cx, cy;
+};
+
+// What drawing reads of one layer, held in registers over a run of its
+// particles.
+struct LayerLook {
+    const ParticleDrawRow* rows;
+    float sizeX, sizeY, fps, rotation;
+    int frameCount, firstFrame;
+};
+
+// How an emitter's particles are turned: along their motion, by their spin,
+// not at all (no spin: each keeps the rotation it was born with), or all
+// alike (no spin and no random rotation: the emitter's rotation).
+enum class Turn { AlongMotion, Spinning, Still, Fixed };
+
+Turn turnOf(const EmitterDef& d) {
+    if (d.alignToMotion) return Turn::AlongMotion;
+    if (d.spin != 0 || d.spinRandom != 0) return Turn::Spinning;
+    return d.rotationRandom != 0 ? Turn::Still : Turn::Fixed;
+}
+
+// The quads of the run of particles from `from` on that belong to `layer`,
+// written in order from `out`; answers where the run ends. The emitter's
+// options are template arguments, so the loop carries no tests of them and
+// reads no array it does not need (kOwnFrame: each particle has its own
+// starting frame).
+template <Turn kTurn, bool kAnimate, bool kOwnFrame>
+int fillRun(const DrawInputs& in, const LayerLook& look, std::uint16_t layer, int from, BatchQuad* out) {
+    const float tween = in.tween, notShown = in.notShown, turnBack = in.turnBack;
+    const float originX = in.originX, originY = in.originY, zoom = in.zoom, cx = in.cx, cy = in.cy;
+    const float sizeX = look.sizeX, sizeY = look.sizeY;
+    const ParticleDrawRow* rows = look.rows;
+    // Locals, which the quads' byte stores cannot alias: nothing is reloaded.
+    const float *xs = in.x, *ys = in.y, *pxs = in.px, *pys = in.py, *ages = in.age, *invLifes = in.invLife,
+                *sizes = in.size, *rots = in.rot, *spins = in.spin;
+    const std::uint16_t *frames = in.frame, *layerOf = in.layer;
+    const int n = in.count;
+    int i = from;
+    for (; i < n && layerOf[i] == layer; ++i, ++out) {
+        const ParticleDrawRow& row = rows[tableIndex(ages[i] * invLifes[i])];
+        BatchQuad q;
+        const float x = xs[i], y = ys[i], px = pxs[i], py = pys[i];
+        q.x = ((px + (x - px) * tween) - originX) * zoom + cx;
+        q.y = ((py + (y - py) * tween) - originY) * zoom + cy;
+        const float s = sizes[i] * row.size * zoom;
+        q.w = s * row.scaleX * sizeX;
+        q.h = s * row.scaleY * sizeY;
+        if constexpr (kTurn == Turn::AlongMotion) {
+            const float dx = x - px, dy = y - py;
+            q.rotation = (dx != 0 || dy != 0) ? std::atan2(dy, dx) * kRadToDeg + 90.0f : rots[i];
+        } else if constexpr (kTurn == Turn::Spinning) {
+            // The turn of the last step, taken back by the part not yet shown.
+            q.rotation = rots[i] - spins[i] * turnBack * notShown;
+        } else if constexpr (kTurn == Turn::Still) {
+            q.rotation = rots[i];
+        } else {
+            q.rotation = look.rotation;
+        }
+        int frame = kOwnFrame ? frames[i] : 0;
+        if constexpr (kAnimate) frame = (frame + static_cast<int>(ages[i] * look.fps)) % look.frameCount;
+        q.frame = look.firstFrame + frame;
+        q.r = row.r;
+        q.g = row.g;
+        q.b = row.b;
+        q.a = row.a;
+        *out = q;
+    }
+    return i;
+}
+
+using FillRun = int (*)(const DrawInputs&, const LayerLook&, std::uint16_t, int, BatchQuad*);
+
+template <Turn kTurn> FillRun fillRunFor(bool animate, bool ownFrame) {
+    if (animate) return ownFrame ? fillRun<kTurn, true, true> : fillRun<kTurn, true, false>;
+    return ownFrame ? fillRun<kTurn, false, true> : fillRun<kTurn, false, false>;
+}
+
+// The run filler for an emitter's options.
+FillRun fillRunFor(const EmitterDef& d) {
+    const bool animate = d.animateFps > 0, ownFrame = d.randomFrame;
+    switch (turnOf(d)) {
+    case Turn::AlongMotion: return fillRunFor<Turn::AlongMotion>(animate, ownFrame);
+    case Turn::Spinning: return fillRunFor<Turn::Spinning>(animate, ownFrame);
+    case Turn::Still: return fillRunFor<Turn::Still>(animate, ownFrame);
+    case Turn::Fixed: break;
+    }
+    return fillRunFor<Turn::Fixed>(animate, ownFrame);
+}
+
 } // namespace
 
 // ---------------------------------------------------------------- tlEffect
@@ -50,7 +164,7 @@ tlParticleManager::tlParticleManager(int maxParticles, Random& random)
     : random_(random), capacity_(std::max(0, maxParticles)) {
     const auto n = static_cast<std::size_t>(capacity_);
     for (auto* v : {&x_, &y_, &px_, &py_, &vx_, &vy_, &fall_, &age_, &invLife_, &size_, &rot_, &spin_, &weight_,
-                    &velocityK_, &weightK_, &spinK_})
+                    &nowVx_, &nowVy_, &nowWeight_, &nowSpin_})
         v->resize(n);
     layer_.resize(n);
     frame_.resize(n);
@@ -73,7 +187,17 @@ void tlParticleManager::AddEffect(const std::shared_ptr<tlEffect>& effect) {
             if (layers_.size() >= kMaxLayers) break;  // the rest of its emitters stay silent
             layers_.emplace_back();
         }
-        layers_[freeFrom] = Layer{effect.get(), &e, 0};
+        Layer& layer = layers_[freeFrom];
+        layer = Layer{effect.get(), &e, 0};
+        for (int k = 0; k < Curve::kTableSize; ++k) {
+            ParticleDrawRow& row = layer.rows[static_cast<std::size_t>(k)];
+            row.size = e.curve(Attribute::Size).atIndex(k);
+            row.scaleX = e.curve(Attribute::ScaleX).atIndex(k);
+            row.scaleY = e.curve(Attribute::ScaleY).atIndex(k);
+            row.r = byte(e.curve(Attribute::Red).atIndex(k));
+            row.g = byte(e.curve(Attribute::Green).atIndex(k));
+            row.b = byte(e.curve(Attribute::Blue).atIndex(k));
+        }
         effect->layers_.push_back(static_cast<std::uint16_t>(freeFrom));
     }
     effects_.push_back(effect);
@@ -96,11 +220,18 @@ void tlParticleManager::kill(int i) {
     const auto last = static_cast<std::size_t>(--count_);
     if (at == last) return;
     for (auto* v : {&x_, &y_, &px_, &py_, &vx_, &vy_, &fall_, &age_, &invLife_, &size_, &rot_, &spin_, &weight_,
-                    &velocityK_, &weightK_, &spinK_})
+                    &nowVx_, &nowVy_, &nowWeight_, &nowSpin_})
         (*v)[at] = (*v)[last];
     layer_[at] = layer_[last];
     frame_[at] = frame_[last];
     varies_[at] = varies_[last];
+}
+
+void tlParticleManager::setNow(std::size_t i, const EmitterDef& d, int curveIndex) {
+    nowVx_[i] = vx_[i] * d.curve(Attribute::Velocity).atIndex(curveIndex);
+    nowVy_[i] = vy_[i] * d.curve(Attribute::Velocity).atIndex(curveIndex);
+    nowWeight_[i] = weight_[i] * d.curve(Attribute::Weight).atIndex(curveIndex);
+    nowSpin_[i] = spin_[i] * d.curve(Attribute::Spin).atIndex(curveIndex);
 }
 
 void tlParticleManager::emit(tlEffect& e, std::size_t emitterIndex, int n) {
@@ -129,9 +260,7 @@ void tlParticleManager::emit(tlEffect& e, std::size_t emitterIndex, int n) {
         weight_[i] = spread(d.weight, d.weightRandom);
         layer_[i] = layer;
         frame_[i] = static_cast<std::uint16_t>(d.randomFrame ? random_.range(0, d.frameCount - 1) : 0);
-        velocityK_[i] = d.curve(Attribute::Velocity).atIndex(0);
-        weightK_[i] = d.curve(Attribute::Weight).atIndex(0);
-        spinK_[i] = d.curve(Attribute::Spin).atIndex(0);
+        setNow(i, d, 0);
         varies_[i] = isVarying;
         varyingCount_ += isVarying;
         earliestDeath_ = std::min(earliestDeath_, elapsed_ + 1.0 / static_cast<double>(invLife_[i]) - 1e-3);
@@ -164,32 +293,9 @@ void tlParticleManager::Update() {
             emit(e, m, n);
         }
     }
-    // Motion: one straight pass over the arrays (the compiler vectorises
-    // it), with the curve values of the previous step.
-    const int n = count_;
-    float* x = x_.data();
-    float* y = y_.data();
-    float* px = px_.data();
-    float* py = py_.data();
-    float* rot = rot_.data();
-    float* fall = fall_.data();
-    float* age = age_.data();
-    const float* vx = vx_.data();
-    const float* vy = vy_.data();
-    const float* spin = spin_.data();
-    const float* weight = weight_.data();
-    const float* vk = velocityK_.data();
-    const float* wk = weightK_.data();
-    const float* sk = spinK_.data();
-    for (int i = 0; i < n; ++i) {
-        age[i] += dt;
-        px[i] = x[i];
-        py[i] = y[i];
-        fall[i] += weight[i] * wk[i] * dt;
-        x[i] += vx[i] * vk[i] * dt;
-        y[i] += (vy[i] * vk[i] + fall[i]) * dt;
-        rot[i] += spin[i] * sk[i] * dt;
-    }
+    // Motion, with the curve values of the previous step.
+    moveParticles(count_, dt, x_.data(), y_.data(), px_.data(), py_.data(), rot_.data(), fall_.data(), age_.data(),
+                  nowVx_.data(), nowVy_.data(), nowWeight_.data(), nowSpin_.data());
     elapsed_ += dt;
     // Then the particles that die go, and the ones whose curves change
     // look up their values for the next step. Long-lived steady particles
@@ -206,14 +312,11 @@ void tlParticleManager::Update() {
         earliestDeath_ = std::min(earliestDeath_, elapsed_ + (1.0 - t) / static_cast<double>(invLife_[i]) - 1e-3);
         if (varies_[i]) {
             const EmitterDef& d = *layers_[layer_[i]].emitter;
-            const int idx = tableIndex(t);
-            velocityK_[i] = d.curve(Attribute::Velocity).atIndex(idx);
-            weightK_[i] = d.curve(Attribute::Weight).atIndex(idx);
-            spinK_[i] = d.curve(Attribute::Spin).atIndex(idx);
             if (d.jitter > 0) {
                 vx_[i] += random_.uniform(-d.jitter, d.jitter) * dt;
                 vy_[i] += random_.uniform(-d.jitter, d.jitter) * dt;
             }
+            setNow(i, d, tableIndex(t));
         }
         ++k;
     }
@@ -228,41 +331,46 @@ void tlParticleManager::finishStep() {
     }
 }
 
+void tlParticleManager::refreshLayerAlphas() {
+    for (Layer& layer : layers_) {
+        if (layer.count == 0) continue;
+        const float drawn = layer.effect->drawnAlpha();
+        const float alpha = drawn > 0 ? std::min(drawn, 1.0f) : 0.0f;  // NaN: nothing shows
+        if (alpha == layer.rowsAlpha) continue;
+        layer.rowsAlpha = alpha;
+        const Curve& curve = layer.emitter->curve(Attribute::Alpha);
+        for (int k = 0; k < Curve::kTableSize; ++k)
+            layer.rows[static_cast<std::size_t>(k)].a = byte(curve.atIndex(k) * alpha * 255.0f);
+    }
+}
+
+// The particles are drawn in runs of one layer (a burst or a steady emitter
+// leaves its particles side by side in the arrays); each run's quads go in
+// order into its layer's part of the scratch, and a quad's colour and size
+// factors are one row of its layer's table, looked up by the particle's age.
 void tlParticleManager::DrawParticles(Graphics& g, float tween) {
     if (count_ == 0) return;
     tween = std::clamp(tween, 0.0f, 1.0f);
+    refreshLayerAlphas();
     const std::size_t nLayers = layers_.size();
     layerStart_.assign(nLayers + 1, 0);
     for (std::size_t l = 0; l < nLayers; ++l) layerStart_[l + 1] = layerStart_[l] + layers_[l].count;
     layerFill_.assign(layerStart_.begin(), layerStart_.end() - 1);
-    const float cx = screenW_ / 2, cy = screenH_ / 2;
-    for (int n = 0; n < count_; ++n) {
-        const auto i = static_cast<std::size_t>(n);
-        const Layer& layer = layers_[layer_[i]];
+
+    const DrawInputs in{x_.data(),     y_.data(),     px_.data(),    py_.data(),   age_.data(),
+                        invLife_.data(), size_.data(),  rot_.data(),   nowSpin_.data(),
+                        frame_.data(),   layer_.data(), count_,        tween,        1.0f - tween,
+                        stepSeconds_,    originX_,      originY_,      zoom_,        screenW_ / 2,
+                        screenH_ / 2};
+    for (int from = 0; from < count_;) {
+        const std::uint16_t l = layer_[static_cast<std::size_t>(from)];
+        const Layer& layer = layers_[l];
         const EmitterDef& d = *layer.emitter;
-        const tlEffect& e = *layer.effect;
-        const int idx = tableIndex(age_[i] * invLife_[i]);
-        BatchQuad& q = quads_[static_cast<std::size_t>(layerFill_[layer_[i]]++)];
-        const float x = px_[i] + (x_[i] - px_[i]) * tween, y = py_[i] + (y_[i] - py_[i]) * tween;
-        q.x = (x - originX_) * zoom_ + cx;
-        q.y = (y - originY_) * zoom_ + cy;
-        const float size = size_[i] * d.curve(Attribute::Size).atIndex(idx) * zoom_;
-        q.w = size * d.curve(Attribute::ScaleX).atIndex(idx) * e.sizeX_;
-        q.h = size * d.curve(Attribute::ScaleY).atIndex(idx) * e.sizeY_;
-        if (d.alignToMotion) {
-            const float dx = x_[i] - px_[i], dy = y_[i] - py_[i];
-            q.rotation = (dx != 0 || dy != 0) ? std::atan2(dy, dx) * kRadToDeg + 90.0f : rot_[i];
-        } else {
-            // The turn of the last step, taken back by the part not yet shown.
-            q.rotation = rot_[i] - spin_[i] * spinK_[i] * stepSeconds_ * (1.0f - tween);
-        }
-        int frame = frame_[i];
-        if (d.animateFps > 0) frame = (frame + static_cast<int>(age_[i] * d.animateFps)) % d.frameCount;
-        q.frame = d.firstFrame + frame;
-        q.r = byte(d.curve(Attribute::Red).atIndex(idx));
-        q.g = byte(d.curve(Attribute::Green).atIndex(idx));
-        q.b = byte(d.curve(Attribute::Blue).atIndex(idx));
-        q.a = byte(d.curve(Attribute::Alpha).atIndex(idx) * std::clamp(e.drawnAlpha(), 0.0f, 1.0f) * 255.0f);
+        const LayerLook look{layer.rows.data(), layer.effect->sizeX_, layer.effect->sizeY_, d.animateFps, d.rotation,
+                             d.frameCount, d.firstFrame};
+        const int to = fillRunFor(d)(in, look, l, from, &quads_[static_cast<std::size_t>(layerFill_[l])]);
+        layerFill_[l] += to - from;
+        from = to;
     }
     const BlendMode blend = g.blend();
     const float alpha = g.alpha();

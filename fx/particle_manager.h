@@ -5,6 +5,7 @@
 // between the last two steps.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -70,6 +71,14 @@ private:
     std::vector<std::uint16_t> layers_;  // the manager's layer of each emitter
 };
 
+// An emitter's curves at one table index, as drawing reads them. The colour
+// comes from the curves when the effect is added; the alpha is made again
+// when the effect's drawn alpha changes.
+struct ParticleDrawRow {
+    float size = 1, scaleX = 1, scaleY = 1;
+    std::uint8_t r = 255, g = 255, b = 255, a = 255;
+};
+
 class tlParticleManager {
 public:
     tlParticleManager(int maxParticles, Random& random);
@@ -99,9 +108,15 @@ private:
         tlEffect* effect = nullptr;  // null: a free layer
         const EmitterDef* emitter = nullptr;
         int count = 0;
+        float rowsAlpha = -1;  // the drawn alpha rows[].a were made for
+        std::array<ParticleDrawRow, Curve::kTableSize> rows{};
     };
 
     void emit(tlEffect& e, std::size_t emitterIndex, int n);
+    // The particle's velocity, weight and spin for its curves at the index.
+    void setNow(std::size_t i, const EmitterDef& d, int curveIndex);
+    // Readies each layer's draw rows for its effect's drawn alpha.
+    void refreshLayerAlphas();
     void finishStep();
     void kill(int i);
 
@@ -115,9 +130,10 @@ private:
 
     // The particles, one array per attribute (structure of arrays).
     std::vector<float> x_, y_, px_, py_, vx_, vy_, fall_, age_, invLife_, size_, rot_, spin_, weight_;
-    // The velocity, weight and spin curves' values at the particle's age,
-    // refreshed after each move only for emitters whose curves change.
-    std::vector<float> velocityK_, weightK_, spinK_;
+    // The velocity, weight and spin the next move uses: the particle's own
+    // times its curve's value at its age, refreshed after each move only for
+    // emitters whose curves change (or that wander).
+    std::vector<float> nowVx_, nowVy_, nowWeight_, nowSpin_;
     std::vector<std::uint16_t> layer_, frame_;
     std::vector<std::uint8_t> varies_;  // 1: curves to follow or a wander
     int varyingCount_ = 0;

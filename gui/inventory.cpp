@@ -51,10 +51,11 @@ void collectNames(const XmlNode& node, std::map<std::string, std::pair<std::stri
 
 Inventory::Inventory(GuiContext& ctx, InventoryEnv env) : GuiObject(ctx), env_(std::move(env)) {}
 
-ImageRef Inventory::loadPart(const std::string& file) const {
-    ImageRef img = ctx_.graphics.loadImage((ctx_.imageFolder() / file).string());
-    if (!img) ctx_.log.line("Error - inventory picture missing: " + file);
-    return img;
+PictureOnDemand Inventory::loadPart(const std::string& file) const {
+    // Decoded when the tray is first drawn; a missing file is reported now.
+    const std::filesystem::path path = ctx_.imageFolder() / file;
+    if (!files::isFile(path)) ctx_.log.line("Error - inventory picture missing: " + file);
+    return PictureOnDemand(ctx_.graphics, path.string());
 }
 
 void Inventory::Init() {
@@ -306,9 +307,9 @@ void Inventory::Render(float x, float y) {
     } else {
         renderItems(x, y);
     }
-    if (img_front) {
-        Graphics::setHandle(*img_front, 0, 0);
-        g.drawImage(*img_front, x - w2, y - h2);
+    if (const ImageRef& front = img_front.get()) {
+        Graphics::setHandle(*front, 0, 0);
+        g.drawImage(*front, x - w2, y - h2);
     }
     if (!itm_name.empty()) {
         g.setFont(ctx_.fonts.ho);
@@ -373,21 +374,22 @@ void Inventory::renderItems(float x, float y) {
     First = std::clamp(First, 0, std::max(0, stacks - 1));
     const int last = std::min(First + static_cast<int>(kSlots) - 1, stacks - 1);
     const float w2 = std::floor(width / 2), h2 = std::floor(height / 2);
-    if (img1_bg) {
-        Graphics::setHandle(*img1_bg, 0, 0);
-        g.drawImage(*img1_bg, x - w2, y - h2);
+    if (const ImageRef& back = img1_bg.get()) {
+        Graphics::setHandle(*back, 0, 0);
+        g.drawImage(*back, x - w2, y - h2);
     }
     // The arrows lie on the tray, so they are drawn over its back layer.
-    if (arrow(leftArr0, leftArr1, x - 441.6f, y, First > 0)) First = std::max(0, First - 1);
-    if (arrow(rightArr0, rightArr1, x + 393.6f, y, last - First + 1 == static_cast<int>(kSlots))) ++First;
+    if (arrow(leftArr0.get(), leftArr1.get(), x - 441.6f, y, First > 0)) First = std::max(0, First - 1);
+    if (arrow(rightArr0.get(), rightArr1.get(), x + 393.6f, y, last - First + 1 == static_cast<int>(kSlots))) ++First;
     const std::int64_t now = ctx_.clock.millis();
     const bool holding = env_.isHolding && env_.isHolding();
     for (int i = First; i <= last && i < static_cast<int>(inventoryItems.size()); ++i) {
         const std::shared_ptr<inv_item> stack = inventoryItems[static_cast<std::size_t>(i)];
         if (!stack->icon) continue;
         const float sx = x - 384 + kSlotPitch * static_cast<float>(i - First), sy = y - 10;
-        if (itm_col) Graphics::setHandle(*itm_col, 0, 0);
-        const bool over = mouseOver(itm_col, sx, sy);
+        const ImageRef& slot = itm_col.get();
+        if (slot) Graphics::setHandle(*slot, 0, 0);
+        const bool over = mouseOver(slot, sx, sy);
         float alpha = stack->lock == 1 ? 0.33f : 1.0f;
         if (over && ctx_.frame.mouseHit && !holding && closed == 0) {
             if (env_.takeIntoHand) env_.takeIntoHand(stack, {ctx_.frame.mouseX, ctx_.frame.mouseY});
@@ -421,9 +423,9 @@ void Inventory::renderItems(float x, float y) {
     }
     g.setAlpha(1);
     g.setFont(ctx_.fonts.ho);
-    if (img1_front) {
-        Graphics::setHandle(*img1_front, 0, 0);
-        g.drawImage(*img1_front, x - w2, y - h2);
+    if (const ImageRef& front = img1_front.get()) {
+        Graphics::setHandle(*front, 0, 0);
+        g.drawImage(*front, x - w2, y - h2);
     }
 }
 

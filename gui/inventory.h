@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "gui/gui_object.h"
+#include "platform/picture_on_demand.h"
 #include "ports/inventory_api.h"
 
 namespace qm {
@@ -102,12 +103,12 @@ private:
     // Arrow handling: true when clicked (and enabled).
     bool arrow(const ImageRef& normal, const ImageRef& lit, float ax, float ay, bool enabled);
     bool mouseOver(const ImageRef& mask, float px, float py) const;
-    ImageRef loadPart(const std::string& file) const;
+    PictureOnDemand loadPart(const std::string& file) const;
 
     InventoryEnv env_;
     std::map<std::string, std::pair<std::string, std::string>> names_;  // item -> (display name, code)
     bool scissorsTaken_ = false;
-    ImageRef img_front, img1_front, img1_bg, leftArr0, leftArr1, rightArr0, rightArr1, itm_col;
+    PictureOnDemand img_front, img1_front, img1_bg, leftArr0, leftArr1, rightArr0, rightArr1, itm_col;
 };
 
 } // namespace qm

@@ -4,7 +4,6 @@
 
 #include "audio/audio_menager.h"
 #include "base/event_kinds.h"
-#include "base/frame_state.h"
 #include "base/player_options.h"
 #include "base/log.h"
 #include "events/event_manager.h"
@@ -81,7 +80,7 @@ void MenuScreens::TmpOptionsReset() {
 }
 
 void MenuScreens::OpenMenuScreen(const std::string& param) {
-    env_.frame.nameEntryActive = 0;
+    env_.gui.context().profiles().nameEntryActive = 0;
     if (env_.saveProgress) env_.saveProgress();
     std::string screen;
     if (param == "game") screen = "options";
@@ -126,7 +125,7 @@ void MenuScreens::OpenMenuScreen(const std::string& param) {
 }
 
 void MenuScreens::CloseMenuScreen() {
-    env_.frame.nameEntryActive = 0;
+    env_.gui.context().profiles().nameEntryActive = 0;
     if (GuiObject* glass = find("meni_glass")) glass->alpha = 1, glass->fade = 2;
     slideOut("meni_up_bar", kAboveScreen, -kBarSpeed);
     slideOut("meni_down_bar", kBelowScreen, kBarSpeed);
@@ -194,7 +193,6 @@ void MenuScreens::profilesButton(const std::string& name) {
     PlayerManager* pm = env_.players;
     if (!pm) return;
     ProfileState& p = pm->profiles;
-    FrameState& f = env_.frame;
     const bool confirming = p.deleteConfirmOpen == 1;
     const bool apply = name == "apply" || name == "sure_yes";
     const bool cancel = name == "cancel" || name == "sure_no";
@@ -204,17 +202,17 @@ void MenuScreens::profilesButton(const std::string& name) {
         return;
     }
     if (apply) {
-        const bool typing = f.nameEntryActive == 1;
+        const bool typing = p.nameEntryActive == 1;
         if (typing && (p.typedName.empty() || !isValidProfileName(p.typedName))) return;  // keep typing
         if (typing && pm->hasPlayer(p.typedName)) return;  // another profile has this name
         if (p.typedName == "Player") setGuiText("profiles_btn_1", "Edit");
         SelectProfile(*pm);
-        f.nameEntryActive = 0;
+        p.nameEntryActive = 0;
         p.typedName.clear();
         backToMenu();
     } else if (cancel) {
-        if (f.nameEntryActive == 1) {
-            f.nameEntryActive = 0;
+        if (p.nameEntryActive == 1) {
+            p.nameEntryActive = 0;
             if (p.profileHover >= 0 && p.profileHover < pm->max_players) {
                 // A rename given up leaves the default profile as it was.
                 p.profileNames[static_cast<std::size_t>(p.profileHover)] = p.renamePending ? "Player" : "";

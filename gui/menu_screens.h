@@ -22,7 +22,6 @@ class GuiSystem;
 class ListBox;
 class Log;
 class PlayerManager;
-struct FrameState;
 struct PlayerOptions;
 
 // The settings the options screen edits, as they were when it opened.
@@ -34,7 +33,6 @@ struct OptionsSnapshot {
 
 struct MenuScreensEnv {
     GuiSystem& gui;
-    FrameState& frame;
     PlayerOptions& options;
     AudioMenager& audio;
     EventManager& events;

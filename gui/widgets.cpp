@@ -100,7 +100,7 @@ void Button::OnMouseExit() {
     tmp_r = r, tmp_g = g, tmp_b = b;
 }
 
-void Button::Update() { alpha = ctx_.frame.nameEntryActive == 1 && isListBoxRow() ? 0.3f : 0.9f; }
+void Button::Update() { alpha = ctx_.profiles().nameEntryActive == 1 && isListBoxRow() ? 0.3f : 0.9f; }
 
 void Button::Render(float x, float y) {
     Graphics& gr = ctx_.graphics;
@@ -218,7 +218,7 @@ void ListBox::Update() {
     ProfileState& p = ctx_.profiles();
     p.profileHover = sel;
     const float x = resolvedX(), y = resolvedY();
-    if (f.nameEntryActive == 0) {
+    if (p.nameEntryActive == 0) {
         for (int i = 0; i < kRows; ++i) {
             if (!CircRectsOverlap(x - width / 2, y + kRowPitch * i, width, kRowHeight, f.mouseX, f.mouseY, 6)) continue;
             if (!f.mouseHit) {
@@ -226,7 +226,7 @@ void ListBox::Update() {
             } else {
                 sel = i;
                 p.profileHover = i;
-                if (p.profileNames[static_cast<std::size_t>(i)].empty()) f.nameEntryActive = 1;
+                if (p.profileNames[static_cast<std::size_t>(i)].empty()) p.nameEntryActive = 1;
             }
         }
     } else {
@@ -236,9 +236,8 @@ void ListBox::Update() {
 
 void ListBox::onButton(int row) {
     ctx_.log.debug("onButton(" + std::to_string(row) + ")");
-    FrameState& f = ctx_.frame;
     ProfileState& p = ctx_.profiles();
-    if (f.nameEntryActive == 1 || row < 0 || row >= kRows) return;
+    if (p.nameEntryActive == 1 || row < 0 || row >= kRows) return;
     for (int i = 0; i < kRows; ++i) {
         if (i != row && !p.profileNames[static_cast<std::size_t>(i)].empty()) tmp = i;
     }
@@ -247,11 +246,11 @@ void ListBox::onButton(int row) {
     p.profileHover = row;
     std::string& slot = p.profileNames[static_cast<std::size_t>(row)];
     if (slot.empty()) {
-        f.nameEntryActive = 1;
+        p.nameEntryActive = 1;
     } else if (slot == "Player") {
         slot.clear();
         p.renamePending = 1;
-        f.nameEntryActive = 1;
+        p.nameEntryActive = 1;
     } else {
         if (parentObject) parentObject->eventToChild("apply", "text", {"OK"});
         if (getCurrentPlayer() == "Player") eventToChild(name + "_btn_1", "text", {"Edit"});
@@ -272,7 +271,7 @@ void ListBox::Render(float x, float y) {
     g.setScale(1, 1);
     g.setFont(ctx_.fonts.profile);
     ProfileState& p = ctx_.profiles();
-    const bool editing = ctx_.frame.nameEntryActive == 1;
+    const bool editing = p.nameEntryActive == 1;
     const std::int64_t now = ctx_.clock.millis();
     if (now - ctx_.caretTime > kCaretBlinkMs) {
         ctx_.caretTime = now;

@@ -6,6 +6,7 @@
 #include "base/log.h"
 #include "base/text.h"
 #include "logic/hints_api.h"
+#include "logic/interaction_context.h"
 #include "save/var_stack.h"
 #include "scene/hotspot.h"
 #include "scene/scene_lists.h"
@@ -57,8 +58,7 @@ std::optional<std::vector<float>> numbers(const std::string& text, std::size_t c
 
 // One object command as its verb's handler sees it: "verb:arg1:arg2".
 struct Command {
-    ObjectCommandContext& c;
-    RuleContext& ctx;
+    ObjectCommandContext& ctx;
     Sprite& s;
     const std::vector<std::string>& f;
     const std::string& arg1;
@@ -84,11 +84,11 @@ void show(const Command& k) {
     Sprite& s = k.s;
     if (s.class_ == "IO_Class" && s.receiver == 1) {
         k.ctx.clicks.block();
-        addFlying(k.c.pickup, sharedOf(k.ctx.lists, s), true);
+        addFlying(k.ctx.pickup, sharedOf(k.ctx.lists, s), true);
     }
     s.visible = 1;
     if (s.receiver != 0 && k.ctx.lists.itemWindow) {
-        k.c.pickup.receivedItem = &s;
+        k.ctx.pickup.receivedItem = &s;
         k.ctx.lists.itemWindow->visible = 1;
     }
     k.ctx.progress.setRO_Item(s.name, 1);
@@ -98,7 +98,7 @@ void give(const Command& k) {
     if (k.s.state == 0 && !k.ctx.progress.isIOFinished(k.s.name)) {
         k.ctx.clicks.block();
         k.s.state = 1;
-        addFlying(k.c.pickup, sharedOf(k.ctx.lists, k.s), false);
+        addFlying(k.ctx.pickup, sharedOf(k.ctx.lists, k.s), false);
     }
 }
 
@@ -168,6 +168,15 @@ constexpr Verb kVerbs[] = {
 
 } // namespace
 
+ObjectCommandContext::ObjectCommandContext(RuleContext& rules, PickupState& pickup)
+    : progress(rules.progress),
+      clicks(rules.clicks),
+      lists(rules.lists),
+      hints(rules.hints),
+      vars(rules.vars),
+      log(rules.log),
+      pickup(pickup) {}
+
 void FinishFlyingItems(PickupState& pickup) {
     for (const auto& item : pickup.flyingItems) item->state = 4;
 }
@@ -177,7 +186,7 @@ void On_BO_Event(ObjectCommandContext& c, Sprite& s, const std::string& text) {
     const std::string arg1 = f.size() > 1 ? f[1] : std::string();
     const std::string arg2 = f.size() > 2 ? f[2] : std::string();
     for (const Verb& verb : kVerbs) {
-        if (verb.name == f[0]) return verb.run(Command{c, c.rules, s, f, arg1, arg2});
+        if (verb.name == f[0]) return verb.run(Command{c, s, f, arg1, arg2});
     }
 }
 

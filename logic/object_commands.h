@@ -7,11 +7,16 @@
 #include <string>
 #include <vector>
 
-#include "logic/interaction_context.h"
-
 namespace qm {
 
+class ClickGate;
+class HintsApi;
+class InteractionProgress;
+class Log;
 class Sprite;
+class Var_Stack;
+struct RuleContext;
+struct SceneLists;
 
 // Objects on their way into the inventory, and the item being received in
 // the item window (filled here by "show" and "give", used by the pick-up).
@@ -26,8 +31,19 @@ struct PickupState {
 // once (state 4, done); the pick-up step then takes it out of the list.
 void FinishFlyingItems(PickupState& pickup);
 
+// What the object commands use: the object records of the progress, the
+// click gate (blocked while a shown item flies to the bar), the scene lists,
+// the hint sparkle, one variable, the log, and the items taken.
 struct ObjectCommandContext {
-    RuleContext& rules;
+    // The parts of the rules' context the commands use.
+    ObjectCommandContext(RuleContext& rules, PickupState& pickup);
+
+    InteractionProgress& progress;
+    ClickGate& clicks;
+    SceneLists& lists;
+    HintsApi& hints;
+    Var_Stack& vars;
+    Log& log;
     PickupState& pickup;
 };
 

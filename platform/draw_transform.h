@@ -77,6 +77,7 @@ inline bool frameMayTouch(const FramePlacement& p, float x, float y, float w, fl
 class PlacementMath {
 public:
     explicit PlacementMath(const FramePlacement& p) : p_(p) {
+        if (p.rotation == 0) return;  // the usual unturned frame needs no trigonometry
         const double radians = p.rotation * 3.14159265358979323846 / 180.0;
         cos_ = static_cast<float>(std::cos(radians));
         sin_ = static_cast<float>(std::sin(radians));
@@ -98,7 +99,7 @@ public:
 
 private:
     FramePlacement p_;
-    float cos_, sin_;
+    float cos_ = 1, sin_ = 0;
 };
 
 } // namespace qm

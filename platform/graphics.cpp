@@ -41,6 +41,34 @@ std::uint8_t Image::alphaAt(int frame, int x, int y) const {
     return at < rgba.size() ? rgba[at] : 0;
 }
 
+namespace {
+
+// Whether any pixel of the block (frame pixels i0..i1, j0..j1, inside the
+// cell) has alpha above 0: alphaAt over the block, with the frame's place
+// and the picture's bounds found once instead of per pixel.
+bool blockHasAlpha(const Image& img, int frame, int i0, int j0, int i1, int j1) {
+    if (!img.hasFrame(frame)) return false;
+    const std::size_t w = static_cast<std::size_t>(img.width), h = static_cast<std::size_t>(img.height);
+    if (img.rgba.size() < w * h * 4) {  // pixels missing: the careful way
+        for (int j = j0; j <= j1; ++j)
+            for (int i = i0; i <= i1; ++i)
+                if (img.alphaAt(frame, i, j) > 0) return true;
+        return false;
+    }
+    const int fx = img.frameX(frame), fy = img.frameY(frame);
+    // A strip's last cells may run past the picture: no pixels there.
+    i1 = std::min(i1, img.width - 1 - fx);
+    j1 = std::min(j1, img.height - 1 - fy);
+    for (int j = j0; j <= j1; ++j) {
+        const std::uint8_t* alpha = img.rgba.data() + ((static_cast<std::size_t>(fy + j) * w) + static_cast<std::size_t>(fx)) * 4 + 3;
+        for (int i = i0; i <= i1; ++i)
+            if (alpha[static_cast<std::size_t>(i) * 4] > 0) return true;
+    }
+    return false;
+}
+
+} // namespace
+
 bool Graphics::allOpaque(const std::vector<std::uint8_t>& rgba) {
     if (rgba.empty()) return false;
     std::uint8_t all = 255;
@@ -321,9 +349,7 @@ bool Graphics::collideRect(float x, float y, float w, float h, int layer) const 
             const int i1 = std::min(img.cellWidth - 1, static_cast<int>(std::floor(std::max(u0, u1))));
             const int j0 = std::max(0, static_cast<int>(std::floor(std::min(v0, v1))));
             const int j1 = std::min(img.cellHeight - 1, static_cast<int>(std::floor(std::max(v0, v1))));
-            for (int j = j0; j <= j1; ++j)
-                for (int i = i0; i <= i1; ++i)
-                    if (img.alphaAt(e.frame, i, j) > 0) return true;
+            if (blockHasAlpha(img, e.frame, i0, j0, i1, j1)) return true;
             continue;
         }
         // Sample at least every virtual unit and at least twice per drawn

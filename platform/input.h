@@ -63,4 +63,15 @@ private:
     std::deque<char32_t> chars_;
 };
 
+// A text field that can hold the keyboard (the profile name). The input poll
+// asks it every frame and, while it is typing, hands it the frame's keys.
+// Backspace and Enter arrive already read: reading a hit clears it, and the
+// poll has other readers for both.
+class TextEntry {
+public:
+    virtual ~TextEntry() = default;
+    virtual bool typing() const = 0;
+    virtual void typeFrame(InputState& input, bool backspaceHit, bool enterHit) = 0;
+};
+
 } // namespace qm

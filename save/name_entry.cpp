@@ -8,9 +8,10 @@
 
 namespace qm {
 
-void TypeProfileName(PlayerManager& pm, InputState& input, bool enterHit) {
+bool ProfileNameEntry::typing() const { return pm_.profiles.nameEntryActive != 0; }
+
+void TypeProfileName(PlayerManager& pm, InputState& input, bool backspaceHit, bool enterHit) {
     ProfileState& p = pm.profiles;
-    FrameState& frame = pm.frame();
     auto showInSlot = [&] {
         if (p.profileHover >= 0 && p.profileHover < pm.max_players) p.profileNames[p.profileHover] = p.typedName;
     };
@@ -21,7 +22,7 @@ void TypeProfileName(PlayerManager& pm, InputState& input, bool enterHit) {
         if (input.keyHit(static_cast<Key>(k)) > 0) letter = static_cast<char>('a' + (k - static_cast<int>(Key::A)));
     }
     if (letter && p.typedName.size() < static_cast<std::size_t>(kMaxProfileNameLength)) p.typedName += letter;
-    if (frame.backspaceHit && !p.typedName.empty()) p.typedName.pop_back();
+    if (backspaceHit && !p.typedName.empty()) p.typedName.pop_back();
     showInSlot();  // hasPlayer counts the slot being typed into
 
     if (enterHit) {

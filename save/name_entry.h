@@ -1,20 +1,34 @@
 // Typing a profile name on the profiles screen. Run by the input poll every
-// frame while FrameState::nameEntryActive is 1, in place of its other key
-// handling.
+// frame while the profiles screen's nameEntryActive is 1.
 #pragma once
+
+#include "platform/input.h"
 
 namespace qm {
 
-class InputState;
 class PlayerManager;
 
 // One frame of name entry: of the letter keys A to Z hit this frame the last
 // in alphabetical order is appended in lower case (at most 11 letters, one
 // per frame; a one-letter name becomes upper case at the end of the frame);
-// Backspace (FrameState's backspaceHit, taken by the poll) removes the last
-// letter; Enter (enterHit, taken by the poll, which reads it for Alt+Enter
-// too) commits the name unless another slot holds it already, then posts
+// Backspace (backspaceHit, taken by the poll) removes the last letter; Enter
+// (enterHit, taken by the poll, which reads it for Alt+Enter too) commits the
+// name unless another slot holds it already, then posts
 // "LOAD:meni" (kind 9). The slot being typed into shows the typed name.
-void TypeProfileName(PlayerManager& pm, InputState& input, bool enterHit);
+void TypeProfileName(PlayerManager& pm, InputState& input, bool backspaceHit, bool enterHit);
+
+// The profiles screen's name field as the input poll sees it: typing while
+// the profiles screen says a name is being typed.
+class ProfileNameEntry final : public TextEntry {
+public:
+    explicit ProfileNameEntry(PlayerManager& pm) : pm_(pm) {}
+    bool typing() const override;
+    void typeFrame(InputState& input, bool backspaceHit, bool enterHit) override {
+        TypeProfileName(pm_, input, backspaceHit, enterHit);
+    }
+
+private:
+    PlayerManager& pm_;
+};
 
 } // namespace qm

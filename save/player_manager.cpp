@@ -734,7 +734,7 @@ void ApplyProfile(PlayerManager& pm) {
     pm.reset().ResetGameState();
     pm.newPlayer(p.curPlayer, "MAN");
     pm.LoadGameData(p.curPlayer);
-    pm.frame().nameEntryActive = 0;
+    p.nameEntryActive = 0;
     p.typedName.clear();
 }
 

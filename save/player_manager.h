@@ -17,7 +17,6 @@
 #pragma once
 
 #include "base/event_kinds.h"
-#include "base/frame_state.h"
 #include "base/player_options.h"
 #include "platform/file_ops.h"
 #include "save/game_state_reset.h"
@@ -47,7 +46,6 @@ struct PlayerManagerContext {
     std::filesystem::path profileFolder;  // appDataFolder()/"MorvishGames"/"TQMR_1_5_1"
     std::filesystem::path gameFolder;     // holds data/levels and data/managed
     Var_Stack& vars;
-    FrameState& frame;
     PlayerOptions& options;  // filled from the profile's save, saved with it
     GameStateReset& reset;
     SaveLink& link;
@@ -131,7 +129,6 @@ public:
     ProfileState profiles;
 
     Var_Stack& vars() { return ctx_.vars; }
-    FrameState& frame() { return ctx_.frame; }
     GameStateReset& reset() { return ctx_.reset; }
     Log& log() { return ctx_.log; }
 

@@ -53,10 +53,11 @@ void sparkle(SceneObject& h, HotspotEnv& env) {
         h.T2 = static_cast<std::int32_t>(now + env.random.range(3000, 7000));
         h.sparkleActive = 1;
     }
-    if (h.sparkleActive && h.finished == 0 && env.hotspotMarker) {
+    const ImageRef& marker = h.sparkleActive && h.finished == 0 ? env.hotspotMarker.get() : nullptr;
+    if (marker) {
         env.graphics.setColour(255, 255, 255);
         env.graphics.setAlpha(1.0f);
-        env.graphics.drawImage(*env.hotspotMarker, (h.x0 + h.x1) / 2 - 32, (h.y0 + h.y1) / 2 - 32, h.sparkleCnt);
+        env.graphics.drawImage(*marker, (h.x0 + h.x1) / 2 - 32, (h.y0 + h.y1) / 2 - 32, h.sparkleCnt);
     }
 }
 

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "platform/graphics.h"
+#include "platform/picture_on_demand.h"
 #include "scene/scene_object.h"
 
 namespace qm {
@@ -85,7 +86,7 @@ struct HotspotEnv {
     Log& log;                           // hover state changes go to the debug output
     InventoryApi* inventory = nullptr;  // may be absent
     EffectsApi* effects = nullptr;
-    ImageRef hotspotMarker;       // the sparkle strip (may be null)
+    PictureOnDemand hotspotMarker;  // the sparkle strip (may be none)
     int downArrowsEnabled = 1;    // the GUI turns the "Down" arrows off
     // Colour and alpha each hotspot's state methods last set (by uID), for the
     // debug rectangles.

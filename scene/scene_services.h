@@ -9,6 +9,7 @@
 #include <string>
 
 #include "platform/graphics.h"
+#include "platform/picture_on_demand.h"
 
 namespace qm {
 
@@ -36,7 +37,7 @@ struct SceneServices {
     // The class-name table of the behaviours; null: no object gets one.
     const BehaviourRegistry* behaviourRegistry = nullptr;
     std::function<void(const std::string& sound, float volume)> PlaySound; // may be empty
-    ImageRef spriteMarker;           // the sparkle strip, 25 frames of 64 x 64 (may be null)
+    PictureOnDemand spriteMarker;    // the sparkle strip, 25 frames of 64 x 64 (may be none)
 };
 
 } // namespace qm

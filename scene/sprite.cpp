@@ -286,15 +286,16 @@ void Sprite::LastUpdate(SceneServices& env) {
         sparkleActive = 1;
         t1 = now;
     }
-    if (sparkleActive && env.spriteMarker) {
+    const ImageRef& marker = sparkleActive ? env.spriteMarker.get() : nullptr;
+    if (marker) {
         Graphics& g = env.graphics;
         const DrawState saved = g.state();
         g.setColour(255, 255, 255);
         g.setAlpha(1.0f);
         g.setScale(1, 1);
         g.setRotation(0);
-        Graphics::setHandle(*env.spriteMarker, 0, 0);
-        g.drawImage(*env.spriteMarker, position.x - 32, position.y - 32, sparkleCnt);
+        Graphics::setHandle(*marker, 0, 0);
+        g.drawImage(*marker, position.x - 32, position.y - 32, sparkleCnt);
         g.setColour(saved.colour.r, saved.colour.g, saved.colour.b);
         g.setAlpha(saved.alpha);
         g.setScale(saved.scaleX, saved.scaleY);

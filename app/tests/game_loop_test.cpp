@@ -58,9 +58,9 @@ TEST_F(GameLoop, FirstFrameLoadsTheMenuAndRunsAtSixtyOverFps) {
     EXPECT_TRUE(log.saw("LOAD:meni"));
     EXPECT_FLOAT_EQ(game->frame.speedFactor, 60.0f);  // the first second counts one frame
     passes(60);
-    EXPECT_EQ(game->world->levels.levelLoaded, 1);
+    EXPECT_TRUE(game->world->sceneShown());
     EXPECT_NEAR(game->frame.speedFactor, 2.0f, 0.1f);  // 30 frames a second
-    EXPECT_EQ(game->world->lists.curScene.sname, "meni");
+    EXPECT_EQ(game->world->currentSceneName(), "meni");
 }
 
 TEST_F(GameLoop, SuspendPausesClockMutesAndShowsThePictureOnce) {
@@ -113,7 +113,7 @@ TEST_F(GameLoop, AltEnterWaitsForTheFirstLevelThenTogglesOnce) {
     EXPECT_EQ(video->openedModes().size(), opened);  // no level yet: nothing changes
     input.pushKey(Key::Return, false);
     passes(60);
-    ASSERT_EQ(game->world->levels.levelLoaded, 1);
+    ASSERT_TRUE(game->world->sceneShown());
     const int before = game->options.fullscreen;
     input.pushKey(Key::Return, true);
     passes(5);  // held for several frames: still one toggle
@@ -135,9 +135,9 @@ TEST_F(GameLoop, CompletedLevelSwitchesAddFifteenSecondsAtMostOnceWithinFiveSeco
         clock.advance(s.idleMs);
         game->gameTime.Update();
         const int before = game->gameTime.timer;
-        game->world->events.AddEvent(LOAD_SCENE_EVENT, s.level, 0);
+        game->world->postEvent(LOAD_SCENE_EVENT, s.level);
         passes(60);
-        ASSERT_EQ(game->world->lists.curScene.sname, std::string(s.level).substr(5));
+        ASSERT_EQ(game->world->currentSceneName(), std::string(s.level).substr(5));
         game->gameTime.Update();
         EXPECT_NEAR(game->gameTime.timer - before, 2 + s.penalty, 1) << s.level;
     }
@@ -146,14 +146,14 @@ TEST_F(GameLoop, CompletedLevelSwitchesAddFifteenSecondsAtMostOnceWithinFiveSeco
 
 TEST_F(GameLoop, EnterReachesTheNameEntryThroughTheInputPoll) {
     passes(60);
-    game->frame.nameEntryActive = 1;
+    game->playerManager->profiles.nameEntryActive = 1;
     game->playerManager->profiles.profileHover = 1;
     for (Key k : {Key::A, Key::N, Key::Return}) {
         input.pushKey(k, true);
         input.pushKey(k, false);
         passes(1);
     }
-    EXPECT_EQ(game->frame.nameEntryActive, 0);
+    EXPECT_EQ(game->playerManager->profiles.nameEntryActive, 0);
     EXPECT_EQ(game->playerManager->getPlayer()->name, "An");
     EXPECT_FALSE(log.saw("Alt/Enter")) << "Enter without Alt does not toggle the mode";
 }
@@ -163,9 +163,9 @@ TEST_F(GameLoop, AClickRippleStartsWhereThePressIs) {
     input.pushMouseMove(300, 200);
     input.pushMouseButton(MouseButton::Left, true);
     passes(1);
-    EXPECT_EQ(game->world->cursor.waveOn, 1);
-    EXPECT_EQ(game->world->cursor.waveX, 285);
-    EXPECT_EQ(game->world->cursor.waveY, 185);
+    EXPECT_EQ(game->world->cursorForTest().waveOn, 1);
+    EXPECT_EQ(game->world->cursorForTest().waveX, 285);
+    EXPECT_EQ(game->world->cursorForTest().waveY, 185);
 }
 
 TEST_F(GameLoop, ALevelLoadTellsFlyingItemsToFinishAndThenGoesOn) {
@@ -175,28 +175,28 @@ TEST_F(GameLoop, ALevelLoadTellsFlyingItemsToFinishAndThenGoesOn) {
     item->class_ = "HO_Class";
     item->state = 2;  // on its way to the bar
     item->visible = 0;
-    game->world->lists.sceneObjects.push_back(item);
-    game->world->pickup.flyingItems.push_back(item);
-    game->world->events.AddEvent(LOAD_SCENE_EVENT, "LOAD:H0", 0);
+    game->world->listsForTest().sceneObjects.push_back(item);
+    game->world->pickupForTest().flyingItems.push_back(item);
+    game->world->postEvent(LOAD_SCENE_EVENT, "LOAD:H0");
     passes(60);
     // Told to finish (4); the pick-up step may already have finished it (5).
     EXPECT_GE(item->state, 4);
-    EXPECT_TRUE(game->world->pickup.flyingItems.empty());
-    EXPECT_EQ(game->world->lists.curScene.sname, "H0");
+    EXPECT_TRUE(game->world->pickupForTest().flyingItems.empty());
+    EXPECT_EQ(game->world->currentSceneName(), "H0");
 }
 
 TEST_F(GameLoop, LeavingASceneHidesTheHintPointer) {
     passes(60);
-    game->world->cursor2.showHint(600, 300);
-    game->world->events.AddEvent(LOAD_SCENE_EVENT, "LOAD:H0", 0);
+    game->world->hintPointerForTest().showHint(600, 300);
+    game->world->postEvent(LOAD_SCENE_EVENT, "LOAD:H0");
     passes(30);  // one second: the pointer would show five
-    ASSERT_EQ(game->world->lists.curScene.sname, "H0");
-    EXPECT_EQ(game->world->cursor2.show, 0);
+    ASSERT_EQ(game->world->currentSceneName(), "H0");
+    EXPECT_EQ(game->world->hintPointerForTest().show, 0);
 }
 
 TEST_F(GameLoop, ASecondProfileStartsWithoutTheFirstOnesSceneState) {
     passes(60);
-    InteractionState& s = game->world->state;
+    InteractionState& s = game->world->interactionStateForTest();
     s.rainOn = 1;
     s.tutorialStage = 2;
     s.diaryOpened = 1;
@@ -226,11 +226,14 @@ TEST_F(GameLoop, SpritesAndHotspotsEachDrawTheirOwnMarkerStrip) {
     game = std::make_unique<Game>(PlatformServices{*video, input, clock, random, log, audio});
     game->profileFolder = dir / "profiles";
     game->Initialize();
-    ASSERT_TRUE(game->assets.spriteMarker);
-    ASSERT_TRUE(game->assets.hotspotMarker);
-    EXPECT_NE(game->assets.spriteMarker, game->assets.hotspotMarker);
-    EXPECT_EQ(game->world->env.spriteMarker, game->assets.spriteMarker);
-    EXPECT_EQ(game->world->hotspotEnv.hotspotMarker, game->assets.hotspotMarker);
+    // Loaded on their first use (start-up decodes only what the menu shows).
+    EXPECT_FALSE(game->assets.spriteMarker.loaded());
+    EXPECT_FALSE(game->assets.hotspotMarker.loaded());
+    ASSERT_TRUE(game->world->spriteMarkerForTest().get());
+    ASSERT_TRUE(game->world->hotspotMarkerForTest().get());
+    EXPECT_NE(game->assets.spriteMarker.get(), game->assets.hotspotMarker.get());
+    EXPECT_EQ(game->world->spriteMarkerForTest().get(), game->assets.spriteMarker.get());
+    EXPECT_EQ(game->world->hotspotMarkerForTest().get(), game->assets.hotspotMarker.get());
 }
 
 TEST_F(GameLoop, QuitSavesTheProgressAndTheScene) {

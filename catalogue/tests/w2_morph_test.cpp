@@ -52,10 +52,12 @@ TEST(W2FuseBox, WrongLionResetsAllAndTheRightOrderFreesTheLever) {
     EXPECT_EQ(s.sprite("W2_lever").frame, 5);
     EXPECT_EQ(s.vars.LoadInt("W2_Finished"), 1);
     EXPECT_EQ(s.postedCount("0 W2_Done"), 1u);
+    EXPECT_EQ(s.postedCount("0 W2_handle"), 1u);  // the contact sparks as the lever comes down
     // Pulling again does nothing more.
     s.click("W2_lever");
     s.run(1000);
     EXPECT_EQ(s.postedCount("0 W2_Done"), 1u);
+    EXPECT_EQ(s.postedCount("0 W2_handle"), 1u);
 }
 
 TEST(W2FuseBox, ColourButtonsToggleAndLaterVisitsKeepTheSolvedLook) {

@@ -45,7 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     qm::NoProgress progress;  // a first visit: nothing found, nothing finished
     qm::MapSceneVariables vars;
     qm::InputState input;
-    qm::SceneServices env{graphics, log, clock, random, frame, options, events, progress, lists, gameDir, nullptr, {}, nullptr};
+    qm::SceneServices env{graphics, log, clock, random, frame, options, events, progress, lists, gameDir, nullptr, {}, {}};
     qm::LevelData levels(env, vars);
     qm::SceneFade fade;
     qm::ScenePass pass(env, levels, fade, &input);

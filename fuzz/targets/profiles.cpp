@@ -4,7 +4,6 @@
 // and reads it again. Nothing may land outside the per-user folder, every
 // slot must hold a usable name, and what the game wrote must read back as the
 // same slots.
-#include "base/frame_state.h"
 #include "base/log.h"
 #include "fuzz/scratch.h"
 #include "platform/clock.h"
@@ -20,7 +19,6 @@ struct World {
     fs::path profileFolder;
     fs::path gameFolder;
     qm::Var_Stack vars;
-    qm::FrameState frame;
     qm::PlayerOptions options;
     qm::GameStateReset reset;
     qm::SaveLink link;
@@ -32,7 +30,7 @@ struct World {
         log.setQuiet(true);
     }
     qm::PlayerManagerContext context() {
-        return qm::PlayerManagerContext{profileFolder, gameFolder, vars, frame, options, reset, link, log, clock, fileOps};
+        return qm::PlayerManagerContext{profileFolder, gameFolder, vars, options, reset, link, log, clock, fileOps};
     }
 };
 

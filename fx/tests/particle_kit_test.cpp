@@ -194,6 +194,114 @@ TEST_F(KitFixture, DrawingInterpolatesBetweenStepsInOneBatchPerLayer) {
     }
 }
 
+// Two steady effects emitting in turn leave their particles interleaved in
+// the arrays; each layer's batch gets exactly its own particles, with its
+// emitter's colour and size and its effect's alpha as it is at this draw.
+TEST_F(KitFixture, InterleavedEffectsDrawWithTheirOwnLookAndCurrentAlpha) {
+    TempDir dir;
+    writeStrip(dir / "p.png");
+    lib.Parse("effect Red\n emitter\n  image p.png 4 4\n  rate 30\n  life 100000\n  size 4\n  colour 255 0 0\n end\nend\n"
+              "effect Blue\n emitter\n  image p.png 4 4\n  rate 30\n  life 100000\n  size 8\n  colour 0 0 255\n"
+              "  blend add\n end\nend\n",
+              "t.eff", log);
+    RecordingGraphics g;
+    lib.LoadImages(g, dir.path());
+    tlParticleManager pm(100, random);
+    auto red = tlParticleManager::CopyEffect(lib.GetEffect("Red"));
+    auto blue = tlParticleManager::CopyEffect(lib.GetEffect("Blue"));
+    pm.AddEffect(red);
+    pm.AddEffect(blue);
+    for (int i = 0; i < 6; ++i) pm.Update();  // one particle of each per step
+    ASSERT_EQ(red->liveParticles(), 6);
+    ASSERT_EQ(blue->liveParticles(), 6);
+
+    struct Look {
+        float w;
+        std::uint8_t r, b;
+        BlendMode blend;
+    };
+    auto drawnAlphas = [&](float redAlpha) {
+        red->SetEffectAlpha(redAlpha);
+        g.calls.clear();
+        pm.DrawParticles(g, 0.0f);
+        const auto batches = g.callsOf(DrawCall::Kind::Batch);
+        EXPECT_EQ(batches.size(), 2u);
+        const Look looks[] = {{4, 255, 0, BlendMode::Alpha}, {8, 0, 255, BlendMode::Light}};
+        std::vector<int> alphas;
+        for (std::size_t l = 0; l < std::min<std::size_t>(batches.size(), 2); ++l) {
+            EXPECT_EQ(batches[l].quads.size(), 6u);
+            EXPECT_EQ(batches[l].blend, looks[l].blend);
+            for (const BatchQuad& q : batches[l].quads) {
+                EXPECT_FLOAT_EQ(q.w, looks[l].w);
+                EXPECT_EQ(q.r, looks[l].r);
+                EXPECT_EQ(q.b, looks[l].b);
+                EXPECT_EQ(q.a, batches[l].quads.front().a);
+            }
+            alphas.push_back(batches[l].quads.front().a);
+        }
+        return alphas;
+    };
+    EXPECT_EQ(drawnAlphas(1.0f), (std::vector<int>{255, 255}));
+    const auto half = drawnAlphas(0.5f);
+    ASSERT_EQ(half.size(), 2u);
+    EXPECT_NEAR(half[0], 128, 1);
+    EXPECT_EQ(half[1], 255);
+    EXPECT_EQ(drawnAlphas(1.0f), (std::vector<int>{255, 255}));  // and back again
+    EXPECT_EQ(drawnAlphas(std::nanf("")), (std::vector<int>{0, 255}));  // a broken alpha shows nothing
+}
+
+// Each emitter option draws its own turn and frame: a steady rotation, a
+// random one, a spin (drawn where it was a step ago at tween 0), a turn along
+// the motion, and random starting frames.
+TEST_F(KitFixture, DrawnTurnAndFrameFollowTheEmittersOptions) {
+    struct Case {
+        const char* options;
+        float tween;
+        float minTurn, maxTurn;  // every quad's rotation within
+        bool turnsDiffer;
+        int minFrame, maxFrame;
+        bool framesDiffer;
+    };
+    const Case cases[] = {
+        {"  rotation 30\n", 0.5f, 30, 30, false, 0, 0, false},
+        {"  rotation 30 20\n", 0.5f, 10, 50, true, 0, 0, false},
+        {"  spin 90\n", 0.0f, 0, 0, false, 0, 0, false},
+        {"  spin 90\n", 1.0f, 3, 3, false, 0, 0, false},  // 90 degrees a second, one step of 1/30 s
+        {"  speed 30\n  angle 90\n  rotation align\n", 0.5f, 90, 90, false, 0, 0, false},
+        {"  frames 0 2\n  animate random\n", 0.5f, 0, 0, false, 0, 1, true},
+    };
+    TempDir dir;
+    writeStrip(dir / "p.png");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.options);
+        tlEffectsLibrary caseLib;
+        caseLib.Parse(std::string("effect E\n emitter\n  image p.png 4 4\n  burst 16\n  life 100000\n") + c.options +
+                          " end\nend\n",
+                      "t.eff", log);
+        RecordingGraphics g;
+        caseLib.LoadImages(g, dir.path());
+        tlParticleManager pm(100, random);
+        pm.AddEffect(tlParticleManager::CopyEffect(caseLib.GetEffect("E")));
+        pm.Update();
+        pm.DrawParticles(g, c.tween);
+        const auto batches = g.callsOf(DrawCall::Kind::Batch);
+        ASSERT_EQ(batches.size(), 1u);
+        const auto& quads = batches[0].quads;
+        ASSERT_EQ(quads.size(), 16u);
+        bool turnsDiffer = false, framesDiffer = false;
+        for (const BatchQuad& q : quads) {
+            EXPECT_GE(q.rotation, c.minTurn - 1e-3f);
+            EXPECT_LE(q.rotation, c.maxTurn + 1e-3f);
+            EXPECT_GE(q.frame, c.minFrame);
+            EXPECT_LE(q.frame, c.maxFrame);
+            turnsDiffer = turnsDiffer || q.rotation != quads.front().rotation;
+            framesDiffer = framesDiffer || q.frame != quads.front().frame;
+        }
+        EXPECT_EQ(turnsDiffer, c.turnsDiffer);
+        EXPECT_EQ(framesDiffer, c.framesDiffer);
+    }
+}
+
 TEST_F(KitFixture, TweenerStepsAtThirtyPerSecondAndCapsAStall) {
     VirtualClock clock(1000);
     tTweener t(clock, 30);

@@ -69,9 +69,9 @@ protected:
         for (char c : letters) {
             input.pushKey(static_cast<Key>(static_cast<int>(Key::A) + (c - 'a')), true);
             input.pushKey(static_cast<Key>(static_cast<int>(Key::A) + (c - 'a')), false);
-            TypeProfileName(pm, input, false);
+            TypeProfileName(pm, input, false, false);
         }
-        if (enter) TypeProfileName(pm, input, true);
+        if (enter) TypeProfileName(pm, input, false, true);
     }
     std::vector<std::string> loads() const {
         std::vector<std::string> out;
@@ -86,7 +86,7 @@ protected:
     Var_Stack vars;
     GameStateReset reset;
     SaveLink link;
-    PlayerManager pm{PlayerManagerContext{root / "profile", root / "game", vars, frame, options, reset, link, log, clock}};
+    PlayerManager pm{PlayerManagerContext{root / "profile", root / "game", vars, options, reset, link, log, clock}};
     PlayerManager* players = &pm;
     RecordingAudioDriver driver{clock};
     Random random{7};
@@ -96,7 +96,7 @@ protected:
     RecordingEffects effects;
     InputState input;
     std::vector<int> fullScreenCalls;
-    MenuScreens menus{MenuScreensEnv{gui, frame, options, audio, events, effects, log, players,
+    MenuScreens menus{MenuScreensEnv{gui, options, audio, events, effects, log, players,
                                      [this](int on) { fullScreenCalls.push_back(on); }, nullptr,
                                      [] { return std::string("options"); }}};
     MenuHandlers handlers;
@@ -108,12 +108,12 @@ TEST_F(MenuScreensTest, ANewProfileIsTypedIntoAnEmptySlotAndBecomesActive) {
     EXPECT_EQ(menus.currentMenuScreen, "profiles");
     EXPECT_EQ(findDeep(gui.GUI_SCENE, "profiles_btn_2")->text, "New");
     clickOn("profiles_btn_2");
-    ASSERT_EQ(frame.nameEntryActive, 1);
+    ASSERT_EQ(pm.profiles.nameEntryActive, 1);
     type("anna");
     EXPECT_EQ(pm.profiles.profileNames[1], "Anna") << "the slot shows the typed name";
     EXPECT_EQ(pm.profiles.profileNames[0], "Player") << "the other slots are untouched";
     clickOn("apply");
-    EXPECT_EQ(frame.nameEntryActive, 0);
+    EXPECT_EQ(pm.profiles.nameEntryActive, 0);
     ASSERT_NE(pm.getPlayer(), nullptr);
     EXPECT_EQ(pm.getPlayer()->name, "Anna");
     EXPECT_EQ(pm.profiles.profileSelectedSaved, 1);
@@ -127,7 +127,7 @@ TEST_F(MenuScreensTest, ANameAnotherProfileHoldsIsRefusedUntilItDiffers) {
     clickOn("profiles_btn_2");
     type("player");
     clickOn("apply");
-    EXPECT_EQ(frame.nameEntryActive, 1) << "the screen stays open";
+    EXPECT_EQ(pm.profiles.nameEntryActive, 1) << "the screen stays open";
     EXPECT_TRUE(loads().empty());
     type("s", true);
     EXPECT_EQ(pm.getPlayer()->name, "Players");
@@ -140,7 +140,7 @@ TEST_F(MenuScreensTest, CancellingARenameKeepsTheDefaultProfile) {
     EXPECT_EQ(pm.profiles.renamePending, 1);
     type("bo");
     clickOn("cancel");
-    EXPECT_EQ(frame.nameEntryActive, 0);
+    EXPECT_EQ(pm.profiles.nameEntryActive, 0);
     EXPECT_EQ(pm.profiles.profileNames[0], "Player");
     EXPECT_EQ(pm.profiles.renamePending, 0);
     EXPECT_EQ(findDeep(gui.GUI_SCENE, "profiles_btn_1")->text, "Edit");

@@ -145,23 +145,23 @@ TEST_F(ListBoxTest, ClickingAnEmptyRowStartsNameEntryAndANamedRowAsksFirst) {
     list->Show();
     pass(600, 300 + 40 * 2 + 10, true);  // the empty third row
     EXPECT_EQ(list->sel, 2);
-    EXPECT_EQ(frame.nameEntryActive, 1);
+    EXPECT_EQ(ctx.profiles().nameEntryActive, 1);
     ctx.profiles().typedName = "bob";
     pass(0, 0);
     EXPECT_EQ(ctx.profiles().profileNames[2], "bob") << "the typed name shows in the row";
 
-    frame.nameEntryActive = 0;
+    ctx.profiles().nameEntryActive = 0;
     ctx.profiles().profileNames[2].clear();
     clickOn("profiles_btn_2");  // "anna": delete request
     EXPECT_EQ(handlers.calls, std::vector<std::string>{"confirm 1"});
     EXPECT_EQ(list->toDelIdx, 1);
     EXPECT_EQ(gui.findObject("apply")->text, "OK");
-    EXPECT_EQ(frame.nameEntryActive, 0) << "nothing is deleted at once";
+    EXPECT_EQ(ctx.profiles().nameEntryActive, 0) << "nothing is deleted at once";
 
     clickOn("profiles_btn_1");  // "Player": renamed
     EXPECT_EQ(ctx.profiles().profileNames[0], "");
     EXPECT_EQ(ctx.profiles().renamePending, 1);
-    EXPECT_EQ(frame.nameEntryActive, 1);
+    EXPECT_EQ(ctx.profiles().nameEntryActive, 1);
 }
 
 class HintTest : public WidgetsTest {

@@ -103,6 +103,10 @@ void frigoStart(RuleContext& ctx) {
 }
 void frigoOff(RuleContext& ctx) { ctx.state.frigoRunning = 0; }
 
+// The fuse box's lever closes the circuit: the contact arcs with a bang of
+// sparks and a puff of smoke (demo scene W2; the lever's lower contact).
+void w2Handle(RuleContext& ctx) { ctx.effects.CreateEffect("explosion", 1006, 497, 16, 8, 1); }
+
 // The fuse box repaired (demo scenes W2 and H0: the lamp in the box, the
 // shed glow and the front light).
 void w2Done(RuleContext& ctx) {
@@ -187,6 +191,7 @@ const std::vector<NamedCommand>& namedCommands() {
         {"H4SmokeOn", fireSmokeOn},
         {"H4SmokeOf", fireSmokeOff},
         {"frigoStart", frigoStart},
+        {"W2_handle", w2Handle},
         {"W2_Done", w2Done},
         {"frigoOff", frigoOff},
         {"give_item", giveItem},

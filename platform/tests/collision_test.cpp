@@ -133,6 +133,27 @@ TEST(Collision, LayersFramesResetAndRecordedState) {
     EXPECT_FALSE(g.collideRect(NAN, 0, 6, 6, 1));
 }
 
+TEST(Collision, StripCellsOnLaterRowsAndPastThePicture) {
+    RecordingGraphics g;
+    // 10 x 10 cells, two a row, in a 20 x 15 picture: the second row's cells
+    // are cut off at half height. One opaque pixel: (3, 2) of cell 2.
+    ImageRef strip = test::makeImage(20, 15, [](int x, int y) { return x == 3 && y == 12 ? 0xFFFFFFFFu : 0u; });
+    strip->cellWidth = 10;
+    strip->cellHeight = 10;
+    strip->frames = 4;
+    g.collideImage(strip, 0, 0, 2, 1);
+    EXPECT_TRUE(g.collideRect(0, 0, 6, 6, 1));
+    EXPECT_FALSE(g.collideRect(4, 3, 6, 6, 1));  // beside it
+    g.resetCollisions();
+    g.collideImage(strip, 0, 0, 3, 1);  // the cell beside it, half past the picture
+    EXPECT_FALSE(g.collideRect(0, 0, 10, 10, 1));
+    // Pixels missing from the buffer count as clear.
+    strip->rgba.resize(20 * 11 * 4);
+    g.resetCollisions();
+    g.collideImage(strip, 0, 0, 2, 1);
+    EXPECT_FALSE(g.collideRect(0, 0, 6, 6, 1));
+}
+
 // What collideRect reports must be what the renderer draws: the image is
 // drawn with the same state on the software canvas and every back-buffer
 // pixel that is clearly inside (all neighbours hit) must be opaque red and

@@ -40,7 +40,7 @@ std::string tasksTemplate(SaveWorld& w) {
 // Player with a first save: round 1, the cup not found.
 PlayerManagerContext withOps(SaveWorld& w, files::FileOps& ops) {
     PlayerManagerContext c = w.context();
-    return PlayerManagerContext{c.profileFolder, c.gameFolder, c.vars, c.frame, c.options, c.reset, c.link, c.log, c.clock, ops};
+    return PlayerManagerContext{c.profileFolder, c.gameFolder, c.vars, c.options, c.reset, c.link, c.log, c.clock, ops};
 }
 
 void setUpOldState(SaveWorld& w) {

@@ -30,12 +30,11 @@ TEST(CrashSafety, KilledWhileSavingTheProfileStillLoads) {
             Log log;
             log.setQuiet(true);
             Var_Stack vars;
-            FrameState frame;
             PlayerOptions options;
             GameStateReset reset;
             MemoryLink link;
             VirtualClock clock;
-            PlayerManager pm(PlayerManagerContext{w.profileFolder, w.gameFolder, vars, frame, options, reset, link, log, clock});
+            PlayerManager pm(PlayerManagerContext{w.profileFolder, w.gameFolder, vars, options, reset, link, log, clock});
             pm.newPlayer("Player", "MAN");
             pm.LoadGameData("Player");
             ::close(ready[0]);

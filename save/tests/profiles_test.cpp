@@ -159,10 +159,9 @@ TEST_F(Profiles, NameEntry) {
     // One frame of typing: the letters hit, Backspace, Enter.
     auto frame = [&](std::initializer_list<Key> keys, bool backspace = false, bool enter = false) {
         for (Key k : keys) { input.pushKey(k, true); input.pushKey(k, false); }
-        w.frame.backspaceHit = backspace;
-        TypeProfileName(m, input, enter);
+        TypeProfileName(m, input, backspace, enter);
     };
-    w.frame.nameEntryActive = 1;
+    m.profiles.nameEntryActive = 1;
     m.profiles.profileHover = 1;
     frame({}, true);  // Backspace on an empty name
     EXPECT_EQ(m.profiles.typedName, "");
@@ -188,7 +187,7 @@ TEST_F(Profiles, NameEntry) {
     frame({Key::S}, false, true);
     EXPECT_EQ(m.getPlayer()->name, "Players");
     EXPECT_EQ(m.profiles.curPlayer, "Players");
-    EXPECT_EQ(w.frame.nameEntryActive, 0);
+    EXPECT_EQ(m.profiles.nameEntryActive, 0);
     EXPECT_EQ(w.hooks.calls.back(), "9 LOAD:meni");
     EXPECT_TRUE(fs::exists(w.profileFolder / "Players.mfdata"));
     auto listed = profilesInFile(w.profileFolder / "profiles.xml");
@@ -201,15 +200,15 @@ TEST_F(Profiles, NameEntry) {
 TEST_F(Profiles, EnterWithTheFirstLetterCommitsOnlyOnceItIsCapitalised) {
     PlayerManager& m = start();
     InputState input;
-    w.frame.nameEntryActive = 1;
+    m.profiles.nameEntryActive = 1;
     m.profiles.profileHover = 1;
     input.pushKey(Key::Q, true);
-    TypeProfileName(m, input, true);
+    TypeProfileName(m, input, false, true);
     EXPECT_TRUE(w.hooks.calls.empty());
-    EXPECT_EQ(w.frame.nameEntryActive, 1);
+    EXPECT_EQ(m.profiles.nameEntryActive, 1);
     EXPECT_EQ(m.profiles.typedName, "Q");
     EXPECT_EQ(m.profiles.profileNames[1], "Q");
-    TypeProfileName(m, input, true);
+    TypeProfileName(m, input, false, true);
     EXPECT_EQ(m.getPlayer()->name, "Q");
     EXPECT_EQ(w.hooks.calls.back(), "9 LOAD:meni");
 }

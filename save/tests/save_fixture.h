@@ -2,7 +2,6 @@
 // a SaveLink that keeps the live options and the inventory in memory.
 #pragma once
 
-#include "base/frame_state.h"
 #include "base/player_options.h"
 #include "base/log.h"
 #include "platform/clock.h"
@@ -54,7 +53,6 @@ struct SaveWorld {
     fs::path profileFolder = root / "profile";
     fs::path gameFolder = root / "game";
     Var_Stack vars;
-    FrameState frame;
     PlayerOptions options;
     GameStateReset reset;
     MemoryLink link;
@@ -72,7 +70,7 @@ struct SaveWorld {
         fs::remove_all(root, ec);
     }
     PlayerManagerContext context() {
-        return PlayerManagerContext{profileFolder, gameFolder, vars, frame, options, reset, link, log, clock};
+        return PlayerManagerContext{profileFolder, gameFolder, vars, options, reset, link, log, clock};
     }
 };
 

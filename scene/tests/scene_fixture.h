@@ -121,7 +121,7 @@ protected:
         : gameDir(makeGameDir()),
           graphics(&log),
           events(clock, log, lists.eventObjects),
-          env{graphics, log, clock, random, frame, options, events, progress, lists, gameDir, {}, {}, nullptr},
+          env{graphics, log, clock, random, frame, options, events, progress, lists, gameDir, {}, {}, {}},
           levels(env, vars),
           pass(env, levels, fade, &input) {
         log.setQuiet(true);

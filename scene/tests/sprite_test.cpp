@@ -204,8 +204,8 @@ TEST_F(SpriteTest, LightFlickerStaysNearItsBandAndOldLightSparks) {
 
 TEST_F(SpriteTest, SparkleMarkerPlaysOnInteractiveItemsWhenSparklesAreOn) {
     writeOpaquePng("io.png", 1600, 64);
-    env.spriteMarker = graphics.loadAnimImage((gameDir / "data/images/io.png").string(), 64, 64, 0, 25);
-    ASSERT_TRUE(env.spriteMarker);
+    env.spriteMarker = PictureOnDemand(graphics, (gameDir / "data/images/io.png").string(), 64, 64, 0, 25);
+    ASSERT_TRUE(env.spriteMarker.get());
     sprite.class_ = "IO_Class";
     sprite.position = {300, 200};
     sprite.sparkleFrms = 12;

@@ -31,7 +31,7 @@ protected:
     Cursor cursor{graphics, clock, frame, options, images, false};
     ItemCodes rules{ctx};
     HotspotEnv env{graphics, clock, random, frame, options, clicks, rules, cursor, lists.curScene, progress, log, &inventory, &effects,
-                   nullptr, 1, {}};
+                   {}, 1, {}};
     HotspotPass pass{env, lists, events, notes, holder, log};
 };
 

@@ -145,6 +145,13 @@ TEST_F(NamedCommandsTest, FuseBoxDoneLightsUpAndGoesBack) {
     EXPECT_EQ(sound.calls, (std::vector<std::string>{"PlaySnd spark1"}));
 }
 
+TEST_F(NamedCommandsTest, FuseBoxLeverSparks) {
+    DoCommand(ctx, "W2_handle");
+    ASSERT_EQ(effects.created.size(), 1u);
+    EXPECT_EQ(effects.created[0]->name, "explosion");
+    EXPECT_TRUE(posted().empty());
+}
+
 TEST_F(NamedCommandsTest, FireOnPlaysItsSoundOnce) {
     DoCommand(ctx, "FireOn");
     DoCommand(ctx, "FireOn");

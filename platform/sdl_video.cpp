@@ -68,6 +68,10 @@ public:
             return false;
         }
         videoStarted_ = true;
+        // Said once: a window system that did not answer leaves SDL on a
+        // driver that shows nothing, which is otherwise hard to tell.
+        const char* driver = SDL_GetCurrentVideoDriver();
+        log_.console(std::string("Video driver: ") + (driver ? driver : "none"));
         window_ = SDL_CreateWindow("", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 1024, 640, SDL_WINDOW_HIDDEN);
         if (!window_) {
             log_.line(std::string("SDL window could not be created: ") + SDL_GetError());

@@ -49,10 +49,20 @@ if [ "$mode" = xvfb ]; then
     run "$work/$size/headless" "$bin" --headless --game "$work/$size/headless/game" --script "$case/script.txt" \
       --desktop "$size" --seed 1 $args &
     headless=$!
-    # shellcheck disable=SC2086
-    run "$work/$size/window" xvfb-run -a -s "-screen 0 ${size}x24" \
-      bash "$here/xvfb_session.sh" "$work/$size/xwininfo.txt" \
-      "$bin" --game "$work/$size/window/game" --script "$case/script.txt" --virtual-clock --seed 1 $args
+    for attempt in 1 2; do
+      # shellcheck disable=SC2086
+      run "$work/$size/window" xvfb-run -a -s "-screen 0 ${size}x24" \
+        bash "$here/xvfb_session.sh" "$work/$size/xwininfo.txt" \
+        "$bin" --game "$work/$size/window/game" --script "$case/script.txt" --virtual-clock --seed 1 $args
+      # A fresh virtual X server now and then does not take the game's
+      # connection, and SDL then draws off-screen: nothing of the game is
+      # tested. That run is said and done again once, from the start.
+      [ -s "$work/$size/xwininfo.txt" ] && break
+      echo "$size: the X server never showed the game's window ($(grep -m1 'Video driver' "$work/$size/window/out.txt" || echo 'no driver line')); run $attempt of 2"
+      [ "$attempt" = 2 ] && break
+      rm -rf "${work:?}/$size/window"
+      prepare "$work/$size/window"
+    done
     wait "$headless" || exit 1
   done <"$screens"
   cd "$work"

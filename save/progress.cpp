@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdint>
 
 namespace qm {
 
@@ -35,24 +36,32 @@ std::string positionText(const std::optional<Vec2>& position) {
     return decimalText(position->x) + " " + decimalText(position->y);
 }
 
+namespace {
+// Counts come from saved files and may be anything an int holds: the sums
+// stop at the ends of the range instead of overflowing.
+std::int32_t saturatingAdd(std::int32_t a, std::int64_t b) {
+    return static_cast<std::int32_t>(std::clamp<std::int64_t>(std::int64_t{a} + b, INT32_MIN, INT32_MAX));
+}
+} // namespace
+
 HO_Item_Data* LvlData::findHO(std::string_view n) { return findByName(HO_item_list, n); }
 IO_Item_Data* LvlData::findIO(std::string_view n) { return findByName(IO_item_list, n); }
 RO_Data* LvlData::findRO(std::string_view n) { return findByName(RO_list, n); }
 
 void LvlData::addHOItem(std::string_view n, std::string_view text, std::int32_t count) {
     if (HO_Item_Data* existing = findHO(n)) {
-        existing->count += 1;
+        existing->count = saturatingAdd(existing->count, 1);
     } else {
         HO_item_list.push_back(HO_Item_Data{std::string(n), std::string(text), count, 0});
-        HO_counter += count;
+        HO_counter = saturatingAdd(HO_counter, count);
         return;
     }
-    HO_counter += 1;
+    HO_counter = saturatingAdd(HO_counter, 1);
 }
 
 void LvlData::addIOItem(std::string_view n, std::string_view fields, std::int32_t count) {
     if (IO_Item_Data* existing = findIO(n)) {
-        existing->count += 1;
+        existing->count = saturatingAdd(existing->count, 1);
     } else {
         IO_Item_Data item;
         item.name = std::string(n);
@@ -61,10 +70,10 @@ void LvlData::addIOItem(std::string_view n, std::string_view fields, std::int32_
         if (fields != ";0") item.dynamicFields = std::string(fields);
         item.count = count;
         IO_item_list.push_back(std::move(item));
-        IO_counter += count;
+        IO_counter = saturatingAdd(IO_counter, count);
         return;
     }
-    IO_counter += 1;
+    IO_counter = saturatingAdd(IO_counter, 1);
 }
 
 std::optional<Vec2> parsePosition(std::string_view text) {
@@ -91,14 +100,14 @@ void LvlData::foundHOItem(std::string_view key, std::string_view mode) {
         // saved state" and bring a found object back into the scene.
         if (item.count <= 0) continue;
         item.count -= 1;
-        HO_counter -= 1;
+        HO_counter = saturatingAdd(HO_counter, -1);
     }
 }
 
 void LvlData::foundIOItem(std::string_view n, std::string_view /*code*/) {
     for (IO_Item_Data& item : IO_item_list) {
         if (item.name != n || item.count <= 0) continue;  // a second report changes nothing
-        IO_counter -= item.count;
+        IO_counter = saturatingAdd(IO_counter, -std::int64_t{item.count});
         item.count = 0;
     }
 }
@@ -112,9 +121,9 @@ bool LvlData::isIOFinished(std::string_view n) const {
 
 void LvlData::UpdateList(std::string_view n, std::string_view kind) {
     if (kind == "HO") {
-        for (HO_Item_Data& item : HO_item_list) if (item.name == n) item.count += 1;
+        for (HO_Item_Data& item : HO_item_list) if (item.name == n) item.count = saturatingAdd(item.count, 1);
     } else {
-        for (IO_Item_Data& item : IO_item_list) if (item.name == n) item.count += 1;
+        for (IO_Item_Data& item : IO_item_list) if (item.name == n) item.count = saturatingAdd(item.count, 1);
     }
 }
 

@@ -16,7 +16,6 @@ namespace qm {
 
 namespace {
 
-constexpr float kMouseBox = 6.0f;
 // Larger values are data faults: no GUI picture or panel is this big.
 constexpr float kMaxExtent = 4096.0f;
 constexpr std::size_t kMaxLayoutBytes = 4u << 20;
@@ -205,9 +204,10 @@ std::unique_ptr<GuiObject> GuiSystem::build(const XmlNode& element, const std::s
     if (has(kind->reads, Reads::FontSize)) o->font_size = in.integer("font_size", 0);
     if (has(kind->reads, Reads::Colour) && in.has("color")) {
         if (auto c = in.numbers("color", 3)) {
-            o->r = std::clamp(static_cast<int>((*c)[0]), 0, 255);
-            o->g = std::clamp(static_cast<int>((*c)[1]), 0, 255);
-            o->b = std::clamp(static_cast<int>((*c)[2]), 0, 255);
+            // Clamped before the conversion: a float beyond int's range has no int value.
+            o->r = static_cast<int>(std::clamp((*c)[0], 0.0f, 255.0f));
+            o->g = static_cast<int>(std::clamp((*c)[1], 0.0f, 255.0f));
+            o->b = static_cast<int>(std::clamp((*c)[2], 0.0f, 255.0f));
         }
     }
     if (has(kind->reads, Reads::Animation)) {
@@ -230,11 +230,13 @@ std::unique_ptr<GuiObject> GuiSystem::build(const XmlNode& element, const std::s
         } else {
             o->count = in.integer("count", 1);
         }
+        // Checked as read, before the conversion (a float beyond int's range has no int value).
+        bool cellOk = false;
         if (auto cell = in.numbers("cell", 2)) {
-            o->cellW = static_cast<int>((*cell)[0]);
-            o->cellH = static_cast<int>((*cell)[1]);
+            const float w = (*cell)[0], h = (*cell)[1];
+            cellOk = w >= 1 && h >= 1 && w <= kMaxExtent && h <= kMaxExtent;
+            if (cellOk) o->cellW = static_cast<int>(w), o->cellH = static_cast<int>(h);
         }
-        const bool cellOk = o->cellW > 0 && o->cellH > 0 && o->cellW <= kMaxExtent && o->cellH <= kMaxExtent;
         if (o->count < 1) {
             in.bad("count", "must be at least 1; 1 is used");
             o->count = 1;

@@ -59,6 +59,9 @@ TEST_F(GuiSystemTest, BadLayoutsAreReportedAndTheRestLoads) {
          "size is out of range"},
         {"huge size", "<MFWindow name=\"h\"><parent>Null</parent><position>0 0</position><size>1e9 10</size></MFWindow>",
          "size is out of range"},
+        {"huge cell", image("GImage", "c", "Null", "1 1").replace(image("GImage", "c", "Null", "1 1").find(
+                                                                      "<cell>40 40"), 11, "<cell>6e13 40"),
+         "cell is not a frame size"},
         {"bad position", "<MFWindow name=\"p\"><parent>Null</parent><position>1,2</position><size>1 1</size></MFWindow>",
          "position needs 2 numbers"},
         {"zero speed", image("GImage", "z", "Null", "1 1").replace(image("GImage", "z", "Null", "1 1").find(
@@ -78,6 +81,15 @@ TEST_F(GuiSystemTest, BadLayoutsAreReportedAndTheRestLoads) {
         pass(1, 1, true);  // and a frame with everything runs
     }
     EXPECT_EQ(gui.findObject("z")->animSpeed, 1000);
+    // A cell beyond int's range loads no picture (its conversion to int was
+    // undefined: the sanitizer build stops there).
+    EXPECT_EQ(gui.findObject("c")->image, nullptr);
+
+    // Colour channels far outside a byte end at its ends.
+    layout("colour", image("Button", "b", "Null", "1 1", "<color>1e20 -1e20 128</color>"));
+    const GuiObject* b = gui.findObject("b");
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(std::vector<int>({b->r, b->g, b->b}), std::vector<int>({255, 0, 128}));
 }
 
 TEST_F(GuiSystemTest, UnreadableFilesLoadNothing) {

@@ -19,6 +19,10 @@ struct DebugSettings {
     int WriteLog = 0;   // non-zero: write "log.txt"
 };
 
+// Hit tests of the pointer use a square of this side from the mouse position
+// (in virtual units), not a single pixel.
+constexpr float kMouseBox = 6.0f;
+
 struct FrameState {
     float speedFactor = 1.0f;      // 60 / frames of the last second
     int frameCounter = 0;          // loop passes, drawn or not

@@ -25,6 +25,9 @@ std::string_view trim(std::string_view text);
 // "a:b::c" split at ':' gives {"a","b","","c"}; an empty text gives {""}.
 std::vector<std::string> split(std::string_view text, char separator);
 
+// The shortest text that reads back as the same float ("600", "12.5").
+std::string decimalText(float value);
+
 bool startsWith(std::string_view text, std::string_view prefix);
 
 } // namespace qm

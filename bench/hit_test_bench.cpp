@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "base/frame_state.h"
 #include "pairs.h"
 #include "platform/recording_graphics.h"
 
@@ -16,7 +17,6 @@ namespace qm::bench {
 namespace {
 
 constexpr int kSprites = 40;
-constexpr float kMouseBox = 6;
 
 struct HitScene {
     RecordingGraphics graphics;

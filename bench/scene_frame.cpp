@@ -9,7 +9,7 @@ namespace qm::bench {
 
 namespace {
 
-constexpr int kParticles = 5000;
+constexpr int kSceneParticles = 5000;
 constexpr int kLeaves = 40;
 
 } // namespace
@@ -51,7 +51,7 @@ FrameContent frameOf(LevelContext& ctx) {
     content.particleImage = ctx.video->loadAnimImage((dir / "particles.png").string(), 64, 64, 0, 16);
     content.leafImage = ctx.video->loadAnimImage((dir / "leaves.png").string(), 100, 100, 0, 4);
     Random r(7);
-    for (int i = 0; i < kParticles; ++i)
+    for (int i = 0; i < kSceneParticles; ++i)
         content.particles.push_back({r.uniform(0, kFrameWidth), r.uniform(0, kFrameHeight), r.uniform(6, 24),
                                      r.uniform(6, 24), r.uniform(0, 360), r.range(0, 7), 255, 250, 240,
                                      static_cast<std::uint8_t>(r.range(60, 200))});

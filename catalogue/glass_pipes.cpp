@@ -21,7 +21,7 @@ namespace {
 // --- the cabinet's content ---------------------------------------------------------
 // Straight pieces per stage (all others are bends) and the piece the fluid
 // must leave to the right. Bends start at frame 0, straight pieces lying.
-const std::array<StageTable, kStages> kStageTables = {{
+const std::array<StageTable, kStages> kPipesStageTables = {{
     {{1, 4, 7, 10, 13, 16, 19, 20}, 20},
     {{2, 6, 8, 11, 14, 17}, 15},
     {{1, 3, 6, 10, 12, 16, 18, 20}, 5},
@@ -32,12 +32,12 @@ constexpr std::array<std::array<int, 2>, 6> kOpenings = {{
     {Up, Right}, {Right, Down}, {Down, Left}, {Left, Up}, {Up, Down}, {Right, Left}}};
 
 const StageTable* table(int stage) {
-    return stage >= 1 && stage <= kStages ? &kStageTables[static_cast<std::size_t>(stage - 1)] : nullptr;
+    return stage >= 1 && stage <= kStages ? &kPipesStageTables[static_cast<std::size_t>(stage - 1)] : nullptr;
 }
 
 } // namespace
 
-const std::array<StageTable, kStages>& Stages() { return kStageTables; }
+const std::array<StageTable, kStages>& Stages() { return kPipesStageTables; }
 
 int Opposite(int dir) {
     switch (dir) {
@@ -113,14 +113,13 @@ std::optional<std::array<int, kPieces + 1>> Solve(int stage, int valve) {
 
 namespace {
 
-constexpr const char* kStateVar = "P3_State";
+constexpr const char* kPipesStateVar = "P3_State";
 constexpr int kFillFrames = 5;      // a piece fills in frames 0..5
 constexpr int kRippleFirst = 6, kRippleLast = 8;
 constexpr int kFluidStepMs = 100;
 constexpr int kValveSpinMs = 2000;
-const PuzzleGate kOpenGate{nullptr, nullptr, nullptr};
 const Completion kP3Done{{"sucess", "acid"},
-                         {{kStateVar, glass::kDone}},
+                         {{kPipesStateVar, glass::kDone}},
                          {{"P3-Lock", "Finish", 0}},
                          {{"P3_Acid_Icon:show", 1000}, {"P3_Acid_Icon:give", 4000}},
                          {{"CloseWin", 6000}},
@@ -252,10 +251,10 @@ int GlassClass::OnLevelLoaded() {
     }
     id = static_cast<int>(*n);
     mDown = id > 0 ? 1 : 0;
-    const int saved = script::getInt(ctx_, kStateVar);
+    const int saved = script::getInt(ctx_, kPipesStateVar);
     if (saved < 0 || saved > glass::kDone) {
         ctx_.log.line("GlassClass - saved stage " + std::to_string(saved) + " is out of range; back to stage 1");
-        script::setInt(ctx_, kStateVar, 1);
+        script::setInt(ctx_, kPipesStateVar, 1);
     }
     s.glassStage = saved < 1 || saved > glass::kDone ? 1 : saved;
     openValvesUpTo(s);
@@ -340,7 +339,7 @@ int GlassClass::IsRegular() {
             return 0;
         }
         const int next = s.glassStage + 1;
-        script::setInt(ctx_, kStateVar, next);
+        script::setInt(ctx_, kPipesStateVar, next);
         s.valveOpen[static_cast<std::size_t>(s.glassStage)] = 1;
         s.glassStage = next;
         if (GlassClass* flask = pieceAt(ctx_, 0)) flask->flowFrm = containerLevel(next);

@@ -29,12 +29,12 @@ const std::array<std::string, kCatches> kCatchOrder = {"red",  "red",  "red",   
 // The goals a fish picks from ("hide2" twice: picked twice as often).
 const std::array<std::string, 6> kFishStates = {"mouse", "hide", "rand", "rest", "hide2", "hide2"};
 constexpr const char* kButterfly = "butterfly";
-constexpr const char* kFinishedVar = "H17_Finished";
+constexpr const char* kPondFinishedVar = "H17_Finished";
 constexpr const char* kIndexVar = "H17_idx";
 constexpr const char* kDiaryPage = "page6";
-const PuzzleGate kPondGate{nullptr, kFinishedVar, nullptr};
+const PuzzleGate kPondGate{nullptr, kPondFinishedVar, nullptr};
 const Completion kPondDone{{"sucess"},
-                           {{kFinishedVar, 1}},
+                           {{kPondFinishedVar, 1}},
                            {{"H17-Lock", "Finish", 0}},
                            {{"H17_RiddleMessageNumbers:show", 1000}, {"H17_MessageStone:show", 1000}},
                            {},
@@ -71,7 +71,7 @@ int Fish::OnLevelLoaded() {
     Sprite* o = owner();
     if (o) o->useMouseEvents = 1;
     // A finished pond lets its fish swim in peace.
-    mDown = script::getInt(ctx_, kFinishedVar) ? 0 : 1;
+    mDown = script::getInt(ctx_, kPondFinishedVar) ? 0 : 1;
     if (o) {
         o->imageMap.currAnim = "root";
         o->useTarget = 0;

@@ -47,6 +47,8 @@ struct PuzzleGate {
     const char* completedVar;  // set by its completion routine
     const char* lockedNote;    // shown on clicks while locked
 };
+// A puzzle playable from the start that keeps its progress in its own state.
+inline constexpr PuzzleGate kOpenGate{nullptr, nullptr, nullptr};
 enum class PuzzleStage { Locked, Started, Completed };
 // The puzzle's stage on entering its scene; a playable one starts the skip
 // meter (once per visit, whichever of its objects asks first).

@@ -20,7 +20,7 @@ namespace {
 // --- the board's content ---------------------------------------------------------
 // Each stage's markers start where a few turns the other way left them, so
 // every stage can be undone turn by turn (the tests solve each by a search).
-const std::array<StageTable, kStages> kStageTables = {{
+const std::array<StageTable, kStages> kBoardStageTables = {{
     {{30, 32, 56, 58}, {33, 39, 42, 57}},
     {{12, 14, 39, 41, 48, 50, 75, 77}, {14, 22, 33, 48, 32, 58, 68, 74}},
     {{10, 16, 28, 34, 55, 61, 73, 79}, {2, 25, 28, 43, 47, 60, 54, 78}},
@@ -40,7 +40,7 @@ bool onSomeRim(int cell) {
 
 } // namespace
 
-const std::array<StageTable, kStages>& Stages() { return kStageTables; }
+const std::array<StageTable, kStages>& Stages() { return kBoardStageTables; }
 
 std::array<int, 8> RimCells(int ringStart) {
     std::array<int, 8> cells{};
@@ -105,7 +105,7 @@ constexpr int kCellStep = 59, kCellLeft = 348, kCellTop = 28;
 constexpr int kSelectorStep = 60, kSelectorSize = 260;
 constexpr int kPointerLeft = 464, kPointerRight = 764, kPointerTop = 145, kPointerBottom = 505;
 constexpr int kSelectorLeft = 334, kSelectorTop = 15;
-constexpr const char* kStateVar = "P2_State";
+constexpr const char* kBoardStateVar = "P2_State";
 constexpr const char* kKeyMove = ":move:0.05,0,85,0";
 constexpr int kDoneStage = 4;
 constexpr const char* kCellarStairs = "1343";  // the hall's way down, once the board is solved
@@ -114,7 +114,6 @@ const std::array<const char*, 6> kGearSpins = {":rotate:INF:5", ":rotate:INF:-2"
                                                ":rotate:INF:5", ":rotate:INF:-2", ":rotate:INF:5"};
 constexpr int kGearsMs = 2000;
 // Playable from the start; its progress is the stage variable.
-const PuzzleGate kOpenGate{nullptr, nullptr, nullptr};
 
 // The pictures, loaded once.
 struct P2Images {
@@ -182,7 +181,7 @@ void P2_Class::CheckForEnd(BehaviourContext& ctx) {
     GearsOn(ctx);
     script::object(ctx, keyName(s.boardStage) + kKeyMove);
     ++s.boardStage;
-    script::setInt(ctx, kStateVar, s.boardStage);
+    script::setInt(ctx, kBoardStateVar, s.boardStage);
     if (s.boardStage < kDoneStage) Init(ctx);
     else Skip(ctx);
 }
@@ -194,7 +193,7 @@ void P2_Class::Skip(BehaviourContext& ctx) {
     if (s.boardStage >= 1 && s.boardStage < kDoneStage) {
         for (int k = s.boardStage; k < kDoneStage; ++k) script::object(ctx, keyName(k) + kKeyMove);
         s.boardStage = kDoneStage;
-        script::setInt(ctx, kStateVar, kDoneStage);
+        script::setInt(ctx, kBoardStateVar, kDoneStage);
         Init(ctx);
     }
     ctx.sound.PlaySnd("sucess", 1.0f, 0);
@@ -214,7 +213,7 @@ int P2_Class::OnLevelLoaded() {
     if (!img.selector) img.selector = script::loadStrip(ctx_, "data/images/P2_selector.png", 275, 272, 4);
     P2State& s = ctx_.states.of<P2State>();
     if (s.boardStage == 0) {
-        s.boardStage = script::getInt(ctx_, kStateVar);
+        s.boardStage = script::getInt(ctx_, kBoardStateVar);
         if (s.boardStage < 0 || s.boardStage > kDoneStage) {
             ctx_.log.line("P2_Class - saved stage " + std::to_string(s.boardStage) + " is out of range; back to stage 1");
             s.boardStage = 0;

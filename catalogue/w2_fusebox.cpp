@@ -24,7 +24,7 @@ constexpr int kLeverStepMs = 60;
 constexpr int kLionResetMs = 400;    // a wrong lion stays in this long
 constexpr int kDoneDelayMs = 1200;  // the lamp burns a moment before the box closes
 constexpr const char* kUnlockedVar = "W2_DoorUnlocked";
-constexpr const char* kFinishedVar = "W2_Finished";
+constexpr const char* kFuseboxFinishedVar = "W2_Finished";
 constexpr const char* kLampOn = "W2_lamp_on";
 constexpr const char* kHandleCommand = "W2_handle";  // the lever down: the contact sparks
 constexpr const char* kDoneCommand = "W2_Done";
@@ -61,7 +61,7 @@ int W2_Class::OnLevelLoaded() {
         const int idx = lionIndex(parentName);
         pressed = (unlocked || (idx >= 0 && idx < s.position)) ? 1 : 0;
         o->frame = pressed;
-    } else if (role_ == Role::Lever && script::getInt(ctx_, kFinishedVar)) {
+    } else if (role_ == Role::Lever && script::getInt(ctx_, kFuseboxFinishedVar)) {
         pulled = 1;
         o->frame = kLeverFrames - 1;
         if (Sprite* lamp = find(kLampOn)) lamp->visible = 1;
@@ -137,7 +137,7 @@ void W2_Class::stepLever() {
     moving = 0;
     pulled = 1;
     if (Sprite* lamp = find(kLampOn)) lamp->visible = 1;
-    script::setInt(ctx_, kFinishedVar, 1);
+    script::setInt(ctx_, kFuseboxFinishedVar, 1);
     script::command(ctx_, kHandleCommand);
     script::command(ctx_, kDoneCommand, kDoneDelayMs);
 }

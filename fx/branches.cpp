@@ -7,6 +7,7 @@
 
 #include "base/log.h"
 #include "fx/leaf_simulation.h"
+#include "math/math.h"
 #include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/input.h"
@@ -16,7 +17,6 @@ namespace qm {
 
 namespace {
 
-constexpr float kDegToRad = 0.017453292519943295f;
 constexpr std::size_t kMaxNodes = 512;
 constexpr std::size_t kMaxNodeFileBytes = 1u << 20;
 

@@ -10,7 +10,6 @@ namespace qm {
 namespace {
 constexpr std::int64_t kStepMs = 12;
 constexpr std::int64_t kLeafLifeMs = 30000;
-constexpr float kDegToRad = 0.017453292519943295f;
 } // namespace
 
 std::shared_ptr<Gravity> Gravity::Create(float g) {

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 
+#include "math/math.h"
 #include "platform/clock.h"
 #include "platform/graphics.h"
 #include "platform/random.h"
@@ -12,7 +13,6 @@
 namespace qm {
 
 namespace {
-constexpr float kDegToRad = 0.017453292519943295f;
 constexpr float kRadToDeg = 57.29577951308232f;
 constexpr std::size_t kMaxLayers = std::numeric_limits<std::uint16_t>::max();
 

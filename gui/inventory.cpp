@@ -19,7 +19,6 @@ constexpr std::int64_t kSlideTick = 50;
 constexpr std::int64_t kAutoCloseMs = 500;
 constexpr float kSlideSpeed = 15.0f;
 constexpr float kSlotPitch = 71.0f;
-constexpr float kMouseBox = 6.0f;
 constexpr Colour kListColour{197, 215, 104};
 constexpr Colour kFoundColour{38, 38, 38};
 constexpr Colour kAmber{255, 174, 1};

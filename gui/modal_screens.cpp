@@ -13,7 +13,7 @@ namespace qm {
 
 namespace {
 constexpr float kPageW = 1024, kPageH = 640;
-constexpr std::int64_t kFadeTickMs = 32;
+constexpr std::int64_t kModalFadeTickMs = 32;
 constexpr Colour kHighlight{255, 173, 0};
 
 struct Box {
@@ -85,7 +85,7 @@ ModeSelect::ModeSelect(GuiContext& ctx, const std::filesystem::path& gameDir,
 bool ModeSelect::Frame(float mouseX, float mouseY, bool hit) {
     if (stop) return false;
     const std::int64_t now = ctx_.clock.millis();
-    if (now - t1_ > kFadeTickMs) {
+    if (now - t1_ > kModalFadeTickMs) {
         t1_ = now;
         if (dir == 1 && a < 1) a = std::min(1.0f, a + 0.05f);
         if (dir == 0) {

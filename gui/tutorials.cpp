@@ -13,7 +13,7 @@
 namespace qm {
 
 namespace {
-constexpr std::int64_t kFadeTickMs = 32;
+constexpr std::int64_t kTutorialFadeTickMs = 32;
 constexpr float kLinkX = 980, kLinkY = 80, kLinkW = 160, kLinkH = 30;
 constexpr const char* kDoneVariable = "TutorialsDone";
 constexpr const char* kStateVariable = "TutorialsState";
@@ -107,7 +107,7 @@ void Tutorials::dropStep() {
 void Tutorials::Update(const std::string& sceneName) {
     if (sceneName == "meni" || !active()) return;
     const std::int64_t now = ctx_.clock.millis();
-    if (now - fadeTime_ > kFadeTickMs) {
+    if (now - fadeTime_ > kTutorialFadeTickMs) {
         fadeTime_ = now;
         a = std::clamp(a + st, 0.0f, 1.0f);
     }

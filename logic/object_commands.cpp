@@ -32,7 +32,7 @@ void setBlendAlpha(Sprite& s, const std::string& alpha) {
     s.imageMap.blendColor = parts[0] + " " + parts[1] + " " + parts[2] + " " + alpha;
 }
 
-std::shared_ptr<Sprite> sharedOf(const SceneLists& lists, const Sprite& s) {
+std::shared_ptr<Sprite> sharedFromLists(const SceneLists& lists, const Sprite& s) {
     for (const auto& p : lists.sceneObjects) {
         if (p.get() == &s) return p;
     }
@@ -84,7 +84,7 @@ void show(const Command& k) {
     Sprite& s = k.s;
     if (s.class_ == "IO_Class" && s.receiver == 1) {
         k.ctx.clicks.block();
-        addFlying(k.ctx.pickup, sharedOf(k.ctx.lists, s), true);
+        addFlying(k.ctx.pickup, sharedFromLists(k.ctx.lists, s), true);
     }
     s.visible = 1;
     if (s.receiver != 0 && k.ctx.lists.itemWindow) {
@@ -98,7 +98,7 @@ void give(const Command& k) {
     if (k.s.state == 0 && !k.ctx.progress.isIOFinished(k.s.name)) {
         k.ctx.clicks.block();
         k.s.state = 1;
-        addFlying(k.ctx.pickup, sharedOf(k.ctx.lists, k.s), false);
+        addFlying(k.ctx.pickup, sharedFromLists(k.ctx.lists, k.s), false);
     }
 }
 

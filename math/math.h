@@ -8,6 +8,8 @@
 
 namespace qm {
 
+constexpr float kDegToRad = 0.017453292519943295f;
+
 class Log;
 
 struct Point { std::int32_t x = 0, y = 0; };

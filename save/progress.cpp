@@ -10,12 +10,6 @@ namespace qm {
 
 namespace {
 
-std::string decimalText(float v) {
-    char buf[32];
-    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v);
-    return ec == std::errc() ? std::string(buf, end) : std::string("0");
-}
-
 // "x y" gives a position; anything else leaves it unset.
 std::optional<Vec2> twoNumbers(std::string_view text) {
     std::vector<std::string> parts = split(text, ' ');

@@ -10,12 +10,6 @@ namespace {
 
 std::string intText(std::int64_t v) { return std::to_string(v); }
 
-std::string decimalText(float v) {
-    char buf[32];
-    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v);
-    return ec == std::errc() ? std::string(buf, end) : std::string("0");
-}
-
 // Every saved record has one field list, a function template walked by the
 // writer and by the reader alike: a field is written and read under the same
 // name, in the same order, so the two directions cannot drift apart.

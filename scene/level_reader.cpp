@@ -36,7 +36,7 @@ const NumberRange& rangeOf(std::string_view field) {
     return kGeneralRange;
 }
 
-std::string numberText(double value) {
+std::string logNumber(double value) {
     char text[64];
     std::snprintf(text, sizeof text, "%g", value);
     return text;
@@ -69,7 +69,7 @@ double RecordReader::clamped(const char* element, double value) const {
     if (value >= range.lo && value <= range.hi) return value;
     const double fixed = std::clamp(value, range.lo, range.hi);
     const std::string msg = "Level file " + file_ + ": object \"" + object_ + "\" has " + element + " " +
-                            numberText(value) + " out of range; " + numberText(fixed) + " is used";
+                            logNumber(value) + " out of range; " + logNumber(fixed) + " is used";
     log_.line(msg);
     log_.console(msg);
     return fixed;

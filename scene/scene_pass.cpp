@@ -22,7 +22,6 @@ namespace qm {
 namespace {
 
 constexpr std::int64_t kShakeInterval = 32;
-constexpr float kMouseBox = 6.0f;  // the mouse hits with a 6 x 6 square
 
 bool isLight(const Sprite& s) {
     if (s.class_ == "LO_Class") return true;

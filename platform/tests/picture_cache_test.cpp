@@ -11,7 +11,7 @@ namespace qm {
 namespace {
 
 // Writes a w x h PNG filled with one colour (0xRRGGBBAA).
-void writePng(const std::filesystem::path& path, int w, int h, std::uint32_t colour) {
+void writeFilledPng(const std::filesystem::path& path, int w, int h, std::uint32_t colour) {
     ImageRef img = test::makeImage(w, h, [colour](int, int) { return colour; });
     auto png = encodePng(img->rgba.data(), w, h, 1);
     ASSERT_TRUE(png);
@@ -21,7 +21,7 @@ void writePng(const std::filesystem::path& path, int w, int h, std::uint32_t col
 TEST(PictureCache, PixelsGoBackWhenTheImageGoesAndComeOutForTheNextLoad) {
     test::TempDir dir;
     const std::string path = (dir / "a.png").string();
-    writePng(path, 8, 4, 0x102030FFu);
+    writeFilledPng(path, 8, 4, 0x102030FFu);
     RecordingGraphics g;
     ImageRef first = g.loadImage(path);
     ASSERT_TRUE(first);
@@ -49,7 +49,7 @@ TEST(PictureCache, PixelsGoBackWhenTheImageGoesAndComeOutForTheNextLoad) {
     EXPECT_EQ(third->rgba[0], 0x10);
     third.reset();
     // Another picture under the same name: decoded afresh.
-    writePng(path, 6, 6, 0x40506080u);
+    writeFilledPng(path, 6, 6, 0x40506080u);
     ImageRef fourth = g.loadAnimImage(path, 3, 3, 0, 4);
     ASSERT_TRUE(fourth);
     EXPECT_EQ(fourth->width, 6);
@@ -64,7 +64,7 @@ TEST(PictureCache, PixelsGoBackWhenTheImageGoesAndComeOutForTheNextLoad) {
 TEST(PictureCache, ImagesOutlivingTheirGraphicsAreSimplyFreed) {
     test::TempDir dir;
     const std::string path = (dir / "b.png").string();
-    writePng(path, 4, 4, 0xFFFFFFFFu);
+    writeFilledPng(path, 4, 4, 0xFFFFFFFFu);
     ImageRef kept;
     {
         RecordingGraphics g;

@@ -10,7 +10,7 @@
 namespace qm {
 namespace {
 
-void writePng(const std::filesystem::path& path, int w, int h) {
+void writeStripedPng(const std::filesystem::path& path, int w, int h) {
     ImageRef img = test::makeImage(w, h, [](int x, int) { return x % 2 ? 0x102030FFu : 0x00000000u; });
     auto png = encodePng(img->rgba.data(), w, h, 1);
     ASSERT_TRUE(png);
@@ -19,7 +19,7 @@ void writePng(const std::filesystem::path& path, int w, int h) {
 
 TEST(PictureOnDemand, DecodedOnFirstUseOnceForAllCopies) {
     test::TempDir dir;
-    writePng(dir / "strip.png", 40, 10);
+    writeStripedPng(dir / "strip.png", 40, 10);
     RecordingGraphics g;
     PictureOnDemand strip(g, (dir / "strip.png").string(), 10, 10, 1, 2);
     const PictureOnDemand copy = strip;
@@ -48,7 +48,7 @@ TEST(PictureOnDemand, NoneOrMissingAnswersNullAndIsNotRetriedEachUse) {
     PictureOnDemand missing(g, (dir / "gone.png").string());
     EXPECT_FALSE(missing.get());
     EXPECT_TRUE(missing.loaded());
-    writePng(dir / "gone.png", 4, 4);  // not looked for again on every frame
+    writeStripedPng(dir / "gone.png", 4, 4);  // not looked for again on every frame
     EXPECT_FALSE(missing.get());
     EXPECT_EQ(g.pictureBytesInUse(), 0u);
 }

@@ -35,7 +35,7 @@ public:
     }
 };
 
-PlayerManagerContext withOps(SaveWorld& w, files::FileOps& ops) {
+PlayerManagerContext withFileOps(SaveWorld& w, files::FileOps& ops) {
     PlayerManagerContext c = w.context();
     return PlayerManagerContext{c.profileFolder, c.gameFolder, c.vars, c.options, c.reset, c.link, c.log, c.clock, ops};
 }
@@ -59,7 +59,7 @@ int roundAtNextStart(SaveWorld& w) {
 // saves round 5.
 void playThroughTrouble(SaveWorld& w, files::FileOps& ops, const std::function<void()>& trouble,
                         const std::function<void()>& cure) {
-    PlayerManager pm(withOps(w, ops));
+    PlayerManager pm(withFileOps(w, ops));
     pm.LoadProfiles();
     w.vars.SaveInt("Round", 1);
     pm.SaveData();

@@ -27,7 +27,7 @@ public:
     std::map<std::string, std::pair<int, int>> so;     // code -> (locked, finished)
 };
 
-constexpr const char* kGraph = "<navGraph><H0><W2/><H9/><H5><W7/></H5></H0></navGraph>";
+constexpr const char* kTaskGraph = "<navGraph><H0><W2/><H9/><H5><W7/></H5></H0></navGraph>";
 constexpr const char* kLinks =
     "<navLinks><H0><W2 x=\"820\" y=\"600\"/><H9 x=\"950\" y=\"100\"/><H5 x=\"600\" y=\"420\"/></H0>"
     "<H5><H0 x=\"450\" y=\"650\"/><W7 x=\"300\" y=\"400\"/></H5><W2/><W7/><H9><H0 x=\"55\" y=\"1900\"/></H9>"
@@ -48,7 +48,7 @@ protected:
             std::ofstream(dir / "data" / "levels" / (std::string(level) + ".mfl")) << "<file/>";
         ctx.gameDir = dir;
         ctx.hintPointer = &pointer;
-        nav.LoadDocument(*XmlDocument::parse(kGraph));
+        nav.LoadDocument(*XmlDocument::parse(kTaskGraph));
         std::ofstream(dir / "links.xml") << kLinks;
         options.gameMode = 1;
     }

@@ -170,7 +170,7 @@ GameWorld::GameWorld(const WorldServices& services)
     behaviourCtx.host.SetCursorState = [this](int s) { cursor.setState(s); };
     behaviourCtx.host.CursorState = [this] { return static_cast<int>(cursor.state); };
     behaviourCtx.host.OpenStrategyGuide = [this] {
-        StrategyGuide guide(guiCtx, std::filesystem::current_path(), guidePage);
+        StrategyGuide guide(guiCtx, sv.gameDir, guidePage);
         if (runModal_) runModal_(guide);
     };
     behaviours.report = [this](const std::string& line) { sv.log.line(line); };
@@ -419,7 +419,7 @@ void GameWorld::readDiaryPages(const SavedOptions& loaded) {
 }
 
 void GameWorld::runModeSelection(std::function<void(std::int16_t mode)> chooseMode) {
-    ModeSelect screen(guiCtx, std::filesystem::current_path(), std::move(chooseMode));
+    ModeSelect screen(guiCtx, sv.gameDir, std::move(chooseMode));
     if (runModal_) runModal_(screen);
 }
 

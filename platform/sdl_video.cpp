@@ -3,9 +3,11 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <optional>
 #include <tuple>
 #include <span>
+#include <string>
 
 #include "base/log.h"
 #include "platform/files.h"
@@ -62,14 +64,36 @@ public:
         if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();
     }
 
-    bool start() {
-        if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-            log_.line(std::string("SDL video could not start: ") + SDL_GetError());
-            return false;
+    // SDL falls back to a driver that draws off-screen when the window system
+    // does not take its connection (now and then a just-started X server
+    // does not): a game nobody can see. Unless asked for by SDL_VIDEODRIVER,
+    // such a driver counts as a failed start, tried again a few times.
+    bool startVideo() {
+        const char* asked = std::getenv("SDL_VIDEODRIVER");
+        for (int attempt = 1;; ++attempt) {
+            if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+                log_.line(std::string("SDL video could not start: ") + SDL_GetError());
+                return false;
+            }
+            const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+            const bool showsNothing = driver == "offscreen" || driver == "dummy";
+            if (!showsNothing || (asked && *asked)) break;
+            SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+            if (attempt == kVideoAttempts) {
+                log_.console("No window system took the game's window (SDL offered only its \"" + driver +
+                             "\" driver, which shows nothing)");
+                return false;
+            }
+            log_.console("The window system did not answer (SDL offered its \"" + driver + "\" driver); trying again");
+            SDL_Delay(250);
         }
         videoStarted_ = true;
-        // Said once: a window system that did not answer leaves SDL on a
-        // driver that shows nothing, which is otherwise hard to tell.
+        return true;
+    }
+
+    bool start() {
+        if (!startVideo()) return false;
+        // Said once: which window system the game draws on.
         const char* driver = SDL_GetCurrentVideoDriver();
         log_.console(std::string("Video driver: ") + (driver ? driver : "none"));
         window_ = SDL_CreateWindow("", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 1024, 640, SDL_WINDOW_HIDDEN);
@@ -341,6 +365,7 @@ private:
     SDL_Renderer* renderer_ = nullptr;
     bool videoStarted_ = false, fullscreen_ = false;
     bool focused_ = true, minimised_ = false, terminate_ = false;
+    static constexpr int kVideoAttempts = 5;
     mutable bool audioTried_ = false, audioStarted_ = false;
 };
 

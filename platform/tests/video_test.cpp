@@ -4,7 +4,9 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <optional>
 #include <span>
+#include <string>
 
 #include "base/log.h"
 #include "platform/files.h"
@@ -366,6 +368,47 @@ int pixelsOffColour(VideoBackend& video, const std::filesystem::path& png) {
 }
 
 // The window the keyboard is in, after the window system had time to answer.
+// Sets an environment variable (or removes it, for null) for one scope.
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const char* value) : name_(name) {
+        if (const char* old = std::getenv(name)) old_ = old;
+        if (value) ::setenv(name, value, 1);
+        else ::unsetenv(name);
+    }
+    ~ScopedEnv() {
+        if (old_) ::setenv(name_, old_->c_str(), 1);
+        else ::unsetenv(name_);
+    }
+
+private:
+    const char* name_;
+    std::optional<std::string> old_;
+};
+
+// With no window system to take its window, SDL offers a driver that draws
+// off-screen. The game refuses it (it would run where nobody sees it), after
+// trying again for a window system that answers late, unless SDL_VIDEODRIVER
+// asks for that driver. (With the window tests: the off-screen driver's
+// graphics libraries keep allocations past exit, as the X11 ones do.)
+TEST(SdlVideo, ADriverThatShowsNothingIsRefusedUnlessAskedFor) {
+    ScopedEnv noX("DISPLAY", nullptr), noWayland("WAYLAND_DISPLAY", nullptr), noChoice("SDL_VIDEODRIVER", nullptr);
+    Log log;
+    log.setQuiet(true);
+    auto refused = createSdlVideo(log);
+    if (refused && !log.saw("Video driver: offscreen") && !log.saw("Video driver: dummy"))
+        GTEST_SKIP() << "a display answered without X or Wayland (the console's)";
+    EXPECT_FALSE(refused) << "the game started on a driver that shows nothing";
+    EXPECT_TRUE(log.saw("No window system took the game's window"));
+    EXPECT_EQ(log.count("trying again"), 4u);
+
+    log.clearRecent();
+    ScopedEnv asked("SDL_VIDEODRIVER", "offscreen");
+    auto video = createSdlVideo(log);
+    EXPECT_FALSE(log.saw("trying again"));
+    EXPECT_TRUE(log.saw("Video driver: offscreen"));
+}
+
 SDL_Window* focusedWindow(VideoBackend& video) {
     InputState input;
     for (int i = 0; i < 100 && !SDL_GetKeyboardFocus(); ++i) {

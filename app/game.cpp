@@ -179,7 +179,7 @@ void Game::Initialize() {
     display.realHeight = 640;
     options.fullscreen = 1;
 
-    frame.debug = ReadDebugSettings("debug.dbg", "log.txt", sv_.log);
+    frame.debug = ReadDebugSettings(sv_.gameDir / "debug.dbg", sv_.gameDir / "log.txt", sv_.log);
     if (!profileFolderNote.empty()) sv_.log.line(profileFolderNote + ": the saves go to " + profileFolder.string());
 
     noSoundDevice = AudioMenager::OpenOutput(sv_.audioDriver, sv_.log);

@@ -43,8 +43,12 @@ inline std::filesystem::path freshFolder(const std::string& name) {
     return dir;
 }
 
+// Nothing is written where the folder cannot be made (a fuzzed name may ask
+// for a folder where a file of an earlier name stands).
 inline void writeBytes(const std::filesystem::path& file, std::string_view bytes) {
-    std::filesystem::create_directories(file.parent_path());
+    std::error_code ec;
+    std::filesystem::create_directories(file.parent_path(), ec);
+    if (ec) return;
     std::ofstream(file, std::ios::binary | std::ios::trunc).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 

@@ -40,13 +40,20 @@ constexpr int kMaxConsecutiveErrors = 64;
 
 VorbisReader::VorbisReader() { std::memset(&file_, 0, sizeof file_); }
 
-VorbisReader::~VorbisReader() {
+VorbisReader::~VorbisReader() { close(); }
+
+void VorbisReader::close() {
     if (open_) ov_clear(&file_);
+    std::memset(&file_, 0, sizeof file_);
+    open_ = false;
+    ended_ = false;
 }
 
 bool VorbisReader::open(const std::filesystem::path& path, std::string& error) {
+    close();
     if (!openOggFile(path, &file_, &error)) return false;
     open_ = true;
+    path_ = path;
     vorbis_info* info = ov_info(&file_, -1);
     if (!info || (info->channels != 1 && info->channels != 2) || info->rate < 4000 || info->rate > 192000) {
         error = "unsupported channel count or sample rate: " + path.generic_string();
@@ -62,7 +69,7 @@ bool VorbisReader::open(const std::filesystem::path& path, std::string& error) {
 std::size_t VorbisReader::read(char* out, std::size_t bytes) {
     std::size_t done = 0;
     int errors = 0;
-    while (done < bytes && !ended_) {
+    while (open_ && done < bytes && !ended_) {
         int section = 0;
         int want = static_cast<int>(std::min<std::size_t>(bytes - done, 1u << 16));
         long got = ov_read(&file_, out + done, want, 0, 2, 1, &section);
@@ -88,8 +95,21 @@ std::size_t VorbisReader::read(char* out, std::size_t bytes) {
 }
 
 bool VorbisReader::rewind() {
-    ended_ = false;
-    return ov_pcm_seek(&file_, 0) == 0;
+    // Opened afresh rather than sought back: the decoder's seek over a
+    // damaged file can leave its page buffer inconsistent, and the next read
+    // then overruns it. A fresh open replays exactly the decoding that
+    // already succeeded once.
+    if (!open_) return false;
+    const int channels = channels_;
+    const long rate = rate_;
+    const std::filesystem::path path = path_;
+    std::string ignored;
+    // A file that changed under the game is not the sound being played.
+    if (!open(path, ignored) || channels_ != channels || rate_ != rate) {
+        close();
+        return false;
+    }
+    return true;
 }
 
 } // namespace qm

@@ -41,10 +41,15 @@ public:
     // Fills up to `bytes` (whole frames); returns the bytes written, 0 at the
     // end of the stream or when the data cannot be decoded any further.
     std::size_t read(char* out, std::size_t bytes);
+    // Back to the start of the sound; false when the file no longer opens
+    // as the same sound (the reader is closed then and reads nothing).
     bool rewind();
 
 private:
+    void close();
+
     OggVorbis_File file_;
+    std::filesystem::path path_;
     bool open_ = false;
     bool ended_ = false;
     int channels_ = 0;

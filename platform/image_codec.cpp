@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include <jpeglib.h>
+#include <jerror.h>
 #include <png.h>
 
 namespace qm {
@@ -131,6 +132,12 @@ struct JpegErrors {
     std::longjmp(errors->jump, 1);
 }
 void jpegQuiet(j_common_ptr) {}
+// The decoder pads a file cut short with grey and only warns: such a picture
+// would show damaged and never be reported. Refused instead, like any other
+// damage, so the loader says so and uses its stand-in.
+void jpegWarnings(j_common_ptr info, int level) {
+    if (level < 0 && info->err->msg_code == JWRN_JPEG_EOF) jpegFail(info);
+}
 
 struct JpegHeader {
     int width, height, components;
@@ -200,6 +207,7 @@ std::optional<DecodedImage> decodeJpeg(std::span<const std::uint8_t> bytes) {
     info.err = jpeg_std_error(&errors.mgr);
     errors.mgr.error_exit = jpegFail;
     errors.mgr.output_message = jpegQuiet;
+    errors.mgr.emit_message = jpegWarnings;
     jpeg_create_decompress(&info);
 
     JpegHeader header{};

@@ -208,6 +208,21 @@ TEST(JpegCodec, RefusesZeroAndHugeSizes) {
     EXPECT_FALSE(decodeJpeg(view(withSize(9000, 9000))));
 }
 
+// A picture cut short would decode with grey past the cut and never be
+// reported; it is refused like any other damage.
+TEST(JpegCodec, RefusesAFileCutShort) {
+    std::vector<std::uint8_t> noise(64 * 48 * 3);
+    for (std::size_t i = 0; i < noise.size(); ++i) noise[i] = static_cast<std::uint8_t>(i * 7919 % 251);
+    for (bool progressive : {false, true}) {
+        SCOPED_TRACE(progressive ? "progressive" : "baseline");
+        const Bytes whole = writeJpeg(noise.data(), 64, 48, 3, JCS_RGB, progressive);
+        EXPECT_TRUE(decodeJpeg(view(whole)));
+        const Bytes cut(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(whole.size() * 2 / 3));
+        EXPECT_TRUE(peekImageSize(view(cut)));
+        EXPECT_FALSE(decodeJpeg(view(cut)));
+    }
+}
+
 // The size is known from the header alone, before any pixel memory is taken.
 TEST(ImageCodec, PeekReadsTheDeclaredSize) {
     const Bytes rgba = patternRgba(37, 21);

@@ -1,13 +1,15 @@
 // Branch node files ("data/effects/lvl/<scene>.eff"): the bytes become the
 // node file of a scene, the branch loads it and sways in the wind for a few
-// frames, then the editor (debug mode) runs with the mouse over the branch
-// and saves the file again. What the editor saves must load back as the same
+// frames, then the editor (debug mode) goes through its three modes with the
+// mouse over the branch (Tab to change mode, clicks, a Backspace undo, a wheel
+// turn), and the file is saved again. What the editor saves must load back as the same
 // nodes with the same links.
 #include "base/log.h"
 #include "fuzz/scratch.h"
 #include "fx/branches.h"
 #include "fx/leaf_simulation.h"
 #include "platform/clock.h"
+#include "platform/input.h"
 #include "platform/random.h"
 #include "platform/recording_graphics.h"
 
@@ -30,15 +32,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     branches.Load();
 
     qm::BranchFrame frame;
+    qm::InputState input;
     for (int i = 0; i < 12; ++i) {
         frame.debugMode = i >= 6 ? 1 : 0;  // the editor in the second half
         frame.mouseX = 300.0f + 40.0f * static_cast<float>(i);
         frame.mouseY = 100.0f + 20.0f * static_cast<float>(i);
-        frame.mouseHit = i % 3 == 0;
-        frame.mouseDown = 1;
+        frame.mouseHit = i % 3 == 0 || i == 7;
+        frame.mouseDown = i != 11;
+        frame.backspaceHit = i == 9;
+        // Create, edit and leaf modes, two frames each.
+        if (i == 6 || i == 8 || i == 10) {
+            input.pushKey(qm::Key::Tab, true);
+            input.pushKey(qm::Key::Tab, false);
+        }
+        if (i == 11) input.pushWheel(3);
         wind.Update();
         graphics.calls.clear();
-        branches.Update(graphics, &wind, frame, nullptr);
+        branches.Update(graphics, &wind, frame, &input);
+        input.clearHits();
         clock.advance(33);
     }
     if (!branches.curBrunch) return 0;

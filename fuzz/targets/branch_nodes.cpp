@@ -2,8 +2,8 @@
 // node file of a scene, the branch loads it and sways in the wind for a few
 // frames, then the editor (debug mode) goes through its three modes with the
 // mouse over the branch (Tab to change mode, clicks, a Backspace undo, a wheel
-// turn), and the file is saved again. What the editor saves must load back as the same
-// nodes with the same links.
+// turn), and the file is saved again. What the editor saves must load back as
+// the same nodes with the same links.
 #include "base/log.h"
 #include "fuzz/scratch.h"
 #include "fx/branches.h"

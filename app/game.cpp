@@ -419,6 +419,9 @@ void Game::RunModal(ModalScreen& screen) {
         const bool hit = in.mouseHit(MouseButton::Left) > 0;
         prevMouseDown_ = in.mouseDown(MouseButton::Left);
         const bool running = screen.Frame(frame.mouseX, frame.mouseY, hit);
+        // The sound goes on under the screen: music streams are refilled and
+        // fades move as in a game frame.
+        updateAudio();
         if (world) world->DrawCursor();
         presentFrame();
         pace();

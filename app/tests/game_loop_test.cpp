@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <unistd.h>
 
 #include "app/game.h"
@@ -234,6 +235,48 @@ TEST_F(GameLoop, SpritesAndHotspotsEachDrawTheirOwnMarkerStrip) {
     EXPECT_NE(game->assets.spriteMarker.get(), game->assets.hotspotMarker.get());
     EXPECT_EQ(game->world->spriteMarkerForTest().get(), game->assets.spriteMarker.get());
     EXPECT_EQ(game->world->hotspotMarkerForTest().get(), game->assets.hotspotMarker.get());
+}
+
+// A game with one music piece and one ambience loop defined and their files
+// known to the driver.
+struct GameLoopWithMusic : GameLoop {
+    void SetUp() override {
+        GameLoop::SetUp();
+        fs::create_directories(dir / "data" / "managed");
+        std::ofstream(dir / "data" / "managed" / "sounds.xml") << R"(<sounds>
+  <Sound name="Theme" filename="music/theme.ogg" looping="0" volume="0.8" channel="music"/>
+  <Music name="Theme" group="1" length="60000"/>
+</sounds>)";
+        audio.addFile((dir / "data/audio/music/theme.ogg").generic_string(), 60000);
+        game.reset();
+        game = std::make_unique<Game>(PlatformServices{*video, input, clock, random, log, audio});
+        game->profileFolder = dir / "profiles";
+        game->Initialize();
+        passes(60);
+        game->audio.PlayMusic("Theme");
+        passes(30);
+    }
+    const RecordingAudioDriver::ChannelState& music() const {
+        return *audio.lastChannel((dir / "data/audio/music/theme.ogg").generic_string());
+    }
+};
+
+// A screen with a loop of its own that ends after a given time.
+struct TimedScreen final : ModalScreen {
+    TimedScreen(const Clock& clock, std::int64_t ms) : clock(clock), end(clock.millis() + ms) {}
+    bool Frame(float, float, bool) override { return clock.millis() < end; }
+    void Quit() override {}
+    const Clock& clock;
+    std::int64_t end;
+};
+
+TEST_F(GameLoopWithMusic, AModalScreenKeepsTheMusicStreamFed) {
+    ASSERT_EQ(music().state, RecordingAudioDriver::State::Playing);
+    TimedScreen card(clock, 6000);
+    game->RunModal(card);
+    passes(5);
+    EXPECT_EQ(music().state, RecordingAudioDriver::State::Playing);
+    EXPECT_EQ(music().starvedMs, 0) << "the stream ran dry under the modal screen";
 }
 
 TEST_F(GameLoop, QuitSavesTheProgressAndTheScene) {

@@ -16,6 +16,7 @@ public:
         if (s.state == State::Cued || s.state == State::Paused) {
             s.state = State::Playing;
             s.resumedAt = driver_.clock_.millis();
+            s.fedAt = s.resumedAt;
             ++s.resumes;
         }
     }
@@ -211,7 +212,14 @@ std::optional<std::int64_t> RecordingAudioDriver::oggLengthMs(const std::filesys
 }
 
 void RecordingAudioDriver::pump() {
-    for (ChannelState& s : states_) advance(s);
+    const std::int64_t now = clock_.millis();
+    for (ChannelState& s : states_) {
+        advance(s);
+        if (s.path == "pcm" || !s.stream || s.state != State::Playing) continue;
+        const std::int64_t dry = now - s.fedAt - kStreamAheadMs;
+        if (dry > 0) s.starvedMs += dry;
+        s.fedAt = now;
+    }
 }
 
 std::size_t RecordingAudioDriver::count(const std::string& op, const std::string& path) const {

@@ -42,7 +42,15 @@ public:
         std::int64_t playedMs = 0;       // played time before the last resume
         std::int64_t resumedAt = 0;
         int resumes = 0;
+        // A streamed channel's queue: it is refilled by pump() and runs dry
+        // when pump() is not called for longer than the queue lasts; the
+        // time it spent dry while playing is counted here.
+        std::int64_t fedAt = 0;
+        std::int64_t starvedMs = 0;
     };
+
+    // As much sound as the real driver queues ahead for a stream.
+    static constexpr std::int64_t kStreamAheadMs = 2000;
 
     explicit RecordingAudioDriver(const Clock& clock) : clock_(clock) {}
     static std::optional<std::int64_t> oggLengthMs(const std::filesystem::path& path, std::string* why = nullptr);

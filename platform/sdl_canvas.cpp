@@ -87,6 +87,20 @@ struct ShapeState {
 // keeps its memory bounded.
 constexpr std::size_t kMaxPendingDraws = 50000;
 
+// The software renderer scales a copy that crosses the edge of the output
+// through a picture the size of its whole destination (a turned copy through
+// one the size of its bounds as well), so a destination far beyond any
+// screen asks for gigabytes. Limits in output pixels, generous for any frame
+// a player can see.
+constexpr double kMaxCopySide = 16384;
+constexpr double kMaxCopyArea = 16.0 * 1024 * 1024;
+constexpr std::size_t kMaxRefusalsLogged = 64;
+
+bool copyRasterisable(double w, double h) {
+    w = std::fabs(w), h = std::fabs(h);
+    return std::isfinite(w) && std::isfinite(h) && w <= kMaxCopySide && h <= kMaxCopySide && w * h <= kMaxCopyArea;
+}
+
 } // namespace
 
 void PendingDraws::run() {
@@ -142,6 +156,22 @@ void SdlRendererCanvas::submit(std::function<void(SDL_Renderer*)> draw) {
     }
     generation_->draws.push_back(std::move(draw));
     if (generation_->draws.size() > kMaxPendingDraws) generation_->run();
+}
+
+bool SdlRendererCanvas::copyFits(const std::string& what, float w, float h, double angle) {
+    const double sx = scaleX_ > 0 ? scaleX_ : 1, sy = scaleY_ > 0 ? scaleY_ : 1;
+    const double pw = w * sx, ph = h * sy;
+    const double rad = angle * 0.017453292519943295;
+    const double c = std::fabs(std::cos(rad)), s = std::fabs(std::sin(rad));
+    if (copyRasterisable(pw, ph) && (angle == 0 || copyRasterisable(pw * c + ph * s, pw * s + ph * c))) return true;
+    if (refusedCopies_.size() < kMaxRefusalsLogged && refusedCopies_.insert(what).second) {
+        const std::string msg = "Not drawn: " + what + " would cover " + std::to_string(static_cast<long long>(std::fmin(std::fabs(pw), 1e18))) +
+                                " x " + std::to_string(static_cast<long long>(std::fmin(std::fabs(ph), 1e18))) +
+                                " pixels, more than can be rasterised";
+        log_.line(msg);
+        log_.console(msg);
+    }
+    return false;
 }
 
 PixelSize SdlRendererCanvas::outputSize() const {
@@ -231,9 +261,10 @@ void SdlRendererCanvas::drawImage(const DrawState& state, const Image& img, floa
     const FramePlacement placement{x, y, img.handleX, img.handleY, state.scaleX, state.scaleY, state.rotation,
                                    img.cellWidth, img.cellHeight};
     if (!placement.visible()) return;
+    const CopyGeometry g = copyGeometry(placement);
+    if (!copyFits(img.path, g.dstW, g.dstH, g.angle)) return;
     SDL_Texture* texture = textureFor(img);
     if (!texture) return;
-    const CopyGeometry g = copyGeometry(placement);
     const SDL_Rect src{img.frameX(frame), img.frameY(frame), img.cellWidth, img.cellHeight};
     const SDL_FRect dst{g.dstX, g.dstY, g.dstW, g.dstH};
     const SDL_FPoint center{g.centerX, g.centerY};
@@ -248,7 +279,7 @@ void SdlRendererCanvas::drawImage(const DrawState& state, const Image& img, floa
 
 void SdlRendererCanvas::drawImageRect(const DrawState& state, const Image& img, float x, float y, float w, float h,
                                       int frame) {
-    if (!img.hasFrame(frame) || w == 0 || h == 0) return;
+    if (!img.hasFrame(frame) || w == 0 || h == 0 || !copyFits(img.path, w, h, 0)) return;
     SDL_Texture* texture = textureFor(img);
     if (!texture) return;
     int flip = SDL_FLIP_NONE;
@@ -420,6 +451,7 @@ void SdlRendererCanvas::drawText(const DrawState& state, std::string_view utf8, 
     if (centreX) x -= text->advance * ax / 2;
     if (centreY) y -= text->height * ay / 2;
     const SDL_FRect dst{x - text->originX * ax, y, text->width * ax, text->height * ay};
+    if (!copyFits("the text \"" + std::string(utf8.substr(0, 40)) + "\"", dst.w, dst.h, 0)) return;
     const CopyState copy(state, shapeBlend(state.blend));
     SDL_Texture* texture = text->texture;
     submit([=](SDL_Renderer* r) {

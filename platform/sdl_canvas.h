@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/display.h"
@@ -90,6 +91,9 @@ private:
     SDL_Texture* createTexture(const std::uint8_t* rgba, int width, int height);
     const CachedText* cachedText(const FontRef& font, std::string_view utf8);
     void clearTextCache();
+    // Whether a copy of w x h virtual units, turned by angle degrees, can be
+    // rasterised; the first refusal for each picture is logged.
+    bool copyFits(const std::string& what, float w, float h, double angle);
     // Runs the call now, or keeps it on a deferred canvas.
     void submit(std::function<void(SDL_Renderer*)> draw);
 
@@ -101,6 +105,7 @@ private:
     TextList textLru_;
     std::unordered_map<std::string, TextList::iterator> textIndex_;
     Graphics::TextCacheCounts textCounts_;
+    std::unordered_set<std::string> refusedCopies_;
 };
 
 // Implements the drawing part of a backend on a canvas. Base is the backend

@@ -28,6 +28,10 @@ constexpr NumberRange kRanges[] = {
     {"cellCountX", -1, 16384},
     {"cellCountY", -1, 16384},
     {"frameCount", 0, 65536},
+    // A sprite's drawn size: up to the largest picture the game loads, drawn
+    // at its own size (over thirteen canvases wide). Beyond that a size is no
+    // picture anyone sees, only memory for the rasteriser.
+    {"size", -16384, 16384},
 };
 
 const NumberRange& rangeOf(std::string_view field) {

@@ -158,6 +158,55 @@ TEST_F(Headless, KeptCallsDrawWhatImmediateDrawingWould) {
     EXPECT_EQ(video->pixel(115, 55), 0x000028u);
 }
 
+// The software renderer scales a copy through a picture of its whole
+// destination: one far beyond the screen must be refused with a log line
+// (not asked of the allocator), and ordinary copies, turned or not, drawn.
+TEST_F(Headless, CopiesTooLargeToRasteriseAreRefusedWithALogLine) {
+    ASSERT_TRUE(video->openMode(200, 100, 0, 60));
+    video->setVirtualResolution(200, 100);
+    struct Case {
+        const char* what;
+        float scale, rotation;
+        bool rect;
+    };
+    const Case cases[] = {
+        {"scaled across the edge", 250000, 0, false},
+        {"scaled and turned", 10000, 30, false},
+        {"stretched by a rectangle", 1e6f, 0, true},
+        {"a scale that is not a number", std::nanf(""), 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        log.clearRecent();
+        auto img = video->createImage(4, 4, std::vector<std::uint8_t>(64, 255), std::string("huge ") + c.what);
+        ASSERT_NE(img, nullptr);
+        video->setClsColour(0, 0, 0);
+        video->cls();
+        video->setScale(c.scale, c.scale);
+        video->setRotation(c.rotation);
+        if (c.rect)
+            video->drawImageRect(*img, -10, -10, c.scale, c.scale);
+        else
+            video->drawImage(*img, 100, 50);
+        video->setScale(1, 1);
+        video->setRotation(0);
+        EXPECT_EQ(video->pixel(100, 50), 0u);
+        EXPECT_TRUE(log.saw(std::string("Not drawn: huge ") + c.what));
+        video->present();
+    }
+    // Large but drawable: turned across the whole output.
+    auto img = video->createImage(4, 4, std::vector<std::uint8_t>(64, 255), "large");
+    ASSERT_NE(img, nullptr);
+    Graphics::midHandle(*img);
+    video->cls();
+    video->setScale(60, 60);
+    video->setRotation(45);
+    video->drawImage(*img, 100, 50);
+    video->setScale(1, 1);
+    video->setRotation(0);
+    EXPECT_EQ(video->pixel(100, 50), 0xFFFFFFu);
+}
+
 TEST_F(Headless, ImagesLoadFromFilesAndAnimationStripsAreCut) {
     TempDir dir;
     // 30 x 20 picture of 10 x 10 cells; each cell's alpha is its index * 40 + 15.

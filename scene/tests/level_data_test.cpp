@@ -7,6 +7,7 @@ namespace qm {
 namespace {
 
 using testing::SceneFixture;
+namespace fs = std::filesystem;
 
 class LevelDataTest : public SceneFixture {
 protected:
@@ -155,6 +156,22 @@ TEST_F(LevelDataTest, NumbersOutOfRangeAreClampedWhereRead) {
             seq->Update(env);
         }
     }
+}
+
+// A drawn size beyond the largest picture is read as that largest size, with
+// a line naming the object: whatever is left the drawing layer refuses.
+TEST_F(LevelDataTest, SizesBeyondTheLargestPictureAreBoundedWhereRead) {
+    const fs::path fixture = fs::path(QM_REPO_ROOT) / "scene/tests/data/size-beyond-any-canvas.mfl";
+    fs::copy_file(fixture, gameDir / "data" / "levels" / "V.mfl");
+    load("LOAD:V");
+    const auto vast = lists.findSprite("vast"), flat = lists.findSprite("flat");
+    ASSERT_TRUE(vast && flat);
+    EXPECT_FLOAT_EQ(vast->size.x, 16384);
+    EXPECT_FLOAT_EQ(vast->size.y, 16384);
+    EXPECT_FLOAT_EQ(flat->size.x, -16384);
+    EXPECT_FLOAT_EQ(flat->size.y, 16384);
+    EXPECT_TRUE(log.saw("object \"vast\" has size 40000 out of range; 16384 is used"));
+    EXPECT_TRUE(log.saw("object \"flat\" has size -1e+06 out of range; -16384 is used"));
 }
 
 TEST_F(LevelDataTest, MissingEmptyOrMalformedFileGivesAnEmptySceneAndTheSwitchCompletes) {

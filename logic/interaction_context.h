@@ -107,6 +107,10 @@ struct InteractionState {
     int closeButtonClosing = 0;
     int frigoRunning = 0;     // "frigoStart" runs once until "frigoOff"
     int fireSoundPlayed = 0;  // "FireOn" plays its sound the first time only
+    // The scene the last level change left, cut at "-". The options screen's
+    // level is never a back scene, so this is how the menu knows the player
+    // comes back from it.
+    std::string sceneLeft;
 };
 
 struct RuleContext {

@@ -66,6 +66,7 @@ void OnLevelEntered(RuleContext& ctx, const std::string& name, const std::string
 void OnLevelLeaving(RuleContext& ctx, const std::string& fromName, const std::string& toName) {
     const std::string from = sceneKey(fromName), to = sceneKey(toName);
     ctx.state.closeButtonClosing = 0;
+    ctx.state.sceneLeft = from;
     ctx.effects.clearBranches();
     if (ctx.inventory) ctx.inventory->clearItemsToFind();
     ctx.hints.destroyHintSparkle();

@@ -31,7 +31,9 @@ void enterMeni(RuleContext& ctx, const std::string&) {
         }
     }
     ctx.controls.setGuiText("cur_player", ctx.controls.currentProfileName());
-    if (ctx.lists.curScene.back != "options") ctx.sound.FadeInMusic("MainTheme", 0.005f);
+    // Back from the options screen the theme is still playing: it goes on.
+    const bool fromOptions = ctx.lists.curScene.back == "options" || ctx.state.sceneLeft == "options";
+    if (!fromOptions) ctx.sound.FadeInMusic("MainTheme", 0.005f);
     ctx.controls.setUpMenuEffects();
 }
 

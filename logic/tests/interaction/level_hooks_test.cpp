@@ -151,6 +151,23 @@ TEST_F(LevelHooksTest, MenuEntryStartsTheTutorialAndTheMusic) {
     EXPECT_EQ(sound.calls, (std::vector<std::string>{"StopSnd rainThunder01"}));
 }
 
+// The options screen is a level of its own over the menu, and the menu's
+// theme plays on under it: coming back must not fade it out and start it over.
+TEST_F(LevelHooksTest, MenuThemePlaysOnAfterTheOptionsScreen) {
+    auto menuMusicAfter = [&](const char* from) {
+        lists.curScene.sname = lists.curScene.name = from;
+        OnLevelLeaving(ctx, from, "meni");
+        lists.curScene.sname = lists.curScene.name = "meni";
+        sound.calls.clear();
+        OnLevelEntered(ctx, "meni", "");
+        return std::count(sound.calls.begin(), sound.calls.end(), "FadeInMusic MainTheme");
+    };
+    EXPECT_EQ(menuMusicAfter("H0"), 1);
+    OnLevelLeaving(ctx, "meni", "options");
+    EXPECT_EQ(menuMusicAfter("options"), 0) << "the theme was started again";
+    EXPECT_EQ(menuMusicAfter("H5"), 1);
+}
+
 TEST_F(LevelHooksTest, FirstSceneEntryBlocksTheFirstVisitOnly) {
     OnLevelEntered(ctx, "H0", "");
     EXPECT_TRUE(clicks.blocked());

@@ -303,9 +303,11 @@ void AudioMenager::UpdateSound(MFSound& s, const AudioFrame& frame) {
 // ---- sounds by name ----------------------------------------------------------
 
 MFSound* AudioMenager::PlaySnd(const std::string& name, float fadeStep, int restart) {
-    if (noSound_) return nullptr;
     MFSound* s = findSound(name);
-    if (!s) return nullptr;
+    // A rule asking for a sound the data never defined plays in silence; it
+    // is said once, so the fault is seen without flooding the log.
+    if (!s && undefinedReported_.insert(name).second) log_.line("Warning - Sound " + name + " is not defined");
+    if (noSound_ || !s) return nullptr;
     s->delayToStart = clock_.millis() + kStartDelayMs;
     bool mayStart = s->gChannel->vol > kAudibleChannel || s->isMusic();
 

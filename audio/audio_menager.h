@@ -20,6 +20,7 @@
 #include <deque>
 #include <filesystem>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -164,6 +165,7 @@ private:
     std::int64_t lastUpdate_ = 0;
     bool haveUpdated_ = false;
     std::optional<std::int64_t> lastVoiceStart_;   // one time for all voices
+    std::set<std::string> undefinedReported_;      // names PlaySnd found no definition for
 };
 
 } // namespace qm

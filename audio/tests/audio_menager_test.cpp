@@ -164,7 +164,10 @@ TEST_F(AudioTest, FoldersAndPipesUnderDataFileNamesAreRefused) {
 }
 
 TEST_F(AudioTest, MissingFilesAndUndefinedNamesAreSilentNotFatal) {
+    // A name nobody defined is said once by name, however often it is asked for.
     EXPECT_EQ(audio.PlaySnd("nothing", 1.0f, 0), nullptr);
+    EXPECT_EQ(audio.PlaySnd("nothing", 1.0f, 1), nullptr);
+    EXPECT_EQ(log.count("Warning - Sound nothing is not defined"), 1u);
     audio.StopSnd("nothing", 0.01f);
     audio.setVol("nothing", 0.5f, 0.01f);
     audio.setPan("nothing", 1.0f);

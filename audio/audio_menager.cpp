@@ -12,7 +12,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr std::int64_t kStartDelayMs = 50;     // a sound stays silent this long after PlaySnd
+constexpr std::int64_t kStartDelayMs = 50;     // music and loops stay silent this long after PlaySnd
 constexpr std::int64_t kFadeTickMs = 15;       // fades move once per this time
 constexpr float kFadeInStep = 0.05f;           // volume step towards the target per tick
 constexpr float kSilentChannel = 0.05f;        // at or below this a channel is off
@@ -228,14 +228,15 @@ void AudioMenager::applyVolume(MFSound& s) {
 
 void AudioMenager::Play(MFSound& s) {
     if (s.gChannel->vol < kSilentChannel && volume < kSilentChannel && !s.isMusic()) return;
-    s.vol = 0.0f;
+    s.vol = s.isShortEffect() ? s.newVol : 0.0f;
     Load(s);
     if (!s.channel) return;
-    s.channel->setVolume(0.0f);
-    s.channel->resume();
+    // Level, rate and pan are set before the start, so the first sample
+    // already plays as it should.
     s.channel->setRate(s.rate);
     s.channel->setPan(s.pan);
     applyVolume(s);
+    s.channel->resume();
 }
 
 void AudioMenager::setPause(MFSound& s, int flag) {
@@ -308,7 +309,7 @@ MFSound* AudioMenager::PlaySnd(const std::string& name, float fadeStep, int rest
     // is said once, so the fault is seen without flooding the log.
     if (!s && undefinedReported_.insert(name).second) log_.line("Warning - Sound " + name + " is not defined");
     if (noSound_ || !s) return nullptr;
-    s->delayToStart = clock_.millis() + kStartDelayMs;
+    s->delayToStart = clock_.millis() + (s->isShortEffect() ? 0 : kStartDelayMs);
     bool mayStart = s->gChannel->vol > kAudibleChannel || s->isMusic();
 
     auto startFresh = [&] {

@@ -48,6 +48,10 @@ struct MFSound {
     float fadeStep = 0.01f;                 // volume taken off per fade-out tick
 
     bool isMusic() const { return channelName == "music"; }
+    // A one-shot that is not music: it starts at its level, with no silent
+    // hold and no ramp (those are for music and loops, which would otherwise
+    // start with a click).
+    bool isShortEffect() const { return looping != 1 && !isMusic(); }
     // Copies the definition values into the current and target values.
     void init();
     // Targets back to the definition's values.

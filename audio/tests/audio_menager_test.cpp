@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <fstream>
 #include <set>
 
@@ -187,10 +188,11 @@ TEST_F(AudioTest, MissingFilesAndUndefinedNamesAreSilentNotFatal) {
     run(200);
 }
 
-TEST_F(AudioTest, SoundStartsSilentThenRisesByTicksToItsVolume) {
-    audio.effectsChannel.vol = 0.5f;
-    ASSERT_NE(audio.PlaySnd("pick_1", 1.0f, 0), nullptr);
-    const auto* ch = last("fx/pick_1.ogg");
+TEST_F(AudioTest, LoopStartsSilentThenRisesByTicksToItsVolume) {
+    audio.environmentChannel.vol = 0.5f;
+    ASSERT_NE(audio.PlaySnd("rain", 1.0f, 0), nullptr);
+    audio.setVol("rain", 0.6f, 0.01f);
+    const auto* ch = last("amb/rain.ogg");
     ASSERT_NE(ch, nullptr);
     EXPECT_EQ(ch->state, State::Playing);
     EXPECT_FLOAT_EQ(ch->volume, 0.0f);
@@ -200,11 +202,34 @@ TEST_F(AudioTest, SoundStartsSilentThenRisesByTicksToItsVolume) {
     run(16);
     EXPECT_NEAR(ch->volume, 0.05f * 0.5f, 1e-6);
     run(16 * 20);
-    // 0.6 definition volume x 0.5 channel x 1.0 master, held there without wobbling.
+    // 0.6 target volume x 0.5 channel x 1.0 master, held there without wobbling.
     EXPECT_NEAR(ch->volume, 0.6f * 0.5f, 1e-6);
     audio.volume = 0.5f;
     run(16);
     EXPECT_NEAR(ch->volume, 0.6f * 0.5f * 0.5f, 1e-6);
+}
+
+// A short effect is heard as recorded: a click of a tenth of a second would
+// be over before a ramp from silence had reached its level.
+TEST_F(AudioTest, OneShotEffectStartsAtItsVolume) {
+    audio.effectsChannel.vol = 0.5f;
+    ASSERT_NE(audio.PlaySnd("pick_1", 1.0f, 1), nullptr);
+    const auto* ch = last("fx/pick_1.ogg");
+    ASSERT_NE(ch, nullptr);
+    EXPECT_EQ(ch->state, State::Playing);
+    EXPECT_NEAR(ch->volume, 0.6f * 0.5f, 1e-6) << "not at its level when it starts";
+    run(16);
+    EXPECT_NEAR(ch->volume, 0.6f * 0.5f, 1e-6) << "silenced after its start";
+    run(16 * 4);
+    EXPECT_NEAR(ch->volume, 0.6f * 0.5f, 1e-6);
+    // The level is set before the channel starts, so no sample plays louder or quieter.
+    const auto& calls = driver.calls();
+    auto resume = std::find_if(calls.begin(), calls.end(), [&](const auto& c) { return c.op == "resume" && c.channel == ch->id; });
+    ASSERT_NE(resume, calls.end());
+    auto volumeBefore = std::find_if(std::make_reverse_iterator(resume), calls.rend(),
+                                     [&](const auto& c) { return c.op == "volume" && c.channel == ch->id; });
+    ASSERT_NE(volumeBefore, calls.rend());
+    EXPECT_NEAR(volumeBefore->value, 0.6f * 0.5f, 1e-6);
 }
 
 TEST_F(AudioTest, OneShotRestartRules) {
@@ -224,7 +249,7 @@ TEST_F(AudioTest, OneShotRestartRules) {
     EXPECT_EQ(driver.count("cue", "data/audio/fx/pick_1.ogg"), 2u);
     const auto* second = last("fx/pick_1.ogg");
     EXPECT_NE(first, second);
-    EXPECT_FLOAT_EQ(second->volume, 0.0f);
+    EXPECT_FLOAT_EQ(second->volume, 0.6f);
     EXPECT_EQ(first->state, State::Playing);
 
     // Once finished, a plain PlaySnd starts it again.

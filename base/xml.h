@@ -13,8 +13,8 @@
 #include <string_view>
 #include <vector>
 
-struct _xmlDoc;
-struct _xmlNode;
+struct _xmlDoc;   // NOLINT(bugprone-reserved-identifier): libxml2's own names
+struct _xmlNode;  // NOLINT(bugprone-reserved-identifier)
 
 namespace qm {
 

@@ -89,11 +89,12 @@ void GameDisplay::SetSceneWindow() {
         log_.line("FullScreenMode RealWidth = " + str(realWidth) + " - " + "RealHeight = " + str(realHeight));
     } else {
         const int dw = desk.width;
-        if (!display_.modeListed(desk.width, desk.height)) {
+        // An unknown desktop and a small one get the same window.
+        if (!display_.modeListed(desk.width, desk.height)) {  // NOLINT(bugprone-branch-clone)
             realWidth = 800, realHeight = 500;
-        } else if (dw > 1024 && dw <= 1440) {
+        } else if (dw > 1024 && dw <= 1440) {  // NOLINT(bugprone-branch-clone)
             realWidth = 1024, realHeight = 640;
-        } else if (dw > 800 && dw < 1024) {
+        } else if (dw > 800 && dw < 1024) {  // NOLINT(bugprone-branch-clone)
             realWidth = 800, realHeight = 500;
         } else if (dw == 800) {
             realWidth = 640, realHeight = 480;

@@ -37,6 +37,7 @@ public:
     void LoadGui(const std::string& name);
     // A top-level object or a direct child of one, by exact name.
     GuiObject* findObject(const std::string& name) const;
+    // NOLINTNEXTLINE(bugprone-reserved-identifier): the GUI's own name
     static GuiObject* _FindChild(const GuiObject& object, const std::string& name);
 
     // The GUI pass of the frame: every object of three levels, pre-order.

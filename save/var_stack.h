@@ -22,9 +22,9 @@ class Var_Stack {
 public:
     // Replaces the value of the variable with that name and type, or appends
     // a new variable.
-    void _SaveVar(std::string_view name, std::string_view type, std::string_view value);
+    void _SaveVar(std::string_view name, std::string_view type, std::string_view value);  // NOLINT(bugprone-reserved-identifier): the store's own name
     // The value of the variable with that name and type, "" when there is none.
-    std::string _LoadVar(std::string_view name, std::string_view type) const;
+    std::string _LoadVar(std::string_view name, std::string_view type) const;  // NOLINT(bugprone-reserved-identifier)
 
     void SaveInt(std::string_view name, std::int32_t value);
     void SaveFloat(std::string_view name, float value);

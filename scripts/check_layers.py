@@ -10,8 +10,13 @@ itself and the folders of its row, nothing else. Library headers of the
 window, drawing and sound backends (SDL, GL, AL) may appear only in platform/
 (and in bench/, whose baselines call the libraries directly).
 
+The "In detail" table of the same page (which folder includes which) is
+made from the code by this script: the check fails when the page's table
+differs from what the includes say, and --write puts the code's table in.
+
   check_layers.py [ROOT]          check; exit 1 and list every fault
   check_layers.py --graph [ROOT]  print the folder graph the code uses
+  check_layers.py --write [ROOT]  write the "In detail" table from the code
 """
 import os
 import re
@@ -123,9 +128,57 @@ def include_faults(root, allowed, edges):
     return faults
 
 
+DETAIL_HEAD = "In detail (folder: the folders it includes):"
+
+
+def detail_table(allowed, edges):
+    """The "In detail" table's lines: every folder of the policy table, in its
+    order, with the folders its sources include."""
+    lines = ["| folder | includes |", "|---|---|"]
+    for folder in allowed:
+        used = sorted(u for f, u in edges if f == folder)
+        lines.append(f"| `{folder}/` | " + (", ".join(f"`{u}`" for u in used) or "nothing") + " |")
+    return lines
+
+
+def split_detail(doc_lines):
+    """(before, table, after) around the "In detail" table, or None."""
+    try:
+        start = doc_lines.index(DETAIL_HEAD)
+    except ValueError:
+        return None
+    first = start + 1
+    while first < len(doc_lines) and not doc_lines[first].startswith("|"):
+        first += 1
+    end = first
+    while end < len(doc_lines) and doc_lines[end].startswith("|"):
+        end += 1
+    return doc_lines[:first], doc_lines[first:end], doc_lines[end:]
+
+
+def detail_faults(doc_path, allowed, edges, write):
+    with open(doc_path, encoding="utf-8") as f:
+        doc_lines = f.read().split("\n")
+    parts = split_detail(doc_lines)
+    if parts is None:
+        return [f"docs/architecture.md: no line '{DETAIL_HEAD}'"]
+    before, table, after = parts
+    wanted = detail_table(allowed, edges)
+    if table == wanted:
+        return []
+    if write:
+        with open(doc_path, "w", encoding="utf-8") as f:
+            f.write("\n".join(before + wanted + after))
+        print("docs/architecture.md: the 'In detail' table written from the code")
+        return []
+    return ["docs/architecture.md: the 'In detail' table differs from the includes of the code; "
+            "run scripts/check_layers.py --write"]
+
+
 def main(argv):
     graph = "--graph" in argv
-    args = [a for a in argv if a != "--graph"]
+    write = "--write" in argv
+    args = [a for a in argv if a not in ("--graph", "--write")]
     root = os.path.abspath(args[0] if args else os.path.join(os.path.dirname(__file__), ".."))
     allowed = read_table(os.path.join(root, "docs", "architecture.md"))
     if not allowed:
@@ -133,6 +186,7 @@ def main(argv):
         return 1
     edges = set()
     faults = table_faults(allowed) + include_faults(root, allowed, edges)
+    faults += detail_faults(os.path.join(root, "docs", "architecture.md"), allowed, edges, write)
     if graph:
         for folder, used in sorted(edges):
             print(f"{folder} -> {used}")

@@ -73,11 +73,9 @@ std::size_t VorbisReader::read(char* out, std::size_t bytes) {
         int section = 0;
         int want = static_cast<int>(std::min<std::size_t>(bytes - done, 1u << 16));
         long got = ov_read(&file_, out + done, want, 0, 2, 1, &section);
-        if (got == 0) {
-            ended_ = true;
-        } else if (got == OV_HOLE) {
+        if (got == OV_HOLE) {
             if (++errors > kMaxConsecutiveErrors) ended_ = true;
-        } else if (got < 0) {
+        } else if (got <= 0) {  // the end, or a fault the file cannot recover from
             ended_ = true;
         } else {
             vorbis_info* info = ov_info(&file_, section);

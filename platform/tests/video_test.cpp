@@ -18,6 +18,7 @@
 
 // SDL's window backend opens a D-Bus connection whose library keeps a read
 // buffer until process exit (SDL does not shut D-Bus down); not ours to free.
+// NOLINTNEXTLINE(bugprone-reserved-identifier): the sanitizer's hook
 extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }
 
 namespace qm {

@@ -56,7 +56,7 @@ class TheoraClip final : public VideoClip {
 public:
     TheoraClip(std::string bytes, std::string name, const Clock& clock, Log& log, AudioDriver* audio,
                const ClipLimits& limits)
-        : data_(std::move(bytes)), name_(std::move(name)), clock_(clock), log_(log), audio_(audio), limits_(limits),
+        : data_(std::move(bytes)), name_(std::move(name)), log_(log), audio_(audio), limits_(limits),
           timeline_(clock) {
         ogg_sync_init(&sync_);
         th_info_init(&ti_);
@@ -153,7 +153,6 @@ private:
     std::string data_;
     std::size_t readPos_ = 0;
     std::string name_;
-    const Clock& clock_;
     Log& log_;
     AudioDriver* audio_;
     ClipLimits limits_;

@@ -47,7 +47,7 @@ std::vector<PageSpan> pagesOf(const std::string& bytes) {
     ogg_sync_state sync;
     ogg_sync_init(&sync);
     char* buffer = ogg_sync_buffer(&sync, static_cast<long>(bytes.size()));
-    std::memcpy(buffer, bytes.data(), bytes.size());
+    std::memcpy(buffer, bytes.data(), bytes.size());  // NOLINT(bugprone-not-null-terminated-result): bytes, not text
     ogg_sync_wrote(&sync, static_cast<long>(bytes.size()));
     ogg_page page;
     std::size_t at = 0;

@@ -16,14 +16,30 @@
 
 namespace qm {
 
+namespace {
+// The options the diary owns.
+SavedOptions diaryPart(const SavedOptions& o) {
+    SavedOptions d;
+    d.CurrentPage = o.CurrentPage;
+    d.UnlockedPage = o.UnlockedPage;
+    d.CurrentPoemPage = o.CurrentPoemPage;
+    d.PageList = o.PageList;
+    return d;
+}
+} // namespace
+
+GameWorld* GameSaveLink::world() const { return worldReady_ ? game_.world.get() : nullptr; }
+Inventory* GameSaveLink::bar() const { return world() ? world()->inventory() : nullptr; }
+
 SavedOptions GameSaveLink::liveOptions() const {
     SavedOptions o;
+    if (GameWorld* w = world()) w->writeDiaryPages(o);
+    else o = keptDiary_;
     o.MusicVol = game_.audio.musicChannel.vol;
     o.EffectVol = game_.audio.effectsChannel.vol;
     o.EnvironmentVol = game_.audio.environmentChannel.vol;
     game_.gameTime.Update();
     o.Timer = game_.gameTime.timer;
-    if (game_.world) game_.world->writeDiaryPages(o);
     return o;
 }
 
@@ -33,7 +49,8 @@ void GameSaveLink::applyOptions(const SavedOptions& loaded) {
     if (loaded.EnvironmentVol) game_.audio.environmentChannel.vol = *loaded.EnvironmentVol;
     if (loaded.Timer && !game_.gameTime.loadTime(*loaded.Timer))
         game_.services().log.line("Save: played time " + std::to_string(*loaded.Timer) + " s out of range, clamped");
-    if (game_.world) game_.world->readDiaryPages(loaded);
+    if (GameWorld* w = world()) w->readDiaryPages(loaded);
+    else keptDiary_ = diaryPart(loaded);
     if (loaded.FullScreen) {
         // Before the window opens the choice just takes effect at opening.
         if (game_.world && game_.world->sceneShown()) game_.display.SetFullScreen(*loaded.FullScreen);
@@ -49,35 +66,46 @@ void GameSaveLink::profileLoaded() {
 }
 
 std::vector<InventoryEntry> GameSaveLink::inventoryItems() const {
-    const Inventory* bar = game_.world ? game_.world->inventory() : nullptr;
-    if (!bar) return pending_;
+    const Inventory* inventory = bar();
+    if (!inventory) return keptItems_;
     std::vector<InventoryEntry> out;
-    for (const auto& stack : bar->inventoryItems) out.push_back({stack->name, stack->code, stack->cnt});
+    for (const auto& stack : inventory->inventoryItems) out.push_back({stack->name, stack->code, stack->cnt});
     return out;
 }
 
 void GameSaveLink::addInventoryItemSilently(const InventoryEntry& item) {
-    Inventory* bar = game_.world ? game_.world->inventory() : nullptr;
-    if (!bar) {
-        pending_.push_back(item);
+    Inventory* inventory = bar();
+    if (!inventory) {
+        keptItems_.push_back(item);
         return;
     }
     if (item.count < 1) {
         game_.services().log.line("Save: inventory item " + item.name + " has count " + std::to_string(item.count) +
                                   "; kept as 1");
     }
-    bar->AddToInventory(item.name, item.code, std::max(1, item.count), true);
+    inventory->AddToInventory(item.name, item.code, std::max(1, item.count), true);
 }
 
 void GameSaveLink::clearInventory() {
-    pending_.clear();
-    if (Inventory* bar = game_.world ? game_.world->inventory() : nullptr) bar->clearAll();
+    keptItems_.clear();
+    if (Inventory* inventory = bar()) inventory->clearAll();
 }
 
-void GameSaveLink::inventoryBarReady() {
-    const std::vector<InventoryEntry> items = std::move(pending_);
-    pending_.clear();
+void GameSaveLink::worldReady() {
+    if (worldReady_ || !game_.world) return;
+    worldReady_ = true;
+    game_.world->readDiaryPages(keptDiary_);
+    keptDiary_ = {};
+    // Without a bar (a layout without one) the items stay kept for the saves.
+    if (!bar()) return;
+    const std::vector<InventoryEntry> items = std::move(keptItems_);
+    keptItems_.clear();
     for (const InventoryEntry& item : items) addInventoryItemSilently(item);
+}
+
+void GameSaveLink::forgetKept() {
+    keptDiary_ = {};
+    keptItems_.clear();
 }
 
 void GameControlsImpl::quit() { game_.services().video.requestTerminate(); }
@@ -121,6 +149,7 @@ Game::Game(PlatformServices services)
     profileFolder = defaultProfileFolder(&profileFolderNote);
     // A new profile starts from a fresh game clock.
     stateReset.add([this] { gameTime = MFTime(sv_.clock); });
+    stateReset.add([this] { saveLink.forgetKept(); });
     display.sceneShown = [this] { return world && world->sceneShown(); };
 }
 
@@ -220,7 +249,7 @@ void Game::Initialize() {
                                   [this] { updateAudio(); }, [this] { gameTime.LevelPenalty(); },
                                   [this] { return gameTime.Update(); }, [this] { gameTime.SkipPenalty(); }});
     world->LoadGui();
-    saveLink.inventoryBarReady();
+    saveLink.worldReady();
     world->addGameStateResets(stateReset);
     audio.LoadSounds();
     InitMorphingCounter();

@@ -48,7 +48,12 @@ struct PlatformServices {
 class Game;
 
 // What the save code needs from the running game: the live options, the
-// played time and the morphing counter.
+// played time and the morphing counter. The diary and the inventory bar live
+// in the world, which is built only after the profile has loaded (once the
+// window is open and the intro has played): what the save holds for them is
+// kept here until the world is ready, any save meanwhile writes what is kept,
+// and the world gets it when it is ready. Every part of the save that lives
+// in a later-built object takes this one path.
 class GameSaveLink final : public SaveLink {
 public:
     explicit GameSaveLink(Game& game) : game_(game) {}
@@ -58,12 +63,21 @@ public:
     std::vector<InventoryEntry> inventoryItems() const override;
     void addInventoryItemSilently(const InventoryEntry& item) override;
     void clearInventory() override;
-    // The bar was built: the items read before it existed go into it.
-    void inventoryBarReady();
+    // The world and its GUI are built: what was kept for them goes in.
+    void worldReady();
+    // A new profile: nothing kept for the one before survives.
+    void forgetKept();
 
 private:
+    // The world, once it is ready to own its part of the save.
+    GameWorld* world() const;
+    Inventory* bar() const;
+
     Game& game_;
-    std::vector<InventoryEntry> pending_;  // read from the save before the bar existed
+    bool worldReady_ = false;
+    // Read from the save before their owners were ready.
+    SavedOptions keptDiary_;  // CurrentPage, UnlockedPage, CurrentPoemPage, PageList
+    std::vector<InventoryEntry> keptItems_;
 };
 
 // The game's own controls as the rules and commands use them.

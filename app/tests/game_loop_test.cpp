@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <unistd.h>
 
 #include "app/game.h"
@@ -51,6 +52,14 @@ struct GameLoop : ::testing::Test {
     }
     void passes(int n) {
         for (int i = 0; i < n; ++i) game->LoopPass();
+    }
+    // The player quits, and starts the game again on the same profiles.
+    void restart() {
+        game->QuitGame();
+        game.reset();
+        game = std::make_unique<Game>(PlatformServices{*video, input, clock, random, log, audio});
+        game->profileFolder = dir / "profiles";
+        game->Initialize();
     }
 };
 
@@ -277,6 +286,85 @@ TEST_F(GameLoopWithMusic, AModalScreenKeepsTheMusicStreamFed) {
     passes(5);
     EXPECT_EQ(music().state, RecordingAudioDriver::State::Playing);
     EXPECT_EQ(music().starvedMs, 0) << "the stream ran dry under the modal screen";
+}
+
+// The profile is loaded before the world that owns the diary and the
+// inventory bar is built: what a profile holds must reach its owner however
+// late it is built, and every save meanwhile must keep it. Each field is set
+// in one run, then looked at after the next start and after the start after
+// that (whose save was written from what the second start loaded).
+TEST_F(GameLoop, EverySavedFieldSurvivesTwoRestarts) {
+    struct Field {
+        const char* name;
+        std::function<void(Game&)> set;
+        std::function<std::string(Game&)> get;
+        std::string want;
+    };
+    auto diary = [](Game& g) {
+        SavedOptions o;
+        g.world->writeDiaryPages(o);
+        return o;
+    };
+    auto changeDiary = [diary](Game& g, const std::function<void(SavedOptions&)>& change) {
+        SavedOptions o = diary(g);
+        change(o);
+        g.world->readDiaryPages(o);
+    };
+    auto number = [](const std::optional<int>& v) { return v ? std::to_string(*v) : std::string("none"); };
+    const Field fields[] = {
+        // The diary's, owned by the world.
+        {"PageList", [&](Game& g) { changeDiary(g, [](SavedOptions& o) { o.PageList = {{"poem.0", "page2a.0", "page6.1"}}; }); },
+         [&](Game& g) { return joinPageList(diary(g).PageList.value_or(std::vector<std::string>{})); },
+         "poem.0 page2a.0 page6.1"},
+        {"CurrentPage", [&](Game& g) { changeDiary(g, [](SavedOptions& o) { o.CurrentPage = 2; }); },
+         [&](Game& g) { return number(diary(g).CurrentPage); }, "2"},
+        {"UnlockedPage", [&](Game& g) { changeDiary(g, [](SavedOptions& o) { o.UnlockedPage = 2; }); },
+         [&](Game& g) { return number(diary(g).UnlockedPage); }, "2"},
+        {"CurrentPoemPage", [&](Game& g) { changeDiary(g, [](SavedOptions& o) { o.CurrentPoemPage = 1; }); },
+         [&](Game& g) { return number(diary(g).CurrentPoemPage); }, "1"},
+        // The inventory bar's items (kept for the bar when the layout has none).
+        {"Inventory", [](Game& g) { g.saveLink.addInventoryItemSilently({"H9_broom_item", "1028", 1}); },
+         [](Game& g) {
+             std::string out;
+             for (const InventoryEntry& e : g.saveLink.inventoryItems()) out += e.name + ":" + e.code + ":" + std::to_string(e.count) + " ";
+             return out;
+         },
+         "House_Key:1000:1 H9_broom_item:1028:1 "},
+        // The profile's records, the variables and the options.
+        {"MORPHING", [](Game& g) { g.playerManager->getPlayer()->addMorphing("H0_owl"); },
+         [](Game& g) { return std::string(g.playerManager->getPlayer()->isMorphing("H0_owl") ? "left" : "gone"); }, "left"},
+        {"SceneObjects", [](Game& g) { g.playerManager->getPlayer()->addSOItem("W2-Lock", 1, 1); },
+         [](Game& g) { return std::to_string(g.playerManager->getPlayer()->isFinished("W2-Lock")); }, "1"},
+        {"TutorialsState", [](Game& g) { g.vars.SaveInt("TutorialsState", 2); },
+         [](Game& g) { return std::to_string(g.vars.LoadInt("TutorialsState")); }, "2"},
+        {"MusicVol", [](Game& g) { g.audio.musicChannel.vol = 0.25f; },
+         [](Game& g) { return std::to_string(g.audio.musicChannel.vol).substr(0, 4); }, "0.25"},
+        {"EffectVol", [](Game& g) { g.audio.effectsChannel.vol = 0.5f; },
+         [](Game& g) { return std::to_string(g.audio.effectsChannel.vol).substr(0, 4); }, "0.50"},
+        {"EnvironmentVol", [](Game& g) { g.audio.environmentChannel.vol = 0.75f; },
+         [](Game& g) { return std::to_string(g.audio.environmentChannel.vol).substr(0, 4); }, "0.75"},
+        {"LowConfig", [](Game& g) { g.options.LowConfig = 1; }, [](Game& g) { return std::to_string(g.options.LowConfig); }, "1"},
+        {"CustomCursor", [](Game& g) { g.options.CustomCursor = 0; },
+         [](Game& g) { return std::to_string(g.options.CustomCursor); }, "0"},
+        {"GameMode", [](Game& g) { g.SetGameMode(ADVANCED_MODE); }, [](Game& g) { return std::to_string(g.options.gameMode); }, "2"},
+        {"Sparkle", [](Game& g) { g.options.Sparkle = 1; }, [](Game& g) { return std::to_string(g.options.Sparkle); }, "1"},
+        {"FullScreen", [](Game& g) { g.options.fullscreen = 0; },
+         [](Game& g) { return std::to_string(g.options.fullscreen); }, "0"},
+        {"Timer", [](Game& g) { g.gameTime.loadTime(3600); },
+         [](Game& g) {
+             g.gameTime.Update();
+             return std::string(g.gameTime.timer >= 3600 ? "an hour or more" : "less than an hour");
+         },
+         "an hour or more"},
+    };
+    passes(60);
+    for (const Field& f : fields) f.set(*game);
+    for (const char* start : {"the next start", "the start after"}) {
+        restart();
+        passes(60);
+        ASSERT_EQ(game->world->currentSceneName(), "meni");
+        for (const Field& f : fields) EXPECT_EQ(f.get(*game), f.want) << f.name << " after " << start;
+    }
 }
 
 TEST_F(GameLoop, QuitSavesTheProgressAndTheScene) {

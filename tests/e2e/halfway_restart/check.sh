@@ -28,7 +28,18 @@ grep -q "diary Unlock page2a" out2.txt || fail "the fireplace page was not added
 grep -q "Add New Event - 8  LOAD:H17" log.txt || fail "the pond did not open after the sweep"
 progress_shows_scenes_done "$save" H0 W2 H9 H5 W7
 [ "$(progress_bar "$save")" = "" ] || fail "items are left in the bar: $(progress_bar "$save")"
-for shot in h9_done h0_wood h5_before_quit h0_again h5_again h5_swept w7_fire h17_again; do
+# The diary keeps the note's poem from the first run beside the fireplace's page.
+progress_shows_pages "$save" poem page2a
+for shot in h9_done h0_wood h5_before_quit h0_again h5_again h5_swept w7_fire h17_again diary2; do
   [ -s "$shot.png" ] || fail "no screenshot $shot.png"
 done
+
+# The third start: only a look into the diary. Its pages are all there and
+# the book opens where the second run left it, on the fireplace's page.
+mv log.txt log2.txt
+"$QM_BIN" --headless --game . --script "$QM_CASE/script3.txt" > out3.txt 2>&1 || fail "the third run failed: $(tail -n 20 out3.txt)"
+progress_shows_pages "$save" poem page2a
+grep -q '<CurrentPage>1</CurrentPage>' "$save" || fail "the diary does not stay on the fireplace's page"
+[ -s diary3.png ] || fail "no screenshot diary3.png"
+cmp -s diary2.png diary3.png || fail "the diary opens elsewhere than the second run left it"
 echo ok

@@ -85,7 +85,7 @@ void drawFrame(Graphics& g, const FrameContent& c) {
 
 SDL_Texture* BareFrame::texture(const Image& img) {
     SDL_Texture* t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, img.width, img.height);
-    SDL_UpdateTexture(t, nullptr, img.rgba.data(), img.width * 4);
+    SDL_UpdateTexture(t, nullptr, img.picture->rgba.data(), img.width * 4);
     SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
     textures_.push_back(t);

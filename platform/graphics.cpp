@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <span>
+#include <unordered_map>
 
 #include "base/log.h"
 #include "platform/draw_transform.h"
@@ -38,6 +39,7 @@ std::uint8_t Image::alphaAt(int frame, int x, int y) const {
     const int px = frameX(frame) + x, py = frameY(frame) + y;
     if (px >= width || py >= height) return 0;
     const std::size_t at = (static_cast<std::size_t>(py) * static_cast<std::size_t>(width) + static_cast<std::size_t>(px)) * 4 + 3;
+    const std::vector<std::uint8_t>& rgba = picture->rgba;
     return at < rgba.size() ? rgba[at] : 0;
 }
 
@@ -49,7 +51,8 @@ namespace {
 bool blockHasAlpha(const Image& img, int frame, int i0, int j0, int i1, int j1) {
     if (!img.hasFrame(frame)) return false;
     const std::size_t w = static_cast<std::size_t>(img.width), h = static_cast<std::size_t>(img.height);
-    if (img.rgba.size() < w * h * 4) {  // pixels missing: the careful way
+    const std::vector<std::uint8_t>& rgba = img.picture->rgba;
+    if (rgba.size() < w * h * 4) {  // pixels missing: the careful way
         for (int j = j0; j <= j1; ++j)
             for (int i = i0; i <= i1; ++i)
                 if (img.alphaAt(frame, i, j) > 0) return true;
@@ -60,7 +63,7 @@ bool blockHasAlpha(const Image& img, int frame, int i0, int j0, int i1, int j1) 
     i1 = std::min(i1, img.width - 1 - fx);
     j1 = std::min(j1, img.height - 1 - fy);
     for (int j = j0; j <= j1; ++j) {
-        const std::uint8_t* alpha = img.rgba.data() + ((static_cast<std::size_t>(fy + j) * w) + static_cast<std::size_t>(fx)) * 4 + 3;
+        const std::uint8_t* alpha = rgba.data() + ((static_cast<std::size_t>(fy + j) * w) + static_cast<std::size_t>(fx)) * 4 + 3;
         for (int i = i0; i <= i1; ++i)
             if (alpha[static_cast<std::size_t>(i) * 4] > 0) return true;
     }
@@ -118,7 +121,8 @@ bool Graphics::budgetAllows(std::size_t bytes, const std::string& what, int widt
 
 // ---------------------------------------------------------------- loading
 
-Graphics::Graphics() : pictureCache_(std::make_shared<DecodedPictureCache>()) {}
+Graphics::Graphics()
+    : pictureCache_(std::make_shared<DecodedPictureCache>()), livePictures_(std::make_shared<LivePictures>()) {}
 
 void Graphics::setPictureCacheLimit(std::size_t bytes) { pictureCache_->setLimit(bytes); }
 
@@ -126,17 +130,40 @@ struct Graphics::PictureSource {
     std::optional<DecodedPictureCache::FileStamp> stamp;  // none: not from a file the cache can follow
 };
 
+struct Graphics::LivePictures {
+    struct Entry {
+        DecodedPictureCache::FileStamp stamp;
+        std::weak_ptr<PictureData> picture;
+    };
+    std::unordered_map<std::string, Entry> byPath;
+    std::size_t sweepAt = 64;  // entries whose pictures went are swept past this many
+
+    std::shared_ptr<PictureData> find(const std::string& path, const DecodedPictureCache::FileStamp& stamp) const {
+        const auto it = byPath.find(path);
+        if (it == byPath.end() || !(it->second.stamp == stamp)) return nullptr;
+        auto picture = it->second.picture.lock();
+        return picture && !picture->pixelsChanged ? picture : nullptr;
+    }
+    void add(const std::string& path, const DecodedPictureCache::FileStamp& stamp, const std::shared_ptr<PictureData>& picture) {
+        byPath[path] = {stamp, picture};
+        if (byPath.size() < sweepAt) return;
+        std::erase_if(byPath, [](const auto& entry) { return entry.second.picture.expired(); });
+        sweepAt = std::max<std::size_t>(64, byPath.size() * 2);
+    }
+};
+
 namespace {
-// Deletes an image loaded from a file, handing its unchanged pixels back to
+// Deletes a picture read from a file, handing its unchanged pixels back to
 // the cache (when the cache still exists).
 struct ReturnPixelsToCache {
     std::weak_ptr<DecodedPictureCache> cache;
+    std::string path;
     DecodedPictureCache::FileStamp stamp;
-    void operator()(Image* img) const {
-        const std::size_t size = static_cast<std::size_t>(img->width) * static_cast<std::size_t>(img->height) * 4;
-        if (auto kept = cache.lock(); kept && !img->pixelsChanged && img->rgba.size() == size)
-            kept->keep(img->path, stamp, DecodedImage{img->width, img->height, std::move(img->rgba)});
-        delete img;
+    void operator()(PictureData* picture) const {
+        const std::size_t size = static_cast<std::size_t>(picture->width) * static_cast<std::size_t>(picture->height) * 4;
+        if (auto kept = cache.lock(); kept && !picture->pixelsChanged && picture->rgba.size() == size)
+            kept->keep(path, stamp, DecodedImage{picture->width, picture->height, std::move(picture->rgba)});
+        delete picture;
     }
 };
 } // namespace
@@ -171,36 +198,45 @@ std::optional<DecodedImage> Graphics::readPicture(const std::string& path, Pictu
     return decoded;
 }
 
-ImageRef Graphics::adoptPicture(const std::string& path, const PictureSource& source, DecodedImage&& picture) {
-    ImageRef img = source.stamp ? ImageRef(new Image, ReturnPixelsToCache{pictureCache_, *source.stamp})
-                                : std::make_shared<Image>();
+ImageRef Graphics::imageOfFile(const std::string& path) {
+    auto img = std::make_shared<Image>();
     img->path = path;
-    img->width = img->cellWidth = picture.width;
-    img->height = img->cellHeight = picture.height;
-    img->rgba = std::move(picture.rgba);
-    img->charge = PictureCharge(budget_, img->rgba.size());
-    img->opaque = allOpaque(img->rgba);
-    return img;
-}
-
-ImageRef Graphics::loadImage(const std::string& path) {
+    // Another image of the same, unchanged file shows the picture already.
+    const auto stamp = DecodedPictureCache::stampOf(path);
+    if (stamp)
+        if (auto shown = livePictures_->find(path, *stamp)) {
+            img->picture = std::move(shown);
+            img->width = img->cellWidth = img->picture->width;
+            img->height = img->cellHeight = img->picture->height;
+            return img;
+        }
     PictureSource source;
     auto decoded = readPicture(path, source);
     if (!decoded) return nullptr;
-    ImageRef img = adoptPicture(path, source, std::move(*decoded));
+    img->picture = source.stamp ? std::shared_ptr<PictureData>(new PictureData,
+                                                               ReturnPixelsToCache{pictureCache_, path, *source.stamp})
+                                : std::make_shared<PictureData>();
+    PictureData& picture = *img->picture;
+    picture.width = img->width = img->cellWidth = decoded->width;
+    picture.height = img->height = img->cellHeight = decoded->height;
+    picture.rgba = std::move(decoded->rgba);
+    picture.charge = PictureCharge(budget_, picture.rgba.size());
+    picture.opaque = allOpaque(picture.rgba);
+    if (source.stamp) livePictures_->add(path, *source.stamp, img->picture);
     uploadTexture(*img);
     return img;
 }
+
+ImageRef Graphics::loadImage(const std::string& path) { return imageOfFile(path); }
 
 ImageRef Graphics::loadAnimImage(const std::string& path, int cellWidth, int cellHeight, int firstFrame, int frameCount) {
     if (cellWidth <= 0 || cellHeight <= 0 || firstFrame < 0) {
         if (log_) log_->console("Bad animation cell size or first frame for image: " + path);
         return nullptr;
     }
-    PictureSource source;
-    auto decoded = readPicture(path, source);
-    if (!decoded) return nullptr;
-    const int across = decoded->width / cellWidth, down = decoded->height / cellHeight;
+    ImageRef img = imageOfFile(path);
+    if (!img) return nullptr;
+    const int across = img->width / cellWidth, down = img->height / cellHeight;
     const long long cells = static_cast<long long>(across) * down;
     long long frames = cells - firstFrame;
     if (frameCount > 0) frames = std::min<long long>(frames, frameCount);
@@ -208,12 +244,10 @@ ImageRef Graphics::loadAnimImage(const std::string& path, int cellWidth, int cel
         if (log_) log_->console("Animation image has no frames of that cell size: " + path);
         return nullptr;
     }
-    ImageRef img = adoptPicture(path, source, std::move(*decoded));
     img->cellWidth = cellWidth;
     img->cellHeight = cellHeight;
     img->firstCell = firstFrame;
     img->frames = static_cast<int>(frames);
-    uploadTexture(*img);
     return img;
 }
 
@@ -227,9 +261,12 @@ ImageRef Graphics::createImage(int width, int height, std::vector<std::uint8_t> 
     img->path = std::move(name);
     img->width = img->cellWidth = width;
     img->height = img->cellHeight = height;
-    img->rgba = std::move(rgba);
-    img->charge = PictureCharge(budget_, img->rgba.size());
-    img->opaque = allOpaque(img->rgba);
+    PictureData& picture = *img->picture;
+    picture.width = width;
+    picture.height = height;
+    picture.rgba = std::move(rgba);
+    picture.charge = PictureCharge(budget_, picture.rgba.size());
+    picture.opaque = allOpaque(picture.rgba);
     uploadTexture(*img);
     return img;
 }
@@ -240,6 +277,8 @@ ImageRef Graphics::createVideoImage(int width, int height, std::string name) {
     img->path = std::move(name);
     img->width = img->cellWidth = width;
     img->height = img->cellHeight = height;
+    img->picture->width = width;
+    img->picture->height = height;
     img->video = true;
     uploadTexture(*img);
     return img;

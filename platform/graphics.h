@@ -42,14 +42,28 @@ private:
     std::size_t bytes_ = 0;
 };
 
-// Backend data attached to an image (a texture); opaque to the game.
+// Backend data attached to a picture (a texture); opaque to the game.
 struct ImageTexture {
     virtual ~ImageTexture() = default;
 };
 
-// A picture or animation strip, decoded into RGBA and kept on the CPU so that
-// pixel-exact hit tests never read back from the GPU. Frames are cells of
-// cellWidth x cellHeight laid left to right, top to bottom.
+// The decoded pixels of one picture and the backend's texture of them. Every
+// image loaded from the same file shares one (sprites naming the same
+// picture): it is decoded once, made a texture once, counted once in the
+// picture budget, and goes when the last image showing it goes.
+struct PictureData {
+    int width = 0, height = 0;
+    std::vector<std::uint8_t> rgba;     // width * height * 4 bytes, straight alpha
+    bool opaque = false;                // every alpha is 255: a full-alpha copy needs no blending
+    bool pixelsChanged = false;         // rgba changed since decoding (refreshImage): not shared or cached again
+    std::unique_ptr<ImageTexture> texture;
+    PictureCharge charge;               // its share of the picture budget
+};
+
+// A picture or animation strip as one user sees it: how it is cut into
+// frames and where its handle is, over pixels decoded into RGBA and kept on
+// the CPU so that pixel-exact hit tests never read back from the GPU. Frames
+// are cells of cellWidth x cellHeight laid left to right, top to bottom.
 struct Image {
     std::string path;
     int width = 0, height = 0;          // the whole picture
@@ -57,12 +71,8 @@ struct Image {
     int frames = 1;
     int firstCell = 0;                  // cell of frame 0 (animation strips may start later)
     float handleX = 0, handleY = 0;     // drawing origin inside a frame
-    std::vector<std::uint8_t> rgba;     // width * height * 4 bytes, straight alpha
     bool video = false;                 // pixels come as YUV frames (no CPU copy, no hit tests)
-    bool opaque = false;                // every alpha is 255: a full-alpha copy needs no blending
-    bool pixelsChanged = false;         // rgba changed since decoding (refreshImage): not handed back to the cache
-    std::unique_ptr<ImageTexture> texture;
-    PictureCharge charge;               // its share of the picture budget
+    std::shared_ptr<PictureData> picture = std::make_shared<PictureData>();  // never null
 
     // Alpha (0..255) of frame pixel (x, y); 0 outside the frame or for a
     // frame number that does not exist.
@@ -164,10 +174,12 @@ public:
     // Hands a frame to a video picture; false when the planes do not fit it.
     bool updateVideoImage(Image& img, const YuvPlanes& frame);
     // Hands the image's changed pixels to the backend again.
-    // Whoever changes an image's pixels calls this.
+    // Whoever changes an image's pixels calls this. Images loaded from one
+    // file share their pixels, so all of them show the change; the next load
+    // of the file decodes it anew.
     void refreshImage(Image& img) {
-        img.pixelsChanged = true;
-        img.opaque = allOpaque(img.rgba);
+        img.picture->pixelsChanged = true;
+        img.picture->opaque = allOpaque(img.picture->rgba);
         uploadTexture(img);
     }
     // Whether every pixel of an RGBA buffer has alpha 255.
@@ -237,14 +249,18 @@ protected:
 
 private:
     struct PictureSource;  // where a decoded picture came from (for the cache)
+    struct LivePictures;   // the pictures of files some image still shows
     std::optional<DecodedImage> readPicture(const std::string& path, PictureSource& source);
-    // A new image for a decoded picture; its pixels go back to the cache when it goes.
-    ImageRef adoptPicture(const std::string& path, const PictureSource& source, DecodedImage&& picture);
+    // A new whole-picture image of the file: over the picture another image
+    // of it already shows, or over one read now and made a texture; nullptr
+    // when it cannot be read.
+    ImageRef imageOfFile(const std::string& path);
     // Whether `bytes` more fit; logs the refusal of `what` otherwise.
     bool budgetAllows(std::size_t bytes, const std::string& what, int width, int height) const;
 
     std::shared_ptr<PictureBudget> budget_ = std::make_shared<PictureBudget>(PictureBudget{kDefaultPictureBudget, 0});
     std::shared_ptr<DecodedPictureCache> pictureCache_;
+    std::shared_ptr<LivePictures> livePictures_;
 
     struct CollisionEntry {
         ImageRef img;

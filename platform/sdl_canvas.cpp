@@ -47,7 +47,7 @@ SDL_BlendMode textureBlend(BlendMode mode) {
 // corners a turn leaves around the picture still need the blend).
 SDL_BlendMode imageBlend(const DrawState& state, const Image& img, bool turned) {
     const SDL_BlendMode mode = textureBlend(state.blend);
-    if (mode == SDL_BLENDMODE_BLEND && img.opaque && !turned && alphaByte(state.alpha) == 255) return SDL_BLENDMODE_NONE;
+    if (mode == SDL_BLENDMODE_BLEND && img.picture->opaque && !turned && alphaByte(state.alpha) == 255) return SDL_BLENDMODE_NONE;
     return mode;
 }
 
@@ -203,12 +203,12 @@ SDL_Texture* SdlRendererCanvas::createTexture(const std::uint8_t* rgba, int widt
 
 void SdlRendererCanvas::upload(Image& img) {
     auto holder = std::make_unique<SdlImageTexture>();
-    img.texture = std::move(holder);
+    img.picture->texture = std::move(holder);
     textureFor(img);
 }
 
 void SdlRendererCanvas::uploadYuv(Image& img, const YuvPlanes& frame) {
-    auto* holder = dynamic_cast<SdlImageTexture*>(img.texture.get());
+    auto* holder = dynamic_cast<SdlImageTexture*>(img.picture->texture.get());
     if (!holder || !renderer_) return;
     if (!holder->texture || holder->generation.lock() != generation_) {
         // Theora pictures use the BT.601 matrix; the automatic choice would
@@ -227,7 +227,7 @@ void SdlRendererCanvas::uploadYuv(Image& img, const YuvPlanes& frame) {
 }
 
 SDL_Texture* SdlRendererCanvas::textureFor(const Image& img) {
-    auto* holder = dynamic_cast<SdlImageTexture*>(img.texture.get());
+    auto* holder = dynamic_cast<SdlImageTexture*>(img.picture->texture.get());
     if (!holder || !renderer_) return nullptr;
     if (holder->texture && holder->generation.lock() == generation_) return holder->texture;
     // A video picture waits for its next frame on a new renderer.
@@ -235,9 +235,9 @@ SDL_Texture* SdlRendererCanvas::textureFor(const Image& img) {
     // First use on this renderer (or the previous renderer is gone).
     holder->texture = nullptr;
     if (img.width <= 0 || img.height <= 0 ||
-        img.rgba.size() < static_cast<std::size_t>(img.width) * static_cast<std::size_t>(img.height) * 4)
+        img.picture->rgba.size() < static_cast<std::size_t>(img.width) * static_cast<std::size_t>(img.height) * 4)
         return nullptr;
-    holder->texture = createTexture(img.rgba.data(), img.width, img.height);
+    holder->texture = createTexture(img.picture->rgba.data(), img.width, img.height);
     holder->generation = generation_;
     if (!holder->texture) log_.console("Cannot make a texture for image " + img.path + ": " + SDL_GetError());
     return holder->texture;

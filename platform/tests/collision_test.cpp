@@ -148,7 +148,7 @@ TEST(Collision, StripCellsOnLaterRowsAndPastThePicture) {
     g.collideImage(strip, 0, 0, 3, 1);  // the cell beside it, half past the picture
     EXPECT_FALSE(g.collideRect(0, 0, 10, 10, 1));
     // Pixels missing from the buffer count as clear.
-    strip->rgba.resize(20 * 11 * 4);
+    strip->picture->rgba.resize(20 * 11 * 4);
     g.resetCollisions();
     g.collideImage(strip, 0, 0, 2, 1);
     EXPECT_FALSE(g.collideRect(0, 0, 6, 6, 1));
@@ -201,7 +201,7 @@ TEST_P(DrawCollideAgreement, CollisionMatchesDrawnPixels) {
     video->setClsColour(0, 0, 0x28);
     video->cls();
 
-    ImageRef img = video->createImage(20, 20, halfOpaqueImage()->rgba, "half");
+    ImageRef img = video->createImage(20, 20, halfOpaqueImage()->picture->rgba, "half");
     ASSERT_TRUE(img);
     Graphics::setHandle(*img, c.handleX, c.handleY);
     video->setScale(c.pose.scaleX, c.pose.scaleY);

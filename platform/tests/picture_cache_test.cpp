@@ -13,7 +13,7 @@ namespace {
 // Writes a w x h PNG filled with one colour (0xRRGGBBAA).
 void writeFilledPng(const std::filesystem::path& path, int w, int h, std::uint32_t colour) {
     ImageRef img = test::makeImage(w, h, [colour](int, int) { return colour; });
-    auto png = encodePng(img->rgba.data(), w, h, 1);
+    auto png = encodePng(img->picture->rgba.data(), w, h, 1);
     ASSERT_TRUE(png);
     std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(png->data()), static_cast<std::streamsize>(png->size()));
 }
@@ -28,7 +28,7 @@ TEST(PictureCache, PixelsGoBackWhenTheImageGoesAndComeOutForTheNextLoad) {
     EXPECT_EQ(g.pictureCache().entries(), 0u);  // nothing held twice while the image lives
     ImageRef twin = g.loadImage(path);          // a second image of the file at the same time
     ASSERT_TRUE(twin);
-    EXPECT_EQ(twin->rgba[0], 0x10);
+    EXPECT_EQ(twin->picture->rgba[0], 0x10);
     twin.reset();
     first.reset();
     EXPECT_EQ(g.pictureCache().entries(), 1u);
@@ -36,25 +36,25 @@ TEST(PictureCache, PixelsGoBackWhenTheImageGoesAndComeOutForTheNextLoad) {
     ASSERT_TRUE(second);
     EXPECT_EQ(g.pictureCache().hits(), 1u);
     EXPECT_EQ(second->width, 8);
-    EXPECT_EQ(second->rgba[0], 0x10);
-    EXPECT_TRUE(second->opaque);
+    EXPECT_EQ(second->picture->rgba[0], 0x10);
+    EXPECT_TRUE(second->picture->opaque);
     EXPECT_EQ(g.pictureCache().entries(), 0u);
     // Pixels changed in place are not handed back under the file's name.
-    second->rgba[0] = 99;
+    second->picture->rgba[0] = 99;
     g.refreshImage(*second);
     second.reset();
     EXPECT_EQ(g.pictureCache().entries(), 0u);
     ImageRef third = g.loadImage(path);
     ASSERT_TRUE(third);
-    EXPECT_EQ(third->rgba[0], 0x10);
+    EXPECT_EQ(third->picture->rgba[0], 0x10);
     third.reset();
     // Another picture under the same name: decoded afresh.
     writeFilledPng(path, 6, 6, 0x40506080u);
     ImageRef fourth = g.loadAnimImage(path, 3, 3, 0, 4);
     ASSERT_TRUE(fourth);
     EXPECT_EQ(fourth->width, 6);
-    EXPECT_EQ(fourth->rgba[0], 0x40);
-    EXPECT_FALSE(fourth->opaque);
+    EXPECT_EQ(fourth->picture->rgba[0], 0x40);
+    EXPECT_FALSE(fourth->picture->opaque);
     fourth.reset();
     // A file that is gone is gone, whatever was kept.
     std::filesystem::remove(path);

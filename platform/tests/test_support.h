@@ -40,11 +40,13 @@ template <class Fn> ImageRef makeImage(int width, int height, Fn fn) {
     img->path = "test.png";
     img->width = img->cellWidth = width;
     img->height = img->cellHeight = height;
-    img->rgba.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
+    img->picture->rgba.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
+    img->picture->width = width;
+    img->picture->height = height;
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x) {
             std::uint32_t c = fn(x, y);
-            std::uint8_t* p = &img->rgba[(static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * 4];
+            std::uint8_t* p = &img->picture->rgba[(static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * 4];
             p[0] = static_cast<std::uint8_t>(c >> 24);
             p[1] = static_cast<std::uint8_t>(c >> 16);
             p[2] = static_cast<std::uint8_t>(c >> 8);

@@ -2,7 +2,9 @@
 
 #include <SDL.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <optional>
 #include <span>
@@ -267,17 +269,20 @@ TEST_F(Headless, DecodedPicturesShareOneBudget) {
     const std::vector<std::uint8_t> rgba(64 * 32 * 4, 200);
     auto png = encodePng(rgba.data(), 64, 32, 6);
     ASSERT_TRUE(png);
-    const auto path = (dir / "scene.png").string();
-    ASSERT_TRUE(files::writeFileAtomic(path, {reinterpret_cast<const char*>(png->data()), png->size()}));
+    std::vector<std::string> paths;
+    for (const char* name : {"scene.png", "strip.png", "third.png"}) {
+        paths.push_back((dir / name).string());
+        ASSERT_TRUE(files::writeFileAtomic(paths.back(), {reinterpret_cast<const char*>(png->data()), png->size()}));
+    }
     const std::size_t one = 64 * 32 * 4;
     video->setPictureBudget(one * 5 / 2);
 
-    ImageRef first = video->loadImage(path);
-    ImageRef second = video->loadAnimImage(path, 32, 32, 0, 2);
+    ImageRef first = video->loadImage(paths[0]);
+    ImageRef second = video->loadAnimImage(paths[1], 32, 32, 0, 2);
     ASSERT_TRUE(first && second);
     EXPECT_EQ(video->pictureBytesInUse(), 2 * one);
-    EXPECT_FALSE(video->loadImage(path));
-    EXPECT_TRUE(log.saw("log: Picture refused, the memory for pictures is spent: " + path));
+    EXPECT_FALSE(video->loadImage(paths[2]));
+    EXPECT_TRUE(log.saw("log: Picture refused, the memory for pictures is spent: " + paths[2]));
     EXPECT_FALSE(video->createImage(64, 32, rgba, "frame"));
     EXPECT_EQ(video->pictureBytesInUse(), 2 * one);
 
@@ -286,6 +291,60 @@ TEST_F(Headless, DecodedPicturesShareOneBudget) {
     ImageRef third = video->createImage(64, 32, rgba, "frame");
     EXPECT_TRUE(third);
     EXPECT_EQ(video->pictureBytesInUse(), 2 * one);
+}
+
+// Many images of one file (sprites naming the same picture, each cut into
+// its own frames) share one decoded picture and texture: the budget counts
+// it once, each image keeps its own frames and handle, and the picture goes
+// (back to the cache) with the last image showing it.
+TEST_F(Headless, ImagesOfOneFileShareOnePicture) {
+    TempDir dir;
+    std::vector<std::uint8_t> rgba(64 * 32 * 4, 200);
+    for (std::size_t i = 3; i < rgba.size(); i += 4) rgba[i] = 255;
+    auto png = encodePng(rgba.data(), 64, 32, 6);
+    ASSERT_TRUE(png);
+    const auto path = (dir / "shared.png").string();
+    ASSERT_TRUE(files::writeFileAtomic(path, {reinterpret_cast<const char*>(png->data()), png->size()}));
+    const std::size_t one = 64 * 32 * 4;
+    video->setPictureBudget(one * 3 / 2);  // room for the picture once only
+
+    std::vector<ImageRef> images;
+    for (int i = 0; i < 300; ++i) {
+        images.push_back(i % 2 ? video->loadAnimImage(path, 32, 32, 0, 2) : video->loadImage(path));
+        ASSERT_TRUE(images.back()) << "image " << i;
+    }
+    EXPECT_EQ(video->pictureBytesInUse(), one);
+    EXPECT_EQ(images[0]->picture, images[1]->picture);
+    EXPECT_EQ(images[0]->frames, 1);
+    EXPECT_EQ(images[1]->frames, 2);
+    Graphics::setHandle(*images[1], 5, 6);
+    EXPECT_EQ(images[3]->handleX, 0);
+
+    // Every image draws from the one texture.
+    video->setVirtualResolution(64, 32);
+    video->cls();
+    for (std::size_t i = 0; i < images.size(); i += 50) video->drawImage(*images[i], 0, 0);
+    EXPECT_EQ(video->pixel(10, 10), 0xC8C8C8u);
+
+    images.resize(1);
+    EXPECT_EQ(video->pictureBytesInUse(), one);
+    EXPECT_EQ(video->pictureCache().entries(), 0u);
+    images.clear();
+    EXPECT_EQ(video->pictureBytesInUse(), 0u);
+    EXPECT_EQ(video->pictureCache().entries(), 1u);
+
+    // A file rewritten while an image of it lives is decoded anew.
+    ImageRef before = video->loadImage(path);
+    rgba.assign(rgba.size(), 90);
+    png = encodePng(rgba.data(), 64, 32, 6);
+    ASSERT_TRUE(png);
+    std::filesystem::last_write_time(path, std::filesystem::last_write_time(path) - std::chrono::seconds(5));
+    ASSERT_TRUE(files::writeFileAtomic(path, {reinterpret_cast<const char*>(png->data()), png->size()}));
+    video->setPictureBudget(one * 3);
+    ImageRef after = video->loadImage(path);
+    ASSERT_TRUE(before && after);
+    EXPECT_NE(before->picture, after->picture);
+    EXPECT_EQ(after->picture->rgba[0], 90);
 }
 
 TEST_F(Headless, TextIsMeasuredAndDrawn) {
@@ -520,7 +579,7 @@ DecodedImage drawBatchesAndGrab(VideoBackend& video, const std::filesystem::path
         const bool border = x >= 16 && (x < 20 || x >= 28 || y < 4 || y >= 12);
         return border ? 0xFFFFFF00u : 0xFFFFFFFFu;
     });
-    ImageRef img = video.createImage(32, 16, cells->rgba, "cells");
+    ImageRef img = video.createImage(32, 16, cells->picture->rgba, "cells");
     img->cellWidth = 16;
     img->frames = 2;
     const BatchQuad alpha[] = {

@@ -58,6 +58,34 @@ TEST_F(LevelDataTest, SpritesAreReadTypedAndSortedBackToFront) {
     EXPECT_EQ(levels.toStartGame, 1);
 }
 
+// Sprites naming the same file share its decoded picture: 1,024 sprites of
+// 16 pictures load with every picture shown under a budget that holds the 16
+// pictures but not one copy per sprite, and hit tests read the shared pixels.
+TEST_F(LevelDataTest, SpritesNamingOnePictureShareItsDecodedPixels) {
+    constexpr int kPictures = 16, kSprites = 1024, kSide = 64;
+    const std::size_t onePicture = kSide * kSide * 4;
+    std::string records;
+    for (int p = 0; p < kPictures; ++p)
+        writePng("many/p" + std::to_string(p) + ".png", kSide, kSide, [p](int x, int) { return x >= p; });
+    for (int i = 0; i < kSprites; ++i)
+        records += spriteXml("s" + std::to_string(i), "many/p" + std::to_string(i % kPictures) + ".png", 10, "Sprite",
+                             std::to_string(40 + i % 1000) + " 300", "64 64");
+    writeLevel("MANY", levelXml(records));
+    graphics.setPictureBudget(onePicture * kPictures * 2);
+    load("LOAD:MANY");
+    ASSERT_EQ(lists.sceneObjects.size(), static_cast<std::size_t>(kSprites));
+    int shown = 0;
+    for (const auto& s : lists.sceneObjects) shown += s->image != nullptr;
+    EXPECT_EQ(shown, kSprites);
+    EXPECT_LE(graphics.pictureBytesInUse(), onePicture * kPictures);
+    EXPECT_FALSE(log.saw("Picture refused"));
+    // Sprite s5 shows p5, transparent in its five left columns.
+    const auto s5 = lists.findSprite("s5");
+    ASSERT_TRUE(s5 && s5->image);
+    EXPECT_EQ(s5->image->alphaAt(0, 4, 10), 0);
+    EXPECT_EQ(s5->image->alphaAt(0, 5, 10), 255);
+}
+
 TEST_F(LevelDataTest, ImageMapAndSequencesAreRead) {
     writeLevel("H1", levelXml(R"(<Sprite name="curtain"><imageMapName>curtainMap</imageMapName>
       <frame>2</frame><class2>LO_Class:Candle</class2><class>Sprite</class><position>470 270</position>

@@ -11,6 +11,7 @@
 #include "catalogue/morphing.h"
 #include "logic/level_hooks.h"
 #include "logic/named_commands.h"
+#include "logic/tutorial_holds.h"
 #include "platform/video.h"
 #include "save/game_state_reset.h"
 #include "save/player_manager.h"
@@ -252,6 +253,7 @@ GameWorld::GameWorld(const WorldServices& services)
     diary.Init();
     notes.Load();
     events.hooks.tutorials = &tutorials;
+    events.hooks.tutorialHolds = tutorialHolds();
 
     // The GUI.
     guiCtx.fonts = sv.guiFonts;

@@ -17,29 +17,11 @@ constexpr std::int64_t kObjectEventLifetime = 30000;
 
 bool isLoad(int kind) { return kind == LOAD_SCENE_EVENT || kind == LOAD_WINDOW_EVENT; }
 
-// The tutorial's hold on the player, step by step: while a step is on screen
-// a level load must go where the step points (onlyTarget), or no load may
-// happen at all (onlyTarget null). Steps not listed hold nothing back.
-struct TutorialStepGate {
-    const char* step;
-    const char* onlyTarget;
-    const char* logLabel;
-};
-constexpr TutorialStepGate kTutorialStepGates[] = {
-    {"Sparkles", "H9", "Hidden"},
-    {"Magnifier", "W2", "Magnifier"},
-    {"Walk", "H5", "Walk"},
-    {"Item", nullptr, ""},
-    {"Morphing", nullptr, ""},
-    {"Diary", nullptr, ""},
-};
-// The scene the tutorial runs in: a step on screen there takes the clicks,
-// except the "Item" step, which the player closes by clicking its object.
-constexpr const char* kTutorialScene = "H0";
-constexpr const char* kItemStep = "Item";
-constexpr const char* kItemStepObject = "H0_fire-wood";
-// The menu and its screens never wait for a tutorial step.
-bool isMenuScene(const std::string& scene) { return scene == "options" || scene == "meni"; }
+bool isFreeScene(const TutorialHolds& holds, const std::string& scene) {
+    for (std::string_view free : holds.freeScenes)
+        if (scene == free) return true;
+    return false;
+}
 
 std::string joinFrom(const std::vector<std::string>& fields, std::size_t first) {
     std::string out;
@@ -64,11 +46,11 @@ bool EventManager::TutorialAllowsLoad(const std::string& stepName, const std::st
     auto fields = split(action, ':');
     if (fields[0] != "LOAD") return true;
     const std::string target = fields.size() > 1 ? fields[1] : std::string();
-    for (const TutorialStepGate& gate : kTutorialStepGates) {
-        if (stepName != gate.step) continue;
-        if (!gate.onlyTarget) return false;
-        log_.line(std::string(gate.logLabel) + " <>" + target);
-        return target == gate.onlyTarget;
+    for (const TutorialHold& hold : hooks.tutorialHolds.steps) {
+        if (stepName != hold.step) continue;
+        if (hold.onlyTarget.empty()) return false;
+        log_.line(std::string(hold.logLabel) + " <>" + target);
+        return target == hold.onlyTarget;
     }
     return true;
 }
@@ -88,10 +70,13 @@ int EventManager::AddEvent(int kind, const std::string& action, int delay, int s
     if (tut && tut->tutorialState() < 2) {
         if (auto step = tut->stepShowing()) {
             const std::string scene = currentScene();
-            if (!isMenuScene(scene) && isLoad(kind)) {
+            const TutorialHolds& holds = hooks.tutorialHolds;
+            if (!isFreeScene(holds, scene) && isLoad(kind)) {
                 if (!TutorialAllowsLoad(*step, action)) return 0;
             } else if (kind == MOUSE_HIT_EVENT) {
-                if (*step != kItemStep && scene == kTutorialScene && *step != "Null" && !step->empty()) return 0;
+                if (*step != holds.clickStep && !holds.scene.empty() && scene == holds.scene && *step != "Null" &&
+                    !step->empty())
+                    return 0;
             }
         }
     }
@@ -217,7 +202,10 @@ int EventManager::processEven(int sender, int kind, const std::string& action, c
                 TutorialGate* tut = hooks.tutorials;
                 if (tut) {
                     auto step = tut->stepShowing();
-                    if (step && *step == kItemStep && entry.BO->receiverName() == kItemStepObject) tut->closeItemStep();
+                    const TutorialHolds& holds = hooks.tutorialHolds;
+                    if (step && !holds.clickStep.empty() && *step == holds.clickStep &&
+                        entry.BO->receiverName() == holds.clickStepObject)
+                        tut->closeItemStep();
                 }
                 Process_BaseObject_Event(*entry.BO, kind, action);
             }

@@ -63,6 +63,7 @@ struct EventHooks {
     // Short name of the scene on screen (the tutorial gate spares the menus).
     std::function<std::string()> CurrentSceneName;
     TutorialGate* tutorials = nullptr;
+    TutorialHolds tutorialHolds;
 };
 
 class EventManager {

@@ -263,9 +263,16 @@ TEST_F(EventManagerTest, MouseHitStartsPickupOfHiddenObjectsAndItemsOnly) {
     EXPECT_EQ(hotspotEvents, (std::vector<std::string>{"arrow:5::"}));
 }
 
+// A tutorial of two scenes: "Walk" lets loads go to H5 only, "Item" lets no
+// load through but lets clicks through in H0, where the other steps take them.
+constexpr TutorialHold kTestHolds[] = {{"Walk", "H5", "Walk"}, {"Item", "", ""}};
+constexpr std::string_view kTestFreeScenes[] = {"meni"};
+const TutorialHolds kTestTutorial{kTestHolds, "H0", "Item", "H0_fire-wood", kTestFreeScenes};
+
 TEST_F(EventManagerTest, TutorialGateDropsLoadsAndClicksWhileAStepShows) {
     FakeTutorial tut;
     events.hooks.tutorials = &tut;
+    events.hooks.tutorialHolds = kTestTutorial;
     tut.step = "Walk";
     EXPECT_GT(events.AddEvent(LOAD_SCENE_EVENT, "LOAD:H5", 0), 0);
     EXPECT_EQ(events.AddEvent(LOAD_SCENE_EVENT, "LOAD:H6", 0), 0);
@@ -291,6 +298,7 @@ TEST_F(EventManagerTest, ClickingTheFireWoodClosesTheItemStep) {
     FakeTutorial tut;
     tut.step = "Item";
     events.hooks.tutorials = &tut;
+    events.hooks.tutorialHolds = kTestTutorial;
     FakeSprite wood("H0_fire-wood", "IO_Class");
     registry.push_back({1001, wood.cls, "", &wood, nullptr});
     scene = "H0";
@@ -300,17 +308,13 @@ TEST_F(EventManagerTest, ClickingTheFireWoodClosesTheItemStep) {
     EXPECT_EQ(wood.state, 1);
 }
 
-TEST_F(EventManagerTest, TutorialAllowsLoadTable) {
-    const struct {
-        const char* step;
-        const char* action;
-        bool allowed;
-    } cases[] = {
-        {"Sparkles", "LOAD:H9", true}, {"Sparkles", "LOAD:H5", false}, {"Magnifier", "LOAD:W2", true},
-        {"Magnifier", "LOAD:H9", false}, {"Walk", "LOAD:H5", true},    {"Morphing", "LOAD:H5", false},
-        {"Diary", "LOAD:H5", false},     {"UseItem", "LOAD:H5", true}, {"Item", "CloseWin", true},
-    };
-    for (const auto& c : cases) EXPECT_EQ(events.TutorialAllowsLoad(c.step, c.action), c.allowed) << c.step << c.action;
+TEST_F(EventManagerTest, WithoutHoldsATutorialStepHoldsNothing) {
+    FakeTutorial tut;
+    events.hooks.tutorials = &tut;
+    tut.step = "Walk";
+    scene = "H0";
+    EXPECT_GT(events.AddEvent(LOAD_SCENE_EVENT, "LOAD:H6", 0), 0);
+    EXPECT_GT(events.AddEvent(MOUSE_HIT_EVENT, "", 0, 1001), 0);
 }
 
 TEST_F(EventManagerTest, AddEventLogsItsKindAndText) {

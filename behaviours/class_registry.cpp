@@ -6,12 +6,8 @@
 
 namespace qm {
 
-bool isBehaviourClassName(std::string_view className) {
-    return std::find(kBehaviourClassNames.begin(), kBehaviourClassNames.end(), className) != kBehaviourClassNames.end();
-}
-
 void BehaviourRegistry::add(std::string_view className, Factory factory) {
-    assert(isBehaviourClassName(className) && "not a class name of the level files");
+    assert(!className.empty() && "a behaviour needs its level-file name");
     assert(!has(className) && "behaviour registered twice");
     assert(factory);
     factories_[std::string(className)] = std::move(factory);
@@ -19,6 +15,14 @@ void BehaviourRegistry::add(std::string_view className, Factory factory) {
 
 bool BehaviourRegistry::has(std::string_view className) const {
     return factories_.find(std::string(className)) != factories_.end();
+}
+
+std::vector<std::string> BehaviourRegistry::names() const {
+    std::vector<std::string> out;
+    out.reserve(factories_.size());
+    for (const auto& [name, factory] : factories_) out.push_back(name);
+    std::sort(out.begin(), out.end());
+    return out;
 }
 
 namespace {
@@ -35,14 +39,10 @@ std::unique_ptr<CClass> BehaviourRegistry::CreateCustomClass(std::string_view cl
     auto it = factories_.find(std::string(className));
     if (it != factories_.end()) return it->second();
     if (!report) return nullptr;
-    if (isBehaviourClassName(className)) {
-        report("Behaviour class " + std::string(className) + " has no type yet: the object stays plain");
-    } else {
-        for (std::string_view known : kBehaviourClassNames)
-            if (sameIgnoringCase(known, className))
-                report("Behaviour class " + std::string(className) + " is not " + std::string(known) +
-                       " (letter case counts): the object stays plain");
-    }
+    for (const auto& [known, factory] : factories_)
+        if (sameIgnoringCase(known, className))
+            report("Behaviour class " + std::string(className) + " is not " + known +
+                   " (letter case counts): the object stays plain");
     return nullptr;
 }
 

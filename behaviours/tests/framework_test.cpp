@@ -104,9 +104,18 @@ TEST(BehaviourRegistry, ExactCaseSensitiveNames) {
     for (const char* other : {"GlassClass", "skip", "Baloon", "IO_Class", "HO_Class", "MFTemplate", "", "Skip "}) {
         EXPECT_FALSE(registry.CreateCustomClass(other)) << other;
     }
-    EXPECT_FALSE(isBehaviourClassName("MFTemplate"));
-    EXPECT_TRUE(isBehaviourClassName("baloon"));
-    EXPECT_TRUE(isBehaviourClassName("Beetle"));
+    EXPECT_EQ(registry.names(), (std::vector<std::string>{"Skip", "glassClass"}));
+}
+
+TEST(BehaviourRegistry, ANameThatDiffersOnlyInLetterCaseIsReported) {
+    BehaviourRegistry registry;
+    std::vector<std::string> lines;
+    registry.report = [&](const std::string& line) { lines.push_back(line); };
+    registry.add("glassClass", [] { return std::make_unique<MFTemplate>(); });
+    EXPECT_FALSE(registry.CreateCustomClass("GlassClass"));
+    EXPECT_FALSE(registry.CreateCustomClass("IO_Class"));  // a scene-object role, not a behaviour
+    EXPECT_EQ(lines, (std::vector<std::string>{
+                         "Behaviour class GlassClass is not glassClass (letter case counts): the object stays plain"}));
 }
 
 TEST(DynamicFields, Cases) {

@@ -182,16 +182,14 @@ TEST(Registry, EveryCatalogueTypeIsRegisteredUnderItsClassName) {
     // The ambient behaviours register themselves elsewhere.
     for (const char* name : {"CurtainClass", "Beetle", "Lighting"})
         EXPECT_FALSE(s.registry.has(name)) << name;
-    // A class that is a table name but not built, or a near miss in letter
-    // case, leaves the object plain with a line; a scene role says nothing.
+    // A near miss in letter case leaves the object plain with a line; a
+    // scene role says nothing.
     std::vector<std::string> lines;
     s.registry.report = [&](const std::string& l) { lines.push_back(l); };
     EXPECT_EQ(s.add("x", "W2_class").customClass, nullptr);
-    EXPECT_EQ(s.add("y", "Beetle").customClass, nullptr);
     EXPECT_EQ(s.add("z", "IO_Class").customClass, nullptr);
     EXPECT_EQ(lines, (std::vector<std::string>{
-                         "Behaviour class W2_class is not W2_Class (letter case counts): the object stays plain",
-                         "Behaviour class Beetle has no type yet: the object stays plain"}));
+                         "Behaviour class W2_class is not W2_Class (letter case counts): the object stays plain"}));
 }
 
 } // namespace

@@ -467,10 +467,24 @@ void PlayerManager::CreatePlayerData(std::string_view name) {
 void PlayerManager::LoadDefaultGameData() {
     files::createFolders(pth / "data");
     if (!files::exists(pth / "default.mfdata")) CreateDefaultGameData();
+    else if (!defaultsKnown_) readDefaultData();
+}
+
+void PlayerManager::readDefaultData() {
+    // A damaged file is set aside and made again from the levels.
+    std::optional<XmlDocument> doc = defaultDocument();
+    if (!doc || defaultsKnown_) return;
+    Player defaults;
+    defaults.name = "default";
+    Var_Stack noVariables;  // the default data hold none
+    ReadSaveFile(*doc, defaults, noVariables);
+    defPlayer = std::move(defaults);
+    defaultsKnown_ = true;
 }
 
 void PlayerManager::CreateDefaultGameData() {
     defPlayer = BuildDefaultData(ctx_.gameFolder / "data" / "levels", log());
+    defaultsKnown_ = true;
     SavePlayerData("default");
 }
 

@@ -80,6 +80,9 @@ public:
     void LoadGameData(std::string_view name);
     void LoadPlayerData(const XmlDocument& doc);
     void CreatePlayerData(std::string_view name);
+    // Makes the default data from the levels on the first run, and on every
+    // later start reads them back into defPlayer once (the game's totals,
+    // such as the morphing objects of every level, are counted from them).
     void LoadDefaultGameData();
     void CreateDefaultGameData();
     void CreateTasks(std::string_view name);
@@ -147,6 +150,7 @@ private:
     bool writeDocument(const std::filesystem::path& file, const XmlDocument& doc);
     bool writeSaveBytes(const std::filesystem::path& file, const std::string& bytes);
     std::optional<XmlDocument> defaultDocument();
+    void readDefaultData();
     void setAside(const std::filesystem::path& file);
     bool writeWhole(const std::filesystem::path& file, std::string_view bytes);
     SaveFileData liveSaveData() const;
@@ -164,6 +168,7 @@ private:
     // Writes are failing (a full or read-only disk): said once in the log
     // when it starts and once when writing works again.
     bool writesFailing_ = false;
+    bool defaultsKnown_ = false;  // defPlayer holds the default data of this run
     std::string curLvlName_;  // level names, so records can grow safely
     std::string oldOneName_;
 };

@@ -102,6 +102,26 @@ TEST_F(Profiles, FirstRunCreatesPlayerAndTheSecondLoadsIt) {
     expectProgress(*pm);
 }
 
+// The default data are made on the first run only; the totals counted from
+// them (every level's morphing objects) must be there on every later start.
+TEST_F(Profiles, EveryStartKnowsTheDefaultData) {
+    const std::vector<std::string> morphs = start().defPlayer.Morph_list;
+    const std::size_t levels = pm->defPlayer.Levels.size();
+    ASSERT_EQ(morphs, (std::vector<std::string>{"H1_owl"}));
+    ASSERT_GT(levels, 0u);
+    for (int i = 0; i < 2; ++i) {
+        restart();
+        EXPECT_EQ(pm->defPlayer.Morph_list, morphs) << "start " << i + 2;
+        EXPECT_EQ(pm->defPlayer.Levels.size(), levels) << "start " << i + 2;
+        EXPECT_EQ(pm->defPlayer.name, "default");
+    }
+    // A damaged default file is made again from the levels, not read as nothing.
+    writeText(w.profileFolder / "default.mfdata", "<PlayerData>");
+    restart();
+    EXPECT_EQ(pm->defPlayer.Morph_list, morphs);
+    EXPECT_TRUE(w.log.saw("Default data damaged"));
+}
+
 TEST_F(Profiles, AJunkTaskListIsSetAsideAndCopiedAgainFromTheTemplate) {
     PlayerManager& m = start();
     const fs::path copy = w.profileFolder / "data" / "Player_tasks.xml";

@@ -108,8 +108,10 @@ void StoreVariables::setString(const std::string& name, const std::string& value
 // --- the world ---------------------------------------------------------------
 
 namespace {
-// Where the "morphing" object of the main GUI layout stands.
-constexpr float kMorphDialogX = 560, kMorphDialogY = 110;
+// The GUI object the morph dialog is drawn from, and where the dialog goes
+// when a layout has none (the middle of the screen's upper half).
+constexpr const char* kMorphDialogObject = "morphing";
+constexpr float kMorphDialogFallbackX = 600, kMorphDialogFallbackY = 300;
 } // namespace
 
 GameWorld::GameWorld(const WorldServices& services)
@@ -170,6 +172,9 @@ GameWorld::GameWorld(const WorldServices& services)
     behaviourCtx.font20 = sv.video.loadFont((sv.gameDir / "data/fonts/times.ttf").string(), 20);
     behaviourCtx.host.SetCursorState = [this](int s) { cursor.setState(s); };
     behaviourCtx.host.CursorState = [this] { return static_cast<int>(cursor.state); };
+    behaviourCtx.host.ShowMorphDialog = [this] {
+        if (GuiObject* dialog = gui.findObject(kMorphDialogObject)) dialog->Show();
+    };
     behaviourCtx.host.OpenStrategyGuide = [this] {
         StrategyGuide guide(guiCtx, sv.gameDir, guidePage);
         if (runModal_) runModal_(guide);
@@ -207,8 +212,11 @@ GameWorld::GameWorld(const WorldServices& services)
         menus->SceneEntered(sceneKey(scene));
         if (sceneKey(scene) == "options") menus->OpenMenuScreen(param);
     };
-    // The hint pointer does not outlive its scene.
-    levels.hooks.OnUnloadStart = [this] { cursor2.show = 0; };
+    // The hint pointer and the morph dialog do not outlive their scene.
+    levels.hooks.OnUnloadStart = [this] {
+        cursor2.show = 0;
+        hideMorphDialog();
+    };
     levels.hooks.PlayFootsteps = [this](const std::string& from, const std::string& to) {
         PlayFootsteps(rules, from, to);
     };
@@ -224,14 +232,16 @@ GameWorld::GameWorld(const WorldServices& services)
     pass.hooks.SetCursorState = [this](int s) { cursor.setState(s); };
     // The help picture keeps the close-up open against clicks outside it.
     pass.hooks.WindowLockedByPuzzle = [this] { return puzzleStates.of<HelpState>().shown != 0; };
-    // The morph dialog, until the GUI's "morphing" object draws it.
-    pass.hooks.DrawGui = [this] { DrawMorphDialog(behaviourCtx, kMorphDialogX, kMorphDialogY, morphStar); };
     pass.hooks.DrawEditorObjects = [this] { hotspots.RenderSceneObjects(); };
     pass.hooks.PickupStep = [this](Sprite& s) {
         pickupCtx.levelFading = levels.fadeActive != 0;
         PickupStep(pickupCtx, s);
     };
-    pass.hooks.DrawGui = [this] { gui.DrawGui(); };
+    // The GUI pass, then the morph dialog over it.
+    pass.hooks.DrawGui = [this] {
+        gui.DrawGui();
+        drawMorphDialog();
+    };
     pass.hooks.UpdateTutorials = [this] { tutorials.Update(lists.curScene.sname); };
     pass.hooks.DiaryFadeStep = [this] { diary.Update(); };
     pass.hooks.UpdatePlayerNotes = [this] { notes.Update(); };
@@ -367,7 +377,18 @@ void GameWorld::playSound(const std::string& name) { sv.audio.PlaySnd(name, 1.0f
 
 void GameWorld::onEscapeHeld() { OnEscapeHeld(rules); }
 
-void GameWorld::hideMorphDialog() { HideMorphDialog(behaviourCtx); }
+void GameWorld::hideMorphDialog() {
+    HideMorphDialog(behaviourCtx);
+    if (GuiObject* dialog = gui.findObject(kMorphDialogObject)) dialog->Hide();
+}
+
+void GameWorld::drawMorphDialog() {
+    if (const GuiObject* dialog = gui.findObject(kMorphDialogObject)) {
+        if (dialog->showGui == 1) DrawMorphDialog(behaviourCtx, dialog->resolvedX(), dialog->resolvedY(), morphStar);
+        return;
+    }
+    DrawMorphDialog(behaviourCtx, kMorphDialogFallbackX, kMorphDialogFallbackY, morphStar);
+}
 
 void GameWorld::UpdateFrame() {
     holder.Update();
@@ -458,6 +479,9 @@ void GameWorld::giveHeldItem(const std::string& code, const std::string& name) {
 void GameWorld::LoadGui() {
     gui.LoadGui("gui");
     gui.LoadGui("options");
+    if (!gui.findObject(kMorphDialogObject))
+        sv.log.line(std::string("GUI: the layouts have no \"") + kMorphDialogObject +
+                    "\" object; the morph dialog is drawn mid-screen");
     menus = std::make_unique<MenuScreens>(MenuScreensEnv{
         gui, sv.options, sv.audio, events, effects, sv.log, playerManager_,
         [this](int on) {

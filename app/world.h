@@ -239,6 +239,7 @@ public:
     InteractionState& interactionStateForTest() { return state; }
     const Cursor& cursorForTest() const { return cursor; }
     Cursor& hintPointerForTest() { return cursor2; }
+    GuiSystem& guiForTest() { return gui; }
     const PictureOnDemand& spriteMarkerForTest() const { return env.spriteMarker; }
     const PictureOnDemand& hotspotMarkerForTest() const { return hotspotEnv.hotspotMarker; }
 
@@ -325,6 +326,8 @@ private:
     BehaviourContext behaviourCtx;
     Catalogue catalogue;
     ImageRef morphStar;
+    // The morph dialog over the GUI while it is shown, at its GUI object.
+    void drawMorphDialog();
 };
 
 } // namespace qm

@@ -1,0 +1,117 @@
+// The whole game, wired as main wires it, on the demo game the build
+// assembled: what a player sees after a click, read back from the headless
+// back buffer.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <unistd.h>
+
+#include "app/game.h"
+#include "base/log.h"
+#include "platform/audio/recording_driver.h"
+#include "platform/clock.h"
+#include "platform/files.h"
+#include "platform/input.h"
+#include "platform/random.h"
+#include "platform/video.h"
+
+namespace qm {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A game directory of links to the demo's folders, with its own debug.dbg
+// (no intro) and its own log and screenshots.
+struct DemoGame : ::testing::Test {
+    fs::path dir = fs::temp_directory_path() / ("qm_demo_" + std::to_string(::getpid()));
+    Log log;
+    VirtualClock clock{5000};
+    Random random{7};
+    InputState input;
+    std::unique_ptr<HeadlessVideo> video;
+    RecordingAudioDriver audio{clock};
+    std::unique_ptr<Game> game;
+
+    void SetUp() override {
+        const fs::path demo = QM_DEMO_GAME_DIR;
+        if (!fs::is_directory(demo / "data")) GTEST_SKIP() << "no demo game at " << demo;
+        log.setQuiet(true);
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        for (const fs::directory_entry& e : fs::directory_iterator(demo)) {
+            const fs::path name = e.path().filename();
+            if (name != "debug.dbg" && name != "log.txt") fs::create_symlink(e.path(), dir / name);
+        }
+        ASSERT_TRUE(files::writeFileAtomic(dir / "debug.dbg", "Intro=1\n"));
+        video = createHeadlessVideo(log);
+        game = std::make_unique<Game>(PlatformServices{*video, input, clock, random, log, audio, dir});
+        game->profileFolder = dir / "profiles";
+        game->Initialize();
+    }
+    void TearDown() override {
+        game.reset();
+        video.reset();
+        fs::remove_all(dir);
+    }
+    void passes(int n) {
+        for (int i = 0; i < n; ++i) game->LoopPass();
+    }
+    void enter(const std::string& level) {
+        game->world->postEvent(LOAD_SCENE_EVENT, "LOAD:" + level);
+        passes(90);
+        ASSERT_EQ(game->world->currentSceneName(), level);
+    }
+    void click(float x, float y) {
+        input.pushMouseMove(x, y);
+        input.pushMouseButton(MouseButton::Left, true);
+        passes(1);
+        input.pushMouseButton(MouseButton::Left, false);
+        passes(1);
+    }
+    const Sprite* sprite(const std::string& name) {
+        for (const auto& s : game->world->listsForTest().sceneObjects)
+            if (s->name == name) return s.get();
+        return nullptr;
+    }
+    // Back-buffer pixels in a virtual-unit box whose colour is close to rgb.
+    int pixelsLike(std::uint32_t rgb, float x, float y, float w, float h) {
+        const PixelSize bb = video->backBufferSize();
+        const float kx = bb.width / 1200.0f, ky = bb.height / 750.0f;
+        int n = 0;
+        for (int py = static_cast<int>(y * ky); py < static_cast<int>((y + h) * ky); ++py) {
+            for (int px = static_cast<int>(x * kx); px < static_cast<int>((x + w) * kx); ++px) {
+                const std::uint32_t p = video->pixel(px, py);
+                auto near = [&](int shift) {
+                    return std::abs(static_cast<int>((p >> shift) & 255) - static_cast<int>((rgb >> shift) & 255)) < 24;
+                };
+                if (near(16) && near(8) && near(0)) ++n;
+            }
+        }
+        return n;
+    }
+};
+
+TEST_F(DemoGame, FindingAMorphingObjectPutsTheDialogOnScreenAtItsGuiObject) {
+    passes(60);
+    enter("H0");
+    const GuiObject* dialog = game->world->guiForTest().findObject("morphing");
+    ASSERT_NE(dialog, nullptr) << "the demo's layout has the dialog's object";
+    // The dialog's golden title line, left of the object's centre.
+    const float titleX = dialog->posX - 52, titleY = dialog->posY + 20 - 70;
+    constexpr std::uint32_t kTitleGold = 0xFFC800;
+    EXPECT_EQ(pixelsLike(kTitleGold, titleX, titleY, 190, 24), 0) << "no dialog before the find";
+
+    const Sprite* owl = sprite("H0_morph_1");
+    ASSERT_NE(owl, nullptr);
+    click(owl->position.x, owl->position.y);
+    passes(10);
+    EXPECT_EQ(dialog->showGui, 1);
+    EXPECT_GT(pixelsLike(kTitleGold, titleX, titleY, 190, 24), 40) << "the title is drawn";
+
+    passes(30 * 5);  // five seconds later the dialog is gone again
+    EXPECT_EQ(dialog->showGui, 0);
+    EXPECT_EQ(pixelsLike(kTitleGold, titleX, titleY, 190, 24), 0);
+}
+
+} // namespace
+} // namespace qm

@@ -17,7 +17,9 @@ Expressions see: i (frame), n (frames), t = i / n, the @out parameters,
 math, rnd (a random.Random seeded per source and frame, so output is stable)
 and helpers from lib/helpers.py.
 
-Outputs newer than their source, lib/ and this script are skipped.
+Outputs newer than their source, lib/ and this script are skipped (a source
+that includes scene_shot.svgi draws other sources: it follows all of them and
+the level files too).
 """
 import concurrent.futures
 import math
@@ -186,6 +188,17 @@ def newest_shared_input():
     return newest
 
 
+def newest_scene_input():
+    """Pictures made of other pictures (crops of scenes) also follow every
+    source and level file."""
+    newest = 0.0
+    for top in (SRC, os.path.join(os.path.dirname(ART), "game", "data", "levels")):
+        for root, _, files in os.walk(top):
+            for name in files:
+                newest = max(newest, os.path.getmtime(os.path.join(root, name)))
+    return newest
+
+
 def main():
     if len(sys.argv) < 2:
         sys.exit("usage: render.py GAME_DIR [FILTER]")
@@ -203,6 +216,8 @@ def main():
                 continue
             text, frames, outs = plan(src_path)
             stamp = max(shared, os.path.getmtime(src_path))
+            if "@include scene_shot.svgi" in text:
+                stamp = max(stamp, newest_scene_input())
             groups = {}
             for rel_out, params in outs:
                 out_path = os.path.join(game_dir, rel_out)

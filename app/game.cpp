@@ -264,7 +264,14 @@ void Game::LoopPass() {
     VideoBackend& v = sv_.video;
     if (v.suspended()) {
         gameTime.setPouseOn();
-        if (pauseState == 0) pauseState = 1;
+        if (pauseState == 0) {
+            pauseState = 1;
+            // The music waits where it is instead of playing on unheard.
+            if (audio.pouseStarted == 0) {
+                audio.PouseMusic();
+                musicPausedForFocus_ = audio.pouseStarted != 0;
+            }
+        }
         audio.volume = 0.0f;
         if (display.IsDesktopResolutionChanged()) {
             display.ToReset = 1;
@@ -275,6 +282,10 @@ void Game::LoopPass() {
         if (wasSuspended) {
             display.ToReset = 1;
             wasSuspended = 0;
+        }
+        if (musicPausedForFocus_) {
+            musicPausedForFocus_ = false;
+            audio.ResumMusic();
         }
         if (display.ToReset) {
             display.ResetScreen();

@@ -195,6 +195,7 @@ private:
 
     PlatformServices sv_;
     bool firstGameFrame_ = true;
+    bool musicPausedForFocus_ = false;  // the window went to the background and paused the music
     bool prevMouseDown_ = false;
     std::int64_t nextFrameAt_ = 0;
     // Where typed keys go while a name is typed on the profiles screen.

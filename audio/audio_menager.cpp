@@ -464,10 +464,18 @@ void AudioMenager::PouseMusic() {
 
 void AudioMenager::ResumMusic() {
     if (curPoused.empty()) return;
+    // Frames the manager did not see (the window away, nothing updated) are
+    // pause time too.
+    if (haveUpdated_) PNMT += std::max<std::int64_t>(0, clock_.millis() - lastUpdate_);
     nextMusicTime = PNMT;
     LastPlayed = curPoused;
     pouseStarted = 0;
     ResumSnd(LastPlayed);
+    // Back from silence with a short fade rather than a step.
+    if (MFSound* s = findSound(LastPlayed); s && s->channel && !s->stoping) {
+        s->vol = 0.0f;
+        if (s->channel->isPlaying()) applyVolume(*s);
+    }
     curPoused.clear();
 }
 

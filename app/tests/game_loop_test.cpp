@@ -257,10 +257,7 @@ struct GameLoopWithMusic : GameLoop {
   <Music name="Theme" group="1" length="60000"/>
 </sounds>)";
         audio.addFile((dir / "data/audio/music/theme.ogg").generic_string(), 60000);
-        game.reset();
-        game = std::make_unique<Game>(PlatformServices{*video, input, clock, random, log, audio});
-        game->profileFolder = dir / "profiles";
-        game->Initialize();
+        restart();
         passes(60);
         game->audio.PlayMusic("Theme");
         passes(30);
@@ -365,6 +362,27 @@ TEST_F(GameLoop, EverySavedFieldSurvivesTwoRestarts) {
         ASSERT_EQ(game->world->currentSceneName(), "meni");
         for (const Field& f : fields) EXPECT_EQ(f.get(*game), f.want) << f.name << " after " << start;
     }
+}
+
+// Away from the window the music waits where it was, keeps its time before
+// the next piece, and comes back with a fade instead of a step.
+TEST_F(GameLoopWithMusic, FocusLossPausesTheMusicAndItFadesBackIn) {
+    const std::int64_t due = game->audio.nextMusicTime;
+    const std::int64_t heardBefore = music().playedMs + (clock.millis() - music().resumedAt);
+    video->setSuspended(true);
+    passes(3);
+    EXPECT_EQ(music().state, RecordingAudioDriver::State::Paused);
+    clock.advance(60'000);
+    passes(10);
+    video->setSuspended(false);
+    passes(1);
+    ASSERT_EQ(music().state, RecordingAudioDriver::State::Playing);
+    EXPECT_LT(music().volume, 0.2f) << "back in one step";
+    EXPECT_NEAR(static_cast<double>(music().playedMs), static_cast<double>(heardBefore), 100.0)
+        << "the music ran on while the window was away";
+    EXPECT_GE(game->audio.nextMusicTime - due, 60'000) << "the time away ate into the piece";
+    passes(30);
+    EXPECT_NEAR(music().volume, 0.8f, 1e-5);
 }
 
 TEST_F(GameLoop, QuitSavesTheProgressAndTheScene) {

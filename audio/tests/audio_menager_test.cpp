@@ -416,6 +416,20 @@ TEST_F(AudioTest, PausedMusicKeepsItsTimeLeft) {
     EXPECT_NEAR(static_cast<double>(audio.nextMusicTime - due), 60000.0, 200.0);
     EXPECT_EQ(audio.curPoused, "");
     EXPECT_EQ(audio.pouseStarted, 0);
+    // It comes back with a fade, not a step.
+    EXPECT_FLOAT_EQ(last("music/m1.ogg")->volume, 0.0f);
+    run(100);
+    EXPECT_GT(last("music/m1.ogg")->volume, 0.0f);
+    EXPECT_LT(last("music/m1.ogg")->volume, 1.0f);
+    run(400);
+    EXPECT_NEAR(last("music/m1.ogg")->volume, 1.0f, 1e-6);
+
+    // A pause the manager saw no frame of (the window away) counts as well.
+    due = audio.nextMusicTime;
+    audio.PouseMusic();
+    clock.advance(30000);
+    audio.ResumMusic();
+    EXPECT_NEAR(static_cast<double>(audio.nextMusicTime - due), 30000.0, 50.0);
 
     // Pausing when nothing was ever played leaves the rotation running.
     AudioMenager fresh(driver, clock, random, log);

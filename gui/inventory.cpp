@@ -94,7 +94,7 @@ void Inventory::removeItem(const std::string& name) {
     bool found = false;
     for (inv_hiddenItem& item : ITEMS) {
         if (item.name == name && !found) {
-            item.cnt = std::max(0, item.cnt - 1);
+            if (item.cnt > 0) item.cnt -= 1;  // a count from a save may be anything an int holds
             found = true;
         }
     }

@@ -6,6 +6,7 @@
 #include "platform/clock.h"
 #include "platform/files.h"
 #include "save/default_data.h"
+#include "save/progress_repair.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -431,6 +432,9 @@ void PlayerManager::LoadPlayerData(const XmlDocument& doc) {
         return;
     }
     SaveFileData data = ReadSaveFile(doc, *curent, vars());
+    // What the level files hold, to mend a damaged save against.
+    if (defPlayer.Levels.empty()) defPlayer = BuildDefaultData(ctx_.gameFolder / "data" / "levels", log());
+    repairProgress(*curent, defPlayer, log(), "Save file of " + curent->name);
     for (const InventoryEntry& item : data.inventory) ctx_.link.addInventoryItemSilently(item);
     applyLoadedOptions(std::move(data.options));
 }

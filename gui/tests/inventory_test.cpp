@@ -1,6 +1,8 @@
 #include "gui/inventory.h"
 #include "gui/tests/gui_fixture.h"
 
+#include <climits>
+
 namespace qm::testing {
 namespace {
 
@@ -187,6 +189,19 @@ TEST_F(InventoryTest, HiddenObjectScenesListWhatIsLeftInColumnsOfThree) {
     EXPECT_FLOAT_EQ(columns[2] - columns[1], 192);
     EXPECT_FALSE(bar->isEnd());
     for (const char* n : {"Lantern", "Horseshoe", "Feather", "Feather", "Hammer", "Shears", "Can"}) bar->removeItem(n);
+    EXPECT_TRUE(bar->isEnd());
+    EXPECT_EQ(bar->itemsLeftToFind(), 0);
+}
+
+// Counts come from the save: the lowest an int holds must neither overflow
+// when the object is found nor keep the scene from ending.
+TEST_F(InventoryTest, ACountAtTheBottomOfTheIntRangeStillEndsTheScene) {
+    hidden = {{"Boot", INT_MIN}, {"Can", 1}};
+    mode = 1;
+    bar->loadItems();
+    bar->removeItem("Boot");
+    EXPECT_FALSE(bar->isEnd());
+    bar->removeItem("Can");
     EXPECT_TRUE(bar->isEnd());
     EXPECT_EQ(bar->itemsLeftToFind(), 0);
 }

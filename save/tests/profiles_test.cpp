@@ -570,4 +570,61 @@ TEST_F(Profiles, ALevelFileWithAnOddNameIsSkipped) {
     expectProgress(*pm);
 }
 
+// A damaged save is mended against the level files where the game could no
+// longer be finished, with a line for each record; H1 can then always be
+// finished by finding what the level holds.
+TEST_F(Profiles, DamagedRecordsOfASaveAreMendedFromTheLevels) {
+    struct Case {
+        const char* file;
+        int cups, keys, apples;  // left to find after the load
+        std::vector<const char*> reports;
+    };
+    const Case cases[] = {
+        {"count-at-the-bottom-of-the-int-range.mfdata", 2, 0, 1,
+         {"level H1: the hidden object \"cup\" has count -2147483648 where the level holds 2; 2 is used"}},
+        {"counts-above-the-level.mfdata", 2, 1, 1,
+         {"level H1: the hidden object \"key\" has count 2147483647 where the level holds 1; 1 is used",
+          "level H1: the pick-up item \"H1_apple\" has count 5 where the level holds 1; 1 is used"}},
+        {"records-dropped.mfdata", 2, 1, 1,
+         {"level H1: the hidden object \"key\" was missing; 1 to find is used",
+          "level H1: the pick-up item \"H1_apple\" was missing; 1 to find is used",
+          "level H1: the remembered object \"H1_box\" was missing; the level's state is used",
+          "the scene object \"H1-Lock\" was missing; the level's state is used",
+          "level W2 was missing; it starts as new"}},
+        {"object-the-level-does-not-have.mfdata", 2, 1, 1,
+         {"level H1: the hidden object \"Boot\" is not in the level; it is dropped"}},
+    };
+    start();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        fs::copy_file(fs::path(QM_SAVE_TEST_DATA) / "saves" / c.file, w.profileFolder / "Player.mfdata",
+                      fs::copy_options::overwrite_existing);
+        w.log.clearRecent();
+        restart();
+        EXPECT_FALSE(w.log.saw("Save file damaged"));  // well formed: mended, not set aside
+        for (const char* report : c.reports) EXPECT_TRUE(w.log.saw(std::string("Save file of Player: ") + report)) << report;
+        PlayerManager& m = *pm;
+        m.getLevel("H1");
+        EXPECT_EQ(m.getHO_Item("cup"), c.cups);
+        EXPECT_EQ(m.getHO_Item("key"), c.keys);
+        EXPECT_EQ(m.getHO_Item("Boot"), -1);
+        EXPECT_EQ(m.getIO_Item("H1_apple", "1016"), c.apples);
+        EXPECT_EQ(m.getRO_Item("H1_box"), 1);
+        EXPECT_EQ(m.getSO_Item("H1-Lock"), 1);
+        ASSERT_NE(m.getPlayer()->findLevel("W2"), nullptr);
+        const LvlData& h1 = *m.getPlayer()->findLevel("H1");
+        EXPECT_FALSE(h1.isHOFinished());
+        for (int i = 0; i < c.cups; ++i) m.setHO_Item("cup");
+        for (int i = 0; i < c.keys; ++i) m.setHO_Item("key");
+        EXPECT_TRUE(h1.isHOFinished());
+    }
+    // The mended progress saved, with H1 finished, reads back as it is.
+    pm->SaveData();
+    w.log.clearRecent();
+    restart();
+    pm->getLevel("H1");
+    EXPECT_EQ(pm->getHO_Item("cup"), 0);
+    EXPECT_FALSE(w.log.saw("Save file of Player"));
+}
+
 } // namespace qm::test

@@ -260,6 +260,27 @@ TEST_F(AudioTest, OneShotRestartRules) {
     EXPECT_EQ(audio.isPlaying("pick_1"), 1);
 }
 
+// A long headless run cues sounds by the hundred thousand: the recording
+// keeps every count whole and every channel still playing, and lets the
+// oldest ended channels go, so its memory stays flat.
+TEST_F(AudioTest, ALongRunKeepsCountsAndPlayingChannelsButLetsOldEndedOnesGo) {
+    audio.PlaySnd("rain", 1.0f, 0);  // a loop that plays throughout
+    run(100);
+    const int rain = last("amb/rain.ogg")->id;
+    constexpr std::size_t kClicks = 3000;
+    for (std::size_t i = 0; i < kClicks; ++i) {
+        audio.PlaySnd("click3", 1.0f, 1);
+        run(400, 100);
+    }
+    EXPECT_EQ(driver.count("cue", "data/audio/fx/click3.ogg"), kClicks);
+    EXPECT_EQ(driver.channel(rain + 1), nullptr) << "the first click ended long ago";
+    ASSERT_NE(driver.channel(rain), nullptr);
+    EXPECT_EQ(driver.channel(rain)->state, State::Playing);
+    ASSERT_NE(last("fx/click3.ogg"), nullptr);
+    EXPECT_EQ(last("fx/click3.ogg")->state, State::Finished) << "the latest ended channels are kept";
+    EXPECT_EQ(driver.calls().back().time, clock.millis());
+}
+
 TEST_F(AudioTest, RestartingALoopStopsTheOldLoop) {
     audio.PlaySnd("rain", 1.0f, 0);
     run(100);

@@ -6,9 +6,29 @@
 
 namespace qm {
 
+namespace {
+
+bool ended(const RecordingAudioDriver::ChannelState& s) {
+    using State = RecordingAudioDriver::State;
+    return s.state == State::Stopped || s.state == State::Finished;
+}
+
+// What a handle works on once the driver has let its ended state go: the
+// state as it ended (nothing a call does to an ended channel shows).
+RecordingAudioDriver::ChannelState endedState(int id, const std::string& path) {
+    RecordingAudioDriver::ChannelState s;
+    s.id = id;
+    s.path = path;
+    s.state = RecordingAudioDriver::State::Stopped;
+    return s;
+}
+
+} // namespace
+
 class RecordingAudioDriver::Channel final : public AudioChannel {
 public:
-    Channel(RecordingAudioDriver& driver, int id) : driver_(driver), id_(id) {}
+    Channel(RecordingAudioDriver& driver, int id, const std::string& path)
+        : driver_(driver), id_(id), gone_(endedState(id, path)) {}
 
     void resume() override {
         ChannelState& s = state();
@@ -49,13 +69,15 @@ public:
 
 private:
     ChannelState& state() const {
-        ChannelState& s = driver_.states_[static_cast<std::size_t>(id_ - 1)];
-        driver_.advance(s);
-        return s;
+        ChannelState* s = driver_.stateOf(id_);
+        if (!s) return gone_;
+        driver_.advance(*s);
+        return *s;
     }
 
     RecordingAudioDriver& driver_;
     int id_;
+    mutable ChannelState gone_;
 };
 
 class RecordingAudioDriver::Sound final : public AudioSound {
@@ -65,14 +87,13 @@ public:
 
     std::shared_ptr<AudioChannel> cue() override {
         ChannelState s;
-        s.id = static_cast<int>(driver_.states_.size()) + 1;
         s.path = path_;
         s.loop = loop_;
         s.stream = stream_;
         s.lengthMs = length_;
-        driver_.states_.push_back(s);
-        driver_.record("cue", s.id, path_, 0.0f);
-        return std::make_shared<Channel>(driver_, s.id);
+        const int id = driver_.addChannel(std::move(s)).id;
+        driver_.record("cue", id, path_, 0.0f);
+        return std::make_shared<Channel>(driver_, id, path_);
     }
     std::int64_t lengthMs() const override { return length_; }
 
@@ -90,7 +111,8 @@ public:
     static constexpr std::int64_t kCapacityMs = 1200;
 
     Pcm(RecordingAudioDriver& driver, int id, int channels, int rate)
-        : driver_(driver), id_(id), channels_(channels), rate_(rate), last_(driver.clock_.millis()) {}
+        : driver_(driver), id_(id), channels_(channels), rate_(rate), last_(driver.clock_.millis()),
+          gone_(endedState(id, "pcm")) {}
 
     void resume() override {
         settle();
@@ -137,7 +159,10 @@ public:
     void finish() override { finished_ = true; }
 
 private:
-    ChannelState& state() const { return driver_.states_[static_cast<std::size_t>(id_ - 1)]; }
+    ChannelState& state() const {
+        ChannelState* s = driver_.stateOf(id_);
+        return s ? *s : gone_;
+    }
     // Brings the heard position up to the clock: frames are heard at the
     // rate while playing, never beyond what was written.
     void settle() const {
@@ -159,6 +184,7 @@ private:
     bool finished_ = false;
     mutable double played_ = 0;
     mutable std::int64_t last_;
+    mutable ChannelState gone_;
 };
 
 std::shared_ptr<PcmStream> RecordingAudioDriver::openPcmStream(int channels, int rate) {
@@ -167,13 +193,12 @@ std::shared_ptr<PcmStream> RecordingAudioDriver::openPcmStream(int channels, int
         return nullptr;
     }
     ChannelState s;
-    s.id = static_cast<int>(states_.size()) + 1;
     s.path = "pcm";
     s.loop = true;  // its end is its own (see Pcm), not a length on the clock
     s.stream = true;
-    states_.push_back(s);
-    record("cue", s.id, "pcm", 0.0f);
-    return std::make_shared<Pcm>(*this, s.id, channels, rate);
+    const int id = addChannel(std::move(s)).id;
+    record("cue", id, "pcm", 0.0f);
+    return std::make_shared<Pcm>(*this, id, channels, rate);
 }
 
 bool RecordingAudioDriver::open() {
@@ -213,7 +238,7 @@ std::optional<std::int64_t> RecordingAudioDriver::oggLengthMs(const std::filesys
 
 void RecordingAudioDriver::pump() {
     const std::int64_t now = clock_.millis();
-    for (ChannelState& s : states_) {
+    for (auto& [id, s] : states_) {
         advance(s);
         if (s.path == "pcm" || !s.stream || s.state != State::Playing) continue;
         const std::int64_t dry = now - s.fedAt - kStreamAheadMs;
@@ -222,42 +247,75 @@ void RecordingAudioDriver::pump() {
     }
 }
 
+void RecordingAudioDriver::clearCalls() {
+    calls_.clear();
+    counts_.clear();
+    opCounts_.clear();
+}
+
 std::size_t RecordingAudioDriver::count(const std::string& op, const std::string& path) const {
-    std::size_t n = 0;
-    for (const Call& c : calls_)
-        if (c.op == op && (path.empty() || c.path == path)) ++n;
-    return n;
+    if (path.empty()) {
+        const auto it = opCounts_.find(op);
+        return it == opCounts_.end() ? 0 : it->second;
+    }
+    const auto it = counts_.find({op, path});
+    return it == counts_.end() ? 0 : it->second;
+}
+
+RecordingAudioDriver::ChannelState* RecordingAudioDriver::stateOf(int id) const {
+    const auto it = states_.find(id);
+    return it == states_.end() ? nullptr : &it->second;
+}
+
+RecordingAudioDriver::ChannelState& RecordingAudioDriver::addChannel(ChannelState s) {
+    std::size_t endedCount = 0;
+    for (auto& [id, kept] : states_) {
+        advance(kept);
+        endedCount += ended(kept);
+    }
+    for (auto it = states_.begin(); it != states_.end() && endedCount >= kKeptEndedChannels;) {
+        if (ended(it->second)) {
+            it = states_.erase(it);
+            --endedCount;
+        } else {
+            ++it;
+        }
+    }
+    s.id = nextId_++;
+    return states_.emplace(s.id, std::move(s)).first->second;
 }
 
 const RecordingAudioDriver::ChannelState* RecordingAudioDriver::channel(int id) const {
-    if (id < 1 || static_cast<std::size_t>(id) > states_.size()) return nullptr;
-    ChannelState& s = states_[static_cast<std::size_t>(id - 1)];
-    advance(s);
-    return &s;
+    ChannelState* s = stateOf(id);
+    if (s) advance(*s);
+    return s;
 }
 
 const RecordingAudioDriver::ChannelState* RecordingAudioDriver::lastChannel(const std::string& path) const {
     for (auto it = states_.rbegin(); it != states_.rend(); ++it)
-        if (it->path == path) return channel(it->id);
+        if (it->second.path == path) return channel(it->first);
     return nullptr;
 }
 
 std::vector<const RecordingAudioDriver::ChannelState*> RecordingAudioDriver::channelsOf(const std::string& path) const {
     std::vector<const ChannelState*> out;
-    for (const ChannelState& s : states_)
-        if (s.path == path) out.push_back(channel(s.id));
+    for (const auto& [id, s] : states_)
+        if (s.path == path) out.push_back(channel(id));
     return out;
 }
 
 int RecordingAudioDriver::playingCount() const {
     int n = 0;
-    for (const ChannelState& s : states_)
-        if (channel(s.id)->state == State::Playing) ++n;
+    for (const auto& [id, s] : states_)
+        if (channel(id)->state == State::Playing) ++n;
     return n;
 }
 
 void RecordingAudioDriver::record(const std::string& op, int channel, const std::string& path, float value) {
+    if (calls_.size() >= kKeptCalls) calls_.pop_front();
     calls_.push_back(Call{op, channel, path, value, clock_.millis()});
+    ++counts_[{op, path}];
+    ++opCounts_[op];
 }
 
 void RecordingAudioDriver::advance(ChannelState& s) const {

@@ -78,9 +78,17 @@ public:
     void pump() override;
     std::string lastError() const override { return lastError_; }
 
+    // The recording is bounded, so a long headless run stays in flat memory:
+    // the last kKeptCalls calls, the count of every call by operation and
+    // path, and the channels still held or ended among the last
+    // kKeptEndedChannels.
+    static constexpr std::size_t kKeptCalls = 4096;
+    static constexpr std::size_t kKeptEndedChannels = 256;
+
     // Inspection.
-    const std::vector<Call>& calls() const { return calls_; }
-    void clearCalls() { calls_.clear(); }
+    const std::deque<Call>& calls() const { return calls_; }
+    void clearCalls();
+    // Calls since the last clearCalls (all of them, not only the kept ones).
     std::size_t count(const std::string& op, const std::string& path = {}) const;
     // The state of a channel by id (ids start at 1), brought up to date with
     // the clock; nullptr for an unknown id.
@@ -101,6 +109,11 @@ private:
 
     void record(const std::string& op, int channel, const std::string& path, float value);
     void advance(ChannelState& s) const;
+    // A new channel's state, after the oldest ended ones beyond the kept
+    // number are let go.
+    ChannelState& addChannel(ChannelState s);
+    // nullptr once an ended channel's state has been let go.
+    ChannelState* stateOf(int id) const;
 
     const Clock& clock_;
     std::map<std::string, std::int64_t> files_;
@@ -110,10 +123,13 @@ private:
     bool pcm_ = true;
     bool open_ = false;
     std::string lastError_;
-    std::vector<Call> calls_;
-    // Channel states outlive the handles so a test can inspect them after the
-    // manager has let a channel go.
-    mutable std::deque<ChannelState> states_;
+    std::deque<Call> calls_;
+    std::map<std::pair<std::string, std::string>, std::size_t> counts_;  // by (op, path)
+    std::map<std::string, std::size_t> opCounts_;
+    // Channel states by id outlive the handles so a test can inspect them
+    // after the manager has let a channel go.
+    mutable std::map<int, ChannelState> states_;
+    int nextId_ = 1;
 };
 
 } // namespace qm

@@ -165,11 +165,16 @@ std::optional<XmlDocument> XmlDocument::parse(std::string_view bytes, std::strin
     ctxt->sax->entityDecl = refuseEntityDecl;
     const int options = XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING | XML_PARSE_NOCDATA;
     xmlDoc* doc = xmlCtxtReadMemory(ctxt, bytes.data(), static_cast<int>(bytes.size()), nullptr, nullptr, options);
+    // The parser stops at a nesting limit with an error of its own: a file
+    // nested that deep may be well formed, and the log should say what it is.
+    const xmlError* last = xmlCtxtGetLastError(ctxt);
+    const bool tooDeep = !doc && last && last->message && std::strstr(last->message, "Excessive depth");
     xmlFreeParserCtxt(ctxt);
     if (guard.declared || (doc && declaresEntities(doc))) {
         if (doc) xmlFreeDoc(doc);
         return fail("document declares entities");
     }
+    if (tooDeep) return fail("elements nested too deeply (hundreds of levels inside one another)");
     if (!doc) return fail("not well-formed XML");
     if (!xmlDocGetRootElement(doc)) {
         xmlFreeDoc(doc);

@@ -33,7 +33,10 @@ std::unique_ptr<ParticleEngine> ParticleEngine::Create(Graphics& graphics, const
                                                        const std::filesystem::path& gameDir) {
     log.line("ParticleEngine - Start");
     const std::filesystem::path file = gameDir / "data" / "effects" / "qmr.eff";
-    if (!files::isFile(file)) return nullptr;
+    if (!files::isFile(file)) {
+        log.line("ParticleEngine - no effects library: " + file.string() + " is missing or not a file; the game runs without effects");
+        return nullptr;
+    }
     auto engine = std::make_unique<ParticleEngine>(clock, random, log);
     if (!engine->lib.Load(file, log)) return nullptr;
     engine->lib.LoadImages(graphics, gameDir);

@@ -7,7 +7,34 @@
 
 namespace qm {
 
-FontRef Font::open(std::string bytes, int pixelSize) {
+namespace {
+
+// FreeType reads a face's tables only as glyphs are asked for, and takes a
+// glyph whose data lie past the end of the file as an empty one, so a file
+// cut short or overwritten opens fine and then draws nothing: the printable
+// ASCII characters (each has ink) are loaded once, unscaled, to find out.
+bool drawable(FT_Face face, char32_t c) {
+    const FT_UInt index = FT_Get_Char_Index(face, c);
+    if (index == 0 || FT_Load_Glyph(face, index, FT_LOAD_NO_SCALE) != 0) return false;
+    const FT_GlyphSlot slot = face->glyph;
+    return slot->format != FT_GLYPH_FORMAT_OUTLINE || slot->outline.n_points > 0;
+}
+
+std::string damageOf(FT_Face face) {
+    int missing = 0;
+    char32_t first = 0;
+    for (char32_t c = 0x21; c < 0x7F; ++c) {
+        if (drawable(face, c)) continue;
+        if (!missing++) first = c;
+    }
+    if (!missing) return {};
+    return std::to_string(missing) + " of the 94 printable ASCII characters cannot be drawn (the first: '" +
+           std::string(1, static_cast<char>(first)) + "')";
+}
+
+} // namespace
+
+FontRef Font::open(std::string bytes, int pixelSize, std::string* damage) {
     if (pixelSize <= 0 || pixelSize > 2048 || bytes.empty()) return nullptr;
     FontRef font(new Font());
     font->bytes_ = std::move(bytes);
@@ -21,6 +48,7 @@ FontRef Font::open(std::string bytes, int pixelSize) {
         return nullptr;
     }
     if (FT_Set_Pixel_Sizes(font->face_, 0, static_cast<FT_UInt>(pixelSize)) != 0) return nullptr;
+    if (damage) *damage = damageOf(font->face_);
     font->pixelSize_ = pixelSize;
     const FT_Size_Metrics& m = font->face_->size->metrics;
     font->ascender_ = static_cast<int>((m.ascender + 63) >> 6);

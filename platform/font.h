@@ -32,8 +32,10 @@ struct TextRaster {
 };
 
 struct Font {
-    // nullptr when the bytes are not a usable scalable font.
-    static FontRef open(std::string bytes, int pixelSize);
+    // nullptr when the bytes are not a usable scalable font. A font that
+    // opens but cannot draw every printable ASCII character is damaged:
+    // `damage` says how (empty when whole); it is used all the same.
+    static FontRef open(std::string bytes, int pixelSize, std::string* damage = nullptr);
     ~Font();
     Font(const Font&) = delete;
     Font& operator=(const Font&) = delete;

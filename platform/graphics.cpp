@@ -300,8 +300,15 @@ FontRef Graphics::loadFont(const std::string& path, int pixelSize) {
         if (log_) log_->console("Font file cannot be read: " + path + " (" + why + ")");
         return nullptr;
     }
-    FontRef font = Font::open(std::move(*bytes), pixelSize);
-    if (!font && log_) log_->console("Font file cannot be used: " + path);
+    std::string damage;
+    FontRef font = Font::open(std::move(*bytes), pixelSize, &damage);
+    const std::string problem = !font             ? "Font file cannot be used: " + path
+                                : !damage.empty() ? "Font file damaged: " + path + " (" + damage + ")"
+                                                  : std::string();
+    if (!problem.empty() && log_) {
+        log_->line(problem);
+        log_->console(problem);
+    }
     return font;
 }
 

@@ -183,6 +183,7 @@ void LevelData::LoadLevelAsync(const std::string& name) {
         env_.log.line("Error - Can't find level file :" + path);
         env_.log.console("Error - Can't Load Level " + path);
     } else if (XmlNode root = doc->root()) {
+        reportRecordNames(root, env_.log, path);
         for (const XmlNode& record : root.children()) {
             const std::string kind = record.name();
             if (kind == "Sprite") buildSprite(RecordReader(record, env_.log, path));

@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <map>
+#include <vector>
 
 namespace qm {
 
@@ -136,6 +138,33 @@ std::vector<seqType> readSequences(const RecordReader& in, const std::string& te
 }
 
 } // namespace
+
+void reportRecordNames(const XmlNode& root, Log& log, const std::string& file) {
+    auto report = [&](const std::string& msg) {
+        log.line("Level file " + file + ": " + msg);
+        log.console("Level file " + file + ": " + msg);
+    };
+    std::map<std::pair<std::string, std::string>, int> named;  // (kind, name) -> records
+    std::vector<std::pair<std::string, std::string>> order;
+    int records = 0;
+    for (const XmlNode& record : root.children()) {
+        const std::string kind = record.name();
+        if (kind != "Sprite" && kind != "SceneObject") continue;
+        ++records;
+        const std::string name(trim(record.attrOr("name", "")));
+        if (name.empty()) {
+            report("object " + std::to_string(records) + " (a " + kind + ") has no name");
+            continue;
+        }
+        XmlNode cls = record.child("class");
+        if (kind == "Sprite" && cls && (trim(cls.text()) == "HO_Class" || trim(cls.text()) == "HidenObject")) continue;
+        if (++named[{kind, name}] == 2) order.emplace_back(kind, name);
+    }
+    if (records == 0) report("the level has no objects");
+    for (const auto& key : order)
+        report(std::to_string(named[key]) + " " + key.first + " objects are named \"" + key.second +
+               "\"; only the first answers to the name");
+}
 
 void readSpriteRecord(const RecordReader& in, Sprite& s) {
     s.name = in.objectName();

@@ -43,6 +43,12 @@ private:
     std::string object_;
 };
 
+// Logs what in a level's list of records no scene can work with: no object
+// at all, an object without a name, two objects of one kind under one name
+// (lookups by name find only the first). Several hidden objects may share a
+// name: that is how a scene counts them.
+void reportRecordNames(const XmlNode& root, Log& log, const std::string& file);
+
 // Fills the sprite's fields and image map from a "Sprite" record.
 void readSpriteRecord(const RecordReader& in, Sprite& sprite);
 // Fills the hotspot's fields from a "SceneObject" record (its corners are not

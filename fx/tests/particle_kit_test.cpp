@@ -4,7 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <fstream>
+#include <functional>
+
+#include <sys/stat.h>
 
 #include "base/log.h"
 #include "fx/particle_engine.h"
@@ -18,6 +22,7 @@ namespace qm {
 namespace {
 
 using test::TempDir;
+namespace fs = std::filesystem;
 
 void writeText(const std::filesystem::path& p, const std::string& text) {
     std::filesystem::create_directories(p.parent_path());
@@ -336,10 +341,29 @@ struct EngineFixture : ::testing::Test {
     }
 };
 
-TEST_F(EngineFixture, MissingLibraryMeansNoEngine) {
-    EXPECT_EQ(ParticleEngine::Create(g, clock, random, log, dir.path()), nullptr);
-    EXPECT_TRUE(log.saw("ParticleEngine - Start"));
-    EXPECT_FALSE(log.saw("ParticleEngine - Started"));
+// No library, or something that is not a file where it should be: no
+// engine, and the log says why.
+TEST_F(EngineFixture, MissingLibraryMeansNoEngineAndALogLine) {
+    const fs::path file = dir / "data/effects/qmr.eff";
+    const struct {
+        const char* what;
+        std::function<void()> make;
+    } cases[] = {
+        {"missing", [] {}},
+        {"a folder", [&] { fs::create_directories(file); }},
+        {"a pipe", [&] { fs::create_directories(file.parent_path()); ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0); }},
+        {"the endless device", [&] { fs::create_directories(file.parent_path()); fs::create_symlink("/dev/zero", file); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::error_code ec;
+        fs::remove_all(dir / "data", ec);
+        c.make();
+        log.clearRecent();
+        EXPECT_EQ(ParticleEngine::Create(g, clock, random, log, dir.path()), nullptr);
+        EXPECT_TRUE(log.saw("log: ParticleEngine - no effects library: " + file.string() + " is missing or not a file"));
+        EXPECT_FALSE(log.saw("ParticleEngine - Started"));
+    }
 }
 
 TEST_F(EngineFixture, RequestNamesMapToLibraryEffects) {

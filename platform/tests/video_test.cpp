@@ -381,6 +381,53 @@ TEST_F(Headless, TextIsMeasuredAndDrawn) {
     EXPECT_EQ(litOutside, 0);
 }
 
+// FreeType opens a face cut short or overwritten and then draws nothing: such
+// a file must be reported, never taken without a word.
+TEST_F(Headless, ADamagedFontIsReported) {
+    if (!files::exists(test::kSerifFont)) GTEST_SKIP() << "font not installed";
+    const std::string whole = *files::readFile(test::kSerifFont, 64u << 20);
+    // The table directory: 12 bytes, then 16 per table (tag, checksum, offset, length).
+    auto tableAt = [&](std::string_view tag) -> std::pair<std::size_t, std::size_t> {
+        auto be32 = [&](std::size_t at) {
+            return std::size_t(std::uint8_t(whole[at])) << 24 | std::size_t(std::uint8_t(whole[at + 1])) << 16 |
+                   std::size_t(std::uint8_t(whole[at + 2])) << 8 | std::size_t(std::uint8_t(whole[at + 3]));
+        };
+        const std::size_t tables = std::size_t(std::uint8_t(whole[4])) << 8 | std::uint8_t(whole[5]);
+        for (std::size_t i = 0; i < tables; ++i)
+            if (whole.compare(12 + 16 * i, 4, tag) == 0) return {be32(12 + 16 * i + 8), be32(12 + 16 * i + 12)};
+        return {0, 0};
+    };
+    const auto [glyf, glyfLength] = tableAt("glyf");
+    ASSERT_GT(glyfLength, 0u);
+    std::string overwritten = whole;
+    std::fill_n(overwritten.begin() + static_cast<std::ptrdiff_t>(glyf), glyfLength, '\xff');
+    TempDir dir;
+    const struct {
+        const char* name;
+        std::string bytes;
+    } cases[] = {
+        {"cut-in-its-glyphs.ttf", whole.substr(0, glyf + glyfLength / 3)},
+        {"cut-at-a-tenth.ttf", whole.substr(0, whole.size() / 10)},
+        {"glyphs-overwritten.ttf", overwritten},
+        {"not-a-font.ttf", std::string(4096, 'x')},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = (dir / c.name).string();
+        ASSERT_TRUE(files::writeFileAtomic(path, c.bytes));
+        log.clearRecent();
+        FontRef font = video->loadFont(path, 20);
+        EXPECT_TRUE(log.saw("log: Font file damaged: " + path) || log.saw("log: Font file cannot be used: " + path));
+        if (font) {
+            video->setFont(font);
+            video->drawText("Hello", 10, 10);  // draws what it can
+        }
+    }
+    log.clearRecent();
+    EXPECT_TRUE(video->loadFont(test::kSerifFont, 20));
+    EXPECT_FALSE(log.saw("Font file"));
+}
+
 TEST(RecordingGraphics, RecordsCallsWithTheDrawingState) {
     RecordingGraphics g;
     ImageRef img = test::halfOpaqueImage();

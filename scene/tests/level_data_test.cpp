@@ -202,6 +202,46 @@ TEST_F(LevelDataTest, SizesBeyondTheLargestPictureAreBoundedWhereRead) {
     EXPECT_TRUE(log.saw("object \"flat\" has size -1e+06 out of range; -16384 is used"));
 }
 
+// A level the XML reader refuses for its depth alone is logged as such, not
+// as a file that is not well formed.
+TEST_F(LevelDataTest, ALevelNestedTooDeeplyIsReportedAsSuch) {
+    fs::copy_file(fs::path(QM_REPO_ROOT) / "scene/tests/data/nested-too-deep.mfl", gameDir / "data" / "levels" / "D.mfl");
+    load("LOAD:D");
+    EXPECT_TRUE(lists.sceneObjects.empty());
+    EXPECT_TRUE(log.saw("Level file does not parse: " + (gameDir / "data" / "levels" / "D.mfl").string() +
+                        " (elements nested too deeply"));
+    EXPECT_FALSE(log.saw("not well-formed"));
+}
+
+// Records a scene cannot work with are named in the log; the level loads
+// all the same.
+TEST_F(LevelDataTest, ObjectsWithoutNamesRepeatedNamesAndNoObjectsAreReported) {
+    const struct {
+        const char* file;
+        std::vector<std::string> reports;
+        std::vector<std::string> notReported;
+    } cases[] = {
+        {"names-repeated.mfl",
+         {"2 Sprite objects are named \"lamp\"; only the first answers to the name",
+          "3 SceneObject objects are named \"door\""},
+         {"named \"Boot\""}},
+        {"objects-without-names.mfl", {"object 2 (a Sprite) has no name", "object 3 (a SceneObject) has no name"}, {"\"bg\""}},
+        {"no-objects.mfl", {"the level has no objects"}, {}},
+    };
+    int round = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        const std::string level = "R" + std::to_string(round++);
+        const fs::path path = gameDir / "data" / "levels" / (level + ".mfl");
+        fs::copy_file(fs::path(QM_REPO_ROOT) / "scene/tests/data" / c.file, path);
+        log.clearRecent();
+        load("LOAD:" + level);
+        EXPECT_EQ(lists.curScene.name, level);
+        for (const std::string& r : c.reports) EXPECT_TRUE(log.saw("log: Level file " + path.string() + ": " + r)) << r;
+        for (const std::string& r : c.notReported) EXPECT_FALSE(log.saw(r)) << r;
+    }
+}
+
 TEST_F(LevelDataTest, MissingEmptyOrMalformedFileGivesAnEmptySceneAndTheSwitchCompletes) {
     writeLevel("H1", levelXml(spriteXml("s", "a.png", 1, "Sprite")));
     writeLevel("Empty", "");

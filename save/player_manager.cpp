@@ -432,9 +432,10 @@ void PlayerManager::LoadPlayerData(const XmlDocument& doc) {
         return;
     }
     SaveFileData data = ReadSaveFile(doc, *curent, vars());
-    // What the level files hold, to mend a damaged save against.
-    if (defPlayer.Levels.empty()) defPlayer = BuildDefaultData(ctx_.gameFolder / "data" / "levels", log());
-    repairProgress(*curent, defPlayer, log(), "Save file of " + curent->name);
+    // Mended against the level files themselves: the default data in the
+    // per-user folder may be as damaged as the save.
+    repairProgress(*curent, BuildDefaultData(ctx_.gameFolder / "data" / "levels", log()), log(),
+                   "Save file of " + curent->name);
     for (const InventoryEntry& item : data.inventory) ctx_.link.addInventoryItemSilently(item);
     applyLoadedOptions(std::move(data.options));
 }

@@ -17,6 +17,7 @@ public:
         audio_.setVol(name, volume, fadeStep);
     }
     void setPan(const std::string& name, float pan) override { audio_.setPan(name, pan); }
+    void setRate(const std::string& name, float rate) override { audio_.setRate(name, rate); }
     void StopAllSounds() override { audio_.StopAllSounds(); }
     void PlayMusicGroup(int group, const std::string& avoid) override { audio_.PlayMusicGroup(group, avoid); }
     void FadeInMusic(const std::string& name, float speed) override { audio_.FadeInMusic(name, speed); }

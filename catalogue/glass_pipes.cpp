@@ -22,9 +22,9 @@ namespace {
 // Straight pieces per stage (all others are bends) and the piece the fluid
 // must leave to the right. Bends start at frame 0, straight pieces lying.
 const std::array<StageTable, kStages> kPipesStageTables = {{
-    {{1, 4, 7, 10, 13, 16, 19, 20}, 20},
-    {{2, 6, 8, 11, 14, 17}, 15},
-    {{1, 3, 6, 10, 12, 16, 18, 20}, 5},
+    {{3, 8, 9, 10, 11, 14, 15, 17, 18}, 20},
+    {{3, 9, 17, 18}, 15},
+    {{3, 6, 7, 10, 11, 13, 15, 17, 18, 19}, 5},
 }};
 // ------------------------------------------------------------------------------------
 
@@ -288,6 +288,8 @@ int GlassClass::Update() {
         mState = 0;
         if (id > 0 && !s.flowActive && s.glassStage < glass::kDone && !ctx_.states.of<HelpState>().shown) {
             ctx_.sound.PlaySnd("clanck4", 1.0f, 1);
+            // Each turn sounds a little different: 0.8 to 1.2 in tenths.
+            ctx_.sound.setRate("clanck4", static_cast<float>(ctx_.random.range(8, 12)) / 10.0f);
             frm = frm >= MaxFrm ? MinFrm : frm + 1;
             if (o) o->frame = frm;
         }

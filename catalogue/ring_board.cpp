@@ -18,12 +18,12 @@ namespace ring {
 namespace {
 
 // --- the board's content ---------------------------------------------------------
-// Each stage's markers start where a few turns the other way left them, so
-// every stage can be undone turn by turn (the tests solve each by a search).
+// Pair k (from 1) is entries 2k - 2 and 2k - 1 of both lists: the rings
+// of kind k and the two markers that belong in them.
 const std::array<StageTable, kStages> kBoardStageTables = {{
-    {{30, 32, 56, 58}, {33, 39, 42, 57}},
-    {{12, 14, 39, 41, 48, 50, 75, 77}, {14, 22, 33, 48, 32, 58, 68, 74}},
-    {{10, 16, 28, 34, 55, 61, 73, 79}, {2, 25, 28, 43, 47, 60, 54, 78}},
+    {{33, 67, 47, 50}, {22, 31, 52, 74}},
+    {{11, 31, 12, 32, 40, 68, 41, 69}, {70, 88, 73, 25, 2, 6, 50, 13}},
+    {{1, 2, 87, 12, 77, 80, 9, 88}, {7, 15, 35, 38, 42, 45, 52, 55}},
 }};
 // ------------------------------------------------------------------------------------
 

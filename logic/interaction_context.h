@@ -46,6 +46,8 @@ public:
     virtual void StopSnd(const std::string& name, float fade) = 0;
     virtual void setVol(const std::string& name, float volume, float fadeStep) = 0;
     virtual void setPan(const std::string& name, float pan) = 0;
+    // Playback speed (1 the recorded pitch).
+    virtual void setRate(const std::string& name, float rate) = 0;
     virtual void StopAllSounds() = 0;
     virtual void PlayMusicGroup(int group, const std::string& avoid) = 0;
     virtual void FadeInMusic(const std::string& name, float speed) = 0;
@@ -60,6 +62,9 @@ public:
         calls.push_back("setVol " + name + " " + std::to_string(volume).substr(0, 4));
     }
     void setPan(const std::string& name, float) override { calls.push_back("setPan " + name); }
+    void setRate(const std::string& name, float rate) override {
+        calls.push_back("setRate " + name + " " + std::to_string(rate).substr(0, 4));
+    }
     void StopAllSounds() override { calls.push_back("StopAllSounds"); }
     void PlayMusicGroup(int group, const std::string& avoid) override {
         calls.push_back("PlayMusicGroup " + std::to_string(group) + " " + avoid);

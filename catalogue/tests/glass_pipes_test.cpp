@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 namespace qm::test {
 
 namespace {
@@ -92,39 +94,47 @@ TEST(GlassPipes, ValvesOpenInTurnAndTheGreenOneServesEveryStage) {
     EXPECT_TRUE(s.posted("13 valve1:rotate:INF:0"));
 }
 
+TEST(GlassPipes, EachTurnSoundsAtARateFromPointEightToOnePointTwoInTenths) {
+    Cabinet s;
+    std::set<std::string> rates;
+    for (int i = 0; i < 40; ++i) s.click("g1");
+    for (const std::string& call : s.sound_.calls)
+        if (call.rfind("setRate clanck4 ", 0) == 0) rates.insert(call.substr(16));
+    EXPECT_EQ(rates, (std::set<std::string>{"0.80", "0.90", "1.00", "1.10", "1.20"}));
+}
+
 TEST(GlassPipes, ALeakOrTheWrongRowPutsEveryPieceBackAndClicksWaitForTheRun) {
     Cabinet s;
     const auto start = s.startFrames(1);
-    // Piece 1 lies across: the green fluid falls onto a closed side at once.
-    s.turnTo(9, 2);
+    // Piece 1 turned to open right and down: the green fluid falls onto a
+    // closed side at once, and the turned straight piece 9 goes back too.
+    s.turnTo(9, 4);
+    s.turnTo(1, 1);
     ASSERT_TRUE(GlassClass::StartFluid(s.ctx, 1));
     s.frame();
     EXPECT_EQ(s.st().flowActive, 0);
     EXPECT_EQ(s.frames(), start);
 
-    // Down into 6, right through 7, and 8 has no opening on its left: a
+    // Right into 2, down through 7, right into 8, which stands upright: a
     // leak once the pieces before it have filled, each in about 600 ms.
-    s.turnTo(1, 4);
-    s.turnTo(6, 0);
-    s.turnTo(7, 5);
-    s.turnTo(8, 0);
+    s.turnTo(2, 2);
+    s.turnTo(8, 4);
     ASSERT_TRUE(GlassClass::StartFluid(s.ctx, 1));
     s.run(400);
     EXPECT_EQ(s.st().flowPos, 1);
     s.click("g9");  // ignored while fluid runs
-    EXPECT_EQ(s.piece(9).frm, 0);
+    EXPECT_EQ(s.piece(9).frm, start[9]);
     s.run(400);
-    EXPECT_EQ(s.st().flowPos, 6);
+    EXPECT_EQ(s.st().flowPos, 2);
     s.flow();
     EXPECT_EQ(s.frames(), start);
 
-    // Out at the right edge of row 2 (g15), not the stage's exit g20: reset.
-    for (auto [p, f] : std::vector<std::pair<int, int>>{
-             {1, 4}, {6, 0}, {7, 5}, {8, 3}, {3, 1}, {4, 5}, {5, 2}, {10, 4}, {15, 0}})
-        s.turnTo(p, f);
+    // Out at the right edge of the second row (g10), not the stage's exit g20: reset.
+    s.turnTo(2, 2);
     ASSERT_TRUE(GlassClass::StartFluid(s.ctx, 1));
     s.flow();
     EXPECT_EQ(s.st().glassStage, 1);
+    EXPECT_FALSE(s.played("acid"));
     EXPECT_EQ(s.frames(), start);
     EXPECT_TRUE(s.played("bubbles"));
 }
@@ -136,23 +146,21 @@ TEST(GlassPipes, AMissingPieceOrACircleEndsTheRunAsALeak) {
             s.endLevel();
             s.build(6, false);
         }
-        s.turnTo(1, 4);
+        s.turnTo(2, 2);
+        s.turnTo(7, 3);  // 1 right, 2 down, 7 left into the missing 6
         ASSERT_TRUE(GlassClass::StartFluid(s.ctx, 1));
         s.flow();
         EXPECT_EQ(s.st().flowActive, 0) << missing;
         EXPECT_TRUE(s.log.saw("GlassClass - piece g6 is missing")) << missing;
     }
 
-    // 1 down, 6 right, 7 across, 8 down, 13 down, 18 left, 17 up, 12 right:
-    // back into 13, which this run has filled.
+    // 1 right, 2 down, 7 left, 6 up: back into 1, which this run has filled.
     Cabinet c;
-    for (auto [p, f] : std::vector<std::pair<int, int>>{
-             {1, 4}, {6, 0}, {7, 5}, {8, 2}, {13, 4}, {18, 3}, {17, 0}, {12, 1}})
-        c.turnTo(p, f);
+    for (auto [p, f] : std::vector<std::pair<int, int>>{{2, 2}, {7, 3}, {6, 0}}) c.turnTo(p, f);
     ASSERT_TRUE(GlassClass::StartFluid(c.ctx, 1));
     c.flow();
     EXPECT_EQ(c.st().flowActive, 0);
-    EXPECT_TRUE(c.log.saw("GlassClass - the fluid runs in a circle at g13"));
+    EXPECT_TRUE(c.log.saw("GlassClass - the fluid runs in a circle at g1"));
     EXPECT_EQ(c.frames(), c.startFrames(1));
 }
 

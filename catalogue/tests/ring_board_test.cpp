@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <map>
+#include <array>
+#include <cstdint>
 #include <optional>
 #include <queue>
 #include <set>
+#include <unordered_map>
 
 namespace qm::test {
 
@@ -15,57 +17,114 @@ namespace {
 
 using ring::Board;
 
-// Marker-to-ring distance a turn has to close: the best pairing of each
-// kind's two markers with its two rings, by rows plus columns.
-int remaining(const Board& b, const ring::StageTable& st) {
+// Where each turn takes a marker from each cell, read off the board's own
+// turn: a board whose cell i holds marker i, turned once per ring start.
+struct TurnMoves {
+    std::vector<int> ringStarts;
+    std::vector<std::array<std::uint8_t, ring::kCells>> to;  // [turn][cell] -> cell
+    std::array<std::array<int, ring::kCells>, ring::kCells> dist{};  // fewest turns from cell to cell for one marker
+    TurnMoves() {
+        for (int r = 0; r < ring::kSelectorRows; ++r)
+            for (int c = 0; c < ring::kSelectorCols; ++c) {
+                Board b{};
+                for (int i = 0; i < ring::kCells; ++i) b[static_cast<std::size_t>(i)] = i;
+                ring::Turn(b, ring::RingStart(r, c));
+                std::array<std::uint8_t, ring::kCells> t{};
+                for (int i = 0; i < ring::kCells; ++i) t[static_cast<std::size_t>(b[static_cast<std::size_t>(i)] % 100)] = static_cast<std::uint8_t>(i);
+                ringStarts.push_back(ring::RingStart(r, c));
+                to.push_back(t);
+            }
+        for (auto& row : dist) row.fill(1000);
+        for (int i = 0; i < ring::kCells; ++i) dist[static_cast<std::size_t>(i)][static_cast<std::size_t>(i)] = 0;
+        for (const auto& t : to)
+            for (int i = 0; i < ring::kCells; ++i) dist[static_cast<std::size_t>(i)][t[static_cast<std::size_t>(i)]] = std::min(dist[static_cast<std::size_t>(i)][t[static_cast<std::size_t>(i)]], 1);
+        for (std::size_t k = 0; k < ring::kCells; ++k)
+            for (std::size_t i = 0; i < ring::kCells; ++i)
+                for (std::size_t j = 0; j < ring::kCells; ++j) dist[i][j] = std::min(dist[i][j], dist[i][k] + dist[k][j]);
+    }
+};
+
+const TurnMoves& moves() {
+    static const TurnMoves m;
+    return m;
+}
+
+// The markers' cells, two per kind (entries 2k - 2 and 2k - 1 for kind k), each pair in order.
+using Markers = std::vector<std::uint8_t>;
+
+std::uint64_t keyOf(const Markers& m) {
+    std::uint64_t k = 0;
+    for (std::uint8_t c : m) k = k * 128 + c;
+    return k;
+}
+
+// How far the markers are from their rings: each kind's best pairing of
+// markers with rings in single-marker turns, and a step more for each marker
+// not yet home (a turn moves up to eight markers, so this only steers).
+int remaining(const Markers& m, const ring::StageTable& st) {
+    const auto& d = moves().dist;
     int total = 0;
-    for (std::size_t k = 0; k * 2 < st.outer.size(); ++k) {
-        const int kind = static_cast<int>(k) + 1;
-        std::vector<int> at;
-        for (int c = 0; c < ring::kCells; ++c)
-            if (b[static_cast<std::size_t>(c)] % 100 == kind) at.push_back(c);
-        if (at.size() != 2) return 1000;
-        auto d = [](int a, int t) { return std::abs(a / 9 - t / 9) + std::abs(a % 9 - t % 9); };
-        const int t0 = st.outer[k * 2], t1 = st.outer[k * 2 + 1];
-        total += std::min(d(at[0], t0) + d(at[1], t1), d(at[0], t1) + d(at[1], t0));
+    for (std::size_t k = 0; k < m.size(); k += 2) {
+        const auto a = m[k], b = m[k + 1];
+        const auto t0 = static_cast<std::size_t>(st.outer[k]), t1 = static_cast<std::size_t>(st.outer[k + 1]);
+        total += std::min(d[a][t0] + d[b][t1], d[a][t1] + d[b][t0]);
+        for (auto c : {a, b})
+            if (c != t0 && c != t1) total += 2;
     }
     return total;
 }
 
-// A best-first search over every selector position from the stage's start;
-// the turns (ring starts) that solve it, or nullopt.
-std::optional<std::vector<int>> SearchSolution(const ring::StageTable& st, int limit = 200000) {
-    struct Node {
-        int priority;
-        Board board;
+// A weighted best-first search over every selector position from the
+// stage's start; the turns (ring starts) that solve it, or nullopt.
+std::optional<std::vector<int>> SearchSolution(const ring::StageTable& st, int limit = 400000) {
+    const TurnMoves& mv = moves();
+    Markers start;
+    for (int c : st.inner) start.push_back(static_cast<std::uint8_t>(c));
+    auto tidy = [](Markers& m) {
+        for (std::size_t k = 0; k < m.size(); k += 2)
+            if (m[k] > m[k + 1]) std::swap(m[k], m[k + 1]);
     };
-    auto cmp = [](const Node& a, const Node& b) { return a.priority > b.priority; };
-    std::priority_queue<Node, std::vector<Node>, decltype(cmp)> open(cmp);
-    std::map<Board, std::pair<Board, int>> from;  // board -> (previous board, turn)
-    std::map<Board, int> depth;
-    const Board start = ring::Build(st);
-    open.push({remaining(start, st), start});
-    depth[start] = 0;
+    tidy(start);
+    struct Seen {
+        std::uint64_t from;
+        int turn, depth;
+        Markers markers;
+    };
+    std::unordered_map<std::uint64_t, Seen> seen;
+    using Open = std::pair<int, std::uint64_t>;
+    std::priority_queue<Open, std::vector<Open>, std::greater<>> open;
+    const std::uint64_t startKey = keyOf(start);
+    seen[startKey] = {startKey, 0, 0, start};
+    open.push({remaining(start, st), startKey});
     for (int n = 0; !open.empty() && n < limit; ++n) {
-        const Board b = open.top().board;
+        const std::uint64_t key = open.top().second;
         open.pop();
-        if (ring::Solved(b, st.outer)) {
+        const Seen here = seen[key];
+        if (remaining(here.markers, st) == 0) {
             std::vector<int> turns;
-            for (Board cur = b; cur != start; cur = from[cur].first) turns.push_back(from[cur].second);
+            for (std::uint64_t k = key; k != startKey; k = seen[k].from) turns.push_back(seen[k].turn);
             std::reverse(turns.begin(), turns.end());
             return turns;
         }
-        for (int r = 0; r < ring::kSelectorRows; ++r)
-            for (int c = 0; c < ring::kSelectorCols; ++c) {
-                Board next = b;
-                ring::Turn(next, ring::RingStart(r, c));
-                if (depth.count(next)) continue;
-                depth[next] = depth[b] + 1;
-                from[next] = {b, ring::RingStart(r, c)};
-                open.push({2 * remaining(next, st) + depth[next], next});
-            }
+        for (std::size_t t = 0; t < mv.to.size(); ++t) {
+            Markers next = here.markers;
+            for (auto& c : next) c = mv.to[t][c];
+            tidy(next);
+            const std::uint64_t k = keyOf(next);
+            if (seen.count(k)) continue;
+            seen[k] = {key, mv.ringStarts[t], here.depth + 1, next};
+            open.push({10 * remaining(next, st) + here.depth + 1, k});
+        }
     }
     return std::nullopt;
+}
+
+// Each stage's searched turns, found once.
+const std::vector<int>& solution(int stage) {
+    static std::array<std::optional<std::vector<int>>, ring::kStages> found;
+    auto& f = found[static_cast<std::size_t>(stage - 1)];
+    if (!f) f = SearchSolution(ring::Stages()[static_cast<std::size_t>(stage - 1)]).value_or(std::vector<int>{});
+    return *f;
 }
 
 // Where to point for a ring start (the middle of its 60-unit step).
@@ -95,7 +154,11 @@ TEST(RingBoard, EveryStageIsPlayableAndASearchSolvesItFromItsStart) {
         const ring::StageTable& st = ring::Stages()[static_cast<std::size_t>(stage - 1)];
         EXPECT_EQ(ring::TableProblem(st), "") << stage;
         EXPECT_FALSE(ring::Solved(ring::Build(st), st.outer)) << "stage " << stage << " starts solved";
-        EXPECT_TRUE(SearchSolution(st).has_value()) << "stage " << stage << " has no solution";
+        const std::vector<int>& turns = solution(stage);
+        ASSERT_FALSE(turns.empty()) << "stage " << stage << " has no solution";
+        Board b = ring::Build(st);
+        for (int t : turns) ring::Turn(b, t);
+        EXPECT_TRUE(ring::Solved(b, st.outer)) << "stage " << stage;
     }
 }
 
@@ -103,9 +166,9 @@ TEST(RingBoard, PlayingTheSearchedTurnsSolvesTheStagesMovesTheKeysAndCompletes) 
     Board2 s;
     for (int stage = 1; stage <= ring::kStages; ++stage) {
         ASSERT_EQ(s.st().boardStage, stage);
-        const auto turns = SearchSolution(ring::Stages()[static_cast<std::size_t>(stage - 1)]);
-        ASSERT_TRUE(turns);
-        for (int t : *turns) s.turnAt(t);
+        const std::vector<int>& turns = solution(stage);
+        ASSERT_FALSE(turns.empty());
+        for (int t : turns) s.turnAt(t);
         EXPECT_TRUE(s.posted("13 key" + std::to_string(stage) + ":move:0.05,0,85,0"));
         EXPECT_EQ(s.vars.LoadInt("P2_State"), stage + 1);
         if (stage < ring::kStages) {

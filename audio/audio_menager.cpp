@@ -88,6 +88,8 @@ int AudioMenager::OpenOutput(AudioDriver& driver, Log& log) {
         log.line("Info - The sound device could not be opened (" + driver.lastError() + "): the game plays without sound");
         return 1;
     }
+    const std::string name = driver.deviceName();
+    log.line("Info - Sound device: " + (name.empty() ? std::string("(the system's default, unnamed)") : name));
     return 0;
 }
 

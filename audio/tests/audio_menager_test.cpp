@@ -104,6 +104,24 @@ TEST_F(AudioTest, DefinitionsAreReadInOrderWithGroupsAndDefaults) {
     EXPECT_EQ(audio.group_cave.playList, (std::vector<std::string>{"Cave1"}));
 }
 
+// Which output the game plays through is said once, when it opens.
+TEST(AudioOutput, TheOpenedDeviceIsNamedOnceInTheLog) {
+    VirtualClock clock(0);
+    Log log;
+    log.setQuiet(true);
+    RecordingAudioDriver driver(clock);
+    driver.setDeviceName("Speakers of the test");
+    EXPECT_EQ(AudioMenager::OpenOutput(driver, log), 0);
+    EXPECT_EQ(log.count("Info - Sound device: Speakers of the test"), 1u);
+    // No device: no name, only the reason.
+    RecordingAudioDriver none(clock);
+    none.setDeviceCount(0);
+    Log quiet;
+    quiet.setQuiet(true);
+    EXPECT_EQ(AudioMenager::OpenOutput(none, quiet), 1);
+    EXPECT_EQ(quiet.count("Sound device:"), 0u);
+}
+
 TEST_F(AudioTest, MissingDefinitionFileLeavesAnEmptyManager) {
     auto dir = std::filesystem::temp_directory_path() / "qm_audio_missing_defs";
     std::filesystem::remove_all(dir);

@@ -184,6 +184,8 @@ TEST_F(OpenALTest, DefinitionPlaysThroughTheMixerAtItsLevelAndPan) {
         ASSERT_GT(driver.deviceCount(), 0);
         AudioMenager audio(driver, clock, random, log, game);
         ASSERT_EQ(AudioMenager::OpenOutput(driver, log), 0) << driver.lastError();
+        EXPECT_FALSE(driver.deviceName().empty());
+        EXPECT_TRUE(log.saw("Info - Sound device: " + driver.deviceName()));
         audio.LoadSounds();
         audio.nextMusicTime = std::numeric_limits<std::int64_t>::max();   // no rotation here
         ASSERT_NE(audio.PlaySnd("tone", 1.0f, 0), nullptr);

@@ -69,6 +69,8 @@ public:
     // or it cannot be opened. Nothing is loaded before a successful open.
     virtual bool open() = 0;
     virtual bool isOpen() const = 0;
+    // The name of the open output as the system calls it; empty when none is open.
+    virtual std::string deviceName() const = 0;
     // Loads a sound. loop: channels of it repeat until stopped. stream: the
     // file is decoded while it plays (music, long ambience) instead of whole.
     // nullptr, with the reason in lastError(), when the file is missing or

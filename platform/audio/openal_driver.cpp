@@ -522,6 +522,15 @@ bool OpenALDriver::open() {
     return true;
 }
 
+std::string OpenALDriver::deviceName() const {
+    if (!device_) return {};
+    const ALCchar* name = nullptr;
+    if (alcIsExtensionPresent(device_->device, "ALC_ENUMERATE_ALL_EXT"))
+        name = alcGetString(device_->device, ALC_ALL_DEVICES_SPECIFIER);
+    if (!name || !*name) name = alcGetString(device_->device, ALC_DEVICE_SPECIFIER);
+    return name ? std::string(name) : std::string();
+}
+
 void OpenALDriver::close() {
     if (!device_) return;
     device_->makeCurrent();

@@ -23,6 +23,7 @@ public:
     int deviceCount() const override;
     bool open() override;
     bool isOpen() const override { return device_ != nullptr; }
+    std::string deviceName() const override;
     std::shared_ptr<AudioSound> load(const std::filesystem::path& path, bool loop, bool stream) override;
     std::shared_ptr<PcmStream> openPcmStream(int channels, int rate) override;
     void pump() override;

@@ -60,6 +60,7 @@ public:
     void removeFile(const std::string& path) { files_.erase(path); }
     void setDeviceCount(int count) { devices_ = count; }
     void setOpenFails(bool fails) { openFails_ = fails; }
+    void setDeviceName(std::string name) { deviceName_ = std::move(name); }
     // Headless game runs: an unregistered path that is a readable OGG Vorbis
     // file on disk loads with its real length, so the game hears "silence"
     // exactly as long as the sound would play.
@@ -69,6 +70,7 @@ public:
     int deviceCount() const override { return devices_; }
     bool open() override;
     bool isOpen() const override { return open_; }
+    std::string deviceName() const override { return open_ ? deviceName_ : std::string(); }
     std::shared_ptr<AudioSound> load(const std::filesystem::path& path, bool loop, bool stream) override;
     // A simulated PCM channel: it "hears" its frames at its rate on the
     // clock while playing and stalls when the writer falls behind. Its
@@ -120,6 +122,7 @@ private:
     int devices_ = 1;
     bool readDisk_ = false;
     bool openFails_ = false;
+    std::string deviceName_ = "Recording driver (silent)";
     bool pcm_ = true;
     bool open_ = false;
     std::string lastError_;

@@ -208,7 +208,8 @@ void Game::Initialize() {
     display.realHeight = 640;
     options.fullscreen = 1;
 
-    frame.debug = ReadDebugSettings(sv_.gameDir / "debug.dbg", sv_.gameDir / "log.txt", sv_.log);
+    const std::filesystem::path out = outputDir();
+    frame.debug = ReadDebugSettings(out / "debug.dbg", out / "log.txt", sv_.log);
     if (!profileFolderNote.empty()) sv_.log.line(profileFolderNote + ": the saves go to " + profileFolder.string());
 
     noSoundDevice = AudioMenager::OpenOutput(sv_.audioDriver, sv_.log);
@@ -236,7 +237,7 @@ void Game::Initialize() {
     loadAssets();
     if (!runIntro()) return;  // closed during the intro: the caller quits
     world = std::make_unique<GameWorld>(WorldServices{sv_.video, sv_.input, sv_.clock, sv_.random, sv_.log, frame,
-                                                      options, vars, audio, controls, sv_.gameDir,
+                                                      options, vars, audio, controls, sv_.gameDir, outputDir(),
                                                       assets.spriteMarker, assets.hotspotMarker,
                                                       GuiFonts{assets.font18, assets.font26, assets.font24, assets.font20}});
     world->setPlayerManager(playerManager.get());

@@ -43,6 +43,9 @@ struct PlatformServices {
     // The game folder: data/ and localised/ live here. Every file of the
     // game is found from it, never from the process's working directory.
     std::filesystem::path gameDir = std::filesystem::current_path();
+    // Where the game writes what is not player data and reads the developer
+    // settings: "log.txt", "screenShots/", "debug.dbg". Empty: the game folder.
+    std::filesystem::path outputDir{};
 };
 
 class Game;
@@ -137,6 +140,7 @@ public:
     void InitMorphingCounter();
 
     PlatformServices& services() { return sv_; }
+    std::filesystem::path outputDir() const { return sv_.outputDir.empty() ? sv_.gameDir : sv_.outputDir; }
 
     // The per-user folder of the profiles and saves; *note tells what was
     // ignored on the way (for the log). Resolve it before changing into the

@@ -1,4 +1,5 @@
 // The quillmere executable: parses the command line and runs the game.
+#include <filesystem>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -20,6 +21,15 @@ int main(int argc, char** argv) {
     if (options->help) {
         std::cout << qm::usageText();
         return 0;
+    }
+    if (options->version) {
+        std::cout << qm::versionText();
+        return 0;
+    }
+    if (!options->gameGiven) {
+        std::error_code ec;
+        const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+        options->gameDir = qm::locateGame(ec ? std::filesystem::path() : exe, QM_DEFAULT_GAME_DIR, &options->installed);
     }
     return qm::runGame(*options);
 }

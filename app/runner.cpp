@@ -31,7 +31,27 @@ std::string usageText() {
            "                  (default: 1200x750, the canvas itself)\n"
            "  --virtual-clock a window run on the virtual clock, silent: its frames\n"
            "                  repeat a headless run of the same script\n"
-           "  --help          this text\n";
+           "  --help          this text\n"
+           "  --version       the version\n";
+}
+
+std::string versionText() { return std::string("quillmere ") + QM_VERSION + "\n"; }
+
+std::string locateGame(const std::filesystem::path& executable, const std::string& builtIn, bool* installed) {
+    namespace fs = std::filesystem;
+    if (installed) *installed = false;
+    std::error_code ec;
+    auto isGame = [&ec](const fs::path& dir) { return fs::is_directory(dir / "data", ec); };
+    const fs::path here = executable.parent_path();
+    if (!here.empty()) {
+        if (isGame(here / "game")) return (here / "game").string();
+        const fs::path shared = (here / ".." / "share" / "games" / "quillmere").lexically_normal();
+        if (isGame(shared)) {
+            if (installed) *installed = true;
+            return shared.string();
+        }
+    }
+    return builtIn;
 }
 
 std::optional<RunOptions> parseArguments(const std::vector<std::string>& args, const std::string& defaultGameDir,
@@ -51,9 +71,13 @@ std::optional<RunOptions> parseArguments(const std::vector<std::string>& args, c
         };
         std::string v;
         if (a == "--help" || a == "-h") o.help = true;
+        else if (a == "--version") o.version = true;
         else if (a == "--headless") o.headless = true;
         else if (a == "--windowed") o.windowed = true;
-        else if (a == "--game") { if (!value(o.gameDir)) return fail("--game needs a folder"); }
+        else if (a == "--game") {
+            if (!value(o.gameDir)) return fail("--game needs a folder");
+            o.gameGiven = true;
+        }
         else if (a == "--script") { if (!value(o.scriptFile)) return fail("--script needs a file"); }
         else if (a == "--frames") {
             if (!value(v) || !parseInt(v) || *parseInt(v) < 0) return fail("--frames needs a whole number");
@@ -96,10 +120,21 @@ int runGame(const RunOptions& options) {
     // nothing in it can depend on where the game was started from.
     std::string profileFolderNote;
     const std::filesystem::path profileFolder = Game::defaultProfileFolder(&profileFolderNote);
+    // The game folder becomes the working directory, for the relative paths
+    // a script gives (screenshots). An installed game is read-only: the
+    // working directory stays the player's, and what the game writes goes to
+    // the per-user folder.
     std::error_code ec;
-    std::filesystem::current_path(options.gameDir, ec);
-    if (ec) {
-        log.console("Cannot enter the game directory " + options.gameDir + ": " + ec.message());
+    std::filesystem::path gameDir;
+    if (options.installed) {
+        gameDir = std::filesystem::absolute(options.gameDir, ec);
+        files::createFolders(profileFolder.string());
+    } else {
+        std::filesystem::current_path(options.gameDir, ec);
+        gameDir = std::filesystem::current_path();
+    }
+    if (ec || !std::filesystem::is_directory(gameDir, ec)) {
+        log.console("Cannot enter the game directory " + options.gameDir + (ec ? ": " + ec.message() : ""));
         return 2;
     }
 
@@ -147,7 +182,8 @@ int runGame(const RunOptions& options) {
 
     ScriptPlayer player(std::move(script));
     const bool haveScript = !options.scriptFile.empty();
-    PlatformServices services{*video, input, *clock, random, log, *audioDriver, std::filesystem::current_path()};
+    PlatformServices services{*video, input, *clock, random, log, *audioDriver, gameDir};
+    if (options.installed) services.outputDir = profileFolder;
     auto game = std::make_unique<Game>(services);
     game->profileFolder = profileFolder;
     game->profileFolderNote = profileFolderNote;

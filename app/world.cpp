@@ -226,6 +226,7 @@ GameWorld::GameWorld(const WorldServices& services)
     };
 
     // The scene pass's hooks.
+    pass.screenshotDir = sv.outputDir / "screenShots";
     pass.hooks.CheckCode = [this](const std::string& code) { return itemCodes.CheckCode(code); };
     pass.hooks.TakeGhostAppearance = [this] { return ghost.takePending(); };
     pass.hooks.IsHoldingItem = [this] { return holder.isHolding != 0; };

@@ -146,6 +146,7 @@ struct WorldServices {
     AudioMenager& audio;
     GameControls& controls;
     std::filesystem::path gameDir;
+    std::filesystem::path outputDir;  // the log's, the screenshots' and the settings' folder
     PictureOnDemand spriteMarker;  // the sparkle strips of sprites and of hotspots
     PictureOnDemand hotspotMarker;
     GuiFonts guiFonts;             // read when the GUI draws text

@@ -238,9 +238,10 @@ void ScenePass::GetScreenShot() {
     const bool homeHeld = input_ && input_->keyDown(Key::Home);
     if (!homeHeld && !screenshotRequested) return;
     screenshotRequested = 0;
-    const std::string base = (env_.gameDir.empty() ? std::string(".") : env_.gameDir.string());
-    files::createFolders(base + "/screenShots");
-    const std::string path = base + "/screenShots/" + env_.lists.curScene.sname + ".PNG";
+    const std::filesystem::path folder =
+        !screenshotDir.empty() ? screenshotDir : (env_.gameDir.empty() ? std::filesystem::path(".") : env_.gameDir) / "screenShots";
+    files::createFolders(folder);
+    const std::string path = (folder / (env_.lists.curScene.sname + ".PNG")).string();
     if (!g.grabToPng(path, 0, 0, 1024, 640)) env_.log.line("Screenshot not written: " + path);
 }
 

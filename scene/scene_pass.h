@@ -5,6 +5,8 @@
 // screenshot, and the order of the layers above them.
 #pragma once
 
+#include <filesystem>
+
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -64,6 +66,7 @@ public:
 
     int screenShake = 0;            // set by the named commands "ShakeOn"/"ShakeOff"
     int screenshotRequested = 0;    // set by the screenshot command
+    std::filesystem::path screenshotDir;  // where they go; empty: "screenShots" in the game folder
     float shakeX = 0, shakeY = 0;
     std::int64_t lastShake = 0;
 

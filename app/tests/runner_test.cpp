@@ -2,6 +2,9 @@
 
 #include "app/runner.h"
 
+#include <filesystem>
+#include <unistd.h>
+
 namespace qm {
 namespace {
 
@@ -25,6 +28,32 @@ TEST(ArgumentsTest, OptionsAndErrors) {
     EXPECT_TRUE(o->virtualClock);
     for (const char* bad : {"1366", "x768", "1366x", "axb", "100x100", "1366x768x2"})
         EXPECT_FALSE(parseArguments({"--desktop", bad}, "def", &error)) << bad;
+}
+
+// Where the game is looked for without --game: beside the executable, then
+// the installed layout, then the build's own folder.
+TEST(LocateGameTest, BesideThenInstalledThenBuiltIn) {
+    namespace fs = std::filesystem;
+    const fs::path root = fs::temp_directory_path() / ("qm_locate_" + std::to_string(::getpid()));
+    fs::create_directories(root / "usr" / "games");
+    const fs::path exe = root / "usr" / "games" / "quillmere";
+    bool installed = true;
+    EXPECT_EQ(locateGame(exe, "built", &installed), "built");
+    EXPECT_FALSE(installed);
+
+    fs::create_directories(root / "usr" / "share" / "games" / "quillmere" / "data");
+    EXPECT_EQ(fs::path(locateGame(exe, "built", &installed)), root / "usr" / "share" / "games" / "quillmere");
+    EXPECT_TRUE(installed);
+
+    fs::create_directories(root / "usr" / "games" / "game" / "data");
+    EXPECT_EQ(fs::path(locateGame(exe, "built", &installed)), root / "usr" / "games" / "game");
+    EXPECT_FALSE(installed);
+    fs::remove_all(root);
+
+    EXPECT_EQ(locateGame("", "built", &installed), "built");
+    EXPECT_TRUE(parseArguments({"--version"}, "def", nullptr)->version);
+    EXPECT_TRUE(parseArguments({"--game", "g"}, "def", nullptr)->gameGiven);
+    EXPECT_FALSE(parseArguments({}, "def", nullptr)->gameGiven);
 }
 
 } // namespace

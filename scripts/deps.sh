@@ -11,6 +11,9 @@ QM_PACKAGES=(
   time
 )
 
+# What ./scripts/package and its check in the test command need.
+QM_PACKAGE_PACKAGES=(dpkg-dev lintian desktop-file-utils librsvg2-bin)
+
 # Optional: clang with libFuzzer for ./scripts/fuzz (without it the fuzz
 # script only replays the seed corpus).
 QM_FUZZ_PACKAGES=(clang)

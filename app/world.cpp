@@ -238,9 +238,12 @@ GameWorld::GameWorld(const WorldServices& services)
         pickupCtx.levelFading = levels.fadeActive != 0;
         PickupStep(pickupCtx, s);
     };
-    // The GUI pass, then the morph dialog over it.
+    // The GUI pass, then the morph dialog over it. A click a widget takes
+    // is seen by the GUI pass alone.
     pass.hooks.DrawGui = [this] {
+        if (guiClick_) sv.frame.mouseHit = guiClick_;
         gui.DrawGui();
+        if (guiClick_) sv.frame.mouseHit = 0;
         drawMorphDialog();
     };
     pass.hooks.UpdateTutorials = [this] { tutorials.Update(lists.curScene.sname); };
@@ -397,7 +400,12 @@ void GameWorld::UpdateFrame() {
     if (!sceneShown()) return;
     if (sv.frame.mouseHit && holder.isHolding) holder.requestReturn();
     if (holder.isHolding) holder.clicked = 0;
+    // The scene's sprites and hotspots under a widget never see its click.
+    guiClick_ = sv.frame.mouseHit && gui.TakesClick() ? sv.frame.mouseHit : 0;
+    if (guiClick_) sv.frame.mouseHit = 0;
     pass.ComposeLayers();
+    if (guiClick_) sv.frame.mouseHit = guiClick_;
+    guiClick_ = 0;
 }
 
 void GameWorld::AfterUpdate() {

@@ -241,6 +241,7 @@ public:
     const Cursor& cursorForTest() const { return cursor; }
     Cursor& hintPointerForTest() { return cursor2; }
     GuiSystem& guiForTest() { return gui; }
+    const DiaryBook& diaryForTest() const { return diary; }
     const PictureOnDemand& spriteMarkerForTest() const { return env.spriteMarker; }
     const PictureOnDemand& hotspotMarkerForTest() const { return hotspotEnv.hotspotMarker; }
 
@@ -329,6 +330,9 @@ private:
     ImageRef morphStar;
     // The morph dialog over the GUI while it is shown, at its GUI object.
     void drawMorphDialog();
+    // This frame's click while a widget under the pointer takes it (0: the
+    // scene's, as usual): hidden from the scene pass, given to the GUI pass.
+    int guiClick_ = 0;
 };
 
 } // namespace qm

@@ -93,6 +93,8 @@ public:
     void Hide();
     void PlayAnim() { play = 1; }
 
+    // A click on this object is its own: the scene under it never gets it.
+    virtual bool takesClicks() const { return false; }
     // The inventory bar hears "no hit" as OnMouseEnter with mouseIn 0.
     virtual bool hearsMissAsEnter() const { return false; }
     // The diary icon and sliders update every frame, not only while moving.

@@ -322,6 +322,55 @@ void GuiSystem::DrawGui() {
     g.setScale(1, 1);
 }
 
+void GuiSystem::setImageTransform(const GuiObject& o) {
+    Graphics& g = ctx_.graphics;
+    Image& img = *o.image;
+    g.setRotation(static_cast<float>(o.rotation));
+    const float sx = img.cellWidth > 0 && o.width > 0 ? o.width / img.cellWidth : 1.0f;
+    const float sy = img.cellHeight > 0 && o.height > 0 ? o.height / img.cellHeight : 1.0f;
+    g.setScale(sx, sy);
+    Graphics::midHandle(img);
+}
+
+bool GuiSystem::mouseOnImage(const GuiObject& o, float x, float y) {
+    Graphics& g = ctx_.graphics;
+    const FrameState& f = ctx_.frame;
+    const int frame = std::clamp(o.frame, 0, std::max(1, o.image->frames) - 1);
+    g.collideImage(o.image, x, y, frame, 1);
+    return g.collideRect(std::floor(f.mouseX), std::floor(f.mouseY), kMouseBox, kMouseBox, 1);
+}
+
+bool GuiSystem::mouseInBox(const GuiObject& o, float x, float y) const {
+    const FrameState& f = ctx_.frame;
+    const float px = f.mouseX + 40, py = f.mouseY + 15;
+    return px >= x && px <= x + o.width && py >= y && py <= y + o.height;
+}
+
+bool GuiSystem::TakesClick() {
+    Graphics& g = ctx_.graphics;
+    auto takes = [&](const GuiObject& o) {
+        if (o.showGui != 1 || !o.takesClicks()) return false;
+        const float x = o.resolvedX(), y = o.resolvedY();
+        if (!o.image) return mouseInBox(o, x, y);
+        if (o.mouseEvent != 1) return false;
+        g.resetCollisions();
+        setImageTransform(o);
+        return mouseOnImage(o, x, y);
+    };
+    bool taken = false;
+    for (const auto& top : GUI_SCENE) {
+        taken = taken || takes(*top);
+        for (const auto& child : top->children) {
+            taken = taken || takes(*child);
+            for (const auto& grandChild : child->children) taken = taken || takes(*grandChild);
+        }
+    }
+    g.resetCollisions();
+    g.setScale(1, 1);
+    g.setRotation(0);
+    return taken;
+}
+
 void GuiSystem::FrameStep(GuiObject& o) {
     Graphics& g = ctx_.graphics;
     FrameState& f = ctx_.frame;
@@ -338,16 +387,9 @@ void GuiSystem::FrameStep(GuiObject& o) {
         if (o.play == 1 || o.fade != 0 || o.speedY != 0 || o.speedX != 0) o.Update();
         if (o.updatesEveryFrame()) o.Update();
         if (o.showGui == 1 && o.image) {
-            Image& img = *o.image;
-            g.setRotation(static_cast<float>(o.rotation));
-            const float sx = img.cellWidth > 0 && o.width > 0 ? o.width / img.cellWidth : 1.0f;
-            const float sy = img.cellHeight > 0 && o.height > 0 ? o.height / img.cellHeight : 1.0f;
-            g.setScale(sx, sy);
-            Graphics::midHandle(img);
+            setImageTransform(o);
             if (o.mouseEvent == 1) {
-                const int frame = std::clamp(o.frame, 0, std::max(1, img.frames) - 1);
-                g.collideImage(o.image, x, y, frame, 1);
-                const bool hit = g.collideRect(std::floor(f.mouseX), std::floor(f.mouseY), kMouseBox, kMouseBox, 1);
+                const bool hit = mouseOnImage(o, x, y);
                 if (hit && f.mouseHit) {
                     o.OnMouse();
                 } else if (hit) {
@@ -366,9 +408,7 @@ void GuiSystem::FrameStep(GuiObject& o) {
     } else if (o.showGui == 1) {
         o.Update();
         o.Render(x, y);
-        const float px = f.mouseX + 40, py = f.mouseY + 15;
-        const bool inside = px >= x && px <= x + o.width && py >= y && py <= y + o.height;
-        if (inside) {
+        if (mouseInBox(o, x, y)) {
             if (f.mouseHit) o.OnMouse();
             o.OnMouseEnter();
         } else {

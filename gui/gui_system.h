@@ -44,6 +44,9 @@ public:
     void DrawGui();
     // One object's frame step at its resolved position.
     void FrameStep(GuiObject& object);
+    // Whether this frame's click lands on a shown widget that takes clicks,
+    // asked before the scene sees the click (the GUI pass still gets it).
+    bool TakesClick();
 
     // Found by type: the bar and the hint button (null when no layout made one).
     Inventory* inventory() const { return inventory_; }
@@ -55,6 +58,11 @@ public:
 private:
     std::unique_ptr<GuiObject> build(const XmlNode& element, const std::string& file);
     void attach(std::unique_ptr<GuiObject> object, const std::string& file);
+    // The frame step's mouse tests: an image object's current frame, pixel
+    // by pixel, at its drawing transform; an object without an image, its box.
+    void setImageTransform(const GuiObject& object);
+    bool mouseOnImage(const GuiObject& object, float x, float y);
+    bool mouseInBox(const GuiObject& object, float x, float y) const;
 
     GuiContext& ctx_;
     Inventory* inventory_ = nullptr;

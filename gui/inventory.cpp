@@ -251,6 +251,8 @@ void Inventory::Update() {
 
 bool Inventory::tookClick() const { return clickFrame_ == ctx_.frame.frameCounter; }
 
+bool Inventory::takesClicks() const { return ctx_.hud(); }
+
 void Inventory::OnMouse() {
     // Called only when the click hit the bar's picture, so the mouse is over
     // it even when it arrived in this very frame.

@@ -90,6 +90,7 @@ public:
     void keepOpen() override;
 
     // GuiObject
+    bool takesClicks() const override;
     void OnMouse() override;
     void OnMouseEnter() override;
     void Update() override;

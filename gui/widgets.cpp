@@ -55,6 +55,8 @@ void GImage::Render(float x, float y) {
     g.setAlpha(1);
 }
 
+bool DiaryIcon::takesClicks() const { return ctx_.hud(); }
+
 void DiaryIcon::OnMouse() {
     if (ctx_.hud() && ctx_.diary) ctx_.diary->OnIconClick();
 }
@@ -308,6 +310,8 @@ void ListBox::Render(float x, float y) {
 }
 
 // --- hint button -------------------------------------------------------------
+
+bool Hint::takesClicks() const { return ctx_.hud(); }
 
 void Hint::OnMouse() {
     if (pressed == 1) return;

@@ -31,6 +31,7 @@ public:
 class DiaryIcon final : public GImage {
 public:
     using GImage::GImage;
+    bool takesClicks() const override;
     void OnMouse() override;
     void Update() override;
     void Render(float x, float y) override;
@@ -42,6 +43,7 @@ public:
     std::int32_t shedow = 1;
     std::int32_t tmp_r = 0, tmp_g = 0, tmp_b = 0;
 
+    bool takesClicks() const override { return true; }
     void OnMouse() override;
     void OnMouseEnter() override;
     void OnMouseExit() override;
@@ -74,6 +76,7 @@ public:
     using GuiObject::GuiObject;
     std::int32_t on = 0;
     void Start() override;
+    bool takesClicks() const override { return true; }
     void OnMouse() override;
     void Render(float x, float y) override;
 };
@@ -83,6 +86,7 @@ public:
     using GuiObject::GuiObject;
     std::int32_t number = 2;
     std::int32_t on = 0;
+    bool takesClicks() const override { return true; }
     void OnMouse() override;
     void Render(float x, float y) override;
 };
@@ -117,6 +121,8 @@ public:
     using GuiObject::GuiObject;
     std::int32_t Phase = 1;  // 1 forward (using), 2 backward (recharging)
 
+    // While a level shows, recharging or not.
+    bool takesClicks() const override;
     void OnMouse() override;
     void Update() override;
     void Render(float x, float y) override;

@@ -8,6 +8,7 @@
 
 #include "app/game.h"
 #include "base/log.h"
+#include "gui/diary_book.h"
 #include "platform/audio/recording_driver.h"
 #include "platform/clock.h"
 #include "platform/files.h"
@@ -24,6 +25,7 @@ namespace fs = std::filesystem;
 // (no intro) and its own log and screenshots.
 struct DemoGame : ::testing::Test {
     fs::path dir = fs::temp_directory_path() / ("qm_demo_" + std::to_string(::getpid()));
+    fs::path oldCwd = fs::current_path();
     Log log;
     VirtualClock clock{5000};
     Random random{7};
@@ -43,6 +45,7 @@ struct DemoGame : ::testing::Test {
             if (name != "debug.dbg" && name != "log.txt") fs::create_symlink(e.path(), dir / name);
         }
         ASSERT_TRUE(files::writeFileAtomic(dir / "debug.dbg", "Intro=1\n"));
+        fs::current_path(dir);  // as the runner enters the game directory
         video = createHeadlessVideo(log);
         game = std::make_unique<Game>(PlatformServices{*video, input, clock, random, log, audio, dir});
         game->profileFolder = dir / "profiles";
@@ -51,6 +54,7 @@ struct DemoGame : ::testing::Test {
     void TearDown() override {
         game.reset();
         video.reset();
+        fs::current_path(oldCwd);
         fs::remove_all(dir);
     }
     void passes(int n) {
@@ -111,6 +115,25 @@ TEST_F(DemoGame, FindingAMorphingObjectPutsTheDialogOnScreenAtItsGuiObject) {
     passes(30 * 5);  // five seconds later the dialog is gone again
     EXPECT_EQ(dialog->showGui, 0);
     EXPECT_EQ(pixelsLike(kTitleGold, titleX, titleY, 190, 24), 0);
+}
+
+TEST_F(DemoGame, AClickAWidgetTakesNeverReachesTheCloseUpUnderIt) {
+    passes(60);
+    game->vars.SaveInt("DiaryUnlocked", 1);
+    // The hardest mode gives no hint (a note says so), so the hint itself
+    // does not lead out of the close-up.
+    game->SetGameMode(HARDCORE_MODE);
+    enter("W2");
+    // Each widget over one of the close-up's ways out: the back button under
+    // the hint button, the back strip under the diary icon.
+    struct Case { const char* widget; float x, y; };
+    const Case cases[] = {{"hint", 1138, 688}, {"diary", 62, 690}};
+    for (const Case& c : cases) {
+        click(c.x, c.y);
+        passes(60);
+        EXPECT_EQ(game->world->currentSceneName(), "W2") << "the " << c.widget << "'s click closed the close-up";
+    }
+    EXPECT_TRUE(game->world->diaryForTest().isOpened()) << "the diary icon took its click";
 }
 
 } // namespace

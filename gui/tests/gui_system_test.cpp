@@ -116,6 +116,30 @@ TEST_F(GuiSystemTest, HiddenObjectsAreNeitherDrawnNorTouchedButTheirVisibleChild
     EXPECT_FLOAT_EQ(drawn[1].x, 310) << "a visible child of a hidden parent is drawn at the resolved position";
 }
 
+TEST_F(GuiSystemTest, AClickIsTakenOnlyByAShownWidgetUnderThePointer) {
+    // A hint button, a button in a child of a window, a plain picture and a
+    // hidden button, apart from one another.
+    layout("gui", image("Hint", "hint", "Null", "100 100") + window("win", "Null", "0 0") +
+                      image("Button", "b", "win", "300 100") + image("GImage", "pic", "Null", "500 100") +
+                      image("Button", "hidden", "Null", "700 100"));
+    gui.findObject("win")->Show();
+    gui.findObject("pic")->showGui = 1;
+    struct Case { float x, y; int hud; bool taken; const char* what; };
+    const Case cases[] = {
+        {100, 100, 1, true, "the hint button"},
+        {100, 100, 0, false, "the hint button while no level shows"},
+        {300, 100, 1, true, "a shown button of a shown window"},
+        {500, 100, 1, false, "a picture takes no click"},
+        {700, 100, 1, false, "a hidden button"},
+        {100, 300, 1, false, "the scene beside the widgets"},
+    };
+    for (const Case& c : cases) {
+        hud = c.hud;
+        frame.mouseX = c.x, frame.mouseY = c.y;
+        EXPECT_EQ(gui.TakesClick(), c.taken) << c.what;
+    }
+}
+
 TEST_F(GuiSystemTest, ShowAndHideReachDirectChildrenOnly) {
     layout("gui", window("win", "Null", "0 0") + image("GImage", "a", "win", "1 1") + image("GImage", "g", "a", "1 1"));
     GuiObject* win = gui.findObject("win");

@@ -149,8 +149,11 @@ void ScriptPlayer::update(std::int64_t nowMs, InputState& input, ScriptRequests&
             input.pushText(c.text);
             break;
         case K::Screenshot:
+            // The picture of this frame, before any command after it acts:
+            // a click right after it (on a button that opens a screen with
+            // its own loop) would otherwise be in the picture.
             requests.screenshots.push_back(c.text);
-            break;
+            return;
         case K::Quit:
             requests.quit = true;
             return;

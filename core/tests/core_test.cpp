@@ -211,6 +211,26 @@ TEST(ScriptTest, ClickPressesThenReleasesAndWaitsUseTheClock) {
     EXPECT_TRUE(p.finished());
 }
 
+TEST(ScriptTest, AScreenshotIsOfTheFrameBeforeTheNextCommandActs) {
+    auto cmds = parseScript("screenshot a.png\nclick 100 200\nscreenshot b.png\nscreenshot c.png\nquit\n", nullptr);
+    ASSERT_TRUE(cmds);
+    ScriptPlayer p(*cmds);
+    InputState in;
+    ScriptRequests req;
+    p.update(0, in, req);
+    EXPECT_EQ(req.screenshots, std::vector<std::string>{"a.png"});
+    EXPECT_FALSE(in.mouseDown(MouseButton::Left)) << "the click waits for the next frame";
+    req.screenshots.clear();
+    p.update(33, in, req);
+    EXPECT_TRUE(in.mouseDown(MouseButton::Left));
+    EXPECT_TRUE(req.screenshots.empty());
+    p.update(66, in, req);  // release
+    p.update(99, in, req);
+    p.update(132, in, req);
+    EXPECT_EQ(req.screenshots, (std::vector<std::string>{"b.png", "c.png"})) << "one frame each";
+    EXPECT_FALSE(req.quit);
+}
+
 TEST(TextTest, LenientAndStrictNumbers) {
     EXPECT_EQ(toInt("12abc"), 12);
     EXPECT_EQ(toInt("abc"), 0);

@@ -154,7 +154,8 @@ GameWorld::GameWorld(const WorldServices& services)
                                       if (item.cnt > 0) names.push_back(item.name);
                               return names;
                           },
-                          [this] { return pickup.lastHintTarget; }}),
+                          [this] { return pickup.lastHintTarget; },
+                          sv.gameDir / "data" / "managed" / "tasks.xml"}),
       gui(guiCtx),
       ambientSound(sv.audio),
       ambient{sv.clock,

@@ -68,17 +68,50 @@ XmlNode findElement(const XmlNode& start, const std::string& name, int depth = 0
     return XmlNode();
 }
 
+// A task's numbers: the state its test compares with (a lock, a flag, a
+// counter, never below 0) and its weight. Beyond these a number is damage.
+constexpr int kMaxTaskValue = 1000000;
+constexpr float kMaxTaskWeight = 1000000;
+
+struct ReadTask {
+    Task task;
+    std::string damage;  // which number is out of range, as read; "" when none
+};
+
 // A missing attribute reads as empty (0 for numbers).
-Task readTask(const XmlNode& e) {
-    Task t;
+ReadTask readTask(const XmlNode& e) {
+    ReadTask r;
+    Task& t = r.task;
     t.code = e.attrOr("code", "");
     t.level = e.attrOr("level", "");
     t.class_ = e.attrOr("class", "");
-    t.val = toInt(e.attrOr("val", ""));
     t.varName = e.attrOr("var", "");
-    t.weight = toFloat(e.attrOr("weight", ""));
     t.text = e.text();
-    return t;
+    const std::string val = e.attrOr("val", ""), weight = e.attrOr("weight", "");
+    const std::optional<int> v = parseInt(val);
+    const std::optional<float> w = parseFloat(weight);
+    t.val = v ? *v : toInt(val);
+    t.weight = w ? *w : toFloat(weight);
+    if (!val.empty() && (!v || *v < 0 || *v > kMaxTaskValue)) r.damage = "val \"" + val + "\"";
+    if (!weight.empty() && (!w || !std::isfinite(*w) || *w < 0 || *w > kMaxTaskWeight))
+        r.damage += (r.damage.empty() ? "weight \"" : " and weight \"") + weight + "\"";
+    return r;
+}
+
+bool sameTask(const Task& a, const Task& b) { return a.code == b.code && a.level == b.level && a.class_ == b.class_; }
+
+// The numbers of a damaged task: the game's own list's for the same task
+// when it has one whole, else the nearest in range.
+std::string mendNumbers(Task& t, const std::vector<Task>& own) {
+    for (const Task& o : own) {
+        if (!sameTask(o, t)) continue;
+        t.val = o.val;
+        t.weight = o.weight;
+        return "the game's own list gives val " + std::to_string(t.val);
+    }
+    t.val = std::clamp(t.val, 0, kMaxTaskValue);
+    t.weight = std::isfinite(t.weight) ? std::clamp(t.weight, 0.0f, kMaxTaskWeight) : 1.0f;
+    return "val " + std::to_string(t.val) + " is used";
 }
 
 // The shortest text that reads back as the same number (a weight written to
@@ -132,13 +165,38 @@ bool TaskManager::readCopy(std::string* why) {
     if (!doc || !doc->root()) return false;
     rootName_ = doc->root().name();
     int skipped = 0;
+    std::optional<std::vector<Task>> own;  // read when a task needs it
     for (const XmlNode& e : doc->root().children()) {
-        if (e.name() == "task") tasks_.push_back(readTask(e));
-        else ++skipped;
+        if (e.name() != "task") {
+            ++skipped;
+            continue;
+        }
+        ReadTask r = readTask(e);
+        if (!r.damage.empty()) {
+            if (!own) own = templateTasks();
+            env_.rules.log.line("Task list " + tasksPath_.string() + ": the task " + r.task.code + " of " + r.task.level +
+                                " has " + r.damage + " out of range; " + mendNumbers(r.task, *own));
+        }
+        tasks_.push_back(std::move(r.task));
     }
     // Only tasks are kept: the next save leaves the rest out.
     if (skipped > 0) env_.rules.log.line("Task list: " + std::to_string(skipped) + " elements that are no task skipped");
     return true;
+}
+
+std::vector<Task> TaskManager::templateTasks() const {
+    std::vector<Task> out;
+    if (env_.tasksTemplate.empty()) return out;
+    std::optional<XmlDocument> doc = XmlDocument::load(env_.tasksTemplate);
+    if (!doc || !doc->root()) return out;
+    for (const XmlNode& e : doc->root().children("task")) {
+        ReadTask r = readTask(e);
+        if (r.damage.empty()) out.push_back(std::move(r.task));
+        else  // no model for the copy's task
+            env_.rules.log.line("Task list " + env_.tasksTemplate.string() + ": the task " + r.task.code + " of " +
+                                r.task.level + " has " + r.damage + " out of range");
+    }
+    return out;
 }
 
 void TaskManager::Load() {

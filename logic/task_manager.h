@@ -81,6 +81,9 @@ struct TaskEnv {
     std::function<std::vector<std::string>()> hintItems;
     // The object whose pick-up started last (it is no hint any more).
     std::function<std::string()> lastHintTarget;
+    // The game's own task list, the copy's source: a task of the copy with a
+    // number out of range takes its numbers from there.
+    std::filesystem::path tasksTemplate;
 };
 
 // The first hotspot with that code, or null.
@@ -128,6 +131,8 @@ public:
 private:
     // Reads the profile's copy; false when it is there but unusable.
     bool readCopy(std::string* why);
+    // The tasks of the game's own list whose numbers are whole.
+    std::vector<Task> templateTasks() const;
     void startSparkle(float x, float y, float scale, bool sceneTuned);
     void ShowTask(const std::string& text);
     std::string currentScene() const;

@@ -101,7 +101,8 @@ protected:
                                               ++recreated;
                                               std::ofstream(copy) << templ;
                                           }},
-                                dir / "links.xml", [this] { return toFind; }, [this] { return lastFound; }}};
+                                dir / "links.xml", [this] { return toFind; }, [this] { return lastFound; },
+                                dir / "tasks.xml"}};
 };
 
 // --- the task kinds --------------------------------------------------------------
@@ -412,6 +413,46 @@ TEST_F(TaskTest, AJunkCopyIsSetAsideByTheProfileCodeAndTheTemplateReadAgain) {
     manager.Load();
     EXPECT_EQ(recreated, 2);
     EXPECT_EQ(manager.tasks().size(), 1u);
+}
+
+// Numbers out of range in the profile's copy are logged and replaced by the
+// game's own list's for the same task (else brought into range); numbers out
+// of range in the game's own list are logged too. The guidance then follows
+// the right task.
+TEST_F(TaskTest, TaskNumbersOutOfRangeAreLoggedAndTakenFromTheGamesList) {
+    const fs::path data = fs::path(QM_REPO_ROOT) / "logic/tests/data/tasks";
+    const struct {
+        const char* templ;
+        const char* copy;
+        std::vector<int> vals;  // of the tasks as read
+        std::vector<std::string> reports;
+    } cases[] = {
+        {"tasks.xml", "copy-numbers-out-of-range.xml", {1, 0, 1, 0},
+         {"the task 1000 of H0 has val \"-1\" out of range; the game's own list gives val 1",
+          "the task W2_lion_3 of W2 has val \"2147483648\" out of range; the game's own list gives val 0",
+          "the task H17_tally of H17 has weight \"1e308\" out of range; the game's own list gives val 1",
+          "the task 9999 of H5 has val \"-1e308\" and weight \"-1\" out of range; val 0 is used"}},
+        {"tasks-numbers-out-of-range.xml", "tasks-numbers-out-of-range.xml", {0, 1000000},
+         {"the task 1000 of H0 has val \"-5\" out of range; val 0 is used",
+          "the task H17_tally of H17 has val \"1000000000\" out of range; val 1000000 is used"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.copy);
+        fs::copy_file(data / c.templ, dir / "tasks.xml", fs::copy_options::overwrite_existing);
+        fs::copy_file(data / c.copy, copy, fs::copy_options::overwrite_existing);
+        log.clearRecent();
+        manager.Load();
+        std::vector<int> vals;
+        for (const Task& t : manager.tasks()) vals.push_back(t.val);
+        EXPECT_EQ(vals, c.vals);
+        for (const std::string& r : c.reports) EXPECT_TRUE(log.saw("log: Task list " + copy.string() + ": " + r)) << r;
+    }
+    EXPECT_TRUE(log.saw("log: Task list " + (dir / "tasks.xml").string() + ": the task 1000 of H0 has val \"-5\""));
+    // The copy saved after the mend reads back whole.
+    manager.Save();
+    log.clearRecent();
+    manager.Load();
+    EXPECT_FALSE(log.saw("Task list " + copy.string() + ":"));
 }
 
 TEST_F(TaskTest, MissingFilesAndProfileLeaveNoTasksAndNoSparkle) {

@@ -136,6 +136,10 @@ std::string GameControlsImpl::currentProfileName() {
 void GameControlsImpl::StartFluid(int colour) {
     if (game_.world) game_.world->startFluid(colour);
 }
+bool GameControlsImpl::h43Started() { return game_.world && game_.world->h43Started(); }
+void GameControlsImpl::startH43() {
+    if (game_.world) game_.world->startH43();
+}
 void GameControlsImpl::requestScreenshot() {
     if (game_.world) game_.world->requestScreenshot();
 }

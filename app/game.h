@@ -96,6 +96,8 @@ public:
     void setGuiText(const std::string& object, const std::string& text) override;
     std::string currentProfileName() override;
     void StartFluid(int colour) override;
+    bool h43Started() override;
+    void startH43() override;
 
 private:
     Game& game_;

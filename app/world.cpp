@@ -7,6 +7,8 @@
 #include "base/player_options.h"
 #include "gui/inventory.h"
 #include "gui/widgets.h"
+#include "catalogue/board_puzzles.h"
+#include "catalogue/cave_puzzles.h"
 #include "catalogue/glass_pipes.h"
 #include "catalogue/morphing.h"
 #include "logic/level_hooks.h"
@@ -180,6 +182,7 @@ GameWorld::GameWorld(const WorldServices& services)
         StrategyGuide guide(guiCtx, sv.gameDir, guidePage);
         if (runModal_) runModal_(guide);
     };
+    behaviourCtx.host.CloseButtonPressed = [this] { state.closeButtonClosing = 1; };
     behaviours.report = [this](const std::string& line) { sv.log.line(line); };
     RegisterCatalogue(catalogue);
     RegisterAmbientBehaviours(behaviours, ambient);
@@ -218,6 +221,8 @@ GameWorld::GameWorld(const WorldServices& services)
         cursor2.show = 0;
         hideMorphDialog();
     };
+    levels.hooks.OnLoadStart = [this] { OnLevelLoadStart(state); };
+    levels.hooks.DestroyAllEffects = [this] { effects.DestroyAllEffects(); };
     levels.hooks.PlayFootsteps = [this](const std::string& from, const std::string& to) {
         PlayFootsteps(rules, from, to);
     };
@@ -234,6 +239,7 @@ GameWorld::GameWorld(const WorldServices& services)
     pass.hooks.SetCursorState = [this](int s) { cursor.setState(s); };
     // The help picture keeps the close-up open against clicks outside it.
     pass.hooks.WindowLockedByPuzzle = [this] { return puzzleStates.of<HelpState>().shown != 0; };
+    pass.hooks.P6ShowsFirstFrame = [this] { return P6_Class::ShowsFirstFrame(behaviourCtx); };
     pass.hooks.DrawEditorObjects = [this] { hotspots.RenderSceneObjects(); };
     pass.hooks.PickupStep = [this](Sprite& s) {
         pickupCtx.levelFading = levels.fadeActive != 0;
@@ -306,6 +312,7 @@ void GameWorld::connectGame(WorldHooks hooks) {
     guiHandlers.setFullScreen = std::move(hooks.setFullScreen);
     pass.hooks.UpdateAudio = std::move(hooks.updateAudio);
     levels.hooks.LevelPenalty = std::move(hooks.levelPenalty);
+    diary.hooks.playedTime = hooks.playedTime;
     levels.hooks.PlayedTime = std::move(hooks.playedTime);
     behaviourCtx.host.SkipPenalty = std::move(hooks.skipPenalty);
 }
@@ -461,6 +468,8 @@ void GameWorld::setGuiText(const std::string& object, const std::string& text) {
 }
 
 void GameWorld::startFluid(int colour) { GlassClass::StartFluid(behaviourCtx, colour); }
+bool GameWorld::h43Started() { return H43_Class::Started(behaviourCtx); }
+void GameWorld::startH43() { H43_Class::Start(behaviourCtx); }
 
 void GameWorld::giveHeldItem(const std::string& code, const std::string& name) {
     Inventory* bar = gui.inventory();
@@ -508,6 +517,88 @@ void GameWorld::LoadGui() {
         rules.inventory = bar;
         hotspotEnv.inventory = bar;
     }
+}
+
+namespace {
+// The hook tables the world fills hold nothing but hooks (the scheduler's
+// also its tutorial gate and holds): a new hook fails these until it is
+// listed in unsetHooks, whose test then asks for it to be wired.
+constexpr std::size_t kHook = sizeof(std::function<void()>);
+static_assert(sizeof(LevelHooks) == 10 * kHook);
+static_assert(sizeof(ScenePassHooks) == 16 * kHook);
+static_assert(sizeof(EventHooks) == 7 * kHook + sizeof(TutorialGate*) + sizeof(TutorialHolds));
+static_assert(sizeof(BehaviourHost) == 6 * kHook);
+static_assert(sizeof(DiaryHooks) == 5 * kHook);
+} // namespace
+
+std::vector<std::string> GameWorld::unsetHooks() const {
+    std::vector<std::string> unset;
+    auto check = [&](const char* name, bool set) {
+        if (!set) unset.emplace_back(name);
+    };
+    const LevelHooks& l = levels.hooks;
+    check("LevelHooks.OnLevelLeaving", bool(l.OnLevelLeaving));
+    check("LevelHooks.OnLevelEntered", bool(l.OnLevelEntered));
+    check("LevelHooks.PlayFootsteps", bool(l.PlayFootsteps));
+    check("LevelHooks.OnUnloadStart", bool(l.OnUnloadStart));
+    check("LevelHooks.OnLoadStart", bool(l.OnLoadStart));
+    check("LevelHooks.LevelPenalty", bool(l.LevelPenalty));
+    check("LevelHooks.PlayedTime", bool(l.PlayedTime));
+    check("LevelHooks.DestroyAllEffects", bool(l.DestroyAllEffects));
+    check("LevelHooks.CreateOpenSceneGlow", bool(l.CreateOpenSceneGlow));
+    check("LevelHooks.LoadInventoryItems", bool(l.LoadInventoryItems));
+    const ScenePassHooks& p = pass.hooks;
+    check("ScenePassHooks.CheckCode", bool(p.CheckCode));
+    check("ScenePassHooks.PickupStep", bool(p.PickupStep));
+    check("ScenePassHooks.TakeGhostAppearance", bool(p.TakeGhostAppearance));
+    check("ScenePassHooks.IsHoldingItem", bool(p.IsHoldingItem));
+    check("ScenePassHooks.WindowLockedByPuzzle", bool(p.WindowLockedByPuzzle));
+    check("ScenePassHooks.P6ShowsFirstFrame", bool(p.P6ShowsFirstFrame));
+    check("ScenePassHooks.SetCursorState", bool(p.SetCursorState));
+    check("ScenePassHooks.DrawPhiscalParticle", bool(p.DrawPhiscalParticle));
+    check("ScenePassHooks.RenderParticles", bool(p.RenderParticles));
+    check("ScenePassHooks.UpdateTutorials", bool(p.UpdateTutorials));
+    check("ScenePassHooks.DiaryFadeStep", bool(p.DiaryFadeStep));
+    check("ScenePassHooks.DrawGui", bool(p.DrawGui));
+    check("ScenePassHooks.UpdatePlayerNotes", bool(p.UpdatePlayerNotes));
+    check("ScenePassHooks.DrawEditorObjects", bool(p.DrawEditorObjects));
+    check("ScenePassHooks.UpdateAudio", bool(p.UpdateAudio));
+    check("ScenePassHooks.DrawCursor", bool(p.DrawCursor));
+    const EventHooks& e = events.hooks;
+    check("EventHooks.DoCommand", bool(e.DoCommand));
+    check("EventHooks.LevelRequest", bool(e.LevelRequest));
+    check("EventHooks.On_BO_Event", bool(e.On_BO_Event));
+    check("EventHooks.Process_SceneObject_Event", bool(e.Process_SceneObject_Event));
+    check("EventHooks.ItemsFlying", bool(e.ItemsFlying));
+    check("EventHooks.FinishFlyingItems", bool(e.FinishFlyingItems));
+    check("EventHooks.CurrentSceneName", bool(e.CurrentSceneName));
+    check("EventHooks.tutorials", e.tutorials != nullptr);
+    check("EventHooks.tutorialHolds", !e.tutorialHolds.steps.empty());
+    const BehaviourHost& b = behaviourCtx.host;
+    check("BehaviourHost.SkipPenalty", bool(b.SkipPenalty));
+    check("BehaviourHost.ShowMorphDialog", bool(b.ShowMorphDialog));
+    check("BehaviourHost.OpenStrategyGuide", bool(b.OpenStrategyGuide));
+    check("BehaviourHost.SetCursorState", bool(b.SetCursorState));
+    check("BehaviourHost.CursorState", bool(b.CursorState));
+    check("BehaviourHost.CloseButtonPressed", bool(b.CloseButtonPressed));
+    const DiaryHooks& d = diary.hooks;
+    check("DiaryHooks.fadeScene", bool(d.fadeScene));
+    check("DiaryHooks.inventoryBar", bool(d.inventoryBar));
+    check("DiaryHooks.closeDiaryTutorial", bool(d.closeDiaryTutorial));
+    check("DiaryHooks.returnToMenu", bool(d.returnToMenu));
+    check("DiaryHooks.playedTime", bool(d.playedTime));
+    check("GuiHandlers.requestHint", bool(guiHandlers.requestHint));
+    check("GuiHandlers.setFullScreen", bool(guiHandlers.setFullScreen));
+    check("GuiHandlers.menus", guiHandlers.menus != nullptr);
+    check("GuiSystem.makeInventory", bool(gui.makeInventory));
+    check("PlayerNotes.playVoice", bool(notes.playVoice));
+    check("SceneServices.PlaySound", bool(env.PlaySound));
+    check("AmbientServices.rainOn", bool(ambient.rainOn));
+    check("AmbientServices.sceneName", bool(ambient.sceneName));
+    check("AmbientServices.SaveInt", bool(ambient.SaveInt));
+    check("AmbientServices.SetRain", bool(ambient.SetRain));
+    check("runModal", bool(runModal_));
+    return unset;
 }
 
 void GameWorld::StoreSceneForQuit() {

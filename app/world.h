@@ -229,15 +229,22 @@ public:
     void runModeSelection(std::function<void(std::int16_t mode)> chooseMode);
     void setGuiText(const std::string& object, const std::string& text);
     void startFluid(int colour);
+    bool h43Started();
+    void startH43();
     void setScreenShake(bool on) { pass.screenShake = on ? 1 : 0; }
     void requestScreenshot() { pass.screenshotRequested = 1; }
     void hideMorphDialog();
+
+    // The names of the hooks and callbacks of the world's parts that were
+    // left empty: none once the game is wired (connectGame and LoadGui done).
+    std::vector<std::string> unsetHooks() const;
 
     // For tests only: the parts the game loop's tests look into or plant
     // objects in.
     SceneLists& listsForTest() { return lists; }
     PickupState& pickupForTest() { return pickup; }
     InteractionState& interactionStateForTest() { return state; }
+    BehaviourHost& behaviourHostForTest() { return behaviourCtx.host; }
     const Cursor& cursorForTest() const { return cursor; }
     Cursor& hintPointerForTest() { return cursor2; }
     GuiSystem& guiForTest() { return gui; }

@@ -49,6 +49,9 @@ struct BehaviourHost {
     std::function<void()> OpenStrategyGuide;
     std::function<void(int state)> SetCursorState;  // 0 arrow, 1 hand
     std::function<int()> CursorState;
+    // The close-up's close button has started closing it (the game's flag,
+    // cleared by the next level load).
+    std::function<void()> CloseButtonPressed;
 };
 
 struct BehaviourContext {

@@ -231,6 +231,8 @@ void P6_Class::Skip(BehaviourContext& ctx) {
     Complete(ctx, kP6Done);
 }
 
+bool P6_Class::ShowsFirstFrame(BehaviourContext& ctx) { return PuzzleStageOf(ctx, kP6Gate) == PuzzleStage::Completed; }
+
 int P6_Class::OnLevelLoaded() {
     flash_ = parentName == kP6Flash;
     const PuzzleStage stage = EnterPuzzle(ctx_, kP6Gate);

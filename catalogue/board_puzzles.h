@@ -59,6 +59,9 @@ class P6_Class : public SceneBehaviour {
 public:
     using SceneBehaviour::SceneBehaviour;
     static void Skip(BehaviourContext& ctx);
+    // Once the levers are set the board rests: every lever up and the
+    // flash dark (the scene pass shows frame 0 of each P6 sprite).
+    static bool ShowsFirstFrame(BehaviourContext& ctx);
     int OnLevelLoaded() override;
     int Update() override;
 

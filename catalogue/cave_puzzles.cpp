@@ -44,6 +44,7 @@ constexpr std::array<std::array<std::array<int, 2>, 8>, 6> kH43Paths = {{
 }};
 constexpr const char* kH43BlockPrefix = "H43_b_";  // + row + "_" + column
 constexpr int kH43ShakeMs = 1200;
+constexpr const char* kH43StartedVar = "H43_Unlocked";
 const Completion kH43Done{{"sucess"},
                           {{"H43_Finished", 1}},
                           {{"H43-Lock", "Finish", 0}},
@@ -198,6 +199,15 @@ int H43_Block::Update() {
 // --- H43_Class ---------------------------------------------------------------------------------------
 
 void H43_Class::Skip(BehaviourContext& ctx) { Complete(ctx, kH43Done); }
+
+bool H43_Class::Started(BehaviourContext& ctx) { return script::getInt(ctx, kH43StartedVar) != 0; }
+
+void H43_Class::Start(BehaviourContext& ctx) {
+    script::setInt(ctx, kH43StartedVar, 1);
+    // The floor gives way under the player: the ground shakes as a wrong stone's does.
+    script::command(ctx, "ShakeOn");
+    script::command(ctx, "ShakeOff", kH43ShakeMs);
+}
 
 int H43_Class::PathStone(int path, int step) {
     const auto& p = kH43Paths[static_cast<std::size_t>(path)][static_cast<std::size_t>(step)];

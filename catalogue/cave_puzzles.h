@@ -78,6 +78,10 @@ public:
     static void Skip(BehaviourContext& ctx);
     // The stone index (row * columns + column) of a path's step.
     static int PathStone(int path, int step);
+    // The H42 scare opens this floor and starts the path, once: the flag is
+    // kept in the variable "H43_Unlocked".
+    static bool Started(BehaviourContext& ctx);
+    static void Start(BehaviourContext& ctx);
     int OnLevelLoaded() override;
     int Update() override;
 

@@ -254,7 +254,7 @@ int XButton::Update() {
         mState = 0;
         f.cursorTime = t;
         o->imageMap.blendColor = "255 0 0 1";
-        ctx_.states.of<XButtonState>().backPressed = 1;
+        if (ctx_.host.CloseButtonPressed) ctx_.host.CloseButtonPressed();
         script::command(ctx_, "CloseWin");
     } else if (mOver) {
         mOver = 0;

@@ -140,8 +140,4 @@ private:
     bool tinted_ = false;
 };
 
-struct XButtonState {
-    int backPressed = 0;
-};
-
 } // namespace qm

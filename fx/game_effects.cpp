@@ -53,6 +53,11 @@ void GameEffects::clearBranches() {
     sceneEffects_.clear();
 }
 
+void GameEffects::DestroyAllEffects() {
+    if (engine_) engine_->DestroyAll();
+    sceneEffects_.clear();
+}
+
 void GameEffects::enterScene(const std::string& scene) {
     branches.setScene(scene);
     const SceneEffects* s = findSceneEffects(scene);

@@ -36,6 +36,9 @@ public:
     void setEffectAmount(AttachedEffect& effect, float amount) override;
     void clearBranches() override;
     void enterScene(const std::string& scene) override;
+    // The level switch: every running designed effect ends, whoever made it
+    // (effects no scene object owns would otherwise outlive their scene).
+    void DestroyAllEffects();
 
     // The frame: the leaves and branches over the scene, the designed
     // effects above them, and the fixed-rate step of the designed effects.

@@ -88,6 +88,11 @@ void ParticleEngine::Update(float sceneAlpha) {
     std::erase_if(ho_list, [](const std::shared_ptr<tlEffect>& e) { return e->finished(); });
 }
 
+void ParticleEngine::DestroyAll() {
+    for (const auto& e : PM.GetEffects()) e->destroy();
+    for (const auto& e : ho_list) e->destroy();
+}
+
 void ParticleEngine::Render(Graphics& g) { PM.DrawParticles(g, Tweener.Tween()); }
 
 } // namespace qm

@@ -46,6 +46,8 @@ public:
     // Runs the due fixed steps; every live effect takes the scene's fade.
     void Update(float sceneAlpha);
     void Render(Graphics& g);
+    // Ends every live effect (the level switch): the next step drops them.
+    void DestroyAll();
 
     // The glints made by CreateHoEffect that are still alive.
     const std::vector<std::shared_ptr<tlEffect>>& hoList() const { return ho_list; }

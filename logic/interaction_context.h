@@ -74,28 +74,25 @@ public:
     std::vector<std::string> calls;
 };
 
-// The game's own controls the rules use, owned by the game core and the menu
-// screens and puzzles. Every default does nothing.
+// The game's own controls the rules use, owned by the game core, the menu
+// screens and the puzzles. The game implements every one; tests record them.
 class GameControls {
 public:
     virtual ~GameControls() = default;
-    virtual void openModeSelection() {}
-    virtual void quit() {}
-    virtual void movePointer(float x, float y) {}
-    virtual void setScreenShake(bool on) {}
-    virtual void requestScreenshot() {}
-    virtual void setGuiText(const std::string& object, const std::string& text) {}
-    virtual void hideMorphDialog() {}
-    // The menu's physical particles and light shaft.
-    virtual void setUpMenuEffects() {}
+    virtual void openModeSelection() = 0;
+    virtual void quit() = 0;
+    virtual void movePointer(float x, float y) = 0;
+    virtual void setScreenShake(bool on) = 0;
+    virtual void requestScreenshot() = 0;
+    virtual void setGuiText(const std::string& object, const std::string& text) = 0;
+    virtual void hideMorphDialog() = 0;
     // The profile on the profiles list that is playing.
-    virtual std::string currentProfileName() { return {}; }
-    // Puzzle behaviours: the colour-fluid puzzle, the floor of scene H43.
-    virtual void StartFluid(int colour) {}
-    virtual bool h43Started() { return true; }
-    virtual void startH43() {}
-    // The front-light flag of the first scene.
-    virtual void setFrontLight(int on) {}
+    virtual std::string currentProfileName() = 0;
+    // Puzzle behaviours: the colour-fluid puzzle; the floor of scene H43,
+    // which the H42 scare opens and starts once.
+    virtual void StartFluid(int colour) = 0;
+    virtual bool h43Started() = 0;
+    virtual void startH43() = 0;
 };
 
 // The few process-wide flags this part of the game owns.
@@ -106,9 +103,11 @@ struct InteractionState {
     std::shared_ptr<AttachedEffect> smokeEffect;  // "LetItSmokeOn"
     std::shared_ptr<AttachedEffect> fireSmoke;    // "H4SmokeOn": the lit fireplace's smoke
     int tutorialStage = 0;
+    int frontLight = 0;  // the first scene's front light is on (the fuse box is mended)
     int diaryOpened = 0;
     // The close-up's close button has started closing it ("CloseWin2" then
-    // does nothing); every level load clears it.
+    // does nothing); the button sets it, every level load clears it
+    // (OnLevelLoadStart).
     int closeButtonClosing = 0;
     int frigoRunning = 0;     // "frigoStart" runs once until "frigoOff"
     int fireSoundPlayed = 0;  // "FireOn" plays its sound the first time only

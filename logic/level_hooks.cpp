@@ -65,7 +65,6 @@ void OnLevelEntered(RuleContext& ctx, const std::string& name, const std::string
 
 void OnLevelLeaving(RuleContext& ctx, const std::string& fromName, const std::string& toName) {
     const std::string from = sceneKey(fromName), to = sceneKey(toName);
-    ctx.state.closeButtonClosing = 0;
     ctx.state.sceneLeft = from;
     ctx.effects.clearBranches();
     if (ctx.inventory) ctx.inventory->clearItemsToFind();
@@ -114,6 +113,8 @@ void OnEscapeHeld(RuleContext& ctx) {
     ReturnToMenu(ctx);
 }
 
+void OnLevelLoadStart(InteractionState& state) { state.closeButtonClosing = 0; }
+
 void ResetInteractionState(InteractionState& state) {
     dropRainEffect(state);
     if (state.smokeEffect) state.smokeEffect->destroy();
@@ -136,7 +137,9 @@ void UpdateRain(RuleContext& ctx, const std::string& scene) {
     ctx.sound.PlaySnd("rainThunder01", 0.0001f, 0);
     if (isOutdoors(scene)) {
         ctx.sound.setVol("rainThunder01", 0.7f, 0.01f);
-        if (!s.rainEffect) s.rainEffect = ctx.effects.CreateEffect("Rain1", 600, 375, 1200, 750, 1);
+        // The level switch ends every effect, the rain of the scene left too.
+        if (!s.rainEffect || s.rainEffect->finished())
+            s.rainEffect = ctx.effects.CreateEffect("Rain1", 600, 375, 1200, 750, 1);
         return;
     }
     ctx.sound.setVol("rainThunder01", scene == "H16" ? 0.5f : 0.3f, 0.01f);

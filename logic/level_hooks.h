@@ -40,6 +40,8 @@ std::string FootstepSound(const std::string& from, const std::string& to);
 std::string sceneKey(std::string_view name);
 
 void OnLevelEntered(RuleContext& ctx, const std::string& name, const std::string& param);
+// A level file starts loading: the close-up the close button was closing is gone.
+void OnLevelLoadStart(InteractionState& state);
 void OnLevelLeaving(RuleContext& ctx, const std::string& from, const std::string& to);
 void PlayFootsteps(RuleContext& ctx, const std::string& from, const std::string& to);
 void GoBack(RuleContext& ctx);

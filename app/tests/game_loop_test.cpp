@@ -385,6 +385,26 @@ TEST_F(GameLoopWithMusic, FocusLossPausesTheMusicAndItFadesBackIn) {
     EXPECT_NEAR(music().volume, 0.8f, 1e-5);
 }
 
+TEST_F(GameLoop, TheWiredGameLeavesNoHookEmpty) {
+    EXPECT_EQ(game->world->unsetHooks(), std::vector<std::string>{});
+}
+
+TEST_F(GameLoop, TheCloseButtonHoldsCloseWin2BackUntilTheNextLoad) {
+    passes(60);
+    game->world->postEvent(LOAD_SCENE_EVENT, "LOAD:H0");
+    passes(60);
+    game->vars.SaveString("curSceneBack", "meni");
+    InteractionState& s = game->world->interactionStateForTest();
+    game->world->behaviourHostForTest().CloseButtonPressed();
+    EXPECT_EQ(s.closeButtonClosing, 1);
+    game->world->postEvent(COMMAND_EVENT, "CloseWin2");
+    passes(60);
+    EXPECT_EQ(game->world->currentSceneName(), "H0") << "the close button is already closing";
+    game->world->postEvent(LOAD_SCENE_EVENT, "LOAD:meni");
+    passes(60);
+    EXPECT_EQ(s.closeButtonClosing, 0) << "every level load clears it";
+}
+
 TEST_F(GameLoop, QuitSavesTheProgressAndTheScene) {
     passes(60);
     game->QuitGame();

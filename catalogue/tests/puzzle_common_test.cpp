@@ -159,6 +159,8 @@ TEST(XButton, ClickGoesBackAndHoverTints) {
     int cursor = 0;
     s.ctx.host.SetCursorState = [&](int c) { cursor = c; };
     s.ctx.host.CursorState = [&] { return cursor; };
+    int closing = 0;
+    s.ctx.host.CloseButtonPressed = [&] { ++closing; };
     s.add("W2_x", "XButton");
     s.frame();
     s.hover("W2_x", 50);
@@ -170,7 +172,7 @@ TEST(XButton, ClickGoesBackAndHoverTints) {
     s.click("W2_x");
     s.run(100);
     EXPECT_TRUE(s.posted("0 CloseWin"));
-    EXPECT_EQ(s.states.of<XButtonState>().backPressed, 1);
+    EXPECT_EQ(closing, 1);
 }
 
 TEST(Registry, EveryCatalogueTypeIsRegisteredUnderItsClassName) {

@@ -277,9 +277,22 @@ TEST(P6Levers, AllLeversUpSolveItAndTheFlashSparks) {
     s.click("P6_lever2");
     s.click("P6_lever2");
     EXPECT_EQ(s.vars.LoadInt("P6_Completed"), 0);
+    EXPECT_FALSE(P6_Class::ShowsFirstFrame(s.ctx));
     s.click("P6_lever3");
     EXPECT_EQ(s.vars.LoadInt("P6_Completed"), 1);
     EXPECT_TRUE(s.posted("13 P6_end:show"));
+    EXPECT_TRUE(P6_Class::ShowsFirstFrame(s.ctx)) << "the solved board rests";
+}
+
+TEST(H43Floor, TheScareFromH42StartsItOnce) {
+    CatalogueScene s("H42");
+    EXPECT_FALSE(H43_Class::Started(s.ctx));
+    H43_Class::Start(s.ctx);
+    s.frame();
+    EXPECT_TRUE(H43_Class::Started(s.ctx));
+    EXPECT_EQ(s.vars.LoadInt("H43_Unlocked"), 1);
+    EXPECT_TRUE(s.posted("0 ShakeOn"));
+    EXPECT_TRUE(s.posted("0 ShakeOff"));
 }
 
 TEST(P1Machine, DropsNearTheTargetSnapAndOthersFlyBack) {

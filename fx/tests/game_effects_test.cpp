@@ -55,6 +55,22 @@ TEST_F(SceneEffectsFixture, EnteringTheMenuStartsLeavesBranchAndShaftLeavingEnds
     EXPECT_TRUE(fx.leaves.currentWind());
 }
 
+TEST_F(SceneEffectsFixture, TheLevelSwitchEndsEveryEffectWhoeverMadeIt) {
+    GameEffects fx(g, clock, random, log, kDemoGame);
+    ASSERT_TRUE(fx.engine());
+    fx.enterScene("meni");
+    auto kept = fx.CreateEffect("Rain1", 600, 375, 1200, 750, 1);  // held by the rules, not by a scene object
+    auto glint = fx.CreateHoEffect(600, 300, 100);
+    ASSERT_TRUE(kept && glint);
+    fx.DestroyAllEffects();
+    EXPECT_TRUE(kept->finished());
+    EXPECT_TRUE(glint->finished());
+    clock.advance(100);
+    fx.StepParticles(1.0f);
+    EXPECT_TRUE(fx.engine()->manager().GetEffects().empty());
+    EXPECT_TRUE(fx.engine()->hoList().empty());
+}
+
 TEST_F(SceneEffectsFixture, MissingLibraryMeansNoDesignedEffectsButTheRestWorks) {
     GameEffects fx(g, clock, random, log, "/nonexistent");
     EXPECT_EQ(fx.engine(), nullptr);

@@ -34,14 +34,15 @@ void enterMeni(RuleContext& ctx, const std::string&) {
     // Back from the options screen the theme is still playing: it goes on.
     const bool fromOptions = ctx.lists.curScene.back == "options" || ctx.state.sceneLeft == "options";
     if (!fromOptions) ctx.sound.FadeInMusic("MainTheme", 0.005f);
-    ctx.controls.setUpMenuEffects();
+    // The menu's leaves, branch and light shaft come with its row of the
+    // scene effects, started by OnLevelEntered for every scene.
 }
 
 void enterWindow(RuleContext& ctx, const std::string&) { rules::play(ctx, "WinOpen"); }
 
 void enterH0(RuleContext& ctx, const std::string&) {
     if (getInt(ctx, "H5w3_Satirs") && !ctx.progress.isFinished("H9-2-Lock")) codeEvent(ctx, "H9-2-Lock", "Unlock");
-    ctx.controls.setFrontLight(getInt(ctx, "H0_FrontLight"));
+    ctx.state.frontLight = getInt(ctx, "H0_FrontLight");
     if (TutorialsApi* t = ctx.tutorials; t && t->stepShowing()) {
         t->Unload("UseItem");
         if (ctx.lists.curScene.back == "H9" && getInt(ctx, "H0_wood") == 0) t->Load("Item");

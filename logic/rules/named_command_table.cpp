@@ -120,7 +120,7 @@ void w2Done(RuleContext& ctx) {
     codeEvent(ctx, "1039", "Unlock");
     codeEvent(ctx, "W2-Lock", "Finish");
     ctx.progress.SetFinished("W2-Lock", 1, 1);
-    ctx.controls.setFrontLight(1);
+    ctx.state.frontLight = 1;
     setInt(ctx, "H0_FrontLight", 1);
     command(ctx, "TUT-Sparkles", 2000);
     ctx.clicks.unblock();

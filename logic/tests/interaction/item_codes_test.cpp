@@ -213,6 +213,15 @@ TEST_F(ItemCodesTest, PressRules) {
     EXPECT_TRUE(CanPressCode(ctx, "anything"));
 }
 
+TEST_F(ItemCodesTest, TheFirstPressOnH42OpensTheFloorOfH43Once) {
+    EXPECT_FALSE(CanPressCode(ctx, "H42-Lock"));
+    EXPECT_EQ(controls.calls, (std::vector<std::string>{"startH43"}));
+    EXPECT_EQ(sound.calls, (std::vector<std::string>{"PlaySnd scary1"}));
+    EXPECT_EQ(posted(), (Posts{"12|H42-Lock>Lock|0"}));
+    EXPECT_TRUE(CanPressCode(ctx, "H42-Lock"));
+    EXPECT_EQ(controls.calls.size(), 1u) << "started once";
+}
+
 TEST_F(ItemCodesTest, ConsumingAStack) {
     auto item = hold("1028", 2);
     ConsumeHeldItem(ctx, item);

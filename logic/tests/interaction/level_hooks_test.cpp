@@ -234,9 +234,14 @@ TEST_F(LevelHooksTest, RainOutdoorsHasTheEffectIndoorsOnlyTheSound) {
     EXPECT_EQ(effects.created[0]->name, "Rain1");
     UpdateRain(ctx, "meni");
     EXPECT_EQ(effects.created.size(), 1u) << "one rain effect";
+    effects.created[0]->destroy();  // the level switch ends every effect
+    UpdateRain(ctx, "H0");
+    ASSERT_EQ(effects.created.size(), 2u) << "the rain starts again in the next outdoor scene";
+    EXPECT_EQ(effects.created[1]->name, "Rain1");
     UpdateRain(ctx, "H16");
-    EXPECT_TRUE(effects.created[0]->destroyed);
+    EXPECT_TRUE(effects.created[1]->destroyed);
     EXPECT_EQ(sound.calls, (std::vector<std::string>{"PlaySnd rainThunder01", "setVol rainThunder01 0.70",
+                                                     "PlaySnd rainThunder01", "setVol rainThunder01 0.70",
                                                      "PlaySnd rainThunder01", "setVol rainThunder01 0.70",
                                                      "PlaySnd rainThunder01", "setVol rainThunder01 0.50"}));
     sound.calls.clear();

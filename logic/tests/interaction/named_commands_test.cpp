@@ -62,6 +62,9 @@ TEST_F(NamedCommandsTest, CloseWin2WaitsForTheNextLoadAfterTheCloseButton) {
     EXPECT_TRUE(posted().empty());
     OnLevelLeaving(ctx, "W2", "H0");
     DoCommand(ctx, "CloseWin2");
+    EXPECT_TRUE(posted().empty()) << "the load has not started yet";
+    OnLevelLoadStart(state);
+    DoCommand(ctx, "CloseWin2");
     EXPECT_EQ(posted(), (Posts{"8|LOAD:H0|0"}));
 }
 
@@ -138,6 +141,7 @@ TEST_F(NamedCommandsTest, FuseBoxDoneLightsUpAndGoesBack) {
     DoCommand(ctx, "W2_Done");
     EXPECT_EQ(notes.keys, (std::vector<std::string>{"W2_LiteOn"}));
     EXPECT_EQ(vars.LoadInt("H0_FrontLight"), 1);
+    EXPECT_EQ(state.frontLight, 1);
     EXPECT_FALSE(clicks.blocked());
     EXPECT_EQ(posted(), (Posts{"13|W2_lamp_on:show|500", "13|H0_shed_glow:show|600", "13|H0_window_lit:show|1000",
                                "12|H9-Lock>Unlock|0", "12|1038>Unlock|0", "12|1039>Unlock|0",

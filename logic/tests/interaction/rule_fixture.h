@@ -79,8 +79,15 @@ public:
         calls.push_back("gui " + object + "=" + text);
     }
     void StartFluid(int colour) override { calls.push_back("StartFluid " + std::to_string(colour)); }
-    void setFrontLight(int on) override { calls.push_back("frontLight " + std::to_string(on)); }
+    void hideMorphDialog() override { calls.push_back("hideMorphDialog"); }
+    bool h43Started() override { return h43; }
+    void startH43() override {
+        calls.push_back("startH43");
+        h43 = true;
+    }
     std::string currentProfileName() override { return "anna"; }
+
+    bool h43 = false;
 
     std::vector<std::string> calls;
 };

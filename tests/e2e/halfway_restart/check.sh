@@ -41,5 +41,6 @@ mv log.txt log2.txt
 progress_shows_pages "$save" poem page2a
 grep -q '<CurrentPage>1</CurrentPage>' "$save" || fail "the diary does not stay on the fireplace's page"
 [ -s diary3.png ] || fail "no screenshot diary3.png"
-cmp -s diary2.png diary3.png || fail "the diary opens elsewhere than the second run left it"
+# Only the played time on the book differs between the two pictures.
+"$QM_FRAME_COMPARE" diary2.png diary3.png >/dev/null || fail "the diary opens elsewhere than the second run left it"
 echo ok

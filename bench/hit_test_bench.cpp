@@ -1,6 +1,6 @@
 // The pixel-exact hit test of the 6 x 6 mouse square against a scene's
 // sprites, done as the scene pass does it (clear the layer, the bounding
-// test, then on a box hit record the sprite and test the square), against
+// test, then on a box hit the pixel test of the sprite's frame), against
 // the bounding-box test alone. Scene sprites are drawn scaled, so both sides
 // test the box the sprite is drawn in (its handle and scale).
 #include <cmath>
@@ -80,8 +80,8 @@ std::vector<Pair> hitTestPairs(const BenchContext&) {
         if (!s.graphics.imageMayTouchRect(*s.images[i], s.positions[i].first, s.positions[i].second, std::floor(mx),
                                           std::floor(my), kMouseBox, kMouseBox))
             return;
-        s.graphics.collideImage(s.images[i], s.positions[i].first, s.positions[i].second, 0, 1);
-        s.hits += s.graphics.collideRect(std::floor(mx), std::floor(my), kMouseBox, kMouseBox, 1);
+        s.hits += s.graphics.imageTouchesRect(*s.images[i], s.positions[i].first, s.positions[i].second, 0,
+                                              std::floor(mx), std::floor(my), kMouseBox, kMouseBox);
     };
     hit.base = [scene] {
         HitScene& s = *scene;

@@ -53,15 +53,15 @@ inline CopyGeometry copyGeometry(const FramePlacement& p) {
 // Cheap (no trigonometry), so a pixel-exact test can be skipped for the many
 // frames nowhere near the rectangle. A turned frame is bounded by the circle
 // its corners turn on.
+// An invisible frame (no scale, no cell) may pass: the exact test rules it out.
 inline bool frameMayTouch(const FramePlacement& p, float x, float y, float w, float h) {
-    if (!p.visible()) return false;
-    const float ax = std::fabs(p.scaleX), ay = std::fabs(p.scaleY);
     float left, right, top, bottom;
     if (p.rotation == 0) {
         const float a = p.x - p.handleX * p.scaleX, b = p.x + (p.cellWidth - p.handleX) * p.scaleX;
         const float c = p.y - p.handleY * p.scaleY, d = p.y + (p.cellHeight - p.handleY) * p.scaleY;
         left = a < b ? a : b, right = a < b ? b : a, top = c < d ? c : d, bottom = c < d ? d : c;
     } else {
+        const float ax = std::fabs(p.scaleX), ay = std::fabs(p.scaleY);
         const float hx = std::fabs(p.handleX), wx = std::fabs(p.cellWidth - p.handleX);
         const float hy = std::fabs(p.handleY), wy = std::fabs(p.cellHeight - p.handleY);
         const float dx = (hx > wx ? hx : wx) * ax, dy = (hy > wy ? hy : wy) * ay;

@@ -64,8 +64,11 @@ bool blockHasAlpha(const Image& img, int frame, int i0, int j0, int i1, int j1) 
     j1 = std::min(j1, img.height - 1 - fy);
     for (int j = j0; j <= j1; ++j) {
         const std::uint8_t* alpha = rgba.data() + ((static_cast<std::size_t>(fy + j) * w) + static_cast<std::size_t>(fx)) * 4 + 3;
-        for (int i = i0; i <= i1; ++i)
-            if (alpha[static_cast<std::size_t>(i) * 4] > 0) return true;
+        // The row's alphas or-ed together without a branch per pixel: a
+        // square over a transparent part of the picture reads every one.
+        std::uint8_t any = 0;
+        for (int i = i0; i <= i1; ++i) any |= alpha[static_cast<std::size_t>(i) * 4];
+        if (any) return true;
     }
     return false;
 }
@@ -343,36 +346,31 @@ void Graphics::drawImageBatch(const Image& img, const BatchQuad* quads, std::siz
 
 // ---------------------------------------------------------------- collisions
 
-void Graphics::resetCollisions() { collisions_.clear(); }
-
 void Graphics::collideImage(const ImageRef& img, float x, float y, int frame, int layer) {
     if (!img || layer < 1 || layer > kCollisionLayers || !img->hasFrame(frame)) return;
     collisions_.push_back({img, x, y, frame, layer, state_.scaleX, state_.scaleY, state_.rotation, img->handleX,
                            img->handleY});
 }
 
-bool Graphics::imageMayTouchRect(const Image& img, float x, float y, float rx, float ry, float rw, float rh) const {
-    if (rw < 0) { rx += rw; rw = -rw; }
-    if (rh < 0) { ry += rh; rh = -rh; }
-    const FramePlacement placement{x, y, img.handleX, img.handleY, state_.scaleX, state_.scaleY, state_.rotation,
-                                   img.cellWidth, img.cellHeight};
-    return frameMayTouch(placement, rx, ry, rw, rh);
-}
+namespace {
 
-bool Graphics::collideRect(float x, float y, float w, float h, int layer) const {
-    if (!std::isfinite(x) || !std::isfinite(y) || !std::isfinite(w) || !std::isfinite(h)) return false;
-    if (w < 0) { x += w; w = -w; }
-    if (h < 0) { y += h; h = -h; }
-    for (const CollisionEntry& e : collisions_) {
-        if (e.layer != layer) continue;
-        const Image& img = *e.img;
-        const FramePlacement placement{e.x, e.y, e.handleX, e.handleY, e.scaleX, e.scaleY, e.rotation,
-                                       img.cellWidth, img.cellHeight};
-        if (!placement.visible()) continue;
-        const PlacementMath math(placement);
+// Whether an opaque pixel of the frame, placed so, lies in the rectangle
+// (finite, w and h not negative).
+bool placedFrameTouches(const Image& img, int frame, const FramePlacement& placement, float x, float y, float w, float h) {
+    if (!placement.visible()) return false;
+    const PlacementMath math(placement);
 
-        // Only the part of the rectangle over the drawn frame can hit.
-        float minX = INFINITY, minY = INFINITY, maxX = -INFINITY, maxY = -INFINITY;
+    // Only the part of the rectangle over the drawn frame can hit.
+    float minX, minY, maxX, maxY;
+    if (placement.rotation == 0) {
+        // The corners unturned: the same sums as toScreen's, without the turn.
+        const float ax = placement.x + (0 - placement.handleX) * placement.scaleX;
+        const float bx = placement.x + (float(img.cellWidth) - placement.handleX) * placement.scaleX;
+        const float ay = placement.y + (0 - placement.handleY) * placement.scaleY;
+        const float by = placement.y + (float(img.cellHeight) - placement.handleY) * placement.scaleY;
+        minX = std::min(ax, bx), maxX = std::max(ax, bx), minY = std::min(ay, by), maxY = std::max(ay, by);
+    } else {
+        minX = INFINITY, minY = INFINITY, maxX = -INFINITY, maxY = -INFINITY;
         const float cornersU[4] = {0, float(img.cellWidth), 0, float(img.cellWidth)};
         const float cornersV[4] = {0, 0, float(img.cellHeight), float(img.cellHeight)};
         for (int c = 0; c < 4; ++c) {
@@ -381,42 +379,71 @@ bool Graphics::collideRect(float x, float y, float w, float h, int layer) const 
             minX = std::min(minX, sx); maxX = std::max(maxX, sx);
             minY = std::min(minY, sy); maxY = std::max(maxY, sy);
         }
-        const float left = std::max(x, minX - 1), right = std::min(x + w, maxX + 1);
-        const float top = std::max(y, minY - 1), bottom = std::min(y + h, maxY + 1);
-        if (left > right || top > bottom) continue;
+    }
+    const float left = std::max(x, minX - 1), right = std::min(x + w, maxX + 1);
+    const float top = std::max(y, minY - 1), bottom = std::min(y + h, maxY + 1);
+    if (left > right || top > bottom) return false;
 
-        if (e.rotation == 0) {
-            // Unturned: the rectangle covers a block of frame pixels, found
-            // directly (edges included, as the samples below include them).
-            float u0, v0, u1, v1;
-            math.toFrame(left, top, u0, v0);
-            math.toFrame(right, bottom, u1, v1);
-            const int i0 = std::max(0, static_cast<int>(std::floor(std::min(u0, u1))));
-            const int i1 = std::min(img.cellWidth - 1, static_cast<int>(std::floor(std::max(u0, u1))));
-            const int j0 = std::max(0, static_cast<int>(std::floor(std::min(v0, v1))));
-            const int j1 = std::min(img.cellHeight - 1, static_cast<int>(std::floor(std::max(v0, v1))));
-            if (blockHasAlpha(img, e.frame, i0, j0, i1, j1)) return true;
-            continue;
-        }
-        // Sample at least every virtual unit and at least twice per drawn
-        // pixel, always including the edges.
-        const float pixel = std::min(std::fabs(e.scaleX), std::fabs(e.scaleY));
-        const float step = std::clamp(pixel * 0.5f, 1.0f / 16.0f, 1.0f);
-        constexpr float kMaxSamples = 4096;  // per axis; only absurd rectangles reach it
-        const int nx = static_cast<int>(std::min(kMaxSamples, std::ceil((right - left) / step)));
-        const int ny = static_cast<int>(std::min(kMaxSamples, std::ceil((bottom - top) / step)));
-        for (int j = 0; j <= ny; ++j) {
-            const float sy = ny ? top + (bottom - top) * static_cast<float>(j) / static_cast<float>(ny) : top;
-            for (int i = 0; i <= nx; ++i) {
-                const float sx = nx ? left + (right - left) * static_cast<float>(i) / static_cast<float>(nx) : left;
-                float u, v;
-                math.toFrame(sx, sy, u, v);
-                if (!(u >= 0 && v >= 0 && u < float(img.cellWidth) && v < float(img.cellHeight))) continue;
-                if (img.alphaAt(e.frame, static_cast<int>(u), static_cast<int>(v)) > 0) return true;
-            }
+    if (placement.rotation == 0) {
+        // Unturned: the rectangle covers a block of frame pixels, found
+        // directly (edges included, as the samples below include them).
+        float u0, v0, u1, v1;
+        math.toFrame(left, top, u0, v0);
+        math.toFrame(right, bottom, u1, v1);
+        const int i0 = std::max(0, static_cast<int>(std::floor(std::min(u0, u1))));
+        const int i1 = std::min(img.cellWidth - 1, static_cast<int>(std::floor(std::max(u0, u1))));
+        const int j0 = std::max(0, static_cast<int>(std::floor(std::min(v0, v1))));
+        const int j1 = std::min(img.cellHeight - 1, static_cast<int>(std::floor(std::max(v0, v1))));
+        return blockHasAlpha(img, frame, i0, j0, i1, j1);
+    }
+    // Sample at least every virtual unit and at least twice per drawn
+    // pixel, always including the edges.
+    const float pixel = std::min(std::fabs(placement.scaleX), std::fabs(placement.scaleY));
+    const float step = std::clamp(pixel * 0.5f, 1.0f / 16.0f, 1.0f);
+    constexpr float kMaxSamples = 4096;  // per axis; only absurd rectangles reach it
+    const int nx = static_cast<int>(std::min(kMaxSamples, std::ceil((right - left) / step)));
+    const int ny = static_cast<int>(std::min(kMaxSamples, std::ceil((bottom - top) / step)));
+    for (int j = 0; j <= ny; ++j) {
+        const float sy = ny ? top + (bottom - top) * static_cast<float>(j) / static_cast<float>(ny) : top;
+        for (int i = 0; i <= nx; ++i) {
+            const float sx = nx ? left + (right - left) * static_cast<float>(i) / static_cast<float>(nx) : left;
+            float u, v;
+            math.toFrame(sx, sy, u, v);
+            if (!(u >= 0 && v >= 0 && u < float(img.cellWidth) && v < float(img.cellHeight))) continue;
+            if (img.alphaAt(frame, static_cast<int>(u), static_cast<int>(v)) > 0) return true;
         }
     }
     return false;
+}
+
+// The rectangle made finite and not negative; false when it cannot be.
+bool normalRect(float& x, float& y, float& w, float& h) {
+    if (!std::isfinite(x) || !std::isfinite(y) || !std::isfinite(w) || !std::isfinite(h)) return false;
+    if (w < 0) { x += w; w = -w; }
+    if (h < 0) { y += h; h = -h; }
+    return true;
+}
+
+} // namespace
+
+bool Graphics::collideRect(float x, float y, float w, float h, int layer) const {
+    if (!normalRect(x, y, w, h)) return false;
+    for (const CollisionEntry& e : collisions_) {
+        if (e.layer != layer) continue;
+        const Image& img = *e.img;
+        const FramePlacement placement{e.x, e.y, e.handleX, e.handleY, e.scaleX, e.scaleY, e.rotation,
+                                       img.cellWidth, img.cellHeight};
+        if (placedFrameTouches(img, e.frame, placement, x, y, w, h)) return true;
+    }
+    return false;
+}
+
+bool Graphics::imageTouchesRect(const Image& img, float x, float y, int frame, float rx, float ry, float rw,
+                                float rh) const {
+    if (!img.hasFrame(frame) || !normalRect(rx, ry, rw, rh)) return false;
+    const FramePlacement placement{x, y, img.handleX, img.handleY, state_.scaleX, state_.scaleY, state_.rotation,
+                                   img.cellWidth, img.cellHeight};
+    return placedFrameTouches(img, frame, placement, rx, ry, rw, rh);
 }
 
 } // namespace qm

@@ -12,6 +12,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/draw_transform.h"
+
 namespace qm {
 
 class Log;
@@ -225,16 +227,28 @@ public:
     virtual bool grabToPng(const std::string& path, int x, int y, int w, int h) = 0;
 
     // --- collision layers (pixel-exact tests against what is drawn) ---
-    void resetCollisions();
+    // Inline, as imageMayTouchRect: the scene pass calls both for every
+    // sprite under the mouse's square, every frame.
+    void resetCollisions() { collisions_.clear(); }
     // Records the frame as it would be drawn at (x, y) with the current
     // handle, scale and rotation into a layer (1..32).
     void collideImage(const ImageRef& img, float x, float y, int frame, int layer);
     // True when any opaque pixel recorded in the layer lies in the rectangle.
     bool collideRect(float x, float y, float w, float h, int layer) const;
+    // The pixel-exact test of one frame as it would be drawn at (x, y) with
+    // the current handle, scale and rotation: what collideRect answers for a
+    // layer holding only this frame, without recording it.
+    bool imageTouchesRect(const Image& img, float x, float y, int frame, float rx, float ry, float rw, float rh) const;
     // A quick bounding test with the current handle, scale and rotation:
     // false only when the frame drawn at (x, y) cannot touch the rectangle,
     // so the pixel-exact test is needed only when this says true.
-    bool imageMayTouchRect(const Image& img, float x, float y, float rx, float ry, float rw, float rh) const;
+    bool imageMayTouchRect(const Image& img, float x, float y, float rx, float ry, float rw, float rh) const {
+        if (rw < 0) { rx += rw; rw = -rw; }
+        if (rh < 0) { ry += rh; rh = -rh; }
+        const FramePlacement placement{x, y, img.handleX, img.handleY, state_.scaleX, state_.scaleY, state_.rotation,
+                                       img.cellWidth, img.cellHeight};
+        return frameMayTouch(placement, rx, ry, rw, rh);
+    }
 
 protected:
     // Backends turn a decoded picture into their texture (or do nothing).

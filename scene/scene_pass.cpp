@@ -103,8 +103,7 @@ bool ScenePass::mouseTest(Sprite& s, int frame) {
     if (!s.image || !g.imageMayTouchRect(*s.image, s.position.x, s.position.y, mx, my, kMouseBox, kMouseBox))
         return false;
     // Same image, handle, scale, rotation and position as the drawing.
-    g.collideImage(s.image, s.position.x, s.position.y, frame, 1);
-    return g.collideRect(mx, my, kMouseBox, kMouseBox, 1);
+    return g.imageTouchesRect(*s.image, s.position.x, s.position.y, frame, mx, my, kMouseBox, kMouseBox);
 }
 
 void ScenePass::drawSprite(Sprite& s) {

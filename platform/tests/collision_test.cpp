@@ -62,6 +62,7 @@ TEST_P(CollisionTable, SixBySixSquareAgainstHalfOpaqueImage) {
     g.setRotation(c.pose.rotation);
     g.collideImage(img, 100, 100, 0, 1);
     EXPECT_EQ(g.collideRect(c.x, c.y, 6, 6, 1), c.hit);
+    EXPECT_EQ(g.imageTouchesRect(*img, 100, 100, 0, c.x, c.y, 6, 6), c.hit);
     // The quick bounding test in front of the pixel test never turns a hit away.
     if (c.hit) {
         EXPECT_TRUE(g.imageMayTouchRect(*img, 100, 100, c.x, c.y, 6, 6));
@@ -85,7 +86,9 @@ TEST(Collision, BoundingTestNeverHidesAHit) {
             for (float y = 0; y < 200; y += 1.5f)
                 for (float x = 0; x < 200; x += 1.5f) {
                     const bool may = g.imageMayTouchRect(*img, 100, 100, x, y, 6, 6);
-                    if (g.collideRect(x, y, 6, 6, 1)) {
+                    const bool hit = g.collideRect(x, y, 6, 6, 1);
+                    ASSERT_EQ(g.imageTouchesRect(*img, 100, 100, 0, x, y, 6, 6), hit);
+                    if (hit) {
                         ++hits;
                         ASSERT_TRUE(may) << "pose " << pose.scaleX << "," << pose.scaleY << "," << pose.rotation
                                          << " handle " << hx << "," << hy << " square " << x << "," << y;

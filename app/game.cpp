@@ -188,10 +188,9 @@ void Game::loadAssets() {
 void Game::runSpeedTest() {
     // Counts clock reads for one second. The count only decides between two
     // qualities, so it stops at the threshold instead of burning the rest of
-    // the second (and a virtual clock, which never moves here, ends too).
-    const std::int64_t start = sv_.clock.millis();
-    std::int64_t n = 0;
-    while (sv_.clock.millis() - start < 1000 && n < kSpeedTestThreshold) ++n;
+    // the second. The clock counts with its own cheapest read: a call
+    // through the interface per read would measure the call, not the machine.
+    const std::int64_t n = sv_.clock.countReads(1000, kSpeedTestThreshold);
     sv_.log.line("SpeedTest: Frames=" + std::to_string(n));
     if (n < kSpeedTestThreshold) {
         lowQuality = 1;

@@ -14,6 +14,7 @@
 #include "platform/files.h"
 #include "platform/image_codec.h"
 #include "platform/input.h"
+#include "platform/picture_cache.h"
 #include "platform/recording_graphics.h"
 #include "platform/tests/test_support.h"
 #include "platform/video.h"

@@ -48,6 +48,7 @@ constexpr float kTallyScale = 1.5f;
 constexpr float kTurnDegrees = 30;
 constexpr float kTurnRate = 60.0f * 30.0f / 500.0f;  // 3.6 degrees a step
 constexpr int kTurnGapMs = 2000;
+constexpr std::size_t kWaitingClicks = 8;  // clicks kept while a catch plays
 
 float heading(float degrees) { return degrees * 3.14159265f / 180.0f; }
 
@@ -63,6 +64,7 @@ using namespace pond;
 
 void Fish::Skip(BehaviourContext& ctx) {
     script::setInt(ctx, kIndexVar, ctx.states.of<PondState>().catchIndex);
+    ctx.states.of<PondState>().finished = true;
     Complete(ctx, kPondDone);
     ctx.diary.Unlock(kDiaryPage, 0);
 }
@@ -142,6 +144,7 @@ int Fish::Update() {
     keepToWater();
     speed = UpdateSpeed();
     if (!ctx_.states.of<HelpState>().shown) clickCheck();
+    else mState = 0;  // a click on the help picture is not a click on a fish
     return 0;
 }
 
@@ -254,17 +257,41 @@ void Fish::keepToWater() {
 
 int Fish::clickCheck() {
     PondState& s = ctx_.states.of<PondState>();
-    if (s.catchIndex >= kCatches || s.catchLock == 1) return 0;
     Sprite* o = owner();
-    if (!mState || !o || !o->visible) return 0;
-    mState = 0;
+    if (mState && o && o->visible && s.catchIndex < kCatches) {
+        // Fish later in the scene list are drawn over this one: within a
+        // frame the last to take the click is the topmost, and it keeps it.
+        mState = 0;
+        const int f = ctx_.frame.frameCounter;
+        if (!s.waiting.empty() && s.waiting.back().frame == f) s.waiting.back().fishId = o->uID;
+        else if (s.waiting.size() < kWaitingClicks) s.waiting.push_back({f, o->uID});
+    }
+    // A click is judged once every fish of its frame has had it, and not
+    // while a caught fish still plays its catch.
+    if (s.catchIndex >= kCatches || s.catchLock == 1 || s.waiting.empty() ||
+        s.waiting.front().frame >= ctx_.frame.frameCounter)
+        return 0;
+    const std::int32_t id = s.waiting.front().fishId;
+    s.waiting.erase(s.waiting.begin());
+    for (const auto& obj : ctx_.lists.sceneObjects)
+        if (auto* fish = dynamic_cast<Fish*>(obj->customClass.get()); fish && obj->uID == id && obj->visible)
+            return fish->judgeCatch();
+    return 0;  // the fish went under meanwhile
+}
+
+int Fish::judgeCatch() {
+    PondState& s = ctx_.states.of<PondState>();
+    Sprite* o = owner();
     if (kCatchOrder[static_cast<std::size_t>(s.catchIndex)] == name) {
         hide = 1;
         ctx_.sound.PlaySnd("pick_3", 0.1f, 1);
         s.catchLock = 1;
         ++s.catchIndex;
         morphEff = ctx_.effects.CreateEffect("ho1", o->position.x, o->position.y, 100, 100, 1);
-        if (s.catchIndex > kCatches - 1) Skip(ctx_);
+        if (s.catchIndex > kCatches - 1) {
+            s.waiting.clear();
+            Skip(ctx_);
+        }
         return 1;
     }
     // The scatter: every fish is back and the count starts again.
@@ -281,6 +308,8 @@ void PondGui::Reset(BehaviourContext& ctx) {
     PondState& s = ctx.states.of<PondState>();
     s.catchIndex = 0;
     s.catchLock = 0;
+    s.waiting.clear();
+    s.finished = false;
 }
 
 int PondGui::OnLevelLoaded() {
@@ -299,6 +328,7 @@ int PondGui::OnLevelLoaded() {
     Reset(ctx_);
     reportMissingFish();
     if (EnterPuzzle(ctx_, kPondGate) == PuzzleStage::Completed) {
+        ctx_.states.of<PondState>().finished = true;
         // The message the fish revealed stays on the stone.
         for (const char* shown : {"H17_RiddleMessageNumbers", "H17_MessageStone"})
             if (Sprite* s = find(shown)) s->visible = 1;
@@ -323,36 +353,45 @@ void PondGui::reportMissingFish() {
 }
 
 int PondGui::LateUpdate() {
-    const int n = ctx_.states.of<PondState>().catchIndex;
+    const PondState& pondState = ctx_.states.of<PondState>();
+    const int n = pondState.catchIndex;
     if (n == 0) arr = {0, -1, -1, -1};
     if (n < 6) arr[0] = n;
     else if (n <= 8) arr[1] = n - 6;
     else if (n <= 10) arr[2] = n - 9;
     else arr[3] = n - 11;
+    if (pondState.finished) arr = kFull;  // solved or skipped: the whole catch
 
     Graphics& g = ctx_.graphics;
-    g.setScale(1, 1);
+    const float scaleX = g.scaleX(), scaleY = g.scaleY();
     g.setRotation(0);
     g.setAlpha(0.8f * ctx_.frame.globalAlpha);
     if (ctx_.font20) g.setFont(ctx_.font20);
     const std::array<const ImageRef*, 4> rings = {&_frRed, &_frGold, &_frBlue, &_frWhite};
     const std::array<const ImageRef*, 4> fish = {&_red, &_gold, &_blue, &_white};
     const float k = kTallyScale;
+    // The colour wanted next shows from its first fish on, count 0 and
+    // all, so the plaque always tells the player what to catch.
+    std::size_t wanted = 0;
+    for (std::size_t i = 0; i < 4; ++i)
+        if (arr[i] >= 0) wanted = i;
     for (std::size_t i = 0; i < 4; ++i) {
         g.setColour(255, 255, 255);
+        g.setScale(1, 1);
         if (i + 1 < 4 && arr[i + 1] >= 0) arr[i] = kFull[i];
-        if (arr[i] < 1) continue;
+        if (arr[i] < 1 && !(i == wanted && arr[i] == 0)) continue;
         const float ox = 100.0f * static_cast<float>(i);
         if (*rings[i]) g.drawImageRect(**rings[i], (30 + ox) * k, 50 * k, 40 * k, 45 * k);
         if (arr[i] >= kFull[i] && _sucess) g.drawImageRect(*_sucess, (30 + ox) * k, 50 * k, 40 * k, 45 * k);
         if (*fish[i]) g.drawImageRect(**fish[i], (5 + ox) * k, 5 * k, 75 * k, 66 * k);
+        // The count in the plaque's scale: the font grows with it.
         g.setColour(0, 0, 0);
+        g.setScale(k, k);
         g.drawText(std::to_string(arr[i]), (53 + ox) * k, 72 * k);
     }
+    g.setScale(scaleX, scaleY);
     g.setColour(255, 255, 255);
     g.setAlpha(1);
-    // The plaque stays faint until the first catch shows on it.
-    if (Sprite* o = owner()) o->imageMap.blendColor = arr[0] >= 1 ? "1.0 1.0 1.0 1.0" : "1.0 1.0 1.0 0.4";
     return 0;
 }
 

@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "catalogue/scene_behaviour.h"
 #include "math/math.h"
@@ -21,6 +22,15 @@ class AttachedEffect;
 struct PondState {
     int catchIndex = 0;  // right catches so far, the index of the colour wanted next
     int catchLock = 0;   // a caught fish is still playing its catch
+    bool finished = false;  // the pond is solved (or skipped): the tally shows it full
+    // Clicks on fish not judged yet, oldest first: one per frame, naming the
+    // topmost fish under the pointer (its owner's uID). A click over a clump
+    // catches one fish, not every fish it touches.
+    struct WaitingClick {
+        int frame;
+        std::int32_t fishId;
+    };
+    std::vector<WaitingClick> waiting;
 };
 
 namespace pond {
@@ -59,6 +69,8 @@ public:
 
 private:
     int clickCheck();
+    // The right catch or the scatter, for a click this fish took.
+    int judgeCatch();
     Vec2 decideWhatToDo();
     Vec2 UpdateSpeed();
     void speedUp();

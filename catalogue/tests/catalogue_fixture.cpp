@@ -9,7 +9,7 @@ namespace qm::test {
 
 namespace {
 
-// The sprite's own frame steps: no drawing, a hit on the named sprite.
+// The sprite's own frame steps: no drawing, a hit on the named sprites.
 class FixtureSteps final : public SpriteFrameSteps {
 public:
     std::string clickTarget;
@@ -17,7 +17,8 @@ public:
     void beforeDrawing(Sprite&) override {}
     void moveAndAnimate(Sprite&) override {}
     MouseContact testMouse(Sprite& s) override {
-        if (s.useMouseEvents != 1 || s.name != clickTarget) return MouseContact::None;
+        if (s.useMouseEvents != 1 || ("," + clickTarget + ",").find("," + s.name + ",") == std::string::npos)
+            return MouseContact::None;
         return frame->mouseHit ? MouseContact::Hit : MouseContact::Over;
     }
     void clickedWithoutBehaviour(Sprite&) override {}

@@ -58,7 +58,8 @@ public:
     }
 
     // One frame: the clock moves on, due events are dispatched, every sprite
-    // runs through the driver. `click` names the sprite hit this frame.
+    // runs through the driver. `click` names the sprite hit this frame (or
+    // several, "a,b", lying on top of one another).
     void frame(int ms = 16, const std::string& click = "", bool press = true);
     void click(const std::string& name) { frame(16, name); }
     // The pointer rests on the named sprite without a click.

@@ -24,9 +24,11 @@ struct Pond : CatalogueScene {
         frame();
     }
     PondState& st() { return states.of<PondState>(); }
-    // Clicks the fish and lets its catch animation finish.
+    // Clicks the fish and lets its catch animation finish (a click is
+    // judged in the frame after it, once every fish under it has had it).
     void catchFish(const std::string& name) {
         click(name);
+        frame();
         for (int i = 0; i < 60 && st().catchLock; ++i) frame();
     }
     void catchColour(const std::string& colour) {
@@ -93,6 +95,7 @@ TEST(Pond, AWrongFishScattersTheCatch) {
         s.sprite("fish_white2").visible = 0;  // a fish gone under
         s.sound_.calls.clear();
         s.click(c.wrong);
+        s.frame();
         EXPECT_EQ(s.st().catchIndex, 0) << c.wrong;
         EXPECT_TRUE(s.played("splash1")) << c.wrong;
         EXPECT_EQ(s.sprite("fish_white2").visible, 1) << c.wrong;
@@ -102,6 +105,7 @@ TEST(Pond, AWrongFishScattersTheCatch) {
 TEST(Pond, AClickDuringACatchWaitsAndTheHelpPictureKeepsClicksOff) {
     Pond s;
     s.click("fish_red1");
+    s.frame();
     EXPECT_EQ(s.st().catchLock, 1);
     s.click("fish_red2");  // while the first is still swelling
     EXPECT_EQ(s.st().catchIndex, 1);
@@ -113,8 +117,62 @@ TEST(Pond, AClickDuringACatchWaitsAndTheHelpPictureKeepsClicksOff) {
     for (int i = 0; i < 60 && s.st().catchLock; ++i) s.frame();
     s.states.of<HelpState>().shown = 1;
     s.click("fish_gold1");
+    s.frame();
+    EXPECT_EQ(s.st().catchIndex, 2);
+    // Nor are they judged once the picture has gone.
+    s.states.of<HelpState>().shown = 0;
+    s.run(200);
     EXPECT_EQ(s.st().catchIndex, 2);
     EXPECT_FALSE(s.played("splash1"));
+}
+
+TEST(Pond, AClickOnAClumpJudgesOnlyTheTopmostFish) {
+    struct Case {
+        std::string under;  // the fish the click hits, back to front
+        int catches;        // after the click
+        std::string gone;   // the fish caught, or "" for a scatter
+    };
+    const std::vector<Case> cases = {
+        {"fish_red1,fish_red2", 1, "fish_red2"},
+        {"fish_red1,fish_red2,fish_gold1", 0, ""},  // gold lies on top: the wrong fish
+    };
+    for (const Case& c : cases) {
+        Pond s;
+        s.click(c.under);
+        s.run(2000);
+        EXPECT_EQ(s.st().catchIndex, c.catches) << c.under;
+        for (const char* f : {"fish_red1", "fish_red2", "fish_gold1"})
+            EXPECT_EQ(s.sprite(f).visible, f == c.gone ? 0 : 1) << c.under << " " << f;
+        EXPECT_EQ(s.played("splash1"), c.gone.empty()) << c.under;
+    }
+}
+
+TEST(Pond, TheTallyShowsTheColourWantedNextAndCountsInTheScaledFont) {
+    Pond s;
+    auto counts = [&s] {
+        s.graphics.calls.clear();
+        s.frame();
+        std::vector<std::string> texts;
+        for (const DrawCall& c : s.graphics.callsOf(DrawCall::Kind::Text)) {
+            if (c.x >= 600) continue;  // not on the plaque (the skip button's label)
+            EXPECT_FLOAT_EQ(c.scaleX, 1.5f) << c.text;
+            texts.push_back(c.text + "@" + std::to_string(static_cast<int>(c.x)));
+        }
+        return texts;
+    };
+    // Before the first catch the red slot already asks for red.
+    EXPECT_EQ(counts(), (std::vector<std::string>{"0@79"}));
+    for (int i = 0; i < 6; ++i) s.catchColour("red");
+    EXPECT_EQ(counts(), (std::vector<std::string>{"6@79", "0@229"}));
+    s.catchColour("gold");
+    EXPECT_EQ(counts(), (std::vector<std::string>{"6@79", "1@229"}));
+    // The drawing scale is the scene's again afterwards.
+    EXPECT_FLOAT_EQ(s.graphics.scaleX(), 1.0f);
+    // Skipped: the puzzle is over, and the tally shows the whole catch.
+    s.run(127'000);
+    s.clickAt(900, 700);
+    ASSERT_EQ(s.vars.LoadInt("H17_Finished"), 1);
+    EXPECT_EQ(counts(), (std::vector<std::string>{"6@79", "3@229", "2@379", "4@529"}));
 }
 
 TEST(Pond, FishSteerOnTheirOwnComeBackOverTheEdgeAndKeepToTheWater) {

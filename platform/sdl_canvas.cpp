@@ -94,6 +94,7 @@ constexpr std::size_t kMaxPendingDraws = 50000;
 // a player can see.
 constexpr double kMaxCopySide = 16384;
 constexpr double kMaxCopyArea = 16.0 * 1024 * 1024;
+constexpr double kSmallCopySide = 4096;  // squared, within kMaxCopyArea
 constexpr std::size_t kMaxRefusalsLogged = 64;
 
 bool copyRasterisable(double w, double h) {
@@ -161,6 +162,9 @@ void SdlRendererCanvas::submit(std::function<void(SDL_Renderer*)> draw) {
 bool SdlRendererCanvas::copyFits(const std::string& what, float w, float h, double angle) {
     const double sx = scaleX_ > 0 ? scaleX_ : 1, sy = scaleY_ > 0 ? scaleY_ : 1;
     const double pw = w * sx, ph = h * sy;
+    // Small enough that no turn can take it past the limits (its turned
+    // bounds are at most pw + ph a side): the usual case, without trigonometry.
+    if (std::fabs(pw) + std::fabs(ph) <= kSmallCopySide && std::isfinite(angle)) return true;
     const double rad = angle * 0.017453292519943295;
     const double c = std::fabs(std::cos(rad)), s = std::fabs(std::sin(rad));
     if (copyRasterisable(pw, ph) && (angle == 0 || copyRasterisable(pw * c + ph * s, pw * s + ph * c))) return true;
@@ -306,7 +310,7 @@ void SdlRendererCanvas::drawImageBatch(const DrawState& state, const Image& img,
     std::size_t drawn = 0;
     for (std::size_t i = 0; i < count; ++i) {
         const BatchQuad& q = quads[i];
-        if (!img.hasFrame(q.frame)) continue;
+        if (!img.hasFrame(q.frame) || !copyFits(img.path, q.w, q.h, q.rotation)) continue;
         const float u0 = static_cast<float>(img.frameX(q.frame)) * invW, v0 = static_cast<float>(img.frameY(q.frame)) * invH;
         const float u1 = u0 + static_cast<float>(img.cellWidth) * invW, v1 = v0 + static_cast<float>(img.cellHeight) * invH;
         const float rad = q.rotation * 0.017453292519943295f;

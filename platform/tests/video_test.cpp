@@ -178,6 +178,8 @@ TEST_F(Headless, CopiesTooLargeToRasteriseAreRefusedWithALogLine) {
         {"scaled and turned", 10000, 30, false},
         {"stretched by a rectangle", 1e6f, 0, true},
         {"a scale that is not a number", std::nanf(""), 0, false},
+        {"a particle of a batch", 1e7f, 0, false},
+        {"a turned particle of a batch", 1e5f, 30, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -188,8 +190,11 @@ TEST_F(Headless, CopiesTooLargeToRasteriseAreRefusedWithALogLine) {
         video->cls();
         video->setScale(c.scale, c.scale);
         video->setRotation(c.rotation);
+        const BatchQuad particle{100, 50, c.scale, c.scale, c.rotation};
         if (c.rect)
             video->drawImageRect(*img, -10, -10, c.scale, c.scale);
+        else if (std::string_view(c.what).find("particle") != std::string_view::npos)
+            video->drawImageBatch(*img, &particle, 1);
         else
             video->drawImage(*img, 100, 50);
         video->setScale(1, 1);

@@ -1,6 +1,7 @@
 #include "app/game.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "core/debug_overlay.h"
 #include "core/debug_settings.h"
@@ -15,6 +16,11 @@
 #include "platform/video.h"
 
 namespace qm {
+
+namespace {
+// The controller's right stick held aside scrolls the item bar a slot this often.
+constexpr std::int64_t kBarScrollRepeatMs = 250;
+} // namespace
 
 namespace {
 // The options the diary owns.
@@ -395,8 +401,65 @@ void Game::pace() {
     else nextFrameAt_ = now;  // running late: do not try to catch up
 }
 
+void Game::playWithoutMouse(bool enterAlone, bool stepOverTargets) {
+    InputState& in = sv_.input;
+    if (madeClick_) in.pushMouseButton(MouseButton::Left, false);
+    if (madeEscape_) in.pushKey(Key::Escape, false);
+    madeClick_ = madeEscape_ = false;
+    const std::int64_t now = sv_.clock.millis();
+    const std::int64_t elapsed = lastPollMs_ < 0 ? 0 : now - lastPollMs_;
+    lastPollMs_ = now;
+    const bool typing = nameEntry_ && nameEntry_->typing();
+
+    int step = in.padHit(PadButton::RightShoulder) - in.padHit(PadButton::LeftShoulder);
+    if (!typing && in.keyHit(Key::Tab) > 0) step += in.keyDown(Key::LeftShift) || in.keyDown(Key::RightShift) ? -1 : 1;
+    const Vec2 pointer{in.mouseX(), in.mouseY()};
+    Vec2 to = pointer;
+    if (step != 0 && stepOverTargets && world) {
+        std::vector<Vec2> targets = world->clickTargets();
+        sortInReadingOrder(targets);
+        if (auto target = stepTarget(targets, pointer, step)) {
+            to = *target;
+            sv_.log.line("Pointer steps to " + std::to_string(static_cast<int>(to.x)) + " " +
+                         std::to_string(static_cast<int>(to.y)) + " (" + std::to_string(targets.size()) + " targets)");
+        }
+    }
+    to = stickPointer_.move(to, in.stick(PadStick::Left), elapsed, static_cast<float>(display.virtualWidth),
+                            static_cast<float>(display.virtualHeight));
+    if (stickPointer_.resting() && stickMoved_) {
+        stickMoved_ = false;
+        sv_.log.line("Pointer rests at " + std::to_string(static_cast<int>(to.x)) + " " +
+                     std::to_string(static_cast<int>(to.y)));
+    }
+    if (to.x != pointer.x || to.y != pointer.y) {
+        if (!stickPointer_.resting()) stickMoved_ = true;
+        in.pushMouseMove(to.x, to.y);
+        controls.movePointer(to.x, to.y);  // the window's own pointer follows
+    }
+    const bool spaceHit = !typing && in.keyHit(Key::Space) > 0;
+    if (spaceHit || enterAlone || in.padHit(PadButton::A) > 0) {
+        in.pushMouseButton(MouseButton::Left, true);
+        madeClick_ = true;
+    }
+    if (in.padHit(PadButton::B) + in.padHit(PadButton::Start) > 0) {
+        in.pushKey(Key::Escape, true);
+        madeEscape_ = true;
+    }
+    const float barStick = in.stick(PadStick::Right).x;
+    if (world && std::abs(barStick) > 0.5f && now >= nextBarScrollAt_) {
+        world->scrollItemBar(barStick > 0 ? 1 : -1);
+        nextBarScrollAt_ = now + kBarScrollRepeatMs;
+    }
+}
+
 void Game::PollInput() {
     InputState& in = sv_.input;
+    // Reading a hit clears it, so the Enter hit is read once and handed to
+    // its readers: Alt+Enter (one toggle per press, not while the keys stay
+    // held), the name entry, and otherwise a click for play without a mouse.
+    const bool enterHit = in.keyHit(Key::Return) > 0;
+    const bool altHeld = in.keyDown(Key::LeftAlt) || in.keyDown(Key::RightAlt);
+    playWithoutMouse(enterHit && !altHeld && !(nameEntry_ && nameEntry_->typing()), true);
     // The position first: the click ripple starts where this press is.
     frame.mouseX = in.mouseX();
     frame.mouseY = in.mouseY();
@@ -408,11 +471,7 @@ void Game::PollInput() {
     frame.backspaceHit = in.keyHit(Key::Backspace);
     if (in.keyDown(Key::Escape)) world->onEscapeHeld();
     if (frame.mouseHit) frame.lastClickTime = sv_.clock.millis();
-    // Reading a hit clears it, so the Enter hit is read once and handed to
-    // both of its readers: Alt+Enter (one toggle per press, not while the
-    // keys stay held) and the name entry.
-    const bool enterHit = in.keyHit(Key::Return) > 0;
-    if ((in.keyDown(Key::LeftAlt) || in.keyDown(Key::RightAlt)) && enterHit) {
+    if (altHeld && enterHit) {
         sv_.log.line("Alt/Enter");
         display.ToSetSceneWindow = 1;
         display.fullscreenBeforeToggle = options.fullscreen;
@@ -452,6 +511,7 @@ void Game::RunModal(ModalScreen& screen) {
     for (;;) {
         if (pumpInput) pumpInput();
         else v.pumpEvents(in);
+        playWithoutMouse(in.keyHit(Key::Return) > 0, false);
         if (terminateRequested()) {
             screen.Quit();
             return;

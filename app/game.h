@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "audio/audio_menager.h"
+#include "core/pointer_navigation.h"
 #include "core/display_modes.h"
 #include "base/frame_state.h"
 #include "base/player_options.h"
@@ -203,6 +204,13 @@ private:
     bool firstGameFrame_ = true;
     bool musicPausedForFocus_ = false;  // the window went to the background and paused the music
     bool prevMouseDown_ = false;
+    // Play without a mouse (keyboard and game controller): the pointer steered
+    // by the left stick, and the press of a click or an Escape made for a
+    // key or a pad button, let go in the next frame.
+    void playWithoutMouse(bool enterAlone, bool stepOverTargets);
+    StickPointer stickPointer_;
+    bool madeClick_ = false, madeEscape_ = false, stickMoved_ = false;
+    std::int64_t lastPollMs_ = -1, nextBarScrollAt_ = 0;
     std::int64_t nextFrameAt_ = 0;
     // Where typed keys go while a name is typed on the profiles screen.
     std::unique_ptr<TextEntry> nameEntry_;

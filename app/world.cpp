@@ -471,6 +471,23 @@ void GameWorld::startFluid(int colour) { GlassClass::StartFluid(behaviourCtx, co
 bool GameWorld::h43Started() { return H43_Class::Started(behaviourCtx); }
 void GameWorld::startH43() { H43_Class::Start(behaviourCtx); }
 
+std::vector<Vec2> GameWorld::clickTargets() const {
+    std::vector<Vec2> out;
+    if (!sceneShown()) return out;
+    const bool holding = holder.isHolding != 0;
+    for (const auto& h : lists.sceneHotspots) {
+        if (h->useMouseEvents != 1 || (h->locked && !holding)) continue;
+        out.push_back({(h->x0 + h->x1) / 2, (h->y0 + h->y1) / 2});
+    }
+    for (const auto& s : lists.sceneObjects)
+        if (s->offersClick()) out.push_back({s->position.x, s->position.y});
+    return out;
+}
+
+void GameWorld::scrollItemBar(int slots) {
+    if (Inventory* bar = gui.inventory()) bar->scrollBy(slots);
+}
+
 void GameWorld::giveHeldItem(const std::string& code, const std::string& name) {
     Inventory* bar = gui.inventory();
     if (!bar) {

@@ -212,6 +212,15 @@ public:
     int toStartGame() const { return levels.toStartGame; }
     std::vector<DebugSpriteRow> debugSpriteRows() const;
 
+    // The centres of what takes a click in the scene on screen, for play
+    // without a mouse: the hotspots that take clicks (a locked one only while
+    // an item is in the hand: it may fit there) and the sprites a click does
+    // something to (not the hidden objects: finding them is the game). None
+    // while no scene is up.
+    std::vector<Vec2> clickTargets() const;
+    // Scrolls the inventory bar by that many slots (the controller's right stick).
+    void scrollItemBar(int slots);
+
     // Adds the item to the inventory bar and takes it into the hand, as a
     // player would (the script command "give").
     void giveHeldItem(const std::string& code, const std::string& name);

@@ -100,6 +100,7 @@ int Morphing::OnLevelLoaded() {
     img = script::loadImage(ctx_, MorphPicturePath(parentName));
     active = 1;
     mDown = 1;
+    toBeFound = true;
     return 0;
 }
 

@@ -91,6 +91,26 @@ std::optional<std::vector<ScriptCommand>> parseScript(const std::string& text, s
             in >> code >> name;
             if (code.empty()) return fail("give needs CODE NAME");
             c.text = code + " " + (name.empty() ? code : name);
+        } else if (verb == "pad") {
+            c.kind = K::Pad;
+            std::string name;
+            in >> name;
+            c.pad = padButtonFromName(name);
+            if (c.pad == PadButton::Count) return fail("unknown pad button \"" + name + "\"");
+        } else if (verb == "stick") {
+            c.kind = K::Stick;
+            std::string first;
+            in >> first;
+            if (first == "right" || first == "left") {
+                c.stick = first == "right" ? PadStick::Right : PadStick::Left;
+                if (!number(c.x)) return fail("stick needs X Y");
+            } else if (auto v = parseFloat(first)) {
+                c.x = *v;
+            } else {
+                return fail("stick needs X Y");
+            }
+            if (!number(c.y)) return fail("stick needs X Y");
+            if (c.x < -1 || c.x > 1 || c.y < -1 || c.y > 1) return fail("stick needs X Y from -1 to 1");
         } else if (verb == "suspend") {
             c.kind = K::Suspend;
         } else if (verb == "resume") {
@@ -110,10 +130,12 @@ void ScriptPlayer::update(std::int64_t nowMs, InputState& input, ScriptRequests&
     }
     if (pendingRelease_) {
         if (nowMs < resumeAt_) return;
-        if (releaseIsKey_) {
+        switch (release_) {
+        case Release::Keys:
             for (Key k : releaseKeys_) input.pushKey(k, false);
-        } else {
-            input.pushMouseButton(releaseButton_, false);
+            break;
+        case Release::Mouse: input.pushMouseButton(releaseButton_, false); break;
+        case Release::Pad: input.pushPadButton(releasePad_, false); break;
         }
         pendingRelease_ = false;
         return;  // the release gets a frame of its own
@@ -134,14 +156,14 @@ void ScriptPlayer::update(std::int64_t nowMs, InputState& input, ScriptRequests&
             releaseButton_ = c.kind == K::Click ? MouseButton::Left : MouseButton::Right;
             input.pushMouseButton(releaseButton_, true);
             pendingRelease_ = true;
-            releaseIsKey_ = false;
+            release_ = Release::Mouse;
             return;
         case K::KeyHit:
         case K::Hold:
             releaseKeys_ = c.with;
             releaseKeys_.push_back(c.key);
             for (Key k : releaseKeys_) input.pushKey(k, true);
-            releaseIsKey_ = true;
+            release_ = Release::Keys;
             pendingRelease_ = true;
             if (c.kind == K::Hold) resumeAt_ = nowMs + c.ms;
             return;
@@ -167,6 +189,15 @@ void ScriptPlayer::update(std::int64_t nowMs, InputState& input, ScriptRequests&
         }
         case K::Resume:
             requests.suspend = false;
+            break;
+        case K::Pad:
+            input.pushPadButton(c.pad, true);
+            releasePad_ = c.pad;
+            release_ = Release::Pad;
+            pendingRelease_ = true;
+            return;
+        case K::Stick:
+            input.pushStick(c.stick, {c.x, c.y});
             break;
         }
     }

@@ -8,7 +8,10 @@
 // Two more steer the headless window: suspend (focus lost) and resume; and
 // give CODE NAME (for bug reproductions) adds the item with that code (its
 // pictures named NAME) to the inventory bar and takes it into the hand, as a
-// player would.
+// player would. A game controller: pad BUTTON presses a button (a, b, x, y,
+// back, start, leftshoulder, rightshoulder) and releases it in the next
+// frame; stick X Y holds the left stick at that deflection (-1 to 1 each)
+// until the next stick command, stick right X Y the right one.
 #pragma once
 
 #include <cstdint>
@@ -21,12 +24,16 @@
 namespace qm {
 
 struct ScriptCommand {
-    enum class Kind { Wait, Move, Click, RightClick, KeyHit, Hold, Type, Screenshot, Quit, Suspend, Resume, Give };
+    enum class Kind {
+        Wait, Move, Click, RightClick, KeyHit, Hold, Type, Screenshot, Quit, Suspend, Resume, Give, Pad, Stick
+    };
     Kind kind = Kind::Wait;
     float x = 0, y = 0;
     int ms = 0;
     Key key = Key::Unknown;
     std::vector<Key> with;  // keys held down together with `key`
+    PadButton pad = PadButton::Count;
+    PadStick stick = PadStick::Left;
     std::string text;
     int line = 0;
 };
@@ -58,7 +65,9 @@ private:
     std::int64_t resumeAt_ = 0;
     bool started_ = false;
     bool pendingRelease_ = false;
-    bool releaseIsKey_ = false;
+    enum class Release { Mouse, Keys, Pad };
+    Release release_ = Release::Mouse;
+    PadButton releasePad_ = PadButton::Count;
     MouseButton releaseButton_ = MouseButton::Left;
     std::vector<Key> releaseKeys_;
 };

@@ -139,6 +139,15 @@ std::string Inventory::ShowName(const std::string& itemName) const {
     return it == names_.end() ? std::string() : it->second.first;
 }
 
+void Inventory::scrollBy(int slots) {
+    // One slot at a time, each as far as its arrow would go: left while
+    // there is a stack before the window, right while the window is full.
+    const int stacks = static_cast<int>(inventoryItems.size());
+    for (; slots < 0 && First > 0; ++slots) --First;
+    for (; slots > 0 && std::min(First + static_cast<int>(kSlots), stacks) - First == static_cast<int>(kSlots); --slots)
+        ++First;
+}
+
 void Inventory::PrintOut() const {
     ctx_.log.debug("##########################");
     for (const inv_hiddenItem& i : ITEMS) ctx_.log.debug(i.name + " cnt=" + std::to_string(i.cnt));

@@ -72,6 +72,9 @@ public:
     // The display name from the item-name file, or "".
     std::string ShowName(const std::string& itemName) const;
     void PrintOut() const;
+    // Moves the bar's window over the stacks by that many slots, as its
+    // arrows would, within the stacks there are.
+    void scrollBy(int slots);
     // A new profile: the bar is emptied.
     void clearAll();
     // Builds a stack and loads its pictures.

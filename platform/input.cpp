@@ -40,7 +40,23 @@ bool equalsIgnoreCase(std::string_view a, std::string_view b) {
     return true;
 }
 
+struct PadNameEntry {
+    PadButton button;
+    std::string_view name;
+};
+constexpr std::array<PadNameEntry, static_cast<std::size_t>(PadButton::Count)> kPadNames{{
+    {PadButton::A, "a"}, {PadButton::B, "b"}, {PadButton::X, "x"}, {PadButton::Y, "y"},
+    {PadButton::Back, "back"}, {PadButton::Start, "start"},
+    {PadButton::LeftShoulder, "leftshoulder"}, {PadButton::RightShoulder, "rightshoulder"},
+}};
+
 } // namespace
+
+PadButton padButtonFromName(std::string_view name) {
+    for (const PadNameEntry& e : kPadNames)
+        if (equalsIgnoreCase(e.name, name)) return e.button;
+    return PadButton::Count;
+}
 
 Key keyFromName(std::string_view name) {
     for (const KeyNameEntry& e : kKeyNames)
@@ -67,6 +83,13 @@ void InputState::pushKey(Key k, bool down) {
     key.down = down;
 }
 
+void InputState::pushPadButton(PadButton b, bool down) {
+    if (b >= PadButton::Count) return;
+    Button& button = pads_[idx(b)];
+    if (down && !button.down) ++button.hits;
+    button.down = down;
+}
+
 void InputState::pushText(std::string_view utf8) {
     for (std::size_t i = 0; i < utf8.size();) chars_.push_back(decodeUtf8(utf8, i));
 }
@@ -74,6 +97,8 @@ void InputState::pushText(std::string_view utf8) {
 void InputState::releaseAll() {
     for (Button& b : buttons_) b.down = false;
     for (Button& k : keys_) k.down = false;
+    for (Button& p : pads_) p.down = false;
+    sticks_ = {};
 }
 
 char32_t InputState::nextChar() {
@@ -86,6 +111,7 @@ char32_t InputState::nextChar() {
 void InputState::clearHits() {
     for (Button& b : buttons_) b.hits = 0;
     for (Button& k : keys_) k.hits = 0;
+    for (Button& p : pads_) p.hits = 0;
     chars_.clear();
 }
 

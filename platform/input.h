@@ -28,6 +28,18 @@ std::string_view keyName(Key key);
 
 enum class MouseButton : std::uint8_t { Left = 0, Right = 1, Middle = 2 };
 
+// A game controller's buttons and sticks, by their place on the pad.
+enum class PadButton : std::uint8_t { A, B, X, Y, Back, Start, LeftShoulder, RightShoulder, Count };
+enum class PadStick : std::uint8_t { Left, Right };
+
+// Pad button names as scripts write them ("a", "b", "start", "leftshoulder").
+PadButton padButtonFromName(std::string_view name);
+
+// A stick's deflection, each axis -1 (left, up) to 1 (right, down).
+struct StickPosition {
+    float x = 0, y = 0;
+};
+
 class InputState {
 public:
     // --- pushed in ---
@@ -36,6 +48,8 @@ public:
     void pushWheel(int steps) { wheel_ += steps; }
     void pushKey(Key k, bool down);
     void pushText(std::string_view utf8);
+    void pushPadButton(PadButton b, bool down);
+    void pushStick(PadStick s, StickPosition at) { sticks_[idx(s)] = at; }
     // Forget every held button and key (the window lost focus).
     void releaseAll();
 
@@ -47,6 +61,9 @@ public:
     int wheel() const { return wheel_; }
     bool keyDown(Key k) const { return keys_[idx(k)].down; }
     int keyHit(Key k) { return take(keys_[idx(k)].hits); }
+    bool padDown(PadButton b) const { return pads_[idx(b)].down; }
+    int padHit(PadButton b) { return take(pads_[idx(b)].hits); }
+    StickPosition stick(PadStick s) const { return sticks_[idx(s)]; }
     // Next typed character (a Unicode code point), 0 when none is waiting.
     char32_t nextChar();
     void clearHits();
@@ -60,6 +77,8 @@ private:
     int wheel_ = 0;
     std::array<Button, 3> buttons_{};
     std::array<Button, static_cast<std::size_t>(Key::Count)> keys_{};
+    std::array<Button, static_cast<std::size_t>(PadButton::Count)> pads_{};
+    std::array<StickPosition, 2> sticks_{};
     std::deque<char32_t> chars_;
 };
 

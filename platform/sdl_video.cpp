@@ -14,6 +14,7 @@
 #include "platform/image_codec.h"
 #include "platform/input.h"
 #include "platform/sdl_canvas.h"
+#include "platform/sdl_gamepads.h"
 #include "platform/video.h"
 
 namespace qm {
@@ -52,10 +53,11 @@ Key keyFromSdl(SDL_Keycode code) {
 
 class SdlVideo final : public SdlCanvasGraphics<VideoBackend> {
 public:
-    explicit SdlVideo(Log& log) : SdlCanvasGraphics(log), log_(log) {}
+    explicit SdlVideo(Log& log) : SdlCanvasGraphics(log), log_(log), pads_(log) {}
 
     ~SdlVideo() override {
         canvas_.detach();
+        pads_.stop();
         if (renderer_) SDL_DestroyRenderer(renderer_);
         if (window_) SDL_DestroyWindow(window_);
         if (audioStarted_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
@@ -96,6 +98,7 @@ public:
         // Said once: which window system the game draws on.
         const char* driver = SDL_GetCurrentVideoDriver();
         log_.console(std::string("Video driver: ") + (driver ? driver : "none"));
+        pads_.start();
         window_ = SDL_CreateWindow("", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 1024, 640, SDL_WINDOW_HIDDEN);
         if (!window_) {
             log_.line(std::string("SDL window could not be created: ") + SDL_GetError());
@@ -189,7 +192,7 @@ public:
             case SDL_KEYDOWN:
             case SDL_KEYUP: input.pushKey(keyFromSdl(e.key.keysym.sym), e.type == SDL_KEYDOWN); break;
             case SDL_TEXTINPUT: input.pushText(e.text.text); break;
-            default: break;
+            default: pads_.handle(e, input); break;
             }
         }
     }
@@ -361,6 +364,7 @@ private:
     }
 
     Log& log_;
+    SdlGamepads pads_;
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     bool videoStarted_ = false, fullscreen_ = false;

@@ -78,6 +78,14 @@ public:
     // BehaviourOwner: drawn = has a picture, is visible and enabled; the
     // other steps are the lent pass's (none lent: they do nothing).
     bool isDrawn() const override { return image && visible != 0 && enabled == 1; }
+    // Whether a click on it, seen now, does something a player is shown the
+    // way to without a mouse: a behaviour wants the mouse, or it is an item to
+    // pick up. Hidden objects and collectibles are left to be found.
+    bool offersClick() const {
+        if (!isDrawn() || visible != 1 || useMouseEvents != 1) return false;
+        if (customClass) return customClass->mDown != 0 && !customClass->toBeFound;
+        return class_ == "IO_Class";
+    }
     void beforeDrawing() override;
     void moveAndAnimate() override;
     MouseContact testMouse() override;

@@ -175,7 +175,8 @@ TEST(ScriptTest, ParsesEveryCommandAndReportsBadLines) {
     EXPECT_EQ((*ok)[6].text, "anna");
 
     const char* bad[] = {"wait", "wait -5", "move 1", "click a b", "key NoSuchKey", "hold Escape", "jump 1", "screenshot",
-                         "key Left Alt+", "key +Return", "key Left Alt+NoSuchKey"};
+                         "key Left Alt+", "key +Return", "key Left Alt+NoSuchKey", "pad", "pad z", "stick 0.5",
+                         "stick right", "stick 2 0", "stick up 1 0"};
     for (const char* b : bad) {
         EXPECT_FALSE(parseScript(std::string("wait 1\n") + b, &error)) << b;
         EXPECT_EQ(error.rfind("line 2:", 0), 0u) << error;
@@ -240,6 +241,29 @@ TEST(TextTest, LenientAndStrictNumbers) {
     EXPECT_FLOAT_EQ(toFloat("0.5x"), 0.5f);
     EXPECT_FALSE(parseFloat("nan"));
     EXPECT_EQ(split("a:b::c", ':'), (std::vector<std::string>{"a", "b", "", "c"}));
+}
+
+TEST(ScriptTest, PadButtonsPressForAFrameAndSticksHoldTillTheNextStick) {
+    auto cmds = parseScript("pad A\nstick 0.5 -1\nstick right -1 0\npad rightshoulder\nstick 0 0\n", nullptr);
+    ASSERT_TRUE(cmds);
+    ScriptPlayer p(*cmds);
+    InputState in;
+    ScriptRequests req;
+    p.update(0, in, req);
+    EXPECT_TRUE(in.padDown(PadButton::A));
+    p.update(33, in, req);  // release
+    EXPECT_FALSE(in.padDown(PadButton::A));
+    EXPECT_EQ(in.padHit(PadButton::A), 1);
+    p.update(66, in, req);  // both sticks, then the shoulder
+    EXPECT_FLOAT_EQ(in.stick(PadStick::Left).x, 0.5f);
+    EXPECT_FLOAT_EQ(in.stick(PadStick::Left).y, -1);
+    EXPECT_FLOAT_EQ(in.stick(PadStick::Right).x, -1);
+    EXPECT_TRUE(in.padDown(PadButton::RightShoulder));
+    p.update(99, in, req);
+    p.update(132, in, req);
+    EXPECT_FLOAT_EQ(in.stick(PadStick::Left).x, 0);
+    EXPECT_FLOAT_EQ(in.stick(PadStick::Right).x, -1);  // untouched by a left stick command
+    EXPECT_TRUE(p.finished());
 }
 
 } // namespace

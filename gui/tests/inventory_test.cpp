@@ -120,6 +120,21 @@ TEST_F(InventoryTest, ElevenSlotsScrollWithTheArrows) {
     EXPECT_EQ(bar->First, 4);
 }
 
+TEST_F(InventoryTest, ScrollingBySlotsGoesAsFarAsTheArrowsWould) {
+    for (int i = 0; i < 14; ++i) add(i);
+    bar->First = 0;
+    bar->scrollBy(-1);
+    EXPECT_EQ(bar->First, 0);
+    bar->scrollBy(2);
+    EXPECT_EQ(bar->First, 2);
+    bar->scrollBy(10);
+    EXPECT_EQ(bar->First, 4) << "as far as the right arrow goes";
+    pass(600 + 393.6f + 20, 687.6457f + 20, true);  // the right arrow agrees: no further
+    EXPECT_EQ(bar->First, 4);
+    bar->scrollBy(-9);
+    EXPECT_EQ(bar->First, 0);
+}
+
 TEST_F(InventoryTest, AClickedSlotGoesIntoTheHandAndAHoveredOneShowsItsName) {
     add(0);
     add(1);

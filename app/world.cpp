@@ -11,6 +11,7 @@
 #include "catalogue/cave_puzzles.h"
 #include "catalogue/glass_pipes.h"
 #include "catalogue/morphing.h"
+#include "catalogue/small_behaviours.h"
 #include "logic/level_hooks.h"
 #include "logic/named_commands.h"
 #include "logic/tutorial_holds.h"
@@ -142,7 +143,7 @@ GameWorld::GameWorld(const WorldServices& services)
       itemCodes(rules),
       objectCommands{rules, pickup},
       hotspotEnv{sv.video, sv.clock, sv.random, sv.frame, sv.options, clicks, itemCodes, cursor, lists.curScene, progress, sv.log,
-                 nullptr, &effects, sv.hotspotMarker, 1, {}},
+                 nullptr, &effects, sv.hotspotMarker, 1, {}, {}},
       hotspots(hotspotEnv, lists, events, notes, holder, sv.log),
       pickupCtx{rules, pickup, sv.random},
       taskManager(TaskEnv{rules, nav, taskProgress, sv.random, PlayerTaskFiles(playerManager_),
@@ -183,6 +184,7 @@ GameWorld::GameWorld(const WorldServices& services)
         if (runModal_) runModal_(guide);
     };
     behaviourCtx.host.CloseButtonPressed = [this] { state.closeButtonClosing = 1; };
+    hotspotEnv.sceneCovered = [this] { return puzzleStates.of<DiaryNoteState>().coversScene(sv.frame.frameCounter); };
     behaviours.report = [this](const std::string& line) { sv.log.line(line); };
     RegisterCatalogue(catalogue);
     RegisterAmbientBehaviours(behaviours, ambient);

@@ -120,6 +120,7 @@ int DiaryEntery::Update() {
         o->visible = 0;
         shown_ = 0;
         s.noteShown = 0;
+        s.closedInFrame = ctx_.frame.frameCounter;
         script::play(ctx_, "paper1");
         if (const DiaryAction* a = diaryAction(act); a && a->finishOnClose) script::codeEvent(ctx_, a->finishOnClose, "Finish");
     }

@@ -26,9 +26,12 @@ public:
     int Update() override;
 };
 
-// While a note is shown, clicks do not reach the scene's hotspots.
+// While a note is shown, clicks do not reach the scene's hotspots; nor
+// does the click that closes it, in the frame it does.
 struct DiaryNoteState {
     int noteShown = 0;
+    int closedInFrame = -1;
+    bool coversScene(int frameCounter) const { return noteShown || closedInFrame == frameCounter; }
 };
 
 class DiaryEntery : public SceneBehaviour {

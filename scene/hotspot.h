@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -95,6 +96,9 @@ struct HotspotEnv {
         float alpha = 0.3f;
     };
     std::map<std::int32_t, Tint> tints;
+    // Something drawn over the scene takes this frame's click (a note the
+    // player is reading); none when absent.
+    std::function<bool()> sceneCovered;
 };
 
 void onMouseEnter(SceneObject& h, HotspotEnv& env);

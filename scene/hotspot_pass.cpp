@@ -24,7 +24,8 @@ std::string baseCode(const std::string& code) { return code.substr(0, code.find(
 void HotspotPass::RenderSceneObjects() {
     FrameState& f = env_.frame;
     // A click on the item bar is the bar's, not the hotspot's under it.
-    const int click = env_.inventory && env_.inventory->tookClick() ? 0 : f.mouseHit;
+    const bool taken = (env_.inventory && env_.inventory->tookClick()) || (env_.sceneCovered && env_.sceneCovered());
+    const int click = taken ? 0 : f.mouseHit;
     empty = 1;
     wrongItem = false;
     itemUsed = false;

@@ -43,8 +43,12 @@ TEST(DiaryEntery, ActionsAddTheirEntryAndUnknownActionsAreLogged) {
     s.sprite("doorNote").visible = 1;
     s.frame();
     EXPECT_EQ(s.states.of<DiaryNoteState>().noteShown, 1);
+    EXPECT_TRUE(s.states.of<DiaryNoteState>().coversScene(s.frameState.frameCounter));
     s.click("doorNote");
+    // The closing click is the note's through the whole frame (the hotspots come after).
+    EXPECT_TRUE(s.states.of<DiaryNoteState>().coversScene(s.frameState.frameCounter - 1));
     s.frame();
+    EXPECT_FALSE(s.states.of<DiaryNoteState>().coversScene(s.frameState.frameCounter));
     EXPECT_TRUE(s.posted("12 H32w2-Lock Finish"));
     EXPECT_EQ(s.states.of<DiaryNoteState>().noteShown, 0);
     // The bad note shows and hides without adding anything.

@@ -31,7 +31,7 @@ protected:
     Cursor cursor{graphics, clock, frame, options, images, false};
     ItemCodes rules{ctx};
     HotspotEnv env{graphics, clock, random, frame, options, clicks, rules, cursor, lists.curScene, progress, log, &inventory, &effects,
-                   {}, 1, {}};
+                   {}, 1, {}, {}};
     HotspotPass pass{env, lists, events, notes, holder, log};
 };
 
@@ -55,15 +55,19 @@ TEST_F(HotspotPassTest, NavigationClickLoadsOnceUntilTheMouseLeaves) {
 }
 
 // The closed bar's edge lies over the scene's way back: a click there opens
-// the bar and must not also leave the room.
-TEST_F(HotspotPassTest, ClickTakenByTheItemBarNeverReachesTheHotspotUnderIt) {
+// the bar and must not also leave the room. So does a note the player reads.
+TEST_F(HotspotPassTest, ClickTakenByTheItemBarOrANoteNeverReachesTheHotspotUnderIt) {
     addHotspot("back", "Navigation", "0", 0, "H0");
-    inventory.barClicked = true;
-    frameAt(150, 150, true);
-    EXPECT_TRUE(posted().empty());
-    EXPECT_NE(pass.empty, 0) << "nothing in the scene took the click";
-    inventory.barClicked = false;
-    frameAt(150, 150, false);
+    bool noteShown = false;
+    env.sceneCovered = [&noteShown] { return noteShown; };
+    for (bool* takenBy : {&inventory.barClicked, &noteShown}) {
+        *takenBy = true;
+        frameAt(150, 150, true);
+        EXPECT_TRUE(posted().empty());
+        EXPECT_NE(pass.empty, 0) << "nothing in the scene took the click";
+        *takenBy = false;
+        frameAt(150, 150, false);
+    }
     frameAt(150, 150, true);
     EXPECT_EQ(posted(), (Posts{"8|LOAD:H0|0"}));
 }

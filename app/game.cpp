@@ -487,8 +487,10 @@ void Game::UpdateGame() {
     frame.speedFactor = f > 0 ? 60.0f / static_cast<float>(f) : 60.0f;
     if (!world->sceneShown()) {
         world->UpdateFrame();
-        // The audio manager acknowledges a suspension even before a level is up.
-        updateAudio();
+        // The audio manager runs once a level is up (before it, its music
+        // rotation would start a piece the menu then fades out). A
+        // suspension is still acknowledged, so the pause picture shows.
+        if (pauseState == 1) pauseState = 2;
         return;
     }
     if (options.LowConfig == 0) display.IsDesktopResolutionChanged();

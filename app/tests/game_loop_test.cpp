@@ -267,6 +267,27 @@ struct GameLoopWithMusic : GameLoop {
     }
 };
 
+// The audio manager runs only once a level is up: the music rotation must
+// not start a piece in the frames before the menu, which would then fade it
+// out for its own theme and leave the rotation one piece on.
+TEST_F(GameLoop, NoMusicPieceStartsBeforeTheFirstLevel) {
+    fs::create_directories(dir / "data" / "managed");
+    std::ofstream(dir / "data" / "managed" / "sounds.xml") << R"(<sounds>
+  <Sound name="Lake" filename="music/lake.ogg" looping="0" volume="0.8" channel="music"/>
+  <Music name="Lake" group="0" length="60000"/>
+</sounds>)";
+    const std::string lake = (dir / "data/audio/music/lake.ogg").generic_string();
+    audio.addFile(lake, 60000);
+    restart();
+    passes(1);
+    ASSERT_FALSE(game->world->sceneShown());
+    EXPECT_EQ(audio.lastChannel(lake), nullptr);
+    EXPECT_EQ(game->audio.NextGroupIdx, 0) << "the rotation moved on";
+    video->setSuspended(true);
+    passes(2);
+    EXPECT_EQ(game->pauseState, 3) << "a suspension is still acknowledged";
+}
+
 // A screen with a loop of its own that ends after a given time.
 struct TimedScreen final : ModalScreen {
     TimedScreen(const Clock& clock, std::int64_t ms) : clock(clock), end(clock.millis() + ms) {}

@@ -148,6 +148,81 @@ void letItSmokeOff(RuleContext& ctx) {
     codeEvent(ctx, "1152", "Lock");
     command(ctx, "CloseWin", 3000);
 }
+// --- the scene commands of scenes beyond the demo's: short scripts of sounds,
+// variables, object commands and code events.
+void h23wLidOpened(RuleContext& ctx) {
+    setInt(ctx, "H23w_LidOpened", 1);
+    rules::play(ctx, "creak");
+}
+void h43Gear(RuleContext& ctx) {
+    setInt(ctx, "H43_Gear", 1);
+    rules::play(ctx, "clanck3");
+}
+void w2Note(RuleContext& ctx) { note(ctx, "W2_Note"); }
+void cough(RuleContext& ctx) { rules::play(ctx, "cough"); }
+void h22UnLock(RuleContext& ctx) {
+    codeEvent(ctx, "H22-Lock", "Unlock");
+    rules::play(ctx, "unlock3");
+}
+void h22DoorUp(RuleContext& ctx) {
+    object(ctx, "H22_door:hide");
+    object(ctx, "H22_door_up:show");
+    rules::play(ctx, "creak");
+}
+void fireExtinguisher(RuleContext& ctx) {
+    setInt(ctx, "H4_FireOut", 1);
+    command(ctx, "H4SmokeOf");
+    rules::play(ctx, "extinguisher");
+}
+// The first scene's first visit: a cat in the dark, eight seconds in.
+void catSnd(RuleContext& ctx) { rules::play(ctx, "cat"); }
+void houseAmbient1(RuleContext& ctx) { rules::play(ctx, "house_ambient1a"); }
+void scaryMusic1(RuleContext& ctx) { rules::play(ctx, "scary1"); }
+// The fireplace goes out again: the twigs are gone and the fire can be lit anew.
+void resetFire(RuleContext& ctx) {
+    setInt(ctx, "W7_Twigs", 0);
+    setInt(ctx, "W7_MedaljonState", 0);
+    for (int i = 1; i <= 7; ++i) object(ctx, "W7_fire" + std::to_string(i) + ":hide");
+    command(ctx, "H4SmokeOf");
+    ctx.sound.StopSnd("fire", 0.01f);
+    ctx.state.fireSoundPlayed = 0;
+}
+void openSef(RuleContext& ctx) {
+    setInt(ctx, "SefOpened", 1);
+    object(ctx, "H11_sef_door:hide");
+    rules::play(ctx, "unlock3");
+}
+void h6Water(RuleContext& ctx) { rules::play(ctx, "water"); }
+// A mouse in the cellar, now and then.
+void mouse(RuleContext& ctx) {
+    const int seen = getInt(ctx, "H6_mis");
+    setInt(ctx, "H6_mis", seen + 1);
+    if (seen != 0 && seen != 5) return;
+    object(ctx, "H6_mouse:playAnim:run");
+    rules::play(ctx, "wooden1");
+}
+void startBees(RuleContext& ctx) { rules::play(ctx, "bees"); }
+void endBees(RuleContext& ctx) { ctx.sound.StopSnd("bees", 0.01f); }
+void p6Flash(RuleContext& ctx) { rules::play(ctx, "spark1"); }
+void fireSnd(RuleContext& ctx) { rules::play(ctx, "fire"); }
+void p1BalonReady(RuleContext& ctx) { setInt(ctx, "P1_BalonReady", 1); }
+void p1ArrowReady(RuleContext& ctx) { setInt(ctx, "P1_ArrowReady", 1); }
+void p1ArrowGo(RuleContext& ctx) {
+    object(ctx, "P1_arrow:playAnim:fly");
+    rules::play(ctx, "arrow");
+}
+void p1UnlockHead(RuleContext& ctx) {
+    codeEvent(ctx, "P1-Head", "Unlock");
+    rules::play(ctx, "unlock3");
+}
+void alarmOff(RuleContext& ctx) { ctx.sound.StopSnd("alarm", 0.01f); }
+void h16w3Open(RuleContext& ctx) {
+    setInt(ctx, "H16w3_Opened", 1);
+    object(ctx, "H16w3_lid:hide");
+    rules::play(ctx, "creak");
+}
+void gunHide(RuleContext& ctx) { object(ctx, "H41_Gun:hide"); }
+
 // The story's end: the poem gets its last stanzas, the diary its last page.
 void theEnd(RuleContext& ctx) {
     ctx.diary.Unlock("poem", 1);
@@ -161,13 +236,14 @@ const std::vector<NamedCommand>& namedCommands() {
         {"TUT-sm", tutSm},
         {"TUT-Morphing", tutMorphing},
         {"TUT-Diary", tutDiary},
-        {"H0_HandsContract", handsContract},
         {"TUT-Sparkles", tutSparkles},
         {"StartTutorials", startTutorials},
         {"SkipTutorials", skipTutorials},
         {"DoScreenShot", doScreenShot},
         {"ShakeOn", shakeOn},
         {"ShakeOff", shakeOff},
+        {"H23w_lidOpened", h23wLidOpened},
+        {"H43_Gear", h43Gear},
         {"green", green},
         {"blue", blue},
         {"red", red},
@@ -175,28 +251,52 @@ const std::vector<NamedCommand>& namedCommands() {
         {"GIVE2", nothing},
         {"enter", enter},
         {"UnblockAll", unblockAll},
+        {"W2_Note", w2Note},
+        {"H0_HandsContract", handsContract},
         {"OpenDiary", openDiary},
         {"giveItem2", nothing},
         {"HideMorphDialog", hideMorphDialog},
         {"cursor_arrow", nothing},
         {"play", play},
         {"quit", quit},
+        {"cough", cough},
         {"attickDoor", nothing},
         {"options-game", optionsGame},
         {"options-credits", optionsCredits},
         {"options-profile", optionsProfile},
         {"CloseWin", closeWin},
         {"CloseWin2", closeWin2},
+        {"H22_unLock", h22UnLock},
+        {"H22_doorUp", h22DoorUp},
         {"FireOn", fireOn},
+        {"fire_extinguisher", fireExtinguisher},
         {"H4SmokeOn", fireSmokeOn},
         {"H4SmokeOf", fireSmokeOff},
         {"frigoStart", frigoStart},
         {"W2_handle", w2Handle},
         {"W2_Done", w2Done},
         {"frigoOff", frigoOff},
+        {"catSnd", catSnd},
+        {"house_ambient1", houseAmbient1},
+        {"scaryMusic1", scaryMusic1},
+        {"reset_fire", resetFire},
         {"give_item", giveItem},
+        {"open_sef", openSef},
+        {"H6_water", h6Water},
+        {"mouse", mouse},
+        {"start_bees", startBees},
+        {"end_bees", endBees},
+        {"P6_flash", p6Flash},
+        {"fireSnd", fireSnd},
         {"LetItSmokeOn", letItSmokeOn},
         {"LetItSmokeOff", letItSmokeOff},
+        {"P1_BalonReady", p1BalonReady},
+        {"P1_ArrowReady", p1ArrowReady},
+        {"P1_ArrowGO", p1ArrowGo},
+        {"P1_UnlockHead", p1UnlockHead},
+        {"AlarmOff", alarmOff},
+        {"H16w3_open", h16w3Open},
+        {"Gun_Hide", gunHide},
         {"TheEnd", theEnd},
     };
     return table;

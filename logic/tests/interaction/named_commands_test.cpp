@@ -115,6 +115,37 @@ TEST_F(NamedCommandsTest, SmallCommands) {
     EXPECT_EQ(controls.calls, (std::vector<std::string>{"shake on", "screenshot", "StartFluid 2"}));
 }
 
+// The game's 65 command words, in the order their rules are tried.
+TEST(NamedCommandTable, HasARowForEveryCommandWordInOrder) {
+    const std::vector<std::string_view> words = {
+        "TUT-sm", "TUT-Morphing", "TUT-Diary", "TUT-Sparkles", "StartTutorials", "SkipTutorials", "DoScreenShot",
+        "ShakeOn", "ShakeOff", "H23w_lidOpened", "H43_Gear", "green", "blue", "red", "GIVE1", "GIVE2", "enter",
+        "UnblockAll", "W2_Note", "H0_HandsContract", "OpenDiary", "giveItem2", "HideMorphDialog", "cursor_arrow",
+        "play", "quit", "cough", "attickDoor", "options-game", "options-credits", "options-profile", "CloseWin",
+        "CloseWin2", "H22_unLock", "H22_doorUp", "FireOn", "fire_extinguisher", "H4SmokeOn", "H4SmokeOf",
+        "frigoStart", "W2_handle", "W2_Done", "frigoOff", "catSnd", "house_ambient1", "scaryMusic1", "reset_fire",
+        "give_item", "open_sef", "H6_water", "mouse", "start_bees", "end_bees", "P6_flash", "fireSnd", "LetItSmokeOn",
+        "LetItSmokeOff", "P1_BalonReady", "P1_ArrowReady", "P1_ArrowGO", "P1_UnlockHead", "AlarmOff", "H16w3_open",
+        "Gun_Hide", "TheEnd"};
+    std::vector<std::string_view> keys;
+    for (const NamedCommand& rule : namedCommands()) keys.push_back(rule.key);
+    EXPECT_EQ(keys, words);
+}
+
+TEST_F(NamedCommandsTest, TheCatIsHeardOnTheFirstVisitOfTheFirstScene) {
+    OnLevelEntered(ctx, "H0", "");
+    ASSERT_NE(std::find(posted().begin(), posted().end(), "0|catSnd|8000"), posted().end());
+    DoCommand(ctx, "catSnd");
+    EXPECT_NE(std::find(sound.calls.begin(), sound.calls.end(), "PlaySnd cat"), sound.calls.end());
+}
+
+TEST_F(NamedCommandsTest, TheCellarMouseRunsOnTheFirstAndSixthTime) {
+    for (int i = 0; i < 7; ++i) DoCommand(ctx, "mouse");
+    EXPECT_EQ(vars.LoadInt("H6_mis"), 7);
+    EXPECT_EQ(posted(), (Posts{"13|H6_mouse:playAnim:run|0", "13|H6_mouse:playAnim:run|0"}));
+    EXPECT_EQ(sound.calls, (std::vector<std::string>{"PlaySnd wooden1", "PlaySnd wooden1"}));
+}
+
 TEST_F(NamedCommandsTest, SmokeEffectLivesBetweenOnAndOff) {
     DoCommand(ctx, "LetItSmokeOn");
     ASSERT_EQ(effects.created.size(), 1u);

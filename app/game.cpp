@@ -417,6 +417,11 @@ void Game::playWithoutMouse(bool enterAlone, bool stepOverTargets) {
     Vec2 to = pointer;
     if (step != 0 && stepOverTargets && world) {
         std::vector<Vec2> targets = world->clickTargets();
+        // A target reaching past the canvas (the item bar waiting below it)
+        // is pointed at on the canvas's edge, where it answers.
+        for (Vec2& t : targets)
+            t = {std::clamp(t.x, 0.0f, static_cast<float>(display.virtualWidth) - 1),
+                 std::clamp(t.y, 0.0f, static_cast<float>(display.virtualHeight) - 1)};
         sortInReadingOrder(targets);
         if (auto target = stepTarget(targets, pointer, step)) {
             to = *target;

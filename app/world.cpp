@@ -483,6 +483,7 @@ std::vector<Vec2> GameWorld::clickTargets() const {
     }
     for (const auto& s : lists.sceneObjects)
         if (s->offersClick()) out.push_back({s->position.x, s->position.y});
+    for (const Vec2& p : gui.clickPoints()) out.push_back(p);
     return out;
 }
 

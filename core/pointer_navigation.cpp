@@ -8,7 +8,7 @@ namespace qm {
 namespace {
 
 constexpr float kRowHeight = 60;      // centres closer than this in height read as one row
-constexpr float kOnTarget = 3;        // the pointer is on a target this close to its centre
+constexpr float kOnTarget = 16;       // the pointer is on the nearest target this close (things sway)
 constexpr float kDeadZone = 0.2f;     // stick deflections below this are the stick at rest
 constexpr float kSlowSpeed = 0.25f;   // units per ms at full deflection, when the stick is first pushed
 constexpr float kFastSpeed = 1.2f;    // ... and once it has been held for kRampMs
@@ -30,11 +30,14 @@ void sortInReadingOrder(std::vector<Vec2>& targets) {
 std::optional<Vec2> stepTarget(const std::vector<Vec2>& ordered, Vec2 pointer, int step) {
     if (ordered.empty() || step == 0) return std::nullopt;
     const int n = static_cast<int>(ordered.size());
+    int nearest = -1;
+    float nearestDistance = kOnTarget;
     for (int i = 0; i < n; ++i) {
         const Vec2& t = ordered[static_cast<std::size_t>(i)];
-        if (std::abs(t.x - pointer.x) <= kOnTarget && std::abs(t.y - pointer.y) <= kOnTarget)
-            return ordered[static_cast<std::size_t>(((i + (step > 0 ? 1 : -1)) % n + n) % n)];
+        const float d = std::hypot(t.x - pointer.x, t.y - pointer.y);
+        if (d <= nearestDistance) nearest = i, nearestDistance = d;
     }
+    if (nearest >= 0) return ordered[static_cast<std::size_t>(((nearest + (step > 0 ? 1 : -1)) % n + n) % n)];
     // Off every target: where the pointer itself falls in reading order.
     std::vector<Vec2> withPointer = ordered;
     withPointer.push_back(pointer);

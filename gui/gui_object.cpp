@@ -32,6 +32,17 @@ void GuiObject::eventToChild(const std::string& childName, const std::string& ki
     }
 }
 
+void GuiObject::addClickPoints(std::vector<Vec2>& out) const {
+    if (!takesClicks() || alpha <= 0) return;
+    const float x = resolvedX(), y = resolvedY();
+    if (image) {
+        if (mouseEvent == 1) out.push_back({x, y});  // pictures are drawn about their centre
+    } else {
+        // A box answers a pointer 40 units left of and 15 above its area.
+        out.push_back({x + width / 2 - 40, y + height / 2 - 15});
+    }
+}
+
 void GuiObject::Show() {
     showGui = 1;
     Start();

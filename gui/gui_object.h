@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "math/math.h"
 #include "platform/graphics.h"
 
 namespace qm {
@@ -95,6 +96,9 @@ public:
 
     // A click on this object is its own: the scene under it never gets it.
     virtual bool takesClicks() const { return false; }
+    // Where a click on it lands, for play without a mouse (a bar adds its
+    // slots); the object's centre when it takes clicks.
+    virtual void addClickPoints(std::vector<Vec2>& out) const;
     // The inventory bar hears "no hit" as OnMouseEnter with mouseIn 0.
     virtual bool hearsMissAsEnter() const { return false; }
     // The diary icon and sliders update every frame, not only while moving.

@@ -371,6 +371,21 @@ bool GuiSystem::TakesClick() {
     return taken;
 }
 
+std::vector<Vec2> GuiSystem::clickPoints() const {
+    std::vector<Vec2> out;
+    for (const auto& top : GUI_SCENE) {
+        if (top->showGui != 1) continue;
+        top->addClickPoints(out);
+        for (const auto& child : top->children) {
+            if (child->showGui != 1) continue;
+            child->addClickPoints(out);
+            for (const auto& grandChild : child->children)
+                if (grandChild->showGui == 1) grandChild->addClickPoints(out);
+        }
+    }
+    return out;
+}
+
 void GuiSystem::FrameStep(GuiObject& o) {
     Graphics& g = ctx_.graphics;
     FrameState& f = ctx_.frame;

@@ -47,6 +47,8 @@ public:
     // Whether this frame's click lands on a shown widget that takes clicks,
     // asked before the scene sees the click (the GUI pass still gets it).
     bool TakesClick();
+    // Where a click on the shown objects lands (play without a mouse).
+    std::vector<Vec2> clickPoints() const;
 
     // Found by type: the bar and the hint button (null when no layout made one).
     Inventory* inventory() const { return inventory_; }

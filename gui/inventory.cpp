@@ -294,6 +294,20 @@ void Inventory::OnMouseEnter() {
     }
 }
 
+void Inventory::addClickPoints(std::vector<Vec2>& out) const {
+    GuiObject::addClickPoints(out);
+    // The stacks in view, where they can be taken into the hand.
+    if (state == 1 || closed != 0 || !ctx_.hud()) return;
+    const ImageRef& slot = itm_col.get();
+    if (!slot) return;
+    const float x = resolvedX(), y = resolvedY();
+    const int stacks = static_cast<int>(inventoryItems.size());
+    const int last = std::min(First + static_cast<int>(kSlots) - 1, stacks - 1);
+    for (int i = std::max(0, First); i <= last; ++i)
+        out.push_back({x - 384 + kSlotPitch * static_cast<float>(i - First) + static_cast<float>(slot->width) / 2,
+                       y - 10 + static_cast<float>(slot->height) / 2});
+}
+
 bool Inventory::mouseOver(const ImageRef& mask, float px, float py) const {
     if (!mask) return false;
     Graphics& g = ctx_.graphics;

@@ -94,6 +94,7 @@ public:
 
     // GuiObject
     bool takesClicks() const override;
+    void addClickPoints(std::vector<Vec2>& out) const override;
     void OnMouse() override;
     void OnMouseEnter() override;
     void Update() override;

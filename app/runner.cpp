@@ -139,7 +139,6 @@ int runGame(const RunOptions& options) {
     }
 
     std::unique_ptr<VideoBackend> video;
-    HeadlessVideo* headless = nullptr;
     std::unique_ptr<Clock> clock;
     if (options.headless) {
         HeadlessConfig config;
@@ -154,7 +153,6 @@ int runGame(const RunOptions& options) {
             config.modes.insert(config.modes.begin() + 5, {1200, 750, 32, 60});
         }
         auto h = createHeadlessVideo(log, std::move(config));
-        headless = h.get();
         video = std::move(h);
     } else {
         video = createSdlVideo(log);
@@ -200,7 +198,7 @@ int runGame(const RunOptions& options) {
         ScriptRequests req;
         player.update(clock->millis(), input, req);
         for (auto& shot : req.screenshots) game->requestScreenshot(shot);
-        if (req.suspend && headless) headless->setSuspended(*req.suspend);
+        if (req.suspend) video->setSuspended(*req.suspend);
         if (game->world)
             for (const auto& item : req.give) game->world->giveHeldItem(item.code, item.name);
         if (req.quit) video->requestTerminate();

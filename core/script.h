@@ -5,7 +5,7 @@
 //   type TEXT | screenshot FILE | quit
 // A key may carry held keys before it, joined by "+": "key Left Alt+Return"
 // presses Left Alt and Return together and releases both in the next frame.
-// Two more steer the headless window: suspend (focus lost) and resume; and
+// Two more steer the window's focus: suspend (focus lost) and resume; and
 // give CODE NAME (for bug reproductions) adds the item with that code (its
 // pictures named NAME) to the inventory bar and takes it into the hand, as a
 // player would. A game controller: pad BUTTON presses a button (a, b, x, y,

@@ -44,6 +44,9 @@ public:
     // Reads pending OS events into the input state (mouse in virtual units).
     virtual void pumpEvents(InputState& input) = 0;
     virtual bool suspended() const = 0;
+    // A script's "suspend" and "resume": the window is taken as having lost
+    // (or got back) its focus, whatever the window system says.
+    virtual void setSuspended(bool suspended) = 0;
     virtual bool terminateRequested() const = 0;
     virtual void requestTerminate() = 0;
 

@@ -197,7 +197,8 @@ public:
         }
     }
 
-    bool suspended() const override { return !focused_ || minimised_; }
+    bool suspended() const override { return !focused_ || minimised_ || scriptSuspended_; }
+    void setSuspended(bool suspended) override { scriptSuspended_ = suspended; }
     bool terminateRequested() const override { return terminate_; }
     void requestTerminate() override { terminate_ = true; }
 
@@ -369,6 +370,7 @@ private:
     SDL_Renderer* renderer_ = nullptr;
     bool videoStarted_ = false, fullscreen_ = false;
     bool focused_ = true, minimised_ = false, terminate_ = false;
+    bool scriptSuspended_ = false;
     static constexpr int kVideoAttempts = 5;
     mutable bool audioTried_ = false, audioStarted_ = false;
 };

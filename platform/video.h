@@ -34,8 +34,7 @@ struct HeadlessConfig {
 
 class HeadlessVideo : public VideoBackend {
 public:
-    // Scripted focus and desktop changes.
-    virtual void setSuspended(bool suspended) = 0;
+    // Scripted desktop changes.
     virtual void setDesktopSize(PixelSize size) = 0;
     virtual HeadlessConfig& config() = 0;
     // Every openMode call so far, as (width, height, depth, hertz).

@@ -38,6 +38,7 @@ public:
     bool setIcon(const std::string&) override { return true; }
     void pumpEvents(InputState&) override {}
     bool suspended() const override { return false; }
+    void setSuspended(bool) override {}
     bool terminateRequested() const override { return false; }
     void requestTerminate() override {}
     void showPointer(bool) override {}

@@ -5,6 +5,9 @@
 # runs before a headless run's script.
 #
 # headless: one headless run; check.sh runs inside its game directory.
+# sound: one run in a real window under a virtual X server, on the real
+#   clock, its sound written by the mixer's file device to heard.wav in the
+#   scratch folder (QM_HEARD); check.sh runs inside its game directory.
 # xvfb: for each line "WIDTHxHEIGHT [ARGS...]" of the case's screens file
 #   (default: "1280x800 --windowed"), a real window under a virtual X server
 #   of that size and a headless run at the same desktop size, both on the
@@ -67,6 +70,17 @@ if [ "$mode" = xvfb ]; then
   done <"$screens"
   cd "$work"
   export QM_RUN_OUTPUT="$work"
+elif [ "$mode" = sound ]; then
+  prepare "$work"
+  # The mixer writes what it plays to a file instead of a sound card; no
+  # dither, so digital silence stays exact zeros.
+  printf '[general]\ndrivers = wave\nchannels = stereo\nsample-type = int16\nfrequency = 44100\nhrtf = false\ndither = false\n[wave]\nfile = %s\n' \
+    "$work/heard.wav" >"$work/alsoft.conf"
+  run "$work" env ALSOFT_CONF="$work/alsoft.conf" ALSOFT_DRIVERS=wave ALSOFT_LOGLEVEL=0 \
+    xvfb-run -a -s "-screen 0 1280x800x24" "$bin" --game "$work/game" --script "$case/script.txt" --windowed --seed 1
+  [ -s "$work/heard.wav" ] || { echo "the mixer wrote no sound file"; tail -n 20 "$work/out.txt"; exit 1; }
+  cd "$work/game"
+  export QM_RUN_OUTPUT="$work/out.txt" QM_HEARD="$work/heard.wav"
 else
   prepare "$work"
   # A case may prepare the profile folder first (for example a save to start from).

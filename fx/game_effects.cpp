@@ -1,6 +1,7 @@
 #include "fx/game_effects.h"
 
 #include "base/log.h"
+#include "platform/clock.h"
 #include "fx/scene_effects.h"
 #include "platform/graphics.h"
 
@@ -8,7 +9,7 @@ namespace qm {
 
 GameEffects::GameEffects(Graphics& graphics, const Clock& clock, Random& random, Log& log,
                          const std::filesystem::path& gameDir)
-    : leaves(clock, random), branches(clock, random, log, gameDir),
+    : leaves(clock, random), branches(clock, random, log, gameDir), clock_(clock),
       engine_(ParticleEngine::Create(graphics, clock, random, log, gameDir)) {
     const std::filesystem::path dir = gameDir / "data" / "effects";
     leaves.setLeavesImage(PictureOnDemand(graphics, (dir / "leaves.png").string(), 100, 100, 0, 4));
@@ -46,6 +47,29 @@ void GameEffects::setEffectAmount(AttachedEffect& effect, float amount) {
     if (auto* e = dynamic_cast<tlEffect*>(&effect)) e->SetAmount(amount);
 }
 
+void GameEffects::fadeOut(const std::shared_ptr<AttachedEffect>& effect, int ms) {
+    auto e = std::dynamic_pointer_cast<tlEffect>(effect);
+    if (!e || ms <= 0) {
+        if (effect) effect->destroy();
+        return;
+    }
+    e->SetAmount(0);
+    fading_.push_back({e, clock_.millis(), ms, e->effectAlpha()});
+}
+
+void GameEffects::stepFading() {
+    const std::int64_t now = clock_.millis();
+    std::erase_if(fading_, [now](const Fading& f) {
+        const float t = static_cast<float>(now - f.start) / static_cast<float>(f.ms);
+        if (t >= 1 || f.effect->finished()) {
+            f.effect->destroy();
+            return true;
+        }
+        f.effect->SetEffectAlpha(f.alpha * (1 - t));
+        return false;
+    });
+}
+
 void GameEffects::clearBranches() {
     branches.Clear();
     leaves.Clear();
@@ -56,6 +80,7 @@ void GameEffects::clearBranches() {
 void GameEffects::DestroyAllEffects() {
     if (engine_) engine_->DestroyAll();
     sceneEffects_.clear();
+    fading_.clear();
 }
 
 void GameEffects::enterScene(const std::string& scene) {
@@ -89,6 +114,7 @@ void GameEffects::RenderParticles(Graphics& g) {
 }
 
 void GameEffects::StepParticles(float sceneAlpha) {
+    stepFading();
     if (engine_) engine_->Update(sceneAlpha);
 }
 

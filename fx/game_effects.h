@@ -5,6 +5,7 @@
 // leaving it ends them.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -34,6 +35,7 @@ public:
     void setEffectAlpha(AttachedEffect& effect, float alpha) override;
     void setEffectZoom(AttachedEffect& effect, float zoom) override;
     void setEffectAmount(AttachedEffect& effect, float amount) override;
+    void fadeOut(const std::shared_ptr<AttachedEffect>& effect, int ms) override;
     void clearBranches() override;
     void enterScene(const std::string& scene) override;
     // The level switch: every running designed effect ends, whoever made it
@@ -51,6 +53,17 @@ public:
     BranchSet branches;
 
 private:
+    // Effects let go of while they fade out (fadeOut), stepped with the particles.
+    struct Fading {
+        std::shared_ptr<tlEffect> effect;
+        std::int64_t start;
+        int ms;
+        float alpha;  // the effect's alpha when the fade began
+    };
+    void stepFading();
+
+    const Clock& clock_;
+    std::vector<Fading> fading_;
     std::unique_ptr<ParticleEngine> engine_;
     std::vector<std::shared_ptr<tlEffect>> sceneEffects_;  // the entered scene's ambient effects
 };

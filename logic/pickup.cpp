@@ -25,6 +25,7 @@ namespace {
 
 constexpr std::int64_t kStepMs = 25;
 constexpr float kBottomEdge = 750.0f;
+constexpr int kPickEffectFadeMs = 600;  // the pick sparkle trailing off at the bar
 constexpr float kArrivedBand = 80.0f;
 
 using SpriteList = std::vector<std::shared_ptr<Sprite>>;
@@ -113,11 +114,9 @@ void HOPickup(PickupContext& c, Sprite& s) {
         break;
     case 4: {
         s.sndPlaying = 0;
-        if (s.effect) {
-            r.effects.setEffectAlpha(*s.effect, 0);
-            s.effect->destroy();
-            s.effect.reset();
-        }
+        // The sparkle trails off rather than vanishing with the object.
+        r.effects.fadeOut(s.effect, kPickEffectFadeMs);
+        s.effect.reset();
         if (r.inventory) r.inventory->removeItem(s.name);
         r.progress.setHO_Item(s.name);
         std::shared_ptr<Sprite> self = take(r.lists.sceneObjects, s);

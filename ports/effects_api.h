@@ -28,6 +28,11 @@ public:
     // How many particles the effect throws, 1 as designed, 0 none: the
     // particles in the air live on and fade out.
     virtual void setEffectAmount(AttachedEffect& effect, float amount) {}
+    // The effect stops throwing particles, fades out over `ms` and then ends;
+    // the caller may let go of it at once. Without a fade, it ends now.
+    virtual void fadeOut(const std::shared_ptr<AttachedEffect>& effect, int ms) {
+        if (effect) effect->destroy();
+    }
     // The scene is being left: its branches, falling leaves and ambient
     // effects end.
     virtual void clearBranches() = 0;
@@ -51,6 +56,7 @@ public:
     float alpha = 1.0f;
     float zoom = 1.0f;
     float amount = 1.0f;
+    int fadeOutMs = 0;  // asked to fade out over this long
 };
 
 class RecordingEffects final : public EffectsApi {
@@ -73,6 +79,12 @@ public:
     }
     void setEffectAmount(AttachedEffect& effect, float amount) override {
         if (auto* e = dynamic_cast<RecordedEffect*>(&effect)) e->amount = amount;
+    }
+    void fadeOut(const std::shared_ptr<AttachedEffect>& effect, int ms) override {
+        if (auto* e = dynamic_cast<RecordedEffect*>(effect.get())) {
+            e->amount = 0;
+            e->fadeOutMs = ms;
+        }
     }
     void clearBranches() override { ++branchClears; }
     void enterScene(const std::string& scene) override { entered.push_back(scene); }

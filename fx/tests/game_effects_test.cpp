@@ -71,6 +71,27 @@ TEST_F(SceneEffectsFixture, TheLevelSwitchEndsEveryEffectWhoeverMadeIt) {
     EXPECT_TRUE(fx.engine()->hoList().empty());
 }
 
+TEST_F(SceneEffectsFixture, AFadingEffectStopsThrowingDimsAndEndsAfterItsTime) {
+    GameEffects fx(g, clock, random, log, kDemoGame);
+    ASSERT_TRUE(fx.engine());
+    auto pick = fx.CreateEffect("pick", 600, 375, 0, 0, 1);
+    ASSERT_TRUE(pick);
+    auto* e = dynamic_cast<tlEffect*>(pick.get());
+    ASSERT_TRUE(e);
+    fx.fadeOut(pick, 600);
+    pick.reset();  // the caller lets go at once
+    EXPECT_EQ(e->amount(), 0.0f);
+    clock.advance(300);
+    fx.StepParticles(1.0f);
+    ASSERT_EQ(fx.engine()->manager().GetEffects().size(), 1u) << "still fading";
+    EXPECT_NEAR(e->effectAlpha(), 0.5f, 0.05f);
+    clock.advance(400);
+    fx.StepParticles(1.0f);
+    clock.advance(40);
+    fx.StepParticles(1.0f);
+    EXPECT_TRUE(fx.engine()->manager().GetEffects().empty());
+}
+
 TEST_F(SceneEffectsFixture, MissingLibraryMeansNoDesignedEffectsButTheRestWorks) {
     GameEffects fx(g, clock, random, log, "/nonexistent");
     EXPECT_EQ(fx.engine(), nullptr);

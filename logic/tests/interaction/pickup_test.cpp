@@ -69,7 +69,10 @@ TEST_F(PickupTest, FindingTheLastHiddenObjectCompletesTheScene) {
     EXPECT_EQ(inventory.itemsLeftToFind(), 1);
     EXPECT_TRUE(events.EVENT_LIST().empty()) << "not finished yet";
     EXPECT_FALSE(effects.created.empty()) << "the pick effect";
-    EXPECT_TRUE(effects.created[0]->destroyed);
+    // It fades out on its own rather than vanishing at once.
+    EXPECT_FALSE(effects.created[0]->destroyed);
+    EXPECT_GT(effects.created[0]->fadeOutMs, 0);
+    EXPECT_EQ(effects.created[0]->amount, 0.0f);
 
     shoe->state = 1;
     run(20);

@@ -192,7 +192,9 @@ void Beetle::tick(std::int64_t now) {
         }
     } else if (state == "run") {
         const float dx = pos.GetX() - curTarget.pos.GetX(), dy = pos.GetY() - curTarget.pos.GetY();
-        if (std::sqrt(dx * dx + dy * dy) < 2 * speed.GetLength()) {
+        // A trip of no length (a path of one point) ends at once rather than
+        // never: no speed is ever "below" a distance of zero.
+        if (std::sqrt(dx * dx + dy * dy) < 2 * speed.GetLength() || speed.GetLength() <= 0) {
             nextStateTime = now + random_->range(2000, 4000);
             state = "idle";
             speed.Set(0, 0);

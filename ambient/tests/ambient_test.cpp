@@ -148,9 +148,19 @@ TEST_F(AmbientFixture, BeetlesWalkTheirWaypointsInALoop) {
     EXPECT_EQ(reached[1], (std::pair{200, 100}));
     EXPECT_EQ(reached[2], (std::pair{200, 200}));
     EXPECT_EQ(reached[3], (std::pair{100, 100}));
-    // A one-point beetle stays on its point.
-    EXPECT_NEAR(manager.list[1].pos.GetX(), 900, 1e-3);
-    EXPECT_NEAR(manager.list[1].pos.GetY(), 600, 1e-3);
+    // A one-point beetle stays on its point, resting between its (empty)
+    // trips rather than running on the spot with its legs going.
+    Beetle& sitter = manager.list[1];
+    EXPECT_NEAR(sitter.pos.GetX(), 900, 1e-3);
+    EXPECT_NEAR(sitter.pos.GetY(), 600, 1e-3);
+    int running = 0;
+    for (int i = 0; i < 600; ++i) {
+        clock.advance(17);
+        manager.Update();
+        if (sitter.state == "run") ++running;
+    }
+    EXPECT_LE(running, 40) << "ticks spent in run out of 600";
+    EXPECT_EQ(sitter.state, "idle");
 }
 
 TEST_F(AmbientFixture, BeetleWithOneWaypointSurvivesAMeeting) {

@@ -15,9 +15,13 @@ const std::vector<SceneEffects>& table() {
          true,
          {{"Shaft of light 2", 400, 190, 260, 60, 1}}},
         // The front of the house: fireflies by the shed, mist on the mere,
-        // clouds crossing the sky, leaves off the big tree.
+        // clouds crossing the sky, leaves off the big tree that rest a while
+        // on the sills, the porch roof and the shed roof.
         {"H0", true,
-         {9.8f, 30, 2.5f, 0.5f, -1, {}, {{1115, 120, 60, 400}}, 3.5f, 50},
+         {9.8f, 30, 2.5f, 0.5f, -1,
+          {{426, 316, 90, 10, 0}, {494, 342, 212, 10, 0}, {366, 518, 104, 10, 0}, {690, 518, 86, 10, 0},
+           {776, 366, 206, 12, 0}},
+          {{1115, 120, 60, 400}}, 3.5f, 50},
          false,
          {{"nightFlies", 880, 520, 520, 220, 1},
           {"Misty", 190, 575, 380, 70, 2.5f},

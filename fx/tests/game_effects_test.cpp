@@ -92,6 +92,19 @@ TEST_F(SceneEffectsFixture, AFadingEffectStopsThrowingDimsAndEndsAfterItsTime) {
     EXPECT_TRUE(fx.engine()->manager().GetEffects().empty());
 }
 
+TEST_F(SceneEffectsFixture, LeavesInFrontOfTheHouseComeToRestOnItsLedges) {
+    GameEffects fx(g, clock, random, log, kDemoGame);
+    fx.enterScene("H0");
+    EXPECT_EQ(fx.leaves.deflectors.size(), 5u);
+    int resting = 0;
+    for (int i = 0; i < 60 * 120 && resting == 0; ++i) {
+        clock.advance(16);
+        fx.leaves.Update();
+        for (const DParticle& leaf : fx.leaves.EffList) resting += leaf.stop;
+    }
+    EXPECT_GT(resting, 0) << "no leaf rested on a sill or roof in two minutes";
+}
+
 TEST_F(SceneEffectsFixture, MissingLibraryMeansNoDesignedEffectsButTheRestWorks) {
     GameEffects fx(g, clock, random, log, "/nonexistent");
     EXPECT_EQ(fx.engine(), nullptr);

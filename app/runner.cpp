@@ -178,11 +178,14 @@ int runGame(const RunOptions& options) {
     InputState input;
     Random random(options.seed ? options.seed : (options.headless ? 1 : static_cast<std::uint64_t>(clock->millis()) + 1));
 
-    ScriptPlayer player(std::move(script));
+    std::unique_ptr<Game> game;
+    ScriptPlayer player(std::move(script), [&game](const std::string& name) -> std::optional<Vec2> {
+        return game && game->world ? game->world->scriptAnchor(name) : std::nullopt;
+    });
     const bool haveScript = !options.scriptFile.empty();
     PlatformServices services{*video, input, *clock, random, log, *audioDriver, gameDir};
     if (options.installed) services.outputDir = profileFolder;
-    auto game = std::make_unique<Game>(services);
+    game = std::make_unique<Game>(services);
     game->profileFolder = profileFolder;
     game->profileFolderNote = profileFolderNote;
     game->forceWindowed = options.windowed;

@@ -12,6 +12,7 @@
 #include "catalogue/glass_pipes.h"
 #include "catalogue/morphing.h"
 #include "catalogue/small_behaviours.h"
+#include "catalogue/scene_behaviour.h"
 #include "logic/level_hooks.h"
 #include "logic/named_commands.h"
 #include "logic/tutorial_holds.h"
@@ -158,7 +159,19 @@ GameWorld::GameWorld(const WorldServices& services)
                               return names;
                           },
                           [this] { return pickup.lastHintTarget; },
-                          sv.gameDir / "data" / "managed" / "tasks.xml"}),
+                          sv.gameDir / "data" / "managed" / "tasks.xml",
+                          [this](const std::string& object) {
+                              const std::shared_ptr<Sprite> s = lists.findSprite(object);
+                              auto* b = s ? dynamic_cast<SceneBehaviour*>(s->customClass.get()) : nullptr;
+                              return b ? b->hint() : HintAnswer{};
+                          },
+                          [this](const std::string& code) {
+                              const Inventory* bar = gui.inventory();
+                              if (!bar) return false;
+                              for (const auto& item : bar->inventoryItems)
+                                  if (item->code == code) return true;
+                              return false;
+                          }}),
       gui(guiCtx),
       ambientSound(sv.audio),
       ambient{sv.clock,
@@ -489,6 +502,23 @@ std::vector<Vec2> GameWorld::clickTargets() const {
 
 void GameWorld::scrollItemBar(int slots) {
     if (Inventory* bar = gui.inventory()) bar->scrollBy(slots);
+}
+
+std::optional<Vec2> GameWorld::scriptAnchor(const std::string& name) {
+    const HintMark& mark = taskManager.lastHint();
+    if (name == "hint") {
+        if (mark.serial == 0 || mark.serial == anchoredHint_) return std::nullopt;
+        anchoredHint_ = mark.serial;
+        return Vec2{mark.x, mark.y};
+    }
+    if (name == "item") {
+        Inventory* bar = gui.inventory();
+        if (!bar || mark.item.empty() || (holder.isHolding && holder.item && holder.item->code == mark.item))
+            return std::nullopt;
+        return bar->closed ? std::optional<Vec2>(bar->knobCentre()) : bar->slotCentre(mark.item);
+    }
+    sv.log.console("Script: no point named @" + name);
+    return std::nullopt;
 }
 
 void GameWorld::giveHeldItem(const std::string& code, const std::string& name) {

@@ -224,6 +224,10 @@ public:
     // Adds the item to the inventory bar and takes it into the hand, as a
     // player would (the script command "give").
     void giveHeldItem(const std::string& code, const std::string& name);
+    // The points an input script names: "hint", where the hint pointed last
+    // (once per hint); "item", the bar's knob while the bar is closed, then
+    // the slot of the item the hint said fits (none once it is in the hand).
+    std::optional<Vec2> scriptAnchor(const std::string& name);
     // Items still in flight arrive (the game is quitting).
     void ReceiveItemsInFlight() { FinishFlyingItems(pickupCtx); }
     Inventory* inventory() const { return gui.inventory(); }
@@ -270,6 +274,7 @@ private:
     // itself here when it is built.
     BehaviourRegistry behaviours;
     PlayerManager* playerManager_ = nullptr;
+    std::uint64_t anchoredHint_ = 0;  // the hint a script clicked last
     PlayerProgress progress{playerManager_};
     StoreVariables sceneVars;
     SceneLists lists;

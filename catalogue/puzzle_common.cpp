@@ -146,7 +146,7 @@ void MFSkip::Draw() {
     g.setAlpha(1);
     if (s.state == 2) {
         const FrameState& f = ctx_.frame;
-        const bool over = inside(f.mouseX, f.mouseY, x + kFullWidth, y, 80, 30);
+        const bool over = inside(f.mouseX, f.mouseY, x + kFullWidth, y, kButtonWidth, 30);
         if (over && f.mouseHit) {
             useSkip();
             return;
@@ -159,6 +159,12 @@ void MFSkip::Draw() {
     }
     g.drawText("SKIP", x + 435, y + 4);
     g.setAlpha(1);
+}
+
+HintAnswer MFSkip::hint() {
+    const SkipState& s = ctx_.states.of<SkipState>();
+    if (s.state != 2 || s.scene != sceneName()) return {HintAnswer::Kind::NothingNow, {}};
+    return {HintAnswer::Kind::At, {x + kFullWidth + kButtonWidth / 2, y + h / 2}};
 }
 
 void MFSkip::useSkip() {

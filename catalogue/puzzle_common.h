@@ -80,6 +80,7 @@ private:
 class MFSkip : public SceneBehaviour {
 public:
     static constexpr int kFullWidth = 420;
+    static constexpr float kButtonWidth = 80;  // the button right of the full meter
     static constexpr int kDefaultFillMs = 360;  // before a mode is chosen
 
     MFSkip(BehaviourContext& ctx, const SkipDispatch& dispatch) : SceneBehaviour(ctx), dispatch_(dispatch) {}
@@ -95,6 +96,8 @@ public:
     int OnLevelLoaded() override;
     int Update() override;
     int OnLevelEnded() override;
+    // The skip button once the meter is full; nothing before.
+    HintAnswer hint() override;
 
     std::int32_t timer = 0;
     ImageRef fill, eff;

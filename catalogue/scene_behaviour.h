@@ -12,6 +12,7 @@
 
 #include "catalogue/behaviour_context.h"
 #include "behaviours/cclass.h"
+#include "logic/hints_api.h"
 
 namespace qm {
 
@@ -27,6 +28,9 @@ public:
     int OnLevelEnded() override { return 0; }
     int OnTargetPos() override { return 0; }
     int onEvent(const std::string&) override { return 0; }
+    // Where a hint about this object should point (a puzzle's next move);
+    // most objects leave it to the object itself.
+    virtual HintAnswer hint() { return {}; }
 
 protected:
     // The owner as the scene's sprite; null once detached (or for an owner

@@ -114,6 +114,15 @@ void W2_Class::pressLion() {
     }
 }
 
+HintAnswer W2_Class::hint() {
+    if (script::getInt(ctx_, kFuseboxFinishedVar) || pulled || moving) return {HintAnswer::Kind::NothingNow, {}};
+    const W2State& s = ctx_.states.of<W2State>();
+    const bool open = script::getInt(ctx_, kUnlockedVar) != 0 || s.position >= 5;
+    const Sprite* next = find(open ? std::string(kLever) : kLionOrder[static_cast<std::size_t>(s.position)]);
+    if (!next) return {HintAnswer::Kind::NothingNow, {}};
+    return {HintAnswer::Kind::At, next->position};
+}
+
 void W2_Class::pullLever() {
     if (pulled || moving) return;
     if (!unlocked) {

@@ -22,6 +22,8 @@ public:
     int OnLevelLoaded() override;
     int Update() override;
     int onEvent(const std::string& text) override;
+    // The next lion in the order, then the lever.
+    HintAnswer hint() override;
 
     std::int16_t moving = 0, pressed = 0, ev = 0, btnOn = 0, pulled = 0;
     std::int32_t send1 = 0;

@@ -56,7 +56,16 @@ std::optional<std::vector<ScriptCommand>> parseScript(const std::string& text, s
             if (!whole(c.ms)) return fail("wait needs milliseconds");
         } else if (verb == "move" || verb == "click" || verb == "rclick") {
             c.kind = verb == "move" ? K::Move : verb == "click" ? K::Click : K::RightClick;
-            if (!number(c.x) || !number(c.y)) return fail(verb + " needs X Y");
+            std::string first;
+            in >> first;
+            if (first.size() > 1 && first.front() == '@') {
+                c.anchor = first.substr(1);
+            } else {
+                std::string rest;
+                std::getline(in, rest);
+                in = std::istringstream(first + " " + rest);
+                if (!number(c.x) || !number(c.y)) return fail(verb + " needs X Y or @NAME");
+            }
         } else if (verb == "key" || verb == "hold") {
             c.kind = verb == "key" ? K::KeyHit : K::Hold;
             std::string rest = restOfLine(in);
@@ -143,16 +152,22 @@ void ScriptPlayer::update(std::int64_t nowMs, InputState& input, ScriptRequests&
     using K = ScriptCommand::Kind;
     while (next_ < commands_.size() && nowMs >= resumeAt_) {
         const ScriptCommand& c = commands_[next_++];
+        Vec2 at{c.x, c.y};
+        if (!c.anchor.empty()) {
+            const std::optional<Vec2> named = anchors_ ? anchors_(c.anchor) : std::nullopt;
+            if (!named) continue;
+            at = *named;
+        }
         switch (c.kind) {
         case K::Wait:
             resumeAt_ = nowMs + c.ms;
             break;
         case K::Move:
-            input.pushMouseMove(c.x, c.y);
+            input.pushMouseMove(at.x, at.y);
             break;
         case K::Click:
         case K::RightClick:
-            input.pushMouseMove(c.x, c.y);
+            input.pushMouseMove(at.x, at.y);
             releaseButton_ = c.kind == K::Click ? MouseButton::Left : MouseButton::Right;
             input.pushMouseButton(releaseButton_, true);
             pendingRelease_ = true;

@@ -12,13 +12,19 @@
 // back, start, leftshoulder, rightshoulder) and releases it in the next
 // frame; stick X Y holds the left stick at that deflection (-1 to 1 each)
 // until the next stick command, stick right X Y the right one.
+// In place of X Y, move and click take a named point of the game: "click
+// @hint" clicks where the hint last pointed, "click @item" opens the bar or
+// takes from it the item the hint said fits there. The game names the point
+// when the command runs; with no such point the command is skipped.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "math/math.h"
 #include "platform/input.h"
 
 namespace qm {
@@ -35,6 +41,7 @@ struct ScriptCommand {
     PadButton pad = PadButton::Count;
     PadStick stick = PadStick::Left;
     std::string text;
+    std::string anchor;  // a named point in place of x, y ("hint", "item")
     int line = 0;
 };
 
@@ -55,12 +62,16 @@ struct ScriptRequests {
 // hit and the held state; wait and hold pause the script on the clock.
 class ScriptPlayer {
 public:
-    explicit ScriptPlayer(std::vector<ScriptCommand> commands) : commands_(std::move(commands)) {}
+    // Where a named point lies now; nullopt when the game has none.
+    using Anchors = std::function<std::optional<Vec2>(const std::string& name)>;
+    explicit ScriptPlayer(std::vector<ScriptCommand> commands, Anchors anchors = {})
+        : commands_(std::move(commands)), anchors_(std::move(anchors)) {}
     void update(std::int64_t nowMs, InputState& input, ScriptRequests& requests);
     bool finished() const { return next_ >= commands_.size() && !pendingRelease_; }
 
 private:
     std::vector<ScriptCommand> commands_;
+    Anchors anchors_;
     std::size_t next_ = 0;
     std::int64_t resumeAt_ = 0;
     bool started_ = false;

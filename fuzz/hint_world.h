@@ -44,7 +44,7 @@ struct HintWorld : test::RuleFixture {
                                         std::filesystem::copy_file(templ, copy(),
                                                                    std::filesystem::copy_options::overwrite_existing, ec);
                                     }},
-                          links, [this] { return toFind; }, [] { return std::string(); }, templ}} {
+                          links, [this] { return toFind; }, [] { return std::string(); }, templ, {}, {}}} {
         ctx.gameDir = dir;
         ctx.hintPointer = &pointer;
         nav.Init(graph);

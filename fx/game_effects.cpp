@@ -43,6 +43,10 @@ void GameEffects::setEffectZoom(AttachedEffect& effect, float zoom) {
     }
 }
 
+void GameEffects::setEffectBlendMode(AttachedEffect& effect, BlendMode mode) {
+    if (auto* e = dynamic_cast<tlEffect*>(&effect)) e->SetBlendMode(mode);
+}
+
 void GameEffects::setEffectAmount(AttachedEffect& effect, float amount) {
     if (auto* e = dynamic_cast<tlEffect*>(&effect)) e->SetAmount(amount);
 }

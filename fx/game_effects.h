@@ -34,6 +34,7 @@ public:
     std::shared_ptr<AttachedEffect> CreateHoEffect(float x, float y, float size) override;
     void setEffectAlpha(AttachedEffect& effect, float alpha) override;
     void setEffectZoom(AttachedEffect& effect, float zoom) override;
+    void setEffectBlendMode(AttachedEffect& effect, BlendMode mode) override;
     void setEffectAmount(AttachedEffect& effect, float amount) override;
     void fadeOut(const std::shared_ptr<AttachedEffect>& effect, int ms) override;
     void clearBranches() override;

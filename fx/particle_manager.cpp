@@ -378,7 +378,7 @@ void tlParticleManager::DrawParticles(Graphics& g, float tween) {
     for (std::size_t l = 0; l < nLayers; ++l) {
         const Layer& layer = layers_[l];
         if (layer.count == 0 || !layer.emitter->image) continue;
-        g.setBlend(layer.emitter->blend);
+        g.setBlend(layer.effect->blend_.value_or(layer.emitter->blend));
         g.drawImageBatch(*layer.emitter->image, &quads_[static_cast<std::size_t>(layerStart_[l])],
                          static_cast<std::size_t>(layer.count));
     }

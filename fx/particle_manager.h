@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,8 @@ public:
     void SetSizex(float s) { sizeX_ = s; }
     void SetSizey(float s) { sizeY_ = s; }
     void SetEffectAlpha(float a) { alpha_ = a; }
+    // Every emitter drawn with this blending instead of its own.
+    void SetBlendMode(BlendMode m) { blend_ = m; }
     // The scene's fade; the drawn alpha is the effect's alpha times this.
     void SetFade(float f) { fade_ = f; }
 
@@ -53,6 +56,7 @@ public:
     float areaH() const { return areaH_; }
     float amount() const { return amount_; }
     float effectAlpha() const { return alpha_; }
+    std::optional<BlendMode> blendMode() const { return blend_; }
     float drawnAlpha() const { return alpha_ * fade_; }
     int liveParticles() const { return live_; }
 
@@ -65,6 +69,7 @@ private:
     bool hasAngle_ = false;
     float amount_ = 1, sizeX_ = 1, sizeY_ = 1, alpha_ = 1, fade_ = 1;
     float ageMs_ = 0;
+    std::optional<BlendMode> blend_;
     bool started_ = false, destroyed_ = false, complete_ = false, emitting_ = false;
     int live_ = 0;
     std::vector<float> carry_;          // fractional particles owed, per emitter

@@ -19,6 +19,8 @@ constexpr std::int64_t kSlideTick = 50;
 constexpr std::int64_t kAutoCloseMs = 500;
 constexpr float kSlideSpeed = 15.0f;
 constexpr float kSlotPitch = 71.0f;
+// The closed bar shows its top this far above its centre's rest line.
+constexpr float kKnobDepth = 45.0f;
 constexpr Colour kListColour{197, 215, 104};
 constexpr Colour kFoundColour{38, 38, 38};
 constexpr Colour kAmber{255, 174, 1};
@@ -163,6 +165,22 @@ Vec2 Inventory::GetNextItemPos(const std::string& code) const {
         }
     }
     return {posX - 320 + 59 * static_cast<float>(n), posY - 10};
+}
+
+Vec2 Inventory::knobCentre() const { return {posX, kDownY - kKnobDepth}; }
+
+std::optional<Vec2> Inventory::slotCentre(const std::string& code) const {
+    if (closed == 1) return std::nullopt;
+    const ImageRef& slot = itm_col.get();
+    const float half = slot ? static_cast<float>(slot->width) / 2 : kSlotPitch / 2;
+    for (std::size_t i = 0; i < inventoryItems.size(); ++i) {
+        if (inventoryItems[i]->code != code) continue;
+        const int shown = static_cast<int>(i) - First;
+        if (shown < 0 || shown >= static_cast<int>(kSlots)) return std::nullopt;
+        // As renderItems places the slots (from their top-left corners).
+        return Vec2{posX - 384 + kSlotPitch * static_cast<float>(shown) + half, posY - 10 + half};
+    }
+    return std::nullopt;
 }
 
 std::shared_ptr<inv_item> Inventory::makeItem(const std::string& name, const std::string& code, int count) const {

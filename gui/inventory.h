@@ -9,6 +9,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -88,6 +89,11 @@ public:
     void clearItemsToFind() override { ClearItemList(); }
     void AddToInventory(const std::string& name, const std::string& code, int count, bool silent) override;
     Vec2 GetNextItemPos(const std::string& code) const override;
+    // Where a click opens the closed bar (the strip of it that shows).
+    Vec2 knobCentre() const;
+    // The middle of the slot holding the item with that code, while the bar
+    // is open; nullopt when it holds none or the slot is scrolled away.
+    std::optional<Vec2> slotCentre(const std::string& code) const;
     void removeItem(const std::string& name) override;
     int itemsLeftToFind() const override;
     void keepOpen() override;

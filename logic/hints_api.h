@@ -10,6 +10,20 @@
 
 namespace qm {
 
+// What an object's own behaviour says the hint should point at: a puzzle
+// knows its next useful move (the next lion of a fuse box, a skip button
+// once its meter is full). Most behaviours say nothing, and the hint then
+// treats the object as a plain target.
+struct HintAnswer {
+    enum class Kind {
+        NoSay,       // the behaviour leaves it to the object itself
+        NothingNow,  // nothing of this object helps yet: try the next target
+        At,          // point here
+    };
+    Kind kind = Kind::NoSay;
+    Vec2 at;
+};
+
 class HintsApi {
 public:
     virtual ~HintsApi() = default;

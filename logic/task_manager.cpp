@@ -50,12 +50,21 @@ struct SceneSparkle {
     const char* scene;
     float life;
     float alpha;
+    BlendMode blend;  // mode 3 of the drawing layer: the particles add light
 };
-constexpr std::array<SceneSparkle, 1> kSceneSparkles{{{"H8", 3.0f, 2.0f}}};
+constexpr std::array<SceneSparkle, 1> kSceneSparkles{{{"H8", 3.0f, 2.0f, BlendMode::Light}}};
+// The sparkle on a point a puzzle named (its next move, its skip button).
+constexpr float kPointScale = 1.0f;
+// Done tasks are written away one by one; a list with a long run of them (a
+// damaged copy) would be written that many times in one hint, so past this
+// many the rest go in one write.
+constexpr std::size_t kMaxSavesPerHint = 32;
 // Deep enough for any file the game ships; a hostile one stops there.
 constexpr int kMaxLinkDepth = 64;
 
-const std::array<const char*, 5> kTaskClasses{"IO", "SO", "SO-F", "SO-VAR", "CMP-S"};
+// "GO" (open until the player stands in the task's scene) leads the way into
+// a scene where nothing is left to do but arrive, such as the closing one.
+const std::array<const char*, 6> kTaskClasses{"IO", "SO", "SO-F", "SO-VAR", "CMP-S", "GO"};
 
 // Children first, then below each child in turn.
 XmlNode findElement(const XmlNode& start, const std::string& name, int depth = 0) {
@@ -95,6 +104,8 @@ ReadTask readTask(const XmlNode& e) {
     if (!val.empty() && (!v || *v < 0 || *v > kMaxTaskValue)) r.damage = "val \"" + val + "\"";
     if (!weight.empty() && (!w || !std::isfinite(*w) || *w < 0 || *w > kMaxTaskWeight))
         r.damage += (r.damage.empty() ? "weight \"" : " and weight \"") + weight + "\"";
+    for (const std::string& name : split(e.attrOr("target", ""), ' '))
+        if (std::string_view n = trim(name); !n.empty()) t.targets.emplace_back(n);
     return r;
 }
 
@@ -237,6 +248,11 @@ void TaskManager::Save() {
         e.setAttr("val", std::to_string(t.val));
         e.setAttr("var", t.varName);
         e.setAttr("weight", numberText(t.weight));
+        if (!t.targets.empty()) {
+            std::string names;
+            for (const std::string& n : t.targets) names += (names.empty() ? "" : " ") + n;
+            e.setAttr("target", names);
+        }
     }
     std::string why;
     std::optional<std::string> bytes = doc.serializeChecked(&why);
@@ -269,6 +285,7 @@ bool TaskManager::isOpen(const Task& t) {
         return env_.rules.vars.LoadInt(t.varName) == t.val;
     }
     if (t.class_ == "CMP-S") return env_.rules.vars.LoadInt(t.varName) < t.val;
+    if (t.class_ == "GO") return currentScene() != t.level;
     log.line("Task list: unknown class \"" + t.class_ + "\" of the task " + t.code + " in " + t.level + "; dropped");
     return false;
 }
@@ -276,22 +293,22 @@ bool TaskManager::isOpen(const Task& t) {
 void TaskManager::getNext() {
     Log& log = env_.rules.log;
     if (tasks_.empty()) Load();
-    std::size_t done = 0;
-    for (; done < tasks_.size(); ++done) {
-        log.debug("LOOP CNT = " + std::to_string(done + 1));
-        const bool open = isOpen(tasks_[done]);
+    std::size_t removed = 0;
+    bool unsaved = false;
+    for (int loop = 1; !tasks_.empty(); ++loop) {
+        log.debug("LOOP CNT = " + std::to_string(loop));
+        const bool open = isOpen(tasks_.front());
         log.line("############ Set Task >> " + flag(open));
         log.line("");
         if (open) break;
+        tasks_.erase(tasks_.begin());
+        // Each removal is written at once, so a game cut short keeps every
+        // goal it passed.
+        if (++removed <= kMaxSavesPerHint) Save();
+        else unsaved = true;
         log.line("setTask=False");
     }
-    // The done tasks go in one write: saving after each would write a long
-    // list (a damaged copy) once per task, for minutes. A write cut short
-    // loses nothing, as the same tasks are found done again.
-    if (done > 0) {
-        tasks_.erase(tasks_.begin(), tasks_.begin() + static_cast<std::ptrdiff_t>(done));
-        Save();
-    }
+    if (unsaved) Save();
     if (!tasks_.empty()) {
         const Task task = tasks_.front();
         DoOnHint(task);
@@ -310,7 +327,7 @@ void TaskManager::DoOnHint(const Task& task) {
     const std::string scene = currentScene();
     if (task.level == scene) {
         ShowTask(task.text);
-        if (task.class_ == "IO") {
+        if (task.class_ == "IO" && task.targets.empty()) {
             const std::vector<Sprite*> found = FindSpritesByCodes(lists, {task.code});
             if (!found.empty()) {
                 const Sprite& s = *found.front();
@@ -321,17 +338,11 @@ void TaskManager::DoOnHint(const Task& task) {
                 return;
             }
         } else {
-            const SceneObject* h = FindHotspotByCode(lists, task.code);
-            if (task.class_ == "SO-VAR") log.debug(h ? "so.name=" + h->name + " so.code=" + h->code : "so=Null");
-            if (h) {
-                ShowHintAtHotspot(*h);
-                hintTask_.reset();
-                return;
+            if (task.class_ == "SO-VAR") {
+                const SceneObject* h = FindHotspotByCode(lists, task.code);
+                log.debug(h ? "so.name=" + h->name + " so.code=" + h->code : "so=Null");
             }
-            // A goal on an object that is no hotspot (a puzzle's piece): the
-            // sparkle goes on the object of that name.
-            if (std::shared_ptr<Sprite> s = lists.findSprite(task.code)) {
-                ShowHintAtObject(*s);
+            if (hintTargets(task)) {
                 hintTask_.reset();
                 return;
             }
@@ -386,7 +397,9 @@ bool TaskManager::ShowHint() {
         r.events.AddEvent(OBJECT_EVENT, pick + ":hint", 100);
         return true;
     }
-    if (scene.class_ == "InteractiveScene") {
+    // A puzzle's scene follows the task list as well: its task points at the
+    // puzzle's next move or its skip button.
+    if (scene.class_ == "InteractiveScene" || scene.class_ == "PuzzleScene") {
         hintTask_.reset();
         env_.nav.path.clear();
         getNext();
@@ -449,13 +462,20 @@ void TaskManager::startSparkle(float x, float y, float scale, bool sceneTuned) {
             alpha = s.alpha;
         }
     }
+    std::optional<BlendMode> blend;
+    if (sceneTuned) {
+        for (const SceneSparkle& s : kSceneSparkles)
+            if (currentScene() == s.scene) blend = s.blend;
+    }
     hintTime_ = zoomStepTime_ = r.clock.millis();
     hintEffect_ = r.effects.CreateEffect(kSparkleEffect, x, y, kSparkleArea, kSparkleArea, 1);
     if (hintEffect_) {
         r.effects.setEffectZoom(*hintEffect_, hintZoom_);
         if (alpha != 1) r.effects.setEffectAlpha(*hintEffect_, alpha);
+        if (blend) r.effects.setEffectBlendMode(*hintEffect_, *blend);
         emitting_ = true;
     }
+    lastHint_ = HintMark{x, y, "", lastHint_.serial + 1};
     r.log.line("Hint sparkle at " + numberText(x) + " " + numberText(y) + " size " + numberText(scale));
     r.sound.PlaySnd(kSparkleSound, 1.0f, 0);
 }
@@ -471,6 +491,46 @@ void TaskManager::ShowHintAtHotspot(const SceneObject& h) {
     const float x = h.x0 + static_cast<float>(w / 2), y = h.y0 + static_cast<float>(hh / 2);
     const float scale = std::clamp(static_cast<float>(std::max(w, hh) / 150), kMinScale, kMaxScale);
     startSparkle(x, y, scale, true);
+}
+
+bool TaskManager::hintTargets(const Task& task) {
+    const SceneLists& lists = env_.rules.lists;
+    const bool listed = !task.targets.empty();
+    const std::vector<std::string> names = listed ? task.targets : std::vector<std::string>{task.code};
+    for (const std::string& name : names) {
+        const HintAnswer said = env_.behaviourHint ? env_.behaviourHint(name) : HintAnswer{};
+        if (said.kind == HintAnswer::Kind::NothingNow) continue;
+        if (said.kind == HintAnswer::Kind::At) {
+            startSparkle(said.at.x, said.at.y, kPointScale, true);
+            return true;
+        }
+        const SceneObject* h = FindHotspotByCode(lists, name);
+        if (!h) {
+            for (const auto& candidate : lists.sceneHotspots) {
+                if (candidate->name != name) continue;
+                h = candidate.get();
+                break;
+            }
+        }
+        if (h) {
+            ShowHintAtHotspot(*h);
+            // A place an item of the bar is used on: the hint says which.
+            if (env_.barHolds && env_.barHolds(h->code)) {
+                lastHint_.item = h->code;
+                env_.rules.log.line("Hint: the item " + h->code + " from the bar fits there");
+            }
+            return true;
+        }
+        // A goal on an object that is no hotspot (a puzzle's piece): the
+        // sparkle goes on the object of that name; of a list, only on one
+        // the player can see.
+        if (std::shared_ptr<Sprite> s = lists.findSprite(name)) {
+            if (listed && !(s->visible && s->enabled)) continue;
+            ShowHintAtObject(*s);
+            return true;
+        }
+    }
+    return false;
 }
 
 void TaskManager::ShowHintAtLink(float x, float y) {

@@ -42,6 +42,10 @@ struct Task {
     std::string varName;
     std::int32_t posX = 0, posY = 0, radius = 0;  // not read
     std::string text;    // shown to the player
+    // What the hint points at when it is not `code` itself: object or
+    // hotspot names (or hotspot codes), tried in order; the first one that
+    // has something to show gets the sparkle. Empty: `code`.
+    std::vector<std::string> targets;
 };
 
 // The task kinds and whether each is still open. Content and code agree on
@@ -84,6 +88,18 @@ struct TaskEnv {
     // The game's own task list, the copy's source: a task of the copy with a
     // number out of range takes its numbers from there.
     std::filesystem::path tasksTemplate;
+    // What the named object's behaviour says the hint should point at.
+    std::function<HintAnswer(const std::string& object)> behaviourHint;
+    // Whether the inventory bar holds an item with that code.
+    std::function<bool(const std::string& code)> barHolds;
+};
+
+// Where the hint pointed last, and the bar's item that fits there ("" when
+// the place needs none). `serial` grows with every sparkle.
+struct HintMark {
+    float x = 0, y = 0;
+    std::string item;
+    std::uint64_t serial = 0;
 };
 
 // The first hotspot with that code, or null.
@@ -127,6 +143,7 @@ public:
     float hintZoom() const { return hintZoom_; }
     float hintLife() const { return hintLife_; }
     const std::filesystem::path& tasksPath() const { return tasksPath_; }
+    const HintMark& lastHint() const { return lastHint_; }
 
 private:
     // Reads the profile's copy; false when it is there but unusable.
@@ -134,6 +151,9 @@ private:
     // The tasks of the game's own list whose numbers are whole.
     std::vector<Task> templateTasks() const;
     void startSparkle(float x, float y, float scale, bool sceneTuned);
+    // Sparkles the first of the task's targets in this scene that has
+    // something to show; false when none has.
+    bool hintTargets(const Task& task);
     void ShowTask(const std::string& text);
     std::string currentScene() const;
 
@@ -149,6 +169,7 @@ private:
     std::int64_t hintTime_ = 0;      // when the sparkle started
     std::int64_t zoomStepTime_ = 0;  // the last shrink step
     bool emitting_ = false;
+    HintMark lastHint_;
 };
 
 } // namespace qm

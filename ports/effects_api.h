@@ -5,9 +5,11 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "platform/graphics.h"
 #include "ports/attached_effect.h"
 
 namespace qm {
@@ -33,6 +35,9 @@ public:
     virtual void fadeOut(const std::shared_ptr<AttachedEffect>& effect, int ms) {
         if (effect) effect->destroy();
     }
+    // How every layer of the effect is drawn, in place of the blending its
+    // emitters were designed with (a dark scene's sparkle adds light).
+    virtual void setEffectBlendMode(AttachedEffect& effect, BlendMode mode) = 0;
     // The scene is being left: its branches, falling leaves and ambient
     // effects end.
     virtual void clearBranches() = 0;
@@ -57,6 +62,7 @@ public:
     float zoom = 1.0f;
     float amount = 1.0f;
     int fadeOutMs = 0;  // asked to fade out over this long
+    std::optional<BlendMode> blend;  // unset: the emitters' own
 };
 
 class RecordingEffects final : public EffectsApi {
@@ -85,6 +91,9 @@ public:
             e->amount = 0;
             e->fadeOutMs = ms;
         }
+    }
+    void setEffectBlendMode(AttachedEffect& effect, BlendMode mode) override {
+        if (auto* e = dynamic_cast<RecordedEffect*>(&effect)) e->blend = mode;
     }
     void clearBranches() override { ++branchClears; }
     void enterScene(const std::string& scene) override { entered.push_back(scene); }

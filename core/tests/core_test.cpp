@@ -174,7 +174,7 @@ TEST(ScriptTest, ParsesEveryCommandAndReportsBadLines) {
     EXPECT_EQ((*ok)[5].ms, 200);
     EXPECT_EQ((*ok)[6].text, "anna");
 
-    const char* bad[] = {"wait", "wait -5", "move 1", "click a b", "key NoSuchKey", "hold Escape", "jump 1", "screenshot",
+    const char* bad[] = {"wait", "wait -5", "move 1", "click a b", "click @", "key NoSuchKey", "hold Escape", "jump 1", "screenshot",
                          "key Left Alt+", "key +Return", "key Left Alt+NoSuchKey", "pad", "pad z", "stick 0.5",
                          "stick right", "stick 2 0", "stick up 1 0"};
     for (const char* b : bad) {
@@ -230,6 +230,33 @@ TEST(ScriptTest, AScreenshotIsOfTheFrameBeforeTheNextCommandActs) {
     p.update(132, in, req);
     EXPECT_EQ(req.screenshots, (std::vector<std::string>{"b.png", "c.png"})) << "one frame each";
     EXPECT_FALSE(req.quit);
+}
+
+// "click @NAME" asks the game where NAME lies when the command runs; a point
+// the game does not have skips the command.
+TEST(ScriptTest, NamedPointsAreAskedForWhenTheCommandRuns) {
+    auto cmds = parseScript("click @hint\nmove @item\nclick @hint\nquit\n", nullptr);
+    ASSERT_TRUE(cmds);
+    EXPECT_EQ((*cmds)[0].anchor, "hint");
+    std::vector<std::string> asked;
+    int hints = 1;
+    ScriptPlayer p(*cmds, [&](const std::string& name) -> std::optional<Vec2> {
+        asked.push_back(name);
+        if (name == "hint" && hints-- > 0) return Vec2{320, 240};
+        return std::nullopt;
+    });
+    InputState in;
+    ScriptRequests req;
+    p.update(0, in, req);
+    EXPECT_TRUE(in.mouseDown(MouseButton::Left));
+    EXPECT_FLOAT_EQ(in.mouseX(), 320);
+    EXPECT_FLOAT_EQ(in.mouseY(), 240);
+    EXPECT_TRUE(asked == std::vector<std::string>{"hint"});
+    p.update(33, in, req);  // release
+    p.update(66, in, req);  // neither point is there: both skipped, then quit
+    EXPECT_EQ(asked, (std::vector<std::string>{"hint", "item", "hint"}));
+    EXPECT_EQ(in.mouseHit(MouseButton::Left), 1);
+    EXPECT_TRUE(req.quit);
 }
 
 TEST(TextTest, LenientAndStrictNumbers) {

@@ -40,6 +40,15 @@ void enterMeni(RuleContext& ctx, const std::string&) {
 
 void enterWindow(RuleContext& ctx, const std::string&) { rules::play(ctx, "WinOpen"); }
 
+// The shed, entered where the "Sparkles" step pointed: that step gives way to
+// the one on the hint button of hidden-object scenes, which the first hint or
+// find closes. Left on screen, "Sparkles" would keep the player in the shed
+// (it lets a load go only into the shed).
+void enterH9(RuleContext& ctx, const std::string&) {
+    TutorialsApi* t = ctx.tutorials;
+    if (t && t->stepShowing() == std::optional<std::string>("Sparkles")) t->Load("Hidden");
+}
+
 void enterH0(RuleContext& ctx, const std::string&) {
     if (getInt(ctx, "H5w3_Satirs") && !ctx.progress.isFinished("H9-2-Lock")) codeEvent(ctx, "H9-2-Lock", "Unlock");
     ctx.state.frontLight = getInt(ctx, "H0_FrontLight");
@@ -122,6 +131,7 @@ const std::vector<SceneRule>& levelEntryRules() {
         {"W2", enterWindow},
         {"H0", enterH0},
         {"H4", enterH4},
+        {"H9", enterH9},
         {"W7", enterW7},
         {"H18w", enterH18w},
         {"H41", enterH41},

@@ -178,7 +178,9 @@ TEST_F(DemoTasks, EveryTaskCanBeReachedAndHinted) {
         EXPECT_FALSE(trim(e.text()).empty()) << "a task without a text";
         ASSERT_TRUE(levels.count(scene)) << "the task's scene has no level or is not in the tree";
         const Level& l = levels.at(scene);
-        if (cls == "IO") {
+        if (cls == "GO") {
+            // Arriving is the goal: the hints lead to the scene (below).
+        } else if (cls == "IO") {
             EXPECT_TRUE(l.spriteCodes.count(code)) << "no object to pick up with that code";
         } else {
             bool recorded = false;  // the progress records hotspots by name
@@ -186,10 +188,16 @@ TEST_F(DemoTasks, EveryTaskCanBeReachedAndHinted) {
             if (cls == "SO" || cls == "SO-F") {
                 EXPECT_TRUE(recorded) << "no hotspot of that name in any level";
             }
-            // Hidden-object and puzzle scenes give their own hints.
-            const bool target = l.hotspots.count(code) || l.spriteNames.count(code) || l.cls == "HiddenScene" ||
-                                l.cls == "PuzzleScene";
-            EXPECT_TRUE(target) << "nothing in the scene for the sparkle";
+            // What the hint points at: the listed targets, else the code. A
+            // hidden-object scene hints its own objects.
+            std::vector<std::string> targets;
+            for (const std::string& t : split(e.attrOr("target", ""), ' '))
+                if (!t.empty()) targets.push_back(t);
+            if (targets.empty()) targets.push_back(code);
+            for (const std::string& t : targets) {
+                const bool there = l.hotspots.count(t) || l.spriteNames.count(t) || l.cls == "HiddenScene";
+                EXPECT_TRUE(there) << "nothing named " << t << " in the scene for the sparkle";
+            }
         }
         if (cls == "SO-VAR" || cls == "CMP-S") {
             EXPECT_TRUE(variableIsSetByTheGame(var)) << var << " is never set";

@@ -137,6 +137,19 @@ TEST_F(LevelHooksTest, TheFireplaceSmokesOnEntryOnlyOnceLit) {
     EXPECT_NE(std::find(all.begin(), all.end(), "0|H4SmokeOn|0"), all.end());
 }
 
+// The step pointing at the shed would let no load out of the shed again; on
+// arrival it gives way to the hidden-object scene's own step.
+TEST_F(LevelHooksTest, TheShedTakesOverTheStepThatPointedAtIt) {
+    OnLevelEntered(ctx, "H9", "");
+    EXPECT_TRUE(tutorials.loads.empty());
+    tutorials.Load("Walk");
+    OnLevelEntered(ctx, "H9", "");
+    EXPECT_EQ(tutorials.step, "Walk");
+    tutorials.Load("Sparkles");
+    OnLevelEntered(ctx, "H9", "");
+    EXPECT_EQ(tutorials.step, "Hidden");
+}
+
 TEST_F(LevelHooksTest, MenuEntryStartsTheTutorialAndTheMusic) {
     OnLevelEntered(ctx, "meni", "");
     EXPECT_EQ(state.hudVisible, 0);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -95,6 +96,8 @@ protected:
     Cursor pointer{graphics, clock, frame, options, images, true};
     std::vector<std::string> toFind;
     std::string lastFound;
+    std::map<std::string, HintAnswer> behaviourSays;
+    std::vector<std::string> bar;
     TaskManager manager{TaskEnv{ctx, nav, taskProgress, random,
                                 TaskFiles{[this] { return profile; }, [this] { return copy; },
                                           [this] {
@@ -102,7 +105,14 @@ protected:
                                               std::ofstream(copy) << templ;
                                           }},
                                 dir / "links.xml", [this] { return toFind; }, [this] { return lastFound; },
-                                dir / "tasks.xml"}};
+                                dir / "tasks.xml",
+                                [this](const std::string& object) {
+                                    auto it = behaviourSays.find(object);
+                                    return it == behaviourSays.end() ? HintAnswer{} : it->second;
+                                },
+                                [this](const std::string& code) {
+                                    return std::find(bar.begin(), bar.end(), code) != bar.end();
+                                }}};
 };
 
 // --- the task kinds --------------------------------------------------------------
@@ -152,7 +162,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // --- the list --------------------------------------------------------------------
 
-TEST_F(TaskTest, DoneTasksAreRemovedAndSavedInOneWriteThenTheFirstOpenOneIsHinted) {
+TEST_F(TaskTest, DoneTasksAreRemovedAndSavedOneByOneThenTheFirstOpenOneIsHinted) {
     taskProgress.so["1000"] = {0, 1};  // the door is open
     taskProgress.so["W2-Lock"] = {0, 1};
     addHotspotsOfH0();
@@ -164,7 +174,8 @@ TEST_F(TaskTest, DoneTasksAreRemovedAndSavedInOneWriteThenTheFirstOpenOneIsHinte
     taskProgress.so["H9-Lock"] = {1, 0};
     EXPECT_TRUE(log.saw("1 elements that are no task skipped"));
     EXPECT_TRUE(manager.ShowHint());
-    EXPECT_EQ(log.count("TaskManager.Save()"), 1u);
+    // Each removal was written at once: a game cut short keeps each goal passed.
+    EXPECT_EQ(log.count("TaskManager.Save()"), 3u);
     EXPECT_EQ(log.count("setTask=False"), 3u);
     ASSERT_EQ(manager.tasks().size(), 1u);
     EXPECT_EQ(notes.texts, (std::vector<std::string>{"The shed"}));
@@ -176,6 +187,19 @@ TEST_F(TaskTest, DoneTasksAreRemovedAndSavedInOneWriteThenTheFirstOpenOneIsHinte
     EXPECT_EQ(saved.find("kept out"), std::string::npos);
     EXPECT_NE(saved.find(R"(code="H9-Lock" level="H0" class="SO-F" val="0" var="" weight="0")"), std::string::npos);
     // A new session reads the shorter list.
+    manager.Load();
+    EXPECT_EQ(manager.tasks().size(), 1u);
+}
+
+TEST_F(TaskTest, ALongRunOfDoneTasksIsNotWrittenOnceForEach) {
+    std::string many;
+    for (int i = 0; i < 100; ++i) many += R"(<task code="H37-Lock" level="H35" class="SO-F">never recorded</task>)";
+    tasks(many + R"(<task code="H9-Lock" level="H0" class="SO-F">The shed</task>)");
+    taskProgress.so["H9-Lock"] = {1, 0};
+    addHotspotsOfH0();
+    EXPECT_TRUE(manager.ShowHint());
+    EXPECT_LT(log.count("TaskManager.Save()"), 50u);
+    EXPECT_EQ(read(copy).find("never recorded"), std::string::npos);
     manager.Load();
     EXPECT_EQ(manager.tasks().size(), 1u);
 }
@@ -234,6 +258,89 @@ TEST_F(TaskTest, AGoalOnAPuzzlePieceSparklesOnTheObjectOfThatName) {
     ASSERT_NE(sparkle(), nullptr);
     EXPECT_EQ(sparkle()->x, 600);
     EXPECT_FLOAT_EQ(manager.hintScale(), 1.6f);
+}
+
+// A task may name what the hint points at; the first target with something to
+// show gets the sparkle: a puzzle that knows its next move, a hotspot by code or
+// name, an object the player can see.
+TEST_F(TaskTest, TheFirstTargetWithSomethingToShowGetsTheSparkle) {
+    enter("P2");
+    lists.curScene.class_ = "PuzzleScene";
+    addSprite("P2_skip", "", 820, 722, 2, 2);
+    addSprite("P2_hidden", "", 300, 300, 100, 100)->visible = 0;
+    addSprite("P2_help", "", 1130, 590, 70, 70);
+    taskProgress.so["H37-Lock"] = {1, 0};
+    tasks(R"(<task code="H37-Lock" level="P2" class="SO" val="1" target="P2_skip  P2_hidden P2_help">Rings</task>)");
+    behaviourSays["P2_skip"] = HintAnswer{HintAnswer::Kind::NothingNow, {}};
+    EXPECT_TRUE(manager.ShowHint());
+    ASSERT_NE(sparkle(), nullptr);
+    EXPECT_EQ(sparkle()->x, 1130);  // the meter is not full, the hidden piece not seen
+    EXPECT_EQ(manager.lastHint().serial, 1u);
+    behaviourSays["P2_skip"] = HintAnswer{HintAnswer::Kind::At, {1032, 698}};
+    EXPECT_TRUE(manager.ShowHint());
+    EXPECT_EQ(sparkle()->x, 1032);
+    EXPECT_EQ(manager.lastHint().y, 698);
+    EXPECT_EQ(manager.lastHint().serial, 2u);
+    // The task file keeps its targets.
+    manager.Save();
+    EXPECT_NE(read(copy).find(R"(target="P2_skip P2_hidden P2_help")"), std::string::npos);
+    // Nothing of the list to show: the text alone, tried again in the next scene.
+    behaviourSays["P2_skip"] = HintAnswer{HintAnswer::Kind::NothingNow, {}};
+    lists.sceneObjects.clear();
+    notes.texts.clear();
+    EXPECT_TRUE(manager.ShowHint());
+    EXPECT_EQ(notes.texts, (std::vector<std::string>{"Rings"}));
+    EXPECT_EQ(manager.lastHint().serial, 2u);
+}
+
+TEST_F(TaskTest, AHotspotFoundByNameAndAPlaceAnItemOfTheBarFits) {
+    enter("P3");
+    addHotspot("P3_valve1", "Standard", "0", 0, "", 400, 60, 540, 120);
+    vars.SaveInt("P3_State", 1);
+    tasks(R"(<task code="P3_valve1" level="P3" class="CMP-S" var="P3_State" val="4">Valves</task>)");
+    manager.getNext();
+    ASSERT_NE(sparkle(), nullptr);
+    EXPECT_EQ(sparkle()->x, 470);
+    EXPECT_EQ(manager.lastHint().item, "");
+    // The door lock takes the key the bar holds: the hint says so.
+    enter("H0");
+    addHotspotsOfH0();
+    bar = {"1000"};
+    taskProgress.so["1000"] = {1, 0};
+    tasks(R"(<task code="1000" level="H0" class="SO" val="1">The door</task>)");
+    manager.getNext();
+    EXPECT_EQ(sparkle()->x, 600);
+    EXPECT_EQ(manager.lastHint().item, "1000");
+    EXPECT_TRUE(log.saw("Hint: the item 1000 from the bar fits there"));
+    bar.clear();
+    manager.getNext();
+    EXPECT_EQ(manager.lastHint().item, "");
+}
+
+TEST_F(TaskTest, AGoToSceneTaskLeadsIntoItsSceneAndEndsThere) {
+    tasks(R"(<task code="" level="W2" class="GO">Into the fuse box</task>)");
+    EXPECT_TRUE(manager.ShowHint());
+    ASSERT_NE(sparkle(), nullptr);
+    EXPECT_EQ(sparkle()->x, 820);  // the exit toward W2
+    enter("W2");
+    EXPECT_TRUE(manager.ShowHint());
+    EXPECT_TRUE(manager.tasks().empty());
+}
+
+TEST_F(TaskTest, TheDarkCellarsSparkleAddsLight) {
+    enter("H8");
+    addSprite("H8_box", "", 300, 300, 100, 100);
+    manager.ShowHintAtObject(*lists.sceneObjects.back());
+    ASSERT_NE(sparkle(), nullptr);
+    EXPECT_EQ(sparkle()->blend, BlendMode::Light);
+    EXPECT_FLOAT_EQ(sparkle()->alpha, 2.0f);
+    // Elsewhere, and for an exit in H8, the effect keeps its own blending.
+    manager.ShowHintAtLink(600, 420);
+    EXPECT_FALSE(sparkle()->blend);
+    enter("H0");
+    addSprite("H0_box", "", 300, 300, 100, 100);
+    manager.ShowHintAtObject(*lists.sceneObjects.back());
+    EXPECT_FALSE(sparkle()->blend);
 }
 
 TEST_F(TaskTest, AMissingTargetShowsTheTextAndIsTriedAgainOnlyAfterAChangeOfScene) {
@@ -388,14 +495,15 @@ TEST_F(TaskTest, ACompletedHiddenObjectSceneHintsLikeAnyScene) {
     EXPECT_TRUE(log.saw("navLinks: the exit from H9 to H0"));
 }
 
-TEST_F(TaskTest, HardcoreModeGivesANoteAndNoHintPuzzlesNone) {
+TEST_F(TaskTest, HardcoreModeGivesANoteAndNoHintOtherClassesNone) {
     options.gameMode = 3;
     tasks(R"(<task code="1000" level="H0" class="SO" val="1">The door</task>)");
     taskProgress.so["1000"] = {1, 0};
     EXPECT_FALSE(manager.ShowHint());
     EXPECT_EQ(notes.texts, (std::vector<std::string>{"There is no hint in Hardcore mode !"}));
+    // A scene of a class the hints do not know gives none.
     options.gameMode = 2;
-    lists.curScene.class_ = "PuzzleScene";
+    lists.curScene.class_ = "Cutscene";
     EXPECT_FALSE(manager.ShowHint());
     EXPECT_EQ(sparkle(), nullptr);
 }

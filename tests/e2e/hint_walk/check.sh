@@ -1,30 +1,43 @@
-# The hint led the way: the sparkles came where the script then clicked, in
-# the walkthrough's order, and every task of the list was done.
+# The hint alone led a fresh profile to the closing scene: the script clicked
+# only the menu's way in, the hint button and the points the hints named, and
+# the sparkles came in the walkthrough's order.
 set -euo pipefail
 fail() { echo "FAIL: $*"; exit 1; }
 [ -f log.txt ] || fail "no log.txt"
 has() { grep -aq -- "$1" log.txt || fail "log.txt lacks: $1"; }
+script="$QM_CASE/script.txt"
+# Nothing is put in the hand by the script, and no scene point is clicked
+# but the hint button (after the three clicks of the menu's way in).
+grep -Eq '^\s*give\b' "$script" && fail "the script gives items"
+fixed=$(grep -E '^\s*(click|move|rclick) [0-9]' "$script" | grep -v '^click 1138 688$' | wc -l)
+[ "$fixed" -eq 3 ] || fail "the script clicks $fixed fixed points besides the hint button (the menu's 3 expected)"
 sparkles=$(grep -a -o "Hint sparkle at [0-9.]* [0-9.]*" log.txt | sed 's/Hint sparkle at //' | tr '\n' ';')
 echo "sparkles: $sparkles"
-# door lock (from the fuse box close-up, by going back); out of the hall
-# toward the fuse box; the fuse box; its first lion; the shed; ten objects
-# in the shed; the fire-wood; the hall's door; the cobwebs; the fireplace
-# close-up; its grate; then the way toward the pond, the next goal.
-want='^600 540;600 715;820 600;600 300;848 465;([0-9.]+ [0-9.]+;){10}380 650;600 420;450 390;930 465;600 520;270 410;$'
-[[ "$sparkles" =~ $want ]] || fail "the sparkles were not the walkthrough's: $sparkles"
+# In order (other sparkles between): the door lock; the fuse box; its note;
+# the five lions in the note's order and the lever; the shed; the fire-wood;
+# the hall; the cobwebs; the fireplace and its grate; the pond; its skip
+# button; back to the hall; the ring board's help, then its skip button; the
+# cabinet; the pipes' help and skip button; the cellar lock; the way out.
+want='600 540;.*820 600;.*200 600;.*600 300;.*360 300;.*840 300;.*480 300;.*720 300;.*990 430;.*848 465;.*'
+want+='380 650;.*600 420;.*450 390;.*930 465;.*600 520;.*270 410;.*1160 40;.*600 700;.*610 340;.*'
+want+='1130 590;.*1032 688;.*270 390;.*1130 590;.*1032 688;.*965 430;.*900 420;'
+[[ "$sparkles" =~ $want ]] || fail "the sparkles were not the walkthrough's"
+# Inside the fuse box the hint never pointed at its back strip or button.
+out=$(sed -n '/LOAD:W2/,/LOAD:H0/p' log.txt | grep -a -o "Hint sparkle at [0-9.]* [0-9.]*" |
+  awk '$5 >= 690 || ($4 > 1090 && $5 < 100)' || true)
+[ -z "$out" ] || fail "a hint in the fuse box pointed at its way out: $out"
+for code in 1000 1028 1018 1340; do has "Hint: the item $code from the bar fits there"; done
 has "OnHOFinished() H9_broom_item"
 has "DoOnCode:1000"
 has "DoOnCode:1018"
+has "LOAD:Final"
 grep -aq "NavGraph Error" log.txt && fail "a path error"
 grep -aq "WARNING FindNextLink" log.txt && fail "a missing link"
-for shot in hint_door hint_arrow hint_lions hint_wood hint_webs hint_fireplace_way hint_end; do
+for shot in walk_door walk_fusebox walk_lions walk_hall walk_pond walk_cellar walk_final; do
   [ -f "$shot.png" ] || fail "no $shot.png"
 done
-# The goals reached were taken off the profile's task list: the pond's is
-# the first one left.
+# Every goal was reached and taken off the profile's task list.
 tasks=$(find "$QM_HOME" -name '*_tasks.xml' ! -name 'default_tasks.xml' | head -n 1)
 [ -n "$tasks" ] || fail "no task list copy"
-first=$(grep -o '<task [^>]*' "$tasks" | head -n 1)
-[[ "$first" == *'level="H17"'* ]] || fail "the first task left is not the pond's: $first"
-grep -q 'level="H0"' "$tasks" && fail "a task of the front of the house is left in $tasks"
+grep -q '<task ' "$tasks" && fail "goals are left in $tasks: $(grep -o '<task [^>]*' "$tasks" | head -n 1)"
 echo ok

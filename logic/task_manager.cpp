@@ -140,6 +140,34 @@ std::string numberText(float v) {
 
 std::string flag(bool b) { return b ? "1" : "0"; }
 
+// Where a player sees the object: its middle when that pixel shows, else the
+// showing pixel nearest to it (an object half behind a cover shows only a
+// part, and only that part answers a click).
+Vec2 visiblePoint(const Sprite& s) {
+    const Vec2 middle = s.position;
+    const ImageRef& image = s.image;
+    if (!image || image->cellWidth <= 0 || image->cellHeight <= 0 || s.size.x <= 0 || s.size.y <= 0) return middle;
+    constexpr std::uint8_t kShows = 128;
+    const float kx = s.size.x / static_cast<float>(image->cellWidth), ky = s.size.y / static_cast<float>(image->cellHeight);
+    const int cx = image->cellWidth / 2, cy = image->cellHeight / 2;
+    if (image->alphaAt(s.frame, cx, cy) >= kShows) return middle;
+    // Every other pixel: enough for a point to click on, cheap for any picture.
+    const int step = std::max(1, std::max(image->cellWidth, image->cellHeight) / 128);
+    std::optional<Vec2> best;
+    float bestDistance = 0;
+    for (int y = 0; y < image->cellHeight; y += step) {
+        for (int x = 0; x < image->cellWidth; x += step) {
+            if (image->alphaAt(s.frame, x, y) < kShows) continue;
+            const float dx = static_cast<float>(x - cx) * kx, dy = static_cast<float>(y - cy) * ky;
+            const float d = dx * dx + dy * dy;
+            if (best && d >= bestDistance) continue;
+            best = Vec2{middle.x + dx, middle.y + dy};
+            bestDistance = d;
+        }
+    }
+    return best.value_or(middle);
+}
+
 } // namespace
 
 bool isKnownTaskClass(const std::string& cls) {
@@ -483,6 +511,13 @@ void TaskManager::startSparkle(float x, float y, float scale, bool sceneTuned) {
 void TaskManager::ShowHintAtObject(const Sprite& sprite) {
     const float scale = std::clamp(std::max(sprite.size.x, sprite.size.y) / 150.0f, kMinScale, kMaxScale);
     startSparkle(sprite.position.x, sprite.position.y, scale, true);
+    const Vec2 seen = visiblePoint(sprite);
+    if (seen.x != sprite.position.x || seen.y != sprite.position.y) {
+        lastHint_.x = seen.x;
+        lastHint_.y = seen.y;
+        env_.rules.log.line("Hint points at " + numberText(seen.x) + " " + numberText(seen.y) + ", the part of " +
+                            sprite.name + " in view");
+    }
 }
 
 void TaskManager::ShowHintAtHotspot(const SceneObject& h) {

@@ -249,6 +249,27 @@ TEST_F(TaskTest, ItemTaskSparklesOnTheObjectSizedByIt) {
     EXPECT_FLOAT_EQ(manager.hintScale(), 130.0f / 150.0f);
 }
 
+// An object half behind a cover answers clicks only on the part in view: the
+// hint names a point of that part (the sparkle stays on the object's middle).
+TEST_F(TaskTest, TheHintPointsAtThePartOfAnObjectInView) {
+    auto sprite = addSprite("Horseshoe", "", 1000, 250, 80, 40);
+    auto image = std::make_shared<Image>();
+    image->width = image->cellWidth = 8;
+    image->height = image->cellHeight = 4;
+    image->picture->rgba.assign(8 * 4 * 4, 0);
+    for (int y = 0; y < 4; ++y) image->picture->rgba[static_cast<std::size_t>((y * 8 + 7) * 4 + 3)] = 255;  // the right column
+    sprite->image = image;
+    manager.ShowHintAtObject(*sprite);
+    ASSERT_NE(sparkle(), nullptr);
+    EXPECT_EQ(sparkle()->x, 1000);
+    EXPECT_FLOAT_EQ(manager.lastHint().x, 1030);  // pixel 7 of 8 over 80 units
+    EXPECT_FLOAT_EQ(manager.lastHint().y, 250);
+    // Fully in view: its middle.
+    image->picture->rgba.assign(8 * 4 * 4, 255);
+    manager.ShowHintAtObject(*sprite);
+    EXPECT_FLOAT_EQ(manager.lastHint().x, 1000);
+}
+
 TEST_F(TaskTest, AGoalOnAPuzzlePieceSparklesOnTheObjectOfThatName) {
     enter("W2");
     addSprite("W2_lion_3", "", 600, 300, 110, 240);

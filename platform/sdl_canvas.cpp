@@ -4,6 +4,7 @@
 #include "platform/sdl_canvas.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <vector>
 
@@ -102,17 +103,54 @@ bool copyRasterisable(double w, double h) {
     return std::isfinite(w) && std::isfinite(h) && w <= kMaxCopySide && h <= kMaxCopySide && w * h <= kMaxCopyArea;
 }
 
+// Whether a draw with this colour and alpha changes no pixel: at alpha 0 a
+// blend leaves the output as it was, and an added colour of 0 adds nothing.
+// (A solid copy replaces pixels and a shade darkens them, whatever the alpha.)
+bool showsNothing(const SDL_Color& mod, SDL_BlendMode blend) {
+    if (blend == SDL_BLENDMODE_BLEND) return mod.a == 0;
+    if (blend == SDL_BLENDMODE_ADD) return mod.a == 0 || (mod.r == 0 && mod.g == 0 && mod.b == 0);
+    return false;
+}
+
+// The virtual bounds of a copy (left, top, right, bottom): its rectangle,
+// or for a turned copy the square around the circle its corners turn on.
+std::array<float, 4> copyBounds(const SDL_FRect& dst, const SDL_FPoint& center, bool turned) {
+    if (!turned) return {dst.x, dst.y, dst.x + dst.w, dst.y + dst.h};
+    const float dx = std::max(std::fabs(center.x), std::fabs(dst.w - center.x));
+    const float dy = std::max(std::fabs(center.y), std::fabs(dst.h - center.y));
+    const float r = std::sqrt(dx * dx + dy * dy), cx = dst.x + center.x, cy = dst.y + center.y;
+    return {cx - r, cy - r, cx + r, cy + r};
+}
+
 } // namespace
 
 void PendingDraws::run() {
     auto kept = std::move(draws);
+    auto where = std::move(footprints);
     draws.clear();
-    for (auto& draw : kept) draw(renderer);
+    footprints.clear();
+    // From the last call back: a call wholly under a later cover is left out
+    // (the cover replaces every one of its pixels). A few covers are enough:
+    // a frame has one or two pictures that hide much.
+    constexpr std::size_t kMaxCovers = 16;
+    const DrawFootprint* covers[kMaxCovers];
+    std::size_t coverCount = 0;
+    std::vector<char> hidden(kept.size(), 0);
+    for (std::size_t i = std::min(kept.size(), where.size()); i-- > 0;) {
+        const DrawFootprint& f = where[i];
+        if (!f.draws) continue;
+        for (std::size_t k = 0; k < coverCount && !hidden[i]; ++k) hidden[i] = covers[k]->hides(f);
+        if (hidden[i]) ++hiddenCalls;
+        else if (f.covers && coverCount < kMaxCovers) covers[coverCount++] = &f;
+    }
+    for (std::size_t i = 0; i < kept.size(); ++i)
+        if (!hidden[i]) kept[i](renderer);
     drop();
 }
 
 void PendingDraws::drop() {
     draws.clear();
+    footprints.clear();
     for (SDL_Texture* texture : retired) SDL_DestroyTexture(texture);
     retired.clear();
 }
@@ -145,17 +183,23 @@ void SdlRendererCanvas::setDeferred(bool deferred) {
     deferred_ = deferred;
 }
 
+void SdlRendererCanvas::setKeepFrame(bool keep) {
+    if (!keep) flush();
+    keepFrame_ = keep;
+}
+
 void SdlRendererCanvas::flush() const {
     if (generation_) generation_->run();
 }
 
-void SdlRendererCanvas::submit(std::function<void(SDL_Renderer*)> draw) {
+void SdlRendererCanvas::submit(std::function<void(SDL_Renderer*)> draw, const DrawFootprint& where) {
     if (!renderer_) return;
-    if (!deferred_) {
+    if (!deferred_ && !keepFrame_) {
         draw(renderer_);
         return;
     }
     generation_->draws.push_back(std::move(draw));
+    generation_->footprints.push_back(where);
     if (generation_->draws.size() > kMaxPendingDraws) generation_->run();
 }
 
@@ -178,6 +222,17 @@ bool SdlRendererCanvas::copyFits(const std::string& what, float w, float h, doub
     return false;
 }
 
+bool SdlRendererCanvas::footprintOf(float left, float top, float right, float bottom, DrawFootprint& out) const {
+    const float sx = scaleX_ > 0 ? scaleX_ : 1, sy = scaleY_ > 0 ? scaleY_ : 1;
+    out.left = left * sx;
+    out.right = right * sx;
+    out.top = top * sy;
+    out.bottom = bottom * sy;
+    out.draws = true;
+    // A pixel to spare for rounding; NaN compares false and keeps the draw.
+    return !(outW_ > 0 && (out.right < -1 || out.bottom < -1 || out.left > outW_ + 1 || out.top > outH_ + 1));
+}
+
 PixelSize SdlRendererCanvas::outputSize() const {
     PixelSize size;
     if (renderer_) SDL_GetRendererOutputSize(renderer_, &size.width, &size.height);
@@ -187,6 +242,8 @@ PixelSize SdlRendererCanvas::outputSize() const {
 void SdlRendererCanvas::setVirtualSize(float width, float height) {
     if (!renderer_ || width <= 0 || height <= 0) return;
     const PixelSize out = outputSize();
+    outW_ = static_cast<float>(out.width);
+    outH_ = static_cast<float>(out.height);
     const float sx = static_cast<float>(out.width) / width, sy = static_cast<float>(out.height) / height;
     if (sx == scaleX_ && sy == scaleY_) return;
     scaleX_ = sx;
@@ -250,7 +307,7 @@ SDL_Texture* SdlRendererCanvas::textureFor(const Image& img) {
 void SdlRendererCanvas::cls(const Colour& colour) {
     if (!renderer_) return;
     // A clear covers the whole output: the calls before it need never be drawn.
-    if (deferred_) generation_->drop();
+    if (deferred_ || keepFrame_) generation_->drop();
     const SDL_Color c{channel(colour.r), channel(colour.g), channel(colour.b), 255};
     const float sx = scaleX_, sy = scaleY_;
     submit([c, sx, sy](SDL_Renderer* r) {
@@ -274,11 +331,17 @@ void SdlRendererCanvas::drawImage(const DrawState& state, const Image& img, floa
     const SDL_FPoint center{g.centerX, g.centerY};
     const auto flip = static_cast<SDL_RendererFlip>((g.flipX ? SDL_FLIP_HORIZONTAL : 0) | (g.flipY ? SDL_FLIP_VERTICAL : 0));
     const double angle = g.angle;
-    const CopyState copy(state, imageBlend(state, img, std::fmod(angle, 360.0) != 0));
+    const bool turned = std::fmod(angle, 360.0) != 0;
+    const CopyState copy(state, imageBlend(state, img, turned));
+    if (showsNothing(copy.mod, copy.blend)) return;
+    const auto bounds = copyBounds(dst, center, turned);
+    DrawFootprint where;
+    if (!footprintOf(bounds[0], bounds[1], bounds[2], bounds[3], where)) return;
+    where.covers = copy.blend == SDL_BLENDMODE_NONE && !turned;
     submit([=](SDL_Renderer* r) {
         copy.applyTo(texture);
         SDL_RenderCopyExF(r, texture, &src, &dst, angle, &center, flip);
-    });
+    }, where);
 }
 
 void SdlRendererCanvas::drawImageRect(const DrawState& state, const Image& img, float x, float y, float w, float h,
@@ -292,10 +355,14 @@ void SdlRendererCanvas::drawImageRect(const DrawState& state, const Image& img, 
     const SDL_Rect src{img.frameX(frame), img.frameY(frame), img.cellWidth, img.cellHeight};
     const SDL_FRect dst{x, y, w, h};
     const CopyState copy(state, imageBlend(state, img, false));
+    if (showsNothing(copy.mod, copy.blend)) return;
+    DrawFootprint where;
+    if (!footprintOf(x, y, x + w, y + h, where)) return;
+    where.covers = copy.blend == SDL_BLENDMODE_NONE;
     submit([=](SDL_Renderer* r) {
         copy.applyTo(texture);
         SDL_RenderCopyExF(r, texture, &src, &dst, 0.0, nullptr, static_cast<SDL_RendererFlip>(flip));
-    });
+    }, where);
 }
 
 void SdlRendererCanvas::drawImageBatch(const DrawState& state, const Image& img, const BatchQuad* quads,
@@ -307,10 +374,19 @@ void SdlRendererCanvas::drawImageBatch(const DrawState& state, const Image& img,
     std::vector<SDL_Vertex> vertices(count * 4);
     const float invW = 1.0f / static_cast<float>(img.width), invH = 1.0f / static_cast<float>(img.height);
     const float alpha = std::clamp(state.alpha, 0.0f, 1.0f);
+    const SDL_BlendMode blend = textureBlend(state.blend);
+    // Quads that show nothing (no alpha, nothing added, wholly off the
+    // output) are left out; the batch's footprint is the rest's bounds.
+    const float sx = scaleX_ > 0 ? scaleX_ : 1, sy = scaleY_ > 0 ? scaleY_ : 1;
+    const float minX = -1 / sx, minY = -1 / sy;
+    const float maxX = outW_ > 0 ? (outW_ + 1) / sx : INFINITY, maxY = outH_ > 0 ? (outH_ + 1) / sy : INFINITY;
+    float left = INFINITY, top = INFINITY, right = -INFINITY, bottom = -INFINITY;
     std::size_t drawn = 0;
     for (std::size_t i = 0; i < count; ++i) {
         const BatchQuad& q = quads[i];
         if (!img.hasFrame(q.frame) || !copyFits(img.path, q.w, q.h, q.rotation)) continue;
+        const SDL_Color colour{q.r, q.g, q.b, static_cast<Uint8>(q.a * alpha + 0.5f)};
+        if (showsNothing(colour, blend)) continue;
         const float u0 = static_cast<float>(img.frameX(q.frame)) * invW, v0 = static_cast<float>(img.frameY(q.frame)) * invH;
         const float u1 = u0 + static_cast<float>(img.cellWidth) * invW, v1 = v0 + static_cast<float>(img.cellHeight) * invH;
         const float rad = q.rotation * 0.017453292519943295f;
@@ -318,7 +394,10 @@ void SdlRendererCanvas::drawImageBatch(const DrawState& state, const Image& img,
         const float hw = q.w * 0.5f, hh = q.h * 0.5f;
         // Corners (-hw,-hh) (hw,-hh) (hw,hh) (-hw,hh) turned about the centre.
         const float ax = c * hw, ay = s * hw, bx = -s * hh, by = c * hh;
-        const SDL_Color colour{q.r, q.g, q.b, static_cast<Uint8>(q.a * alpha + 0.5f)};
+        const float ex = std::fabs(ax) + std::fabs(bx), ey = std::fabs(ay) + std::fabs(by);
+        if (q.x + ex < minX || q.y + ey < minY || q.x - ex > maxX || q.y - ey > maxY) continue;
+        left = std::min(left, q.x - ex), right = std::max(right, q.x + ex);
+        top = std::min(top, q.y - ey), bottom = std::max(bottom, q.y + ey);
         SDL_Vertex* v = &vertices[drawn * 4];
         v[0] = {{q.x - ax - bx, q.y - ay - by}, colour, {u0, v0}};
         v[1] = {{q.x + ax - bx, q.y + ay - by}, colour, {u1, v0}};
@@ -334,14 +413,15 @@ void SdlRendererCanvas::drawImageBatch(const DrawState& state, const Image& img,
         int* idx = &indices[q * 6];
         idx[0] = v, idx[1] = v + 1, idx[2] = v + 2, idx[3] = v, idx[4] = v + 2, idx[5] = v + 3;
     }
-    const SDL_BlendMode blend = textureBlend(state.blend);
+    DrawFootprint where;
+    footprintOf(left, top, right, bottom, where);
     submit([texture, blend, vertices = std::move(vertices), indices = std::move(indices)](SDL_Renderer* r) {
         SDL_SetTextureColorMod(texture, 255, 255, 255);
         SDL_SetTextureAlphaMod(texture, 255);
         SDL_SetTextureBlendMode(texture, blend);
         SDL_RenderGeometry(r, texture, vertices.data(), static_cast<int>(vertices.size()), indices.data(),
                            static_cast<int>(indices.size()));
-    });
+    }, where);
 }
 
 void SdlRendererCanvas::drawRect(const DrawState& state, float x, float y, float w, float h, bool filled) {
@@ -349,6 +429,11 @@ void SdlRendererCanvas::drawRect(const DrawState& state, float x, float y, float
     if (w < 0) { x += w; w = -w; }
     if (h < 0) { y += h; h = -h; }
     const ShapeState shape(state);
+    if (showsNothing(shape.colour, shape.blend)) return;
+    DrawFootprint where;
+    if (!footprintOf(x, y, x + w, y + h, where)) return;
+    // A filled rectangle at full alpha replaces what is under it.
+    where.covers = filled && shape.blend == SDL_BLENDMODE_BLEND && shape.colour.a == 255;
     const SDL_FRect rect{x, y, w, h};
     submit([=](SDL_Renderer* r) {
         shape.applyTo(r);
@@ -356,7 +441,7 @@ void SdlRendererCanvas::drawRect(const DrawState& state, float x, float y, float
             SDL_RenderFillRectF(r, &rect);
         else
             SDL_RenderDrawRectF(r, &rect);
-    });
+    }, where);
 }
 
 void SdlRendererCanvas::drawOval(const DrawState& state, float x, float y, float w, float h, bool filled) {
@@ -371,11 +456,14 @@ void SdlRendererCanvas::drawOval(const DrawState& state, float x, float y, float
                                              cy + ry * static_cast<float>(std::sin(t))};
     }
     const ShapeState shape(state);
+    if (showsNothing(shape.colour, shape.blend)) return;
+    DrawFootprint where;
+    if (!footprintOf(cx - rx, cy - ry, cx + rx, cy + ry, where)) return;
     if (!filled) {
         submit([shape, ring = std::move(ring)](SDL_Renderer* r) {
             shape.applyTo(r);
             SDL_RenderDrawLinesF(r, ring.data(), static_cast<int>(ring.size()));
-        });
+        }, where);
         return;
     }
     const SDL_Color colour{channel(state.colour.r), channel(state.colour.g), channel(state.colour.b),
@@ -395,16 +483,19 @@ void SdlRendererCanvas::drawOval(const DrawState& state, float x, float y, float
         shape.applyTo(r);
         SDL_RenderGeometry(r, nullptr, vertices.data(), static_cast<int>(vertices.size()), indices.data(),
                            static_cast<int>(indices.size()));
-    });
+    }, where);
 }
 
 void SdlRendererCanvas::drawLine(const DrawState& state, float x1, float y1, float x2, float y2) {
     if (!renderer_) return;
     const ShapeState shape(state);
+    if (showsNothing(shape.colour, shape.blend)) return;
+    DrawFootprint where;
+    if (!footprintOf(std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2), where)) return;
     submit([=](SDL_Renderer* r) {
         shape.applyTo(r);
         SDL_RenderDrawLineF(r, x1, y1, x2, y2);
-    });
+    }, where);
 }
 
 const SdlRendererCanvas::CachedText* SdlRendererCanvas::cachedText(const FontRef& font, std::string_view utf8) {
@@ -457,16 +548,22 @@ void SdlRendererCanvas::drawText(const DrawState& state, std::string_view utf8, 
     const SDL_FRect dst{x - text->originX * ax, y, text->width * ax, text->height * ay};
     if (!copyFits("the text \"" + std::string(utf8.substr(0, 40)) + "\"", dst.w, dst.h, 0)) return;
     const CopyState copy(state, shapeBlend(state.blend));
+    if (showsNothing(copy.mod, copy.blend)) return;
+    DrawFootprint where;
+    if (!footprintOf(dst.x, dst.y, dst.x + dst.w, dst.y + dst.h, where)) return;
     SDL_Texture* texture = text->texture;
     submit([=](SDL_Renderer* r) {
         copy.applyTo(texture);
         SDL_RenderCopyF(r, texture, nullptr, &dst);
-    });
+    }, where);
 }
 
 void SdlRendererCanvas::present() {
-    // A deferred frame has nothing on the output to show yet.
-    if (renderer_ && !deferred_) SDL_RenderPresent(renderer_);
+    // A deferred frame has nothing on the output to show yet; a kept frame
+    // is rasterised now.
+    if (!renderer_ || deferred_) return;
+    if (keepFrame_) flush();
+    SDL_RenderPresent(renderer_);
 }
 
 bool SdlRendererCanvas::grabToPng(const std::string& path, int x, int y, int w, int h) {

@@ -6,6 +6,7 @@
 
 #include <SDL.h>
 
+#include <cstdint>
 #include <functional>
 #include <list>
 #include <memory>
@@ -22,15 +23,32 @@ namespace qm {
 
 class Log;
 
+// Where a kept call draws, in output pixels, so that a call a later opaque
+// copy wholly hides can be left out when the calls are rasterised.
+struct DrawFootprint {
+    float left = 0, top = 0, right = 0, bottom = 0;
+    bool draws = false;   // false: a change of the renderer's state, always run
+    bool covers = false;  // an unturned copy that replaces every pixel under it
+    // Whether `other` lies wholly under this copy, with a pixel to spare on
+    // each side for how the renderers round edges.
+    bool hides(const DrawFootprint& other) const {
+        return other.left >= left + 2 && other.right <= right - 2 && other.top >= top + 2 && other.bottom <= bottom - 2;
+    }
+};
+
 // Draw calls not yet rasterised (a deferred canvas keeps a frame's calls here
-// until its pixels are read), shared with the textures so that a texture
-// released while a kept call still uses it goes only after the call.
+// until its pixels are read, a canvas keeping its frame until it is
+// presented), shared with the textures so that a texture released while a
+// kept call still uses it goes only after the call.
 struct PendingDraws {
     SDL_Renderer* renderer = nullptr;
     std::vector<std::function<void(SDL_Renderer*)>> draws;
+    std::vector<DrawFootprint> footprints;  // one per kept call
     std::vector<SDL_Texture*> retired;
+    std::uint64_t hiddenCalls = 0;  // kept calls left out, hidden by a later opaque copy
 
-    // Rasterises the kept calls, then frees the retired textures.
+    // Rasterises the kept calls but those a later opaque copy wholly hides,
+    // then frees the retired textures.
     void run();
     // Forgets the kept calls (a clear covers them), then frees the retired textures.
     void drop();
@@ -57,8 +75,16 @@ public:
     // backend defers, so frames nobody looks at cost no rasterising; what is
     // decided while drawing (text measured, textures made) is the same either way.
     void setDeferred(bool deferred);
+    // A canvas keeping its frame runs the frame's calls when it is presented
+    // (and when its pixels are read), leaving out what a later opaque copy
+    // hides: the window's canvas does, with the same pixels on the screen.
+    void setKeepFrame(bool keep);
     // Rasterises the kept calls; call before reading the output's pixels.
     void flush() const;
+    // Calls kept now, and kept calls left out so far as hidden by a later
+    // opaque copy (what the frames asked of the rasteriser).
+    std::size_t keptCalls() const { return generation_ ? generation_->draws.size() : 0; }
+    std::uint64_t hiddenCalls() const { return generation_ ? generation_->hiddenCalls : 0; }
 
     // Stretches the virtual canvas over the whole output, x and y apart.
     void setVirtualSize(float width, float height);
@@ -95,13 +121,18 @@ private:
     // rasterised; the first refusal for each picture is logged.
     bool copyFits(const std::string& what, float w, float h, double angle);
     // Runs the call now, or keeps it on a deferred canvas.
-    void submit(std::function<void(SDL_Renderer*)> draw);
+    void submit(std::function<void(SDL_Renderer*)> draw, const DrawFootprint& where = {});
+    // The footprint of a draw within the virtual bounds given; false when it
+    // lies wholly outside the output (nothing of it would show).
+    bool footprintOf(float left, float top, float right, float bottom, DrawFootprint& out) const;
 
     Log& log_;
     SDL_Renderer* renderer_ = nullptr;
     std::shared_ptr<PendingDraws> generation_;  // textures check it to know their renderer is alive
     bool deferred_ = false;
+    bool keepFrame_ = false;
     float scaleX_ = 0, scaleY_ = 0;
+    float outW_ = 0, outH_ = 0;  // the output's size in pixels, as of the last setVirtualSize
     TextList textLru_;
     std::unordered_map<std::string, TextList::iterator> textIndex_;
     Graphics::TextCacheCounts textCounts_;

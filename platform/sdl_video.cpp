@@ -118,6 +118,9 @@ public:
             return false;
         }
         canvas_.attach(renderer_);
+        // The frame's calls run when it is presented, without those a later
+        // opaque picture hides.
+        canvas_.setKeepFrame(true);
         return true;
     }
 
@@ -324,6 +327,7 @@ private:
     // frame is presented, and the first frame in the new mode starts on a
     // cleared back buffer of the right size.
     void afterModeChange() {
+        canvas_.flush();  // the calls kept so far go where they went before the change
         SDL_PumpEvents();
         SDL_RenderSetViewport(renderer_, nullptr);
         SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);

@@ -175,12 +175,14 @@ void LevelData::LoadLevelAsync(const std::string& name) {
 
     std::optional<XmlDocument> doc;
     std::string why;
-    if (isSafeDataName(name) && files::isFile(path)) {
+    const bool there = isSafeDataName(name) && files::isFile(path);
+    if (there) {
         doc = XmlDocument::load(path, &why);
         if (!doc) env_.log.line("Error - Level file does not parse: " + path + " (" + why + ")");
     }
     if (!doc) {
-        env_.log.line("Error - Can't find level file :" + path);
+        // A file that is there and did not parse has said why just above.
+        if (!there) env_.log.line("Error - Can't find level file :" + path);
         env_.log.console("Error - Can't Load Level " + path);
     } else if (XmlNode root = doc->root()) {
         reportRecordNames(root, env_.log, path);

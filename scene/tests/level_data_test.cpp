@@ -211,6 +211,7 @@ TEST_F(LevelDataTest, ALevelNestedTooDeeplyIsReportedAsSuch) {
     EXPECT_TRUE(log.saw("Level file does not parse: " + (gameDir / "data" / "levels" / "D.mfl").string() +
                         " (elements nested too deeply"));
     EXPECT_FALSE(log.saw("not well-formed"));
+    EXPECT_FALSE(log.saw("Can't find level file"));
 }
 
 // Records a scene cannot work with are named in the log; the level loads
@@ -247,9 +248,13 @@ TEST_F(LevelDataTest, MissingEmptyOrMalformedFileGivesAnEmptySceneAndTheSwitchCo
     writeLevel("Empty", "");
     writeLevel("Broken", "<file><Sprite name=\"x\"><layer>1</layer></file>");
     writeLevel("Entity", "<?xml version=\"1.0\"?><!DOCTYPE file [<!ENTITY e \"boom\">]><file>&e;</file>");
-    const char* cases[] = {"Missing", "Empty", "Broken", "Entity", "../levels/H1", "/etc/passwd"};
+    const struct {
+        const char* level;
+        bool there;  // a file that does not parse, rather than none
+    } cases[] = {{"Missing", false}, {"Empty", true}, {"Broken", true}, {"Entity", true},
+                 {"../levels/H1", false}, {"/etc/passwd", false}};
     std::string last = "H1";
-    for (const char* level : cases) {
+    for (const auto& [level, there] : cases) {
         SCOPED_TRACE(level);
         load(std::string("LOAD:") + last);
         ASSERT_FALSE(lists.sceneObjects.empty());
@@ -259,7 +264,8 @@ TEST_F(LevelDataTest, MissingEmptyOrMalformedFileGivesAnEmptySceneAndTheSwitchCo
         EXPECT_EQ(levels.fadeAlpha, 0.0f);
         EXPECT_TRUE(lists.sceneObjects.empty());
         EXPECT_TRUE(lists.eventObjects.empty());
-        EXPECT_TRUE(log.saw("log: Error - Can't find level file :"));
+        EXPECT_EQ(log.saw("log: Error - Can't find level file :"), !there);
+        EXPECT_EQ(log.saw("log: Error - Level file does not parse: "), there);
         EXPECT_TRUE(log.saw("console: Error - Can't Load Level "));
         EXPECT_EQ(lists.curScene.name, level);
     }

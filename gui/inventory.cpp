@@ -234,7 +234,8 @@ void Inventory::AddToInventory(const std::string& name, const std::string& code,
         if (stack->code.empty()) {
             ctx_.log.line("Error - There is item without code in Inventory : Item Name - " + stack->name);
         } else if (!stacked && stack->code == code) {
-            stack->cnt = static_cast<std::uint16_t>(std::min(65535, stack->cnt + std::max(1, count)));
+            // One more of it, whatever the count the new one came with.
+            stack->cnt = static_cast<std::uint16_t>(std::min(65535, stack->cnt + 1));
             stacked = true;
         }
     }
@@ -273,6 +274,7 @@ void Inventory::Update() {
             posY = kUpY, speedY = 0, stop = 1, closed = 0, play = 0;
         }
     }
+    looping = 1;  // the bar's own strip runs round while it plays, whatever its layout entry says
     AnimationStep();
 }
 
@@ -374,8 +376,8 @@ void Inventory::renderHiddenList(float x, float y) {
         const inv_hiddenItem& item = ITEMS[i];
         const int column = static_cast<int>(i / 3), line = static_cast<int>(i % 3);
         const float cx = x - 286.68f + 192.0f * static_cast<float>(column);
-        // Every column's rows line up with the first column's.
-        const float top = y - 28.8f + 17;
+        // The first column starts at y - 11.8, the later ones a little lower.
+        const float top = column == 0 ? y - 28.8f + 17 : y - 7.8f;
         const Colour c = item.cnt > 0 ? kListColour : kFoundColour;
         g.setColour(c.r, c.g, c.b);
         const std::string label = item.cnt > 1 ? item.name + " x" + std::to_string(item.cnt) : item.name;

@@ -75,6 +75,9 @@ TEST_F(InventoryTest, SameCodeStacksWithABadgeAndItemsWithoutCodeAreRefused) {
     add(0);
     ASSERT_EQ(bar->inventoryItems.size(), 1u);
     EXPECT_EQ(bar->inventoryItems[0]->cnt, 2);
+    bar->AddToInventory("item0", "100", 5, true);  // an existing stack gains one, not the count
+    EXPECT_EQ(bar->inventoryItems[0]->cnt, 3);
+    bar->inventoryItems[0]->cnt = 2;
     EXPECT_EQ(recorded, std::vector<std::string>{"item0"}) << "silent additions are not recorded";
     pass(0, 0);
     EXPECT_TRUE(drew("2"));
@@ -95,6 +98,20 @@ TEST_F(InventoryTest, SameCodeStacksWithABadgeAndItemsWithoutCodeAreRefused) {
     EXPECT_TRUE(log.saw("not a picture name"));
     EXPECT_EQ(bar->inventoryItems.back()->icon, nullptr);
     pass(0, 0);  // a stack without pictures is skipped when drawn
+}
+
+TEST_F(InventoryTest, TheBarsOwnStripRunsRoundWhileItPlays) {
+    ASSERT_NE(bar, nullptr);
+    bar->seq = {"0", "1", "2"};
+    bar->cnt = 3;
+    bar->play = 1;
+    std::vector<int> frames;  // each frame it turns to
+    for (int i = 0; i < 400 && frames.size() < 7; ++i) {
+        clock.advance(20);
+        bar->Update();
+        if (frames.empty() || frames.back() != bar->frame) frames.push_back(bar->frame);
+    }
+    EXPECT_EQ(frames, (std::vector<int>{1, 2, 0, 1, 2, 0, 1}));
 }
 
 TEST_F(InventoryTest, ElevenSlotsScrollWithTheArrows) {
@@ -202,6 +219,9 @@ TEST_F(InventoryTest, HiddenObjectScenesListWhatIsLeftInColumnsOfThree) {
     EXPECT_FLOAT_EQ(columns[0], 600 - 286.68f);
     EXPECT_FLOAT_EQ(columns[1] - columns[0], 192);
     EXPECT_FLOAT_EQ(columns[2] - columns[1], 192);
+    EXPECT_FLOAT_EQ(texts[0].y, 687.6457f - 28.8f + 17);
+    EXPECT_FLOAT_EQ(texts[3].y, 687.6457f - 7.8f) << "later columns start 4 lower";
+    EXPECT_FLOAT_EQ(texts[6].y, texts[3].y);
     EXPECT_FALSE(bar->isEnd());
     for (const char* n : {"Lantern", "Horseshoe", "Feather", "Feather", "Hammer", "Shears", "Can"}) bar->removeItem(n);
     EXPECT_TRUE(bar->isEnd());

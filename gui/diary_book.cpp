@@ -336,8 +336,7 @@ void DiaryBook::Update() {
         g.setColour(255, 255, 255);
         if (interactive && hover && f.mouseHit) {
             ctx_.PlaySnd("click5", 1.0f, 1);
-            Close();
-            if (hooks.inventoryBar) hooks.inventoryBar(true);
+            Close();  // the bar stays down: only the icon's own click brings it back
         }
     }
     if (hooks.playedTime) {

@@ -116,9 +116,9 @@ void PlayerNotes::ShowTask(const std::string& text) {
 }
 
 void PlayerNotes::Reset() {
-    for (Note& n : notes) n.idx = 0;
-    show = 0;
-    curText.clear();
+    // Only the voices could start over, and each play makes its voice afresh,
+    // so nothing is kept to clear: the notes keep their turn and the strip
+    // what it shows.
 }
 
 void PlayerNotes::Update() {

@@ -42,7 +42,8 @@ public:
     void restartTimer() override;
     // A task text, shown only below the hardcore mode.
     void ShowTask(const std::string& text);
-    // Every note starts from its first text again (a new game).
+    // The game-state reset: the voices may play again (they keep no state
+    // here); the texts' turn and the strip are left as they are.
     void Reset();
     // Draws the strip while a text is shown.
     void Update();

@@ -46,7 +46,7 @@ void Tutorials::Start() { state_ = 1; }
 void Tutorials::Load(const std::string& step) {
     if (!active()) return;
     if (step_ != "Null" && st > 0 && a < 1) return;  // the shown one is still fading in
-    if (step_ != "Null") dropStep();          // fading out: gone at once
+    if (step_ != "Null" && st < 0) dropStep();  // fading out: gone at once
     // A step name becomes part of a file name and of the saved list.
     if (step.empty() || step.find_first_of(",/\\.:") != std::string::npos || done(step)) return;
     const std::string list = vars_.LoadString(kDoneVariable);

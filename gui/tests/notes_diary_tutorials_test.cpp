@@ -33,6 +33,13 @@ TEST_F(NotesTest, SeveralTextsOfAKeyComeInTurnStartingWithTheSecond) {
     }
     EXPECT_EQ(shown, (std::vector<std::string>{"two", "three", "one", "two"}));
     EXPECT_EQ(voices, (std::vector<std::string>{"door2", "door2"})) << "the voice comes with its own text only";
+    // The game-state reset lets voices play again; the turn and the strip stay.
+    notes.Reset();
+    EXPECT_TRUE(notes.showing());
+    EXPECT_EQ(notes.curText, "two");
+    clock.advance(1500);
+    notes.showText("Door");
+    EXPECT_EQ(notes.curText, "three");
 }
 
 TEST_F(NotesTest, NopWithinASecondIsDroppedOtherKeysAreNot) {
@@ -168,8 +175,9 @@ TEST_F(DiaryTest, ArrowsStopAtTheFirstAndTheLastPage) {
 }
 
 TEST_F(DiaryTest, TheIconOpensTheBookOnlyOnceTheDiaryIsUnlocked) {
-    int fades = 0;
+    int fades = 0, barOpened = 0;
     book.hooks.fadeScene = [&](bool out) { fades += out ? 1 : -1; };
+    book.hooks.inventoryBar = [&](bool open) { barOpened += open ? 1 : 0; };
     vars.SaveInt("DiaryUnlocked", 0);
     book.OnIconClick();
     EXPECT_FALSE(book.isOpened());
@@ -181,6 +189,11 @@ TEST_F(DiaryTest, TheIconOpensTheBookOnlyOnceTheDiaryIsUnlocked) {
     draw(1140 + 20, 10 + 20, true);  // the close button
     EXPECT_EQ(book.state, DiaryBook::CLOSING);
     EXPECT_EQ(fades, 0);
+    EXPECT_EQ(barOpened, 0) << "only the icon's click brings the bar back";
+    book.state = DiaryBook::OPEN;
+    book.OnIconClick();
+    EXPECT_EQ(book.state, DiaryBook::CLOSING);
+    EXPECT_EQ(barOpened, 1);
 }
 
 TEST_F(DiaryTest, BadPagesFilesAreSkippedWithALogLine) {
@@ -244,6 +257,31 @@ TEST_F(TutorialsTest, EachStepShowsOnceFadingInAndOutWithItsMarker) {
     tutorials.Load("Walk");
     EXPECT_FALSE(tutorials.stepShowing()) << "shown once";
     EXPECT_EQ(vars.LoadString("TutorialsDone"), "Walk") << "kept with the profile";
+}
+
+TEST_F(TutorialsTest, ARequestWaitsForTheFadeInLeavesAShownStepAndCutsAFadeOutShort) {
+    tutorials.Start();
+    tutorials.Load("Walk");
+    tutorials.Load("UseItem");  // while Walk fades in: ignored
+    EXPECT_EQ(tutorials.stepShowing(), "Walk");
+    runFor(1000);
+    // Walk again, fully shown and already done: nothing changes.
+    tutorials.Load("Walk");
+    EXPECT_EQ(tutorials.stepShowing(), "Walk");
+    EXPECT_FLOAT_EQ(tutorials.a, 1.0f);
+    ASSERT_EQ(effects.created.size(), 1u);
+    EXPECT_FALSE(effects.created[0]->destroyed) << "its marker stays";
+    runFor(80);
+    bool drawn = false;
+    for (const DrawCall& c : graphics.calls)
+        drawn = drawn || c.image.find("Walk.png") != std::string::npos;
+    EXPECT_TRUE(drawn) << "its picture stays";
+    // Fading out: the next step takes its place at once.
+    tutorials.Unload("Walk");
+    runFor(80);
+    tutorials.Load("UseItem");
+    EXPECT_EQ(tutorials.stepShowing(), "UseItem");
+    EXPECT_FLOAT_EQ(tutorials.a, 0.0f);
 }
 
 TEST_F(TutorialsTest, TheSkipLinkEndsTheTutorialsForGood) {

@@ -67,7 +67,7 @@ void Log::console(std::string_view text) {
 
 void Log::debug(std::string_view text) {
     remember("debug: ", text);
-    if (!quiet_) std::fprintf(stderr, "[debug] %.*s\n", static_cast<int>(text.size()), text.data());
+    if (!quiet_ && debugOutput_) std::fprintf(stderr, "[debug] %.*s\n", static_cast<int>(text.size()), text.data());
 }
 
 bool Log::saw(std::string_view fragment) const { return count(fragment) > 0; }

@@ -29,8 +29,13 @@ public:
     void line(std::string_view text);
     // A console line (stdout).
     void console(std::string_view text);
-    // A debug-output line (stderr, prefixed so it can be told apart).
+    // A debug-output line: to stderr (prefixed so it can be told apart) only
+    // while the debug output is on, else nowhere (it is still kept in recent()).
     void debug(std::string_view text);
+    // The developer settings' DebugMode turns the debug output on; a normal
+    // play leaves the terminal to the console lines.
+    void setDebugOutput(bool on) { debugOutput_ = on; }
+    bool debugOutput() const { return debugOutput_; }
 
     // Silences stdout/stderr echo (tests and benchmarks keep the history).
     void setQuiet(bool quiet) { quiet_ = quiet; }
@@ -50,6 +55,7 @@ private:
     std::string previous_;
     bool havePrevious_ = false;
     bool quiet_ = false;
+    bool debugOutput_ = false;
     std::deque<std::string> recent_;
 };
 

@@ -31,6 +31,7 @@ DebugSettings ReadDebugSettings(const std::filesystem::path& file, const std::fi
         else log.console("Cannot read " + file.string() + " (" + why + "): using default settings");
     }
     if (s.WriteLog) log.open(logFile);
+    log.setDebugOutput(s.DebugMode != 0);
     return s;
 }
 

@@ -53,6 +53,7 @@ TEST(DebugSettingsTest, MissingFileWritesNoLogAndBinaryJunkIsSurvived) {
     DebugSettings s = ReadDebugSettings(d / "debug.dbg", d / "log.txt", log);
     EXPECT_EQ(s.WriteLog, 0);
     EXPECT_FALSE(fs::exists(d / "log.txt"));
+    EXPECT_FALSE(log.debugOutput()) << "debug lines reach the terminal only in the debug mode";
 
     std::string junk("\xff\xfe\x00garbage\n=\n==\nWriteLog=1\n", 27);
     junk.append(5000, '\x01');
@@ -61,6 +62,7 @@ TEST(DebugSettingsTest, MissingFileWritesNoLogAndBinaryJunkIsSurvived) {
     s = ReadDebugSettings(d / "debug.dbg", d / "log.txt", log);
     EXPECT_EQ(s.WriteLog, 1);
     EXPECT_EQ(s.DebugMode, 2);
+    EXPECT_TRUE(log.debugOutput());
     EXPECT_TRUE(fs::exists(d / "log.txt"));
     fs::remove_all(d);
 }

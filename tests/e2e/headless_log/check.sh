@@ -9,4 +9,8 @@ dups=$(uniq -d <(cat log.txt) | wc -l)
 [ "$dups" -eq 0 ] || fail "consecutive repeated lines in log.txt"
 grep -q "Starting MainLoop!" log.txt || fail "main loop never started"
 [ -f shot.png ] || fail "no screenshot"
+# Without the debug mode the terminal holds no debug line.
+if grep -aq '^\[debug\]' "$QM_RUN_OUTPUT"; then
+  fail "debug lines on the terminal: $(grep -ac '^\[debug\]' "$QM_RUN_OUTPUT")"
+fi
 echo ok

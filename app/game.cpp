@@ -317,7 +317,8 @@ void Game::LoopPass() {
         UpdateGame();
         world->EndFrame();
         if (frame.debug.DebugMode) drawDebugOverlay();
-        presentFrame();
+        if (!modalRanThisFrame_) presentFrame();
+        modalRanThisFrame_ = false;
     } else if (pauseState == 2) {
         pauseState = 3;
         drawPausePicture();
@@ -536,7 +537,10 @@ void Game::RunModal(ModalScreen& screen) {
         if (world) world->DrawCursor();
         presentFrame();
         pace();
-        if (!running) return;
+        if (!running) {
+            modalRanThisFrame_ = true;
+            return;
+        }
     }
 }
 

@@ -211,6 +211,9 @@ private:
     StickPointer stickPointer_;
     bool madeClick_ = false, madeEscape_ = false, stickMoved_ = false;
     std::int64_t lastPollMs_ = -1, nextBarScrollAt_ = 0;
+    // A screen with its own loop ran inside this frame: the rest of the
+    // frame was drawn over its last picture, so the frame is not shown.
+    bool modalRanThisFrame_ = false;
     std::int64_t nextFrameAt_ = 0;
     // Where typed keys go while a name is typed on the profiles screen.
     std::unique_ptr<TextEntry> nameEntry_;

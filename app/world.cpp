@@ -231,10 +231,12 @@ GameWorld::GameWorld(const WorldServices& services)
         menus->SceneEntered(sceneKey(scene));
         if (sceneKey(scene) == "options") menus->OpenMenuScreen(param);
     };
-    // The hint pointer and the morph dialog do not outlive their scene.
+    // The hint pointer, the morph dialog and the note shown do not outlive
+    // their scene.
     levels.hooks.OnUnloadStart = [this] {
         cursor2.show = 0;
         hideMorphDialog();
+        notes.Hide();
     };
     levels.hooks.OnLoadStart = [this] { OnLevelLoadStart(state); };
     levels.hooks.DestroyAllEffects = [this] { effects.DestroyAllEffects(); };

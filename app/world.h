@@ -262,6 +262,7 @@ public:
     Cursor& hintPointerForTest() { return cursor2; }
     GuiSystem& guiForTest() { return gui; }
     const DiaryBook& diaryForTest() const { return diary; }
+    const PlayerNotes& notesForTest() const { return notes; }
     const PictureOnDemand& spriteMarkerForTest() const { return env.spriteMarker; }
     const PictureOnDemand& hotspotMarkerForTest() const { return hotspotEnv.hotspotMarker; }
 

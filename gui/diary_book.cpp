@@ -182,11 +182,12 @@ void DiaryBook::SetLightOn() {
 void DiaryBook::OpenIcon() {
     iconFrame_ = 0;
     iconRestart_ = true;
-    if (state == CLOSED) state = OPENING;
+    if (state == CLOSED) state = OPENING, bookUp_ = false;
 }
 
 void DiaryBook::startOpening(int iconFrame) {
     state = OPENING;
+    bookUp_ = true;
     iconFrame_ = iconFrame;
     iconRestart_ = true;
     if (hooks.fadeScene) hooks.fadeScene(true);

@@ -67,6 +67,9 @@ public:
     // The icon was clicked.
     void OnIconClick();
     bool isOpened() const { return state != CLOSED; }
+    // The book is up (opening, open or closing), not the icon's unlock
+    // notification alone.
+    bool bookShown() const { return bookUp_ && state != CLOSED; }
     // The icon's animation step (its frame) and the unlock notification.
     void IconUpdate(int& frame, std::int64_t& lastTime, int animSpeed);
     // The "Menu" link beside the icon.
@@ -100,6 +103,7 @@ private:
     DImage bg_, btnRight_, btnLeft_, btnNoBG_, btnNoF_, btnClose_;
     int iconFrame_ = 0;   // the frame the icon starts its opening from
     bool iconRestart_ = false;
+    bool bookUp_ = false;
 };
 
 } // namespace qm

@@ -1,5 +1,7 @@
 #include "gui/gui_context.h"
 
+#include "gui/diary_book.h"
+
 #include "base/log.h"
 #include "logic/interaction_context.h"
 
@@ -50,5 +52,7 @@ void RequestGuiAnim(GuiContext& ctx, const std::string& name) {
     ctx.log.debug("obj_action - " + name);
     ctx.guiAnimRequests.push_back(name);
 }
+
+bool GuiContext::hudShown() const { return hud() && !(diary && diary->bookShown()); }
 
 } // namespace qm

@@ -100,6 +100,9 @@ struct GuiContext {
 
     std::filesystem::path imageFolder() const { return guiFolder / "images"; }
     bool hud() const { return hudVisible && *hudVisible == 1; }
+    // The HUD is drawn and clicked: a level shows and the diary's book does
+    // not cover it.
+    bool hudShown() const;
     GuiHandlers& handle() {
         if (!handlers) handlers = &fallback_;
         return *handlers;

@@ -280,7 +280,7 @@ void Inventory::Update() {
 
 bool Inventory::tookClick() const { return clickFrame_ == ctx_.frame.frameCounter; }
 
-bool Inventory::takesClicks() const { return ctx_.hud(); }
+bool Inventory::takesClicks() const { return ctx_.hudShown(); }
 
 void Inventory::OnMouse() {
     // Called only when the click hit the bar's picture, so the mouse is over
@@ -337,7 +337,7 @@ bool Inventory::mouseOver(const ImageRef& mask, float px, float py) const {
 }
 
 void Inventory::Render(float x, float y) {
-    if (!ctx_.hud()) return;
+    if (!ctx_.hudShown()) return;
     Graphics& g = ctx_.graphics;
     g.setAlpha(1);
     if (image) g.drawImage(*image, x, y, std::clamp(frame, 0, std::max(1, image->frames) - 1));

@@ -121,6 +121,11 @@ void PlayerNotes::Reset() {
     // what it shows.
 }
 
+void PlayerNotes::Hide() {
+    show = 0;
+    curText.clear();
+}
+
 void PlayerNotes::Update() {
     Graphics& g = ctx_.graphics;
     const std::int64_t now = ctx_.clock.millis();

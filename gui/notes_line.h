@@ -45,6 +45,8 @@ public:
     // The game-state reset: the voices may play again (they keep no state
     // here); the texts' turn and the strip are left as they are.
     void Reset();
+    // The text shown goes (its scene is left).
+    void Hide();
     // Draws the strip while a text is shown.
     void Update();
 

@@ -55,10 +55,10 @@ void GImage::Render(float x, float y) {
     g.setAlpha(1);
 }
 
-bool DiaryIcon::takesClicks() const { return ctx_.hud(); }
+bool DiaryIcon::takesClicks() const { return ctx_.hudShown(); }
 
 void DiaryIcon::OnMouse() {
-    if (ctx_.hud() && ctx_.diary) ctx_.diary->OnIconClick();
+    if (ctx_.hudShown() && ctx_.diary) ctx_.diary->OnIconClick();
 }
 
 void DiaryIcon::Update() {
@@ -68,7 +68,7 @@ void DiaryIcon::Update() {
 }
 
 void DiaryIcon::Render(float x, float y) {
-    if (!ctx_.hud()) return;
+    if (!ctx_.hudShown()) return;
     GImage::Render(x, y);
     if (ctx_.diary) ctx_.diary->DrawMenuLink();
 }
@@ -311,10 +311,10 @@ void ListBox::Render(float x, float y) {
 
 // --- hint button -------------------------------------------------------------
 
-bool Hint::takesClicks() const { return ctx_.hud(); }
+bool Hint::takesClicks() const { return ctx_.hudShown(); }
 
 void Hint::OnMouse() {
-    if (pressed == 1) return;
+    if (pressed == 1 || !ctx_.hudShown()) return;
     const int given = ctx_.handle().RequestHint();
     ctx_.handle().CloseHiddenTutorial();
     if (given == 1) {
@@ -353,7 +353,7 @@ void Hint::Update() {
 }
 
 void Hint::Render(float x, float y) {
-    if (ctx_.hud()) drawFrame(ctx_.graphics, image, x, y, frame);
+    if (ctx_.hudShown()) drawFrame(ctx_.graphics, image, x, y, frame);
 }
 
 void Hint::Reset() {

@@ -192,6 +192,9 @@ void RunActionEntry(RuleContext& ctx, const std::string& entry, bool fromClick) 
         }
         return;
     }
+    // A "txt" note tells why a hotspot is locked: after the item that opens
+    // it (not a click) it would tell the opposite.
+    if (!fromClick && equalsIgnoringCase(f[0], "txt")) return;
     if (equalsIgnoringCase(f[0], "txt") || equalsIgnoringCase(f[0], "txtON")) {
         ctx.notes.showText(f[1]);
         return;

@@ -25,6 +25,15 @@ const SceneRule* findSceneRule(const std::vector<SceneRule>& table, const std::s
     return nullptr;
 }
 
+// The menu screens and the closing picture show no HUD (bar, hint button,
+// diary icon and its menu link).
+bool sceneHasHud(const std::string& scene) {
+    for (const char* s : {"meni", "options", "Final"}) {
+        if (scene == s) return false;
+    }
+    return true;
+}
+
 bool isOutdoors(const std::string& scene) {
     for (const char* s : {"meni", "H0", "H18", "H13", "H14", "H15", "H10", "H11", "H12"}) {
         if (scene == s) return true;
@@ -35,6 +44,14 @@ bool isOutdoors(const std::string& scene) {
 void dropRainEffect(InteractionState& s) {
     if (s.rainEffect) s.rainEffect->destroy();
     s.rainEffect.reset();
+}
+
+// The fire's smoke and the mist belong to the scene that made them.
+void dropSceneSmoke(InteractionState& s) {
+    for (auto* effect : {&s.smokeEffect, &s.fireSmoke}) {
+        if (*effect) (*effect)->destroy();
+        effect->reset();
+    }
 }
 
 } // namespace
@@ -56,7 +73,7 @@ void OnLevelEntered(RuleContext& ctx, const std::string& name, const std::string
         ctx.lists.curScene.inventoryMode = 0;
     }
     const std::string n = sname.substr(0, sname.find('-'));
-    ctx.state.hudVisible = (n == "meni" || n == "options") ? 0 : 1;
+    ctx.state.hudVisible = sceneHasHud(n) ? 1 : 0;
     UpdateRain(ctx, n);
     ctx.effects.enterScene(n);
     if (const SceneRule* rule = findSceneRule(levelEntryRules(), n)) rule->run(ctx, param);
@@ -69,6 +86,7 @@ void OnLevelLeaving(RuleContext& ctx, const std::string& fromName, const std::st
     ctx.effects.clearBranches();
     if (ctx.inventory) ctx.inventory->clearItemsToFind();
     ctx.hints.destroyHintSparkle();
+    dropSceneSmoke(ctx.state);
     if (const SceneRule* rule = findSceneRule(levelExitRules(), from)) rule->run(ctx, to);
 }
 
@@ -117,8 +135,7 @@ void OnLevelLoadStart(InteractionState& state) { state.closeButtonClosing = 0; }
 
 void ResetInteractionState(InteractionState& state) {
     dropRainEffect(state);
-    if (state.smokeEffect) state.smokeEffect->destroy();
-    if (state.fireSmoke) state.fireSmoke->destroy();
+    dropSceneSmoke(state);
     state = InteractionState{};
 }
 

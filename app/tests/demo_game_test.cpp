@@ -136,5 +136,58 @@ TEST_F(DemoGame, AClickAWidgetTakesNeverReachesTheCloseUpUnderIt) {
     EXPECT_TRUE(game->world->diaryForTest().isOpened()) << "the diary icon took its click";
 }
 
+TEST_F(DemoGame, TheNoteAndTheFiresSmokeEndWithTheirScene) {
+    passes(60);
+    game->vars.SaveInt("W7_Twigs", 1);  // the fire is lit: its smoke rises
+    enter("W7");
+    ASSERT_NE(game->world->interactionStateForTest().fireSmoke, nullptr);
+    enter("W2");
+    EXPECT_EQ(game->world->interactionStateForTest().fireSmoke, nullptr) << "the smoke left with the fireplace";
+    click(200, 600);  // the note in the fuse box
+    passes(5);
+    ASSERT_TRUE(game->world->notesForTest().showing());
+    enter("P2");
+    EXPECT_FALSE(game->world->notesForTest().showing()) << "the fuse box's note over the ring board";
+}
+
+TEST_F(DemoGame, TheClosingPictureAndTheOpenDiaryShowNoHud) {
+    passes(60);
+    GuiContext& gui = game->world->guiForTest().context();
+    game->vars.SaveInt("DiaryUnlocked", 1);
+    enter("W2");
+    EXPECT_TRUE(gui.hudShown());
+    click(62, 690);  // the diary icon
+    passes(30);
+    ASSERT_TRUE(game->world->diaryForTest().isOpened());
+    EXPECT_FALSE(gui.hudShown()) << "the open book is shown alone";
+    enter("Final");
+    EXPECT_FALSE(gui.hudShown()) << "the closing picture is shown alone";
+}
+
+TEST_F(DemoGame, TheFrameThatRanTheGuideIsNotShown) {
+    passes(60);
+    // The guide's close box (983, 12 on its 1024 x 640 page) is clicked after
+    // a few of its frames.
+    int guideFrames = 0;
+    game->pumpInput = [&] {
+        ++guideFrames;
+        if (guideFrames == 5) input.pushMouseButton(MouseButton::Left, false);
+        if (guideFrames == 10) {
+            input.pushMouseMove(997 * 1200 / 1024.0f, 26 * 750 / 640.0f);
+            input.pushMouseButton(MouseButton::Left, true);
+        }
+        if (guideFrames == 12) input.pushMouseButton(MouseButton::Left, false);
+        if (guideFrames > 300) video->requestTerminate();  // it did not close
+    };
+    const int before = video->presentedFrames();
+    click(1120, 680);  // the guide's button on the menu
+    ASSERT_GE(guideFrames, 10) << "the guide ran";
+    ASSERT_LE(guideFrames, 300) << "its close box did not close it";
+    game->pumpInput = nullptr;
+    // The click's pass ran the guide: its frames, not the menu frame drawn
+    // over the guide's last picture; then the release pass.
+    EXPECT_EQ(video->presentedFrames() - before, guideFrames + 1);
+}
+
 } // namespace
 } // namespace qm

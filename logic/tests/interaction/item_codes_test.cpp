@@ -101,6 +101,9 @@ INSTANTIATE_TEST_SUITE_P(
         EntryCase{"EVN:W2_Done", true, {"0|W2_Done|0"}, {}},
         EntryCase{"evn:FireOn", true, {"0|FireOn|0"}, {}},
         EntryCase{"TXT:H0_note", true, {}, {"H0_note"}},
+        // The locked hotspot's note is not given by the item that opens it.
+        EntryCase{"txt:H5_webs", false, {}, {}},
+        EntryCase{"txtON:H5_swept", false, {}, {"H5_swept"}},
         EntryCase{"txtON:H0_open", true, {}, {"H0_open"}},
         EntryCase{"H25_note:playAnim:run", true, {"13|H25_note:playAnim:run|0"}, {}},
         EntryCase{"0:Unlock", true, {"13|0:Unlock|0"}, {}},

@@ -578,7 +578,8 @@ namespace {
 constexpr std::size_t kHook = sizeof(std::function<void()>);
 static_assert(sizeof(LevelHooks) == 10 * kHook);
 static_assert(sizeof(ScenePassHooks) == 16 * kHook);
-static_assert(sizeof(EventHooks) == 7 * kHook + sizeof(TutorialGate*) + sizeof(TutorialHolds));
+static_assert(sizeof(EventHooks) == 7 * kHook + sizeof(TutorialGate*) +  // NOLINT(bugprone-sizeof-expression)
+                                        sizeof(TutorialHolds));
 static_assert(sizeof(BehaviourHost) == 6 * kHook);
 static_assert(sizeof(DiaryHooks) == 5 * kHook);
 } // namespace

@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "catalogue/catalogue.h"
+#include "base/frame_state.h"
 #include "base/log.h"
 #include "ports/diary_api.h"
 #include "scene/sprite.h"

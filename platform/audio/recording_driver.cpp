@@ -110,8 +110,9 @@ public:
     // As much as the real driver queues ahead.
     static constexpr std::int64_t kCapacityMs = 1200;
 
-    Pcm(RecordingAudioDriver& driver, int id, int channels, int rate)
-        : driver_(driver), id_(id), channels_(channels), rate_(rate), last_(driver.clock_.millis()),
+    // The channel count does not change how long the queued frames last.
+    Pcm(RecordingAudioDriver& driver, int id, int /*channels*/, int rate)
+        : driver_(driver), id_(id), rate_(rate), last_(driver.clock_.millis()),
           gone_(endedState(id, "pcm")) {}
 
     void resume() override {
@@ -178,7 +179,6 @@ private:
 
     RecordingAudioDriver& driver_;
     int id_;
-    int channels_;
     int rate_;
     std::int64_t written_ = 0;
     bool finished_ = false;

@@ -83,6 +83,7 @@ TEST_F(DemoShedTest, EveryObjectToFindShowsAPartThatAClickFinds) {
         // Seen: solid in this picture, above the bar, and solid in nothing
         // drawn later (in front).
         std::vector<char> seen(static_cast<std::size_t>(w * h), 0);
+        auto at = [w](int u, int v) { return static_cast<std::size_t>(v) * static_cast<std::size_t>(w) + static_cast<std::size_t>(u); };
         int seenCount = 0, solidCount = 0;
         for (int v = 0; v < h; ++v)
             for (int u = 0; u < w; ++u) {
@@ -94,7 +95,7 @@ TEST_F(DemoShedTest, EveryObjectToFindShowsAPartThatAClickFinds) {
                 for (std::size_t j = i + 1; j < sprites.size() && !covered; ++j)
                     covered = sprites[j]->visible == 1 && alphaAtScene(*sprites[j], x, y) >= kSolid;
                 if (covered) continue;
-                seen[static_cast<std::size_t>(v * w + u)] = 1;
+                seen[at(u, v)] = 1;
                 ++seenCount;
             }
         EXPECT_GE(seenCount, kLeastVisible) << "of " << solidCount << " solid pixels";
@@ -106,20 +107,20 @@ TEST_F(DemoShedTest, EveryObjectToFindShowsAPartThatAClickFinds) {
         const int far = w + h;
         for (int v = 0; v < h; ++v)
             for (int u = 0; u < w; ++u) {
-                int& d = dist[static_cast<std::size_t>(v * w + u)];
-                d = seen[static_cast<std::size_t>(v * w + u)] ? far : 0;
+                int& d = dist[at(u, v)];
+                d = seen[at(u, v)] ? far : 0;
                 if (!d) continue;
-                d = std::min(d, u > 0 ? dist[static_cast<std::size_t>(v * w + u - 1)] + 1 : 1);
-                d = std::min(d, v > 0 ? dist[static_cast<std::size_t>((v - 1) * w + u)] + 1 : 1);
+                d = std::min(d, u > 0 ? dist[at(u - 1, v)] + 1 : 1);
+                d = std::min(d, v > 0 ? dist[at(u, v - 1)] + 1 : 1);
             }
         std::size_t best = 0;
         for (int v = h - 1; v >= 0; --v)
             for (int u = w - 1; u >= 0; --u) {
-                int& d = dist[static_cast<std::size_t>(v * w + u)];
+                int& d = dist[at(u, v)];
                 if (!d) continue;
-                d = std::min(d, u < w - 1 ? dist[static_cast<std::size_t>(v * w + u + 1)] + 1 : 1);
-                d = std::min(d, v < h - 1 ? dist[static_cast<std::size_t>((v + 1) * w + u)] + 1 : 1);
-                if (d > dist[best]) best = static_cast<std::size_t>(v * w + u);
+                d = std::min(d, u < w - 1 ? dist[at(u + 1, v)] + 1 : 1);
+                d = std::min(d, v < h - 1 ? dist[at(u, v + 1)] + 1 : 1);
+                if (d > dist[best]) best = at(u, v);
             }
         const int bu = static_cast<int>(best) % w, bv = static_cast<int>(best) / w;
         EXPECT_GE(dist[best], 3) << "no part of it is wider than a few pixels";

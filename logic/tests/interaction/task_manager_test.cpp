@@ -257,7 +257,7 @@ TEST_F(TaskTest, TheHintPointsAtThePartOfAnObjectInView) {
     image->width = image->cellWidth = 8;
     image->height = image->cellHeight = 4;
     image->picture->rgba.assign(8 * 4 * 4, 0);
-    for (int y = 0; y < 4; ++y) image->picture->rgba[static_cast<std::size_t>((y * 8 + 7) * 4 + 3)] = 255;  // the right column
+    for (int y = 0; y < 4; ++y) image->picture->rgba[static_cast<std::size_t>(y * 8 + 7) * 4 + 3] = 255;  // the right column
     sprite->image = image;
     manager.ShowHintAtObject(*sprite);
     ASSERT_NE(sparkle(), nullptr);

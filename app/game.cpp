@@ -484,7 +484,12 @@ void Game::PollInput() {
         display.ToggleFullScreen();
         sv_.video.setVirtualResolution(display.virtualWidth, display.virtualHeight);
     }
-    if (nameEntry_ && nameEntry_->typing()) nameEntry_->typeFrame(in, frame.backspaceHit != 0, enterHit);
+    if (nameEntry_ && nameEntry_->typing()) {
+        nameEntry_->typeFrame(in, frame.backspaceHit != 0, enterHit);
+    } else if (in.keyHit(Key::I) > 0) {
+        // The developer's look at what the bar still asks for.
+        if (Inventory* bar = world->inventory()) bar->PrintOut();
+    }
 }
 
 void Game::UpdateGame() {

@@ -117,6 +117,17 @@ TEST_F(DemoGame, FindingAMorphingObjectPutsTheDialogOnScreenAtItsGuiObject) {
     EXPECT_EQ(pixelsLike(kTitleGold, titleX, titleY, 190, 24), 0);
 }
 
+TEST_F(DemoGame, TheIKeyListsWhatTheBarStillAsksFor) {
+    passes(60);
+    enter("H9");
+    ASSERT_FALSE(log.saw(" cnt="));
+    input.pushKey(Key::I, true);
+    input.pushKey(Key::I, false);
+    passes(1);
+    EXPECT_TRUE(log.saw("##########################"));
+    EXPECT_TRUE(log.saw(" cnt=")) << "the shed's objects to find are listed";
+}
+
 TEST_F(DemoGame, AClickAWidgetTakesNeverReachesTheCloseUpUnderIt) {
     passes(60);
     game->vars.SaveInt("DiaryUnlocked", 1);

@@ -41,6 +41,11 @@ bool isOutdoors(const std::string& scene) {
     return false;
 }
 
+bool isMenuScreen(const std::string& scene) {
+    const std::string key = sceneKey(scene);
+    return key == "meni" || key == "options";
+}
+
 void dropRainEffect(InteractionState& s) {
     if (s.rainEffect) s.rainEffect->destroy();
     s.rainEffect.reset();
@@ -120,8 +125,12 @@ void ReturnToMenu(RuleContext& ctx) {
     if (ctx.tutorials && ctx.tutorials->stepShowing()) return;
     if (ctx.tutorials) ctx.tutorials->Unload("Null");
     ctx.diary.Close();
-    ctx.vars.SaveString("LVL", ctx.lists.curScene.sname);
-    ctx.vars.SaveString("curSceneBack", ctx.lists.curScene.back);
+    // From the options screen the scene to return to is still the one the
+    // player left for the menu: "play" would otherwise start over at H0.
+    if (!isMenuScreen(ctx.lists.curScene.sname)) {
+        ctx.vars.SaveString("LVL", ctx.lists.curScene.sname);
+        ctx.vars.SaveString("curSceneBack", ctx.lists.curScene.back);
+    }
     ctx.sound.StopAllSounds();
     ctx.events.AddEvent(LOAD_SCENE_EVENT, "LOAD:meni", 0);
 }

@@ -128,6 +128,30 @@ TEST_F(DemoGame, TheIKeyListsWhatTheBarStillAsksFor) {
     EXPECT_TRUE(log.saw(" cnt=")) << "the shed's objects to find are listed";
 }
 
+// The player's round: from the hall to the menu, into the options and back,
+// then "play": the hall again, not the front of the house.
+TEST_F(DemoGame, PlayAfterTheOptionsReturnsToTheSceneLeft) {
+    game->SetGameMode(CASUAL_MODE);
+    passes(60);
+    enter("H5");
+    input.pushKey(Key::Escape, true);
+    passes(1);
+    input.pushKey(Key::Escape, false);
+    passes(90);
+    ASSERT_EQ(game->world->currentSceneName(), "meni");
+    game->world->postEvent(LOAD_WINDOW_EVENT, "LOAD:options:game");
+    passes(90);
+    ASSERT_EQ(game->world->currentSceneName(), "options");
+    input.pushKey(Key::Escape, true);
+    passes(1);
+    input.pushKey(Key::Escape, false);
+    passes(90);
+    ASSERT_EQ(game->world->currentSceneName(), "meni");
+    game->world->postEvent(COMMAND_EVENT, "play");
+    passes(90);
+    EXPECT_EQ(game->world->currentSceneName(), "H5");
+}
+
 TEST_F(DemoGame, AClickAWidgetTakesNeverReachesTheCloseUpUnderIt) {
     passes(60);
     game->vars.SaveInt("DiaryUnlocked", 1);

@@ -106,6 +106,14 @@ TEST_F(LevelHooksTest, EscapeReturnsToTheMenuOnlyFromAScene) {
     EXPECT_EQ(sound.calls, (std::vector<std::string>{"StopAllSounds"}));
     EXPECT_EQ(diary.closes, 1);
     EXPECT_EQ(tutorials.unloads, (std::vector<std::string>{"Null"}));
+
+    // Back to the menu from the options screen: the hall is still the place to return to.
+    lists.curScene.sname = "options";
+    lists.curScene.back = "options";
+    OnEscapeHeld(ctx);
+    EXPECT_EQ(posted().back(), "8|LOAD:meni|0");
+    EXPECT_EQ(vars.LoadString("LVL"), "H5");
+    EXPECT_EQ(vars.LoadString("curSceneBack"), "H0");
 }
 
 TEST_F(LevelHooksTest, EnteringASubSceneRunsItsMainScenesRule) {

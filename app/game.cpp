@@ -41,6 +41,8 @@ SavedOptions GameSaveLink::liveOptions() const {
     SavedOptions o;
     if (GameWorld* w = world()) w->writeDiaryPages(o);
     else o = keptDiary_;
+    // A --windowed run saves the profile's choice, not the forced window.
+    if (game_.profileFullScreen) o.FullScreen = *game_.profileFullScreen;
     o.MusicVol = game_.audio.musicChannel.vol;
     o.EffectVol = game_.audio.effectsChannel.vol;
     o.EnvironmentVol = game_.audio.environmentChannel.vol;
@@ -57,7 +59,11 @@ void GameSaveLink::applyOptions(const SavedOptions& loaded) {
         game_.services().log.line("Save: played time " + std::to_string(*loaded.Timer) + " s out of range, clamped");
     if (GameWorld* w = world()) w->readDiaryPages(loaded);
     else keptDiary_ = diaryPart(loaded);
-    if (loaded.FullScreen) {
+    if (loaded.FullScreen && game_.profileFullScreen) {
+        // A --windowed run stays in its window; the profile's choice is kept for its saves.
+        game_.profileFullScreen = *loaded.FullScreen;
+        game_.options.fullscreen = 0;
+    } else if (loaded.FullScreen) {
         // Before the window opens the choice just takes effect at opening.
         if (game_.world && game_.world->sceneShown()) game_.display.SetFullScreen(*loaded.FullScreen);
         else game_.options.fullscreen = *loaded.FullScreen;
@@ -229,7 +235,10 @@ void Game::Initialize() {
     playerManager->LoadProfiles();
     nameEntry_ = std::make_unique<ProfileNameEntry>(*playerManager);
 
-    if (forceWindowed) options.fullscreen = 0;
+    if (forceWindowed) {
+        profileFullScreen = options.fullscreen;
+        options.fullscreen = 0;
+    }
     sv_.log.line("FULLSCREEN = " + std::to_string(options.fullscreen));
     if (options.gameMode != NO_MODE) SetGameMode(options.gameMode, true);
 
@@ -253,6 +262,7 @@ void Game::Initialize() {
     world->loadTasks();
     world->connectGame(WorldHooks{[this](ModalScreen& screen) { RunModal(screen); },
                                   [this](int on) {
+                                      profileFullScreen.reset();  // the player's choice now
                                       display.SetFullScreen(on);
                                       sv_.video.setVirtualResolution(display.virtualWidth, display.virtualHeight);
                                   },
@@ -375,10 +385,12 @@ void Game::drawPausePicture() {
     g.setAlpha(1.0f);
 }
 
-void Game::drawDebugOverlay() {
+DebugOverlayValues Game::debugOverlayValues() const {
     DebugOverlayValues values;
     values.fps = fps.fps();
-    values.curPlayer = playerManager ? playerManager->curent_name : "";
+    // The active profile, also after a switch on the profiles screen.
+    const Player* player = playerManager ? playerManager->getPlayer() : nullptr;
+    values.curPlayer = player ? player->name : "";
     const PixelSize desk = sv_.video.desktopSize();
     const PixelSize bb = sv_.video.backBufferSize();
     values.desktopWidth = desk.width, values.desktopHeight = desk.height;
@@ -386,6 +398,11 @@ void Game::drawDebugOverlay() {
     values.globalAlpha = frame.globalAlpha;
     values.toStartGame = world ? world->toStartGame() : 0;
     values.virtualWidth = display.virtualWidth, values.virtualHeight = display.virtualHeight;
+    return values;
+}
+
+void Game::drawDebugOverlay() {
+    const DebugOverlayValues values = debugOverlayValues();
     std::vector<DebugSpriteRow> rows;
     if (frame.debug.ShowNames == 1) rows = world->debugSpriteRows();
     DrawDebugOverlay(sv_.video, assets.font16, values, frame.debug.ShowNames, rows);
@@ -481,6 +498,7 @@ void Game::PollInput() {
         sv_.log.line("Alt/Enter");
         display.ToSetSceneWindow = 1;
         display.fullscreenBeforeToggle = options.fullscreen;
+        profileFullScreen.reset();  // the player's choice now
         display.ToggleFullScreen();
         sv_.video.setVirtualResolution(display.virtualWidth, display.virtualHeight);
     }

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -141,6 +142,8 @@ public:
     // strategy guide): input, the screen, the cursor, present, pace.
     void RunModal(ModalScreen& screen);
     void InitMorphingCounter();
+    // What the debug overlay shows this frame.
+    DebugOverlayValues debugOverlayValues() const;
 
     PlatformServices& services() { return sv_; }
     std::filesystem::path outputDir() const { return sv_.outputDir.empty() ? sv_.gameDir : sv_.outputDir; }
@@ -184,6 +187,9 @@ public:
     int morphingCounter = 0;
     int noSoundDevice = 0;
     bool forceWindowed = false;  // --windowed: a window whatever the profile says
+    // In a --windowed run, the profile's own full-screen choice: the saves
+    // keep it, until the player switches the mode during the run.
+    std::optional<int> profileFullScreen;
 
     // The speed test's loop bound: the verdict is the same once reached.
     static constexpr std::int64_t kSpeedTestThreshold = 48'000'000;

@@ -525,7 +525,8 @@ SaveFileData PlayerManager::liveSaveData() const {
     SaveFileData data;
     data.options = ctx_.link.liveOptions();
     const PlayerOptions& f = ctx_.options;
-    data.options.FullScreen = f.fullscreen;
+    // The link may keep the player's own choice while the run forces a mode.
+    if (!data.options.FullScreen) data.options.FullScreen = f.fullscreen;
     data.options.LowConfig = f.LowConfig;
     data.options.CustomCursor = f.CustomCursor;
     data.options.Sparkle = f.Sparkle;

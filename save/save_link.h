@@ -18,8 +18,10 @@ public:
 
     // The live MusicVol, EffectVol, EnvironmentVol, CurrentPage, UnlockedPage,
     // CurrentPoemPage, PageList and Timer (seconds played as of the game
-    // clock's last Update). FullScreen, LowConfig, CustomCursor, Sparkle and
-    // GameMode come from the frame state and are filled in by the caller.
+    // clock's last Update). LowConfig, CustomCursor, Sparkle and GameMode
+    // come from the frame state and are filled in by the caller, and so does
+    // FullScreen unless the link sets it (a run that forces a window keeps
+    // the player's own choice for the save).
     virtual SavedOptions liveOptions() const { return {}; }
     // Applies the options a save held (only the fields that are set). Timer
     // goes to the game clock's loadTime. FullScreen is set only when the

@@ -54,11 +54,12 @@ struct GameLoop : ::testing::Test {
         for (int i = 0; i < n; ++i) game->LoopPass();
     }
     // The player quits, and starts the game again on the same profiles.
-    void restart() {
+    void restart(bool windowed = false) {
         game->QuitGame();
         game.reset();
         game = std::make_unique<Game>(PlatformServices{*video, input, clock, random, log, audio});
         game->profileFolder = dir / "profiles";
+        game->forceWindowed = windowed;
         game->Initialize();
     }
 };
@@ -222,6 +223,7 @@ TEST_F(GameLoop, ASecondProfileStartsWithoutTheFirstOnesSceneState) {
     EXPECT_EQ(s.diaryOpened, 0);
     EXPECT_EQ(s.fireSoundPlayed, 0);
     EXPECT_EQ(s.frigoRunning, 0);
+    EXPECT_EQ(game->debugOverlayValues().curPlayer, "Bob") << "the overlay names the active profile";
 }
 
 TEST_F(GameLoop, SpritesAndHotspotsEachDrawTheirOwnMarkerStrip) {
@@ -404,6 +406,36 @@ TEST_F(GameLoopWithMusic, FocusLossPausesTheMusicAndItFadesBackIn) {
     EXPECT_GE(game->audio.nextMusicTime - due, 60'000) << "the time away ate into the piece";
     passes(30);
     EXPECT_NEAR(music().volume, 0.8f, 1e-5);
+}
+
+// "--windowed" holds for its run; the profile's full-screen choice stays the
+// player's, unless the player switches the mode during that run.
+TEST_F(GameLoop, AWindowedRunLeavesTheProfilesFullScreenChoiceAlone) {
+    ASSERT_EQ(game->options.fullscreen, 1);
+    restart(true);
+    passes(60);
+    EXPECT_EQ(game->options.fullscreen, 0) << "the run is windowed";
+    restart();
+    EXPECT_EQ(game->options.fullscreen, 1) << "the next plain start is full screen again";
+
+    restart(true);
+    passes(60);
+    input.pushKey(Key::LeftAlt, true);
+    input.pushKey(Key::Return, true);
+    passes(1);
+    input.pushKey(Key::Return, false);
+    input.pushKey(Key::LeftAlt, false);
+    passes(1);
+    ASSERT_EQ(game->options.fullscreen, 1);
+    input.pushKey(Key::LeftAlt, true);
+    input.pushKey(Key::Return, true);
+    passes(1);
+    input.pushKey(Key::Return, false);
+    input.pushKey(Key::LeftAlt, false);
+    passes(1);
+    ASSERT_EQ(game->options.fullscreen, 0) << "the player chose a window in this run";
+    restart();
+    EXPECT_EQ(game->options.fullscreen, 0) << "and keeps it";
 }
 
 TEST_F(GameLoop, TheWiredGameLeavesNoHookEmpty) {

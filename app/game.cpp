@@ -143,7 +143,11 @@ void GameControlsImpl::setGuiText(const std::string& object, const std::string& 
     if (game_.world) game_.world->setGuiText(object, text);
 }
 std::string GameControlsImpl::currentProfileName() {
-    return game_.playerManager ? game_.playerManager->profiles.curPlayer : std::string();
+    // The profile whose progress is loaded: a name half typed on the profiles
+    // screen (or an empty row chosen and left with Escape) is none.
+    if (!game_.playerManager) return std::string();
+    if (const Player* p = game_.playerManager->getPlayer(); p && !p->name.empty()) return p->name;
+    return game_.playerManager->profiles.curPlayer;
 }
 void GameControlsImpl::StartFluid(int colour) {
     if (game_.world) game_.world->startFluid(colour);

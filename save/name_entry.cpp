@@ -16,12 +16,16 @@ void TypeProfileName(PlayerManager& pm, InputState& input, bool backspaceHit, bo
         if (p.profileHover >= 0 && p.profileHover < pm.max_players) p.profileNames[p.profileHover] = p.typedName;
     };
 
-    // Every letter hit is read, so none is left over for a later frame.
-    char letter = 0;
-    for (int k = static_cast<int>(Key::A); k <= static_cast<int>(Key::Z); ++k) {
-        if (input.keyHit(static_cast<Key>(k)) > 0) letter = static_cast<char>('a' + (k - static_cast<int>(Key::A)));
+    // The typed text, as the platform's character input gives it: what a
+    // keyboard layout makes of the keys, and nothing for keys held with Ctrl
+    // (Ctrl+A, Ctrl+V) or for Backspace. Of it, the letters A to Z are kept
+    // (in lower case), up to the name's length; the rest is read and dropped,
+    // so none is left over for a later frame.
+    for (char32_t c = input.nextChar(); c != 0; c = input.nextChar()) {
+        const bool letter = (c >= U'a' && c <= U'z') || (c >= U'A' && c <= U'Z');
+        if (!letter || p.typedName.size() >= static_cast<std::size_t>(kMaxProfileNameLength)) continue;
+        p.typedName += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     }
-    if (letter && p.typedName.size() < static_cast<std::size_t>(kMaxProfileNameLength)) p.typedName += letter;
     if (backspaceHit && !p.typedName.empty()) p.typedName.pop_back();
     showInSlot();  // hasPlayer counts the slot being typed into
 

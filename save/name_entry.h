@@ -8,9 +8,10 @@ namespace qm {
 
 class PlayerManager;
 
-// One frame of name entry: of the letter keys A to Z hit this frame the last
-// in alphabetical order is appended in lower case (at most 11 letters, one
-// per frame; a one-letter name becomes upper case at the end of the frame);
+// One frame of name entry: the letters of the text typed this frame (the
+// platform's character input; control keys type none) are appended in lower
+// case (at most 11 letters; a one-letter name becomes upper case at the end
+// of the frame);
 // Backspace (backspaceHit, taken by the poll) removes the last letter; Enter
 // (enterHit, taken by the poll, which reads it for Alt+Enter too) commits the
 // name unless another slot holds it already, then posts

@@ -159,11 +159,14 @@ TEST_F(GameLoop, EnterReachesTheNameEntryThroughTheInputPoll) {
     passes(60);
     game->playerManager->profiles.nameEntryActive = 1;
     game->playerManager->profiles.profileHover = 1;
-    for (Key k : {Key::A, Key::N, Key::Return}) {
-        input.pushKey(k, true);
-        input.pushKey(k, false);
+    // Typed text reaches the field through the poll; then the Enter key.
+    for (const char* letter : {"a", "n"}) {
+        input.pushText(letter);
         passes(1);
     }
+    input.pushKey(Key::Return, true);
+    input.pushKey(Key::Return, false);
+    passes(1);
     EXPECT_EQ(game->playerManager->profiles.nameEntryActive, 0);
     EXPECT_EQ(game->playerManager->getPlayer()->name, "An");
     EXPECT_FALSE(log.saw("Alt/Enter")) << "Enter without Alt does not toggle the mode";

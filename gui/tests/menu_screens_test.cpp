@@ -67,8 +67,7 @@ protected:
     // the next GUI pass.
     void type(const std::string& letters, bool enter = false) {
         for (char c : letters) {
-            input.pushKey(static_cast<Key>(static_cast<int>(Key::A) + (c - 'a')), true);
-            input.pushKey(static_cast<Key>(static_cast<int>(Key::A) + (c - 'a')), false);
+            input.pushText(std::string(1, c));
             TypeProfileName(pm, input, false, false);
         }
         if (enter) TypeProfileName(pm, input, false, true);

@@ -176,35 +176,43 @@ TEST_F(Profiles, SavingAnotherNameWritesNothing) {
 TEST_F(Profiles, NameEntry) {
     PlayerManager& m = start();
     InputState input;
-    // One frame of typing: the letters hit, Backspace, Enter.
-    auto frame = [&](std::initializer_list<Key> keys, bool backspace = false, bool enter = false) {
-        for (Key k : keys) { input.pushKey(k, true); input.pushKey(k, false); }
+    // One frame of typing: the text typed (the platform's character input),
+    // Backspace, Enter.
+    auto frame = [&](const std::string& text, bool backspace = false, bool enter = false) {
+        input.pushText(text);
         TypeProfileName(m, input, backspace, enter);
     };
     m.profiles.nameEntryActive = 1;
     m.profiles.profileHover = 1;
-    frame({}, true);  // Backspace on an empty name
+    // Backspace on an empty name types nothing (its key hit is no letter).
+    input.pushKey(Key::Backspace, true);
+    input.pushKey(Key::B, true);
+    frame("", true);
     EXPECT_EQ(m.profiles.typedName, "");
-    frame({Key::A});
-    frame({Key::N});
-    frame({Key::N});
-    frame({Key::A});
+    frame("a");
+    frame("nN");  // several letters in one frame, any case
+    // Control keys (Ctrl+A, Ctrl+V) give key hits but no text: nothing typed.
+    input.pushKey(Key::LeftCtrl, true);
+    input.pushKey(Key::A, true);
+    input.pushKey(Key::V, true);
+    frame("");
+    frame("a");
     EXPECT_EQ(m.profiles.typedName, "Anna");
     EXPECT_EQ(m.profiles.curPlayer, "Anna");
     EXPECT_EQ(m.profiles.profileNames[1], "Anna");
-    frame({Key::B, Key::C});  // two keys in one frame: one letter, the later one
+    frame("1 c!");  // only letters are kept
     EXPECT_EQ(m.profiles.typedName, "Annac");
-    for (int i = 0; i < 8; ++i) frame({Key::X});
+    frame("xxxxxxxxxxxx");
     EXPECT_EQ(m.profiles.typedName.size(), 11u);
-    for (int i = 0; i < 10; ++i) frame({}, true);
+    for (int i = 0; i < 10; ++i) frame("", true);
     EXPECT_EQ(m.profiles.typedName, "A");
 
     // A name another slot holds is refused.
     m.profiles.typedName = "Playe";
-    frame({Key::R}, false, true);
+    frame("r", false, true);
     EXPECT_EQ(m.profiles.typedName, "Player");
     EXPECT_TRUE(w.hooks.calls.empty());
-    frame({Key::S}, false, true);
+    frame("s", false, true);
     EXPECT_EQ(m.getPlayer()->name, "Players");
     EXPECT_EQ(m.profiles.curPlayer, "Players");
     EXPECT_EQ(m.profiles.nameEntryActive, 0);
@@ -222,7 +230,7 @@ TEST_F(Profiles, EnterWithTheFirstLetterCommitsOnlyOnceItIsCapitalised) {
     InputState input;
     m.profiles.nameEntryActive = 1;
     m.profiles.profileHover = 1;
-    input.pushKey(Key::Q, true);
+    input.pushText("q");
     TypeProfileName(m, input, false, true);
     EXPECT_TRUE(w.hooks.calls.empty());
     EXPECT_EQ(m.profiles.nameEntryActive, 1);

@@ -354,6 +354,9 @@ void GameWorld::Handlers::AskDeleteConfirmation(int row) {
 void GameWorld::Handlers::MotionFinished(const std::string& name) {
     if (menus) menus->MotionFinished(name);
 }
+void GameWorld::Handlers::FadingOut(const std::string& name, float alpha) {
+    if (menus) menus->FadingOut(name, alpha);
+}
 void GameWorld::Handlers::FadedOut(const std::string& name) {
     if (menus) menus->FadedOut(name);
 }

@@ -306,6 +306,7 @@ private:
         void AskDeleteConfirmation(int row) override;
         void MotionFinished(const std::string& name) override;
         void FadedOut(const std::string& name) override;
+        void FadingOut(const std::string& name, float alpha) override;
 
     private:
         PickupState& pickup_;

@@ -29,6 +29,7 @@ int GuiHandlers::RequestHint() {
 void GuiHandlers::CloseHiddenTutorial() {}
 void GuiHandlers::HintReady() {}
 void GuiHandlers::MotionFinished(const std::string&) {}
+void GuiHandlers::FadingOut(const std::string&, float) {}
 void GuiHandlers::FadedOut(const std::string&) {}
 void GuiHandlers::AskDeleteConfirmation(int row) { note("AskDeleteConfirmation " + std::to_string(row)); }
 

@@ -47,6 +47,8 @@ public:
     virtual void HintReady();
     // A menu motion reached its target.
     virtual void MotionFinished(const std::string& name);
+    // An object fading out took a step (its linked menu effect follows it).
+    virtual void FadingOut(const std::string& name, float alpha);
     // An object finished fading out (its linked menu effect goes with it).
     virtual void FadedOut(const std::string& name);
     // A list box row button: a named profile asks to be deleted.

@@ -80,6 +80,8 @@ void GuiObject::MotionAndFadeTick() {
         if (alpha < 0.0f) {
             alpha = 0.0f, fade = 0, showGui = 0;
             ctx_.handle().FadedOut(name);
+        } else {
+            ctx_.handle().FadingOut(name, alpha);
         }
     }
 }

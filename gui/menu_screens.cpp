@@ -121,6 +121,8 @@ void MenuScreens::OpenMenuScreen(const std::string& param) {
     show("cancel", !credits);
     if (env_.options.LowConfig == 0 && !backgroundEffect_) {
         backgroundEffect_ = env_.effects.CreateEffect("AlienClouds", 600, 375, 1200, 750, 1);
+    } else if (backgroundEffect_) {
+        env_.effects.setEffectAlpha(*backgroundEffect_, 1);  // back from a fade-out cut short
     }
 }
 
@@ -143,14 +145,23 @@ void MenuScreens::CloseMenuScreen() {
     show("apply", false);
     show("cancel", false);
     show("cur_player", false);
-    if (backgroundEffect_) backgroundEffect_->destroy();
-    backgroundEffect_.reset();
+    // The background effect fades out with the glass and ends with it
+    // (FadingOut, FadedOut); without a glass to follow it ends now.
+    GuiObject* glass = find("meni_glass");
+    if (backgroundEffect_ && !glass) {
+        backgroundEffect_->destroy();
+        backgroundEffect_.reset();
+    }
 }
 
 void MenuScreens::MotionFinished(const std::string& name) {
     if (!env_.sceneName || env_.sceneName() != "options") return;
     if (name != "meni_up_bar" && name != "meni_up_bar2" && name != "meni_down_bar") return;
     if (GuiObject* glass = find("meni_glass"); glass && glass->fade == 0 && glass->alpha < 1) glass->fade = 1;
+}
+
+void MenuScreens::FadingOut(const std::string& name, float alpha) {
+    if (name == "meni_glass" && backgroundEffect_) env_.effects.setEffectAlpha(*backgroundEffect_, alpha);
 }
 
 void MenuScreens::FadedOut(const std::string& name) {

@@ -64,6 +64,7 @@ public:
     // A bar reached its place: the glass fades in.
     void MotionFinished(const std::string& name);
     // The glass faded out: the menu's background effect goes with it.
+    void FadingOut(const std::string& name, float alpha);
     void FadedOut(const std::string& name);
     // The plate with the active profile's name shows in the main menu only.
     void SceneEntered(const std::string& scene);

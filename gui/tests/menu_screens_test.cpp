@@ -3,6 +3,8 @@
 // cancelling), the options screen's cancel, and the mode choice.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "audio/audio_menager.h"
 #include "base/event_kinds.h"
 #include "events/event_manager.h"
@@ -32,6 +34,8 @@ class MenuHandlers final : public GuiHandlers {
 public:
     void OnGuiButton(const std::string& name, const std::string& parent) override { menus->OnGuiButton(name, parent); }
     void AskDeleteConfirmation(int row) override { menus->AskDeleteConfirmation(row); }
+    void FadingOut(const std::string& name, float alpha) override { menus->FadingOut(name, alpha); }
+    void FadedOut(const std::string& name) override { menus->FadedOut(name); }
     MenuScreens* menus = nullptr;
 };
 
@@ -198,6 +202,30 @@ TEST_F(MenuScreensTest, DeletingAnotherProfileKeepsTheActiveOne) {
     EXPECT_EQ(pm.getPlayer()->name, "Bea");
     EXPECT_EQ(pm.profiles.profileSelectedSaved, 2);
     EXPECT_NE(profilesFile().find("<Profile active=\"1\">Bea</Profile>"), std::string::npos);
+}
+
+TEST_F(MenuScreensTest, TheBackgroundEffectFadesOutWithTheGlassAndEndsWithIt) {
+    layout("glass",
+           "<MFWindow name=\"options_win\"><parent>Null</parent><position>0 0</position><size>1 1</size></MFWindow>"
+           "<GImage name=\"meni_glass\"><parent>Null</parent><position>600 375</position><size>40 40</size><text/>"
+           "</GImage>");
+    ASSERT_NE(gui.findObject("meni_glass"), nullptr);
+    options.LowConfig = 0;
+    menus.OpenMenuScreen("game");
+    ASSERT_EQ(effects.created.size(), 1u);
+    const auto& clouds = effects.created[0];
+    EXPECT_EQ(clouds->name, "AlienClouds");
+    menus.CloseMenuScreen();
+    EXPECT_FALSE(clouds->destroyed) << "not at once";
+    std::vector<float> alphas;
+    for (int i = 0; i < 40 && !clouds->destroyed; ++i) {
+        pass(0, 0);
+        if (alphas.empty() || alphas.back() != clouds->alpha) alphas.push_back(clouds->alpha);
+    }
+    EXPECT_TRUE(clouds->destroyed) << "at the end of the glass's fade";
+    ASSERT_GE(alphas.size(), 5u) << "it follows the glass down";
+    EXPECT_NEAR(alphas.front(), 0.9f, 1e-4) << "the first step of the glass";
+    EXPECT_TRUE(std::is_sorted(alphas.rbegin(), alphas.rend()));
 }
 
 TEST_F(MenuScreensTest, CancelOnTheOptionsScreenRestoresWhatWasThereOnEntry) {

@@ -296,6 +296,7 @@ GameWorld::GameWorld(const WorldServices& services)
     // The GUI.
     guiCtx.fonts = sv.guiFonts;
     guiCtx.sound = &sound;
+    guiCtx.random = &sv.random;
     guiCtx.handlers = &guiHandlers;
     guiCtx.hudVisible = &state.hudVisible;
     guiCtx.guiFolder = sv.gameDir / "data" / "gui";

@@ -281,11 +281,13 @@ void DiaryBook::loadPageImage() {
     if (!pageImage) ctx_.log.line("Error - Can't load diary page picture " + file);
 }
 
-void DiaryBook::turnTo(int page, float, float) {
+void DiaryBook::turnTo(int page, int rateLowTenths, int rateHighTenths) {
     CurrentPage = page;
     bookmarkPage = page;
     pageImage.reset();
     ctx_.PlaySnd("paper1", 1.0f, 1);
+    // Each page rustles a little differently.
+    ctx_.setRate("paper1", static_cast<float>(ctx_.randomInt(rateLowTenths, rateHighTenths)) / 10.0f);
 }
 
 void DiaryBook::Update() {
@@ -312,15 +314,15 @@ void DiaryBook::Update() {
         pageImage.reset();
     }
 
-    auto arrow = [&](const DImage& b, bool canTurn, int to) {
+    auto arrow = [&](const DImage& b, bool canTurn, int to, int rateHighTenths) {
         if (!b.img) return;
         const bool hover = b.Collation(mx, my);
-        if (interactive && hover && f.mouseHit && canTurn) turnTo(to, 0.4f, 1.0f);
+        if (interactive && hover && f.mouseHit && canTurn) turnTo(to, 4, rateHighTenths);
         g.setAlpha(hover || !canTurn ? a * 0.5f : a);
         g.drawImageRect(*b.img, b.x, b.y, b.w, b.h, 0);
     };
-    arrow(btnRight_, CurrentPage < UnlockedPage, CurrentPage + 1);
-    arrow(btnLeft_, CurrentPage > 0, CurrentPage - 1);
+    arrow(btnRight_, CurrentPage < UnlockedPage, CurrentPage + 1, 10);
+    arrow(btnLeft_, CurrentPage > 0, CurrentPage - 1, 8);
 
     g.setAlpha(a);
     if (btnNoBG_.img) g.drawImageRect(*btnNoBG_.img, btnNoBG_.x, btnNoBG_.y, btnNoBG_.w, btnNoBG_.h, 0);

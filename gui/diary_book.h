@@ -94,7 +94,8 @@ private:
     void OpenIcon();
     void startOpening(int iconFrame);
     void loadPageImage();
-    void turnTo(int page, float rateLow, float rateHigh);
+    // The sound's rate is a random 0.1 step in rateLowTenths..rateHighTenths tenths.
+    void turnTo(int page, int rateLowTenths, int rateHighTenths);
     DImage makeButton(const std::string& file, float x, float y);
 
     GuiContext& ctx_;

@@ -41,6 +41,12 @@ FontRef GetGuiFont(const GuiFonts& fonts, const std::string& name) {
     return nullptr;
 }
 
+void GuiContext::setRate(const std::string& name, float rate) {
+    if (sound) sound->setRate(name, rate);
+}
+
+int GuiContext::randomInt(int lo, int hi) const { return random ? random->range(lo, hi) : (lo + hi) / 2; }
+
 void GuiContext::PlaySnd(const std::string& name, float fadeStep, int restart) {
     if (sound) sound->PlaySnd(name, fadeStep, restart);
 }

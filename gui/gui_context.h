@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/graphics.h"
+#include "platform/random.h"
 #include "save/profile_state.h"
 
 namespace qm {
@@ -83,6 +84,7 @@ struct GuiContext {
     const PlayerOptions& options;  // the hint button's refill time
     Log& log;
     SoundPort* sound = nullptr;      // may be absent
+    Random* random = nullptr;        // may be absent: then no chance, the middle of a range
     GuiHandlers* handlers = nullptr; // may be absent: the default handlers
     GuiFonts fonts;
     std::filesystem::path guiFolder = "data/gui/";
@@ -110,6 +112,9 @@ struct GuiContext {
         return *handlers;
     }
     void PlaySnd(const std::string& name, float fadeStep, int restart);
+    void setRate(const std::string& name, float rate);
+    // A random integer from lo to hi (the middle without a source of chance).
+    int randomInt(int lo, int hi) const;
     void setVol(const std::string& name, float volume, float fadeStep);
 
 private:

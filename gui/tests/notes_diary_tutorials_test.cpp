@@ -2,6 +2,8 @@
 // its own with small pictures and data files.
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "gui/diary_book.h"
 #include "gui/notes_line.h"
 #include "gui/tests/gui_fixture.h"
@@ -172,6 +174,29 @@ TEST_F(DiaryTest, ArrowsStopAtTheFirstAndTheLastPage) {
     EXPECT_EQ(book.CurrentPage, 0) << "no page before the poem";
     draw(rx, ry, true);
     EXPECT_EQ(book.CurrentPage, 1);
+}
+
+TEST_F(DiaryTest, TurningAPageRustlesAtARandomRateTheLeftArrowLower) {
+    Random random{3};
+    ctx.random = &random;
+    book.Unlock("poem", 0);
+    book.Unlock("pageA", 0);
+    const float rx = 633 + 5, ry = 625 + 5, lx = 493 + 5;
+    std::set<std::string> right, left;
+    for (int i = 0; i < 40; ++i) {
+        sound.calls.clear();
+        book.CurrentPage = 1;
+        draw(lx, ry, true);
+        draw(rx, ry, true);
+        std::vector<std::string> rates;
+        for (const std::string& c : sound.calls)
+            if (c.rfind("setRate paper1 ", 0) == 0) rates.push_back(c.substr(15));
+        ASSERT_EQ(rates.size(), 2u);
+        left.insert(rates[0]);
+        right.insert(rates[1]);
+    }
+    EXPECT_EQ(right, (std::set<std::string>{"0.40", "0.50", "0.60", "0.70", "0.80", "0.90", "1.00"}));
+    EXPECT_EQ(left, (std::set<std::string>{"0.40", "0.50", "0.60", "0.70", "0.80"}));
 }
 
 TEST_F(DiaryTest, TheIconOpensTheBookOnlyOnceTheDiaryIsUnlocked) {

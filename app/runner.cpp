@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <string_view>
 
 #include "app/game.h"
 #include "base/log.h"
@@ -101,6 +102,10 @@ std::optional<RunOptions> parseArguments(const std::vector<std::string>& args, c
 
 int runGame(const RunOptions& options) {
     Log log;
+    // A tool that reads the debug lines (the end-to-end tests) listens to the
+    // debug output as a debugger would, whatever the developer settings say.
+    if (const char* listen = std::getenv("QM_DEBUG_OUTPUT"); listen && std::string_view(listen) == "1")
+        log.setDebugOutput(true);
     std::vector<ScriptCommand> script;
     if (!options.scriptFile.empty()) {
         auto text = files::readFile(options.scriptFile, 8u << 20);

@@ -31,7 +31,9 @@ DebugSettings ReadDebugSettings(const std::filesystem::path& file, const std::fi
         else log.console("Cannot read " + file.string() + " (" + why + "): using default settings");
     }
     if (s.WriteLog) log.open(logFile);
-    log.setDebugOutput(s.DebugMode != 0);
+    // The debug mode turns the debug output on; it stays on where something
+    // already listens to it (see the runner).
+    log.setDebugOutput(s.DebugMode != 0 || log.debugOutput());
     return s;
 }
 

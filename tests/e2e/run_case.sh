@@ -41,6 +41,9 @@ run() {
 }
 
 export QM_BIN="$bin" QM_GAME_SRC="$game" QM_CASE="$case" QM_FRAME_COMPARE="$compare"
+# The checks read the game's debug lines: the runs are listened to, as by a
+# debugger, unless the case asks for a quiet terminal (a file "quiet").
+if [ -f "$case/quiet" ]; then unset QM_DEBUG_OUTPUT; else export QM_DEBUG_OUTPUT=1; fi
 if [ "$mode" = xvfb ]; then
   screens="$work/screens"
   if [ -f "$case/screens" ]; then grep -v '^\s*\(#\|$\)' "$case/screens" >"$screens"; else echo "1280x800 --windowed" >"$screens"; fi

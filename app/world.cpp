@@ -562,7 +562,8 @@ void GameWorld::LoadGui() {
         [this](int on) {
             if (guiHandlers.setFullScreen) guiHandlers.setFullScreen(on);
         },
-        [this] { progress.SaveData(); }, [this] { return sceneKey(lists.curScene.sname); }});
+        [this] { progress.SaveData(); }, [this] { return sceneKey(lists.curScene.sname); },
+        [this](const std::string& text) { notes.showText2(text); }});
     guiHandlers.menus = menus.get();
     if (playerManager_) {
         playerManager_->setProfileHooks(menus.get());

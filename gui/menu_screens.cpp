@@ -10,6 +10,7 @@
 #include "gui/gui_system.h"
 #include "gui/widgets.h"
 #include "ports/effects_api.h"
+#include "save/name_entry.h"
 #include "save/player_manager.h"
 
 namespace qm {
@@ -215,7 +216,10 @@ void MenuScreens::profilesButton(const std::string& name) {
     if (apply) {
         const bool typing = p.nameEntryActive == 1;
         if (typing && (p.typedName.empty() || !isValidProfileName(p.typedName))) return;  // keep typing
-        if (typing && pm->hasPlayer(p.typedName)) return;  // another profile has this name
+        if (typing && pm->hasPlayer(p.typedName)) {  // another profile has this name
+            refuseName(takenNameNote(p.typedName));
+            return;
+        }
         if (p.typedName == "Player") setGuiText("profiles_btn_1", "Edit");
         SelectProfile(*pm);
         p.nameEntryActive = 0;
@@ -296,5 +300,10 @@ void MenuScreens::setGuiText(std::string_view objectName, std::string_view text)
 }
 
 void MenuScreens::postEvent(int kind, std::string_view text) { env_.events.AddEvent(kind, std::string(text), 0); }
+
+void MenuScreens::refuseName(std::string_view why) {
+    env_.log.line("Profiles: " + std::string(why));
+    if (env_.showNote) env_.showNote(std::string(why));
+}
 
 } // namespace qm

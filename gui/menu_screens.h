@@ -45,6 +45,8 @@ struct MenuScreensEnv {
     std::function<void()> saveProgress;
     // The current scene's short name.
     std::function<std::string()> sceneName;
+    // A line of the notes strip (a name refused on the profiles screen).
+    std::function<void(const std::string&)> showNote;
 };
 
 class MenuScreens final : public ProfileHooks {
@@ -78,6 +80,7 @@ public:
     void setListSelection(int slot) override;
     void setGuiText(std::string_view objectName, std::string_view text) override;
     void postEvent(int kind, std::string_view text) override;
+    void refuseName(std::string_view why) override;
 
     std::string currentMenuScreen;
     OptionsSnapshot tmpOptions;

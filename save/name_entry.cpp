@@ -8,6 +8,8 @@
 
 namespace qm {
 
+std::string takenNameNote(const std::string& name) { return "There is already a player named " + name + "."; }
+
 bool ProfileNameEntry::typing() const { return pm_.profiles.nameEntryActive != 0; }
 
 void TypeProfileName(PlayerManager& pm, InputState& input, bool backspaceHit, bool enterHit) {
@@ -30,7 +32,10 @@ void TypeProfileName(PlayerManager& pm, InputState& input, bool backspaceHit, bo
     showInSlot();  // hasPlayer counts the slot being typed into
 
     if (enterHit) {
-        if (pm.hasPlayer(p.typedName)) return;  // another profile has this name
+        if (pm.hasPlayer(p.typedName)) {
+            pm.hooks().refuseName(takenNameNote(p.typedName));
+            return;
+        }
         if (!p.typedName.empty() && !isValidProfileName(p.typedName)) {
             // A first letter typed together with Enter is still lower case:
             // refused now, capitalised below, and the next Enter commits it.

@@ -2,6 +2,8 @@
 // frame while the profiles screen's nameEntryActive is 1.
 #pragma once
 
+#include <string>
+
 #include "platform/input.h"
 
 namespace qm {
@@ -17,6 +19,8 @@ class PlayerManager;
 // name unless another slot holds it already, then posts
 // "LOAD:meni" (kind 9). The slot being typed into shows the typed name.
 void TypeProfileName(PlayerManager& pm, InputState& input, bool backspaceHit, bool enterHit);
+// What the player is told when the name typed is another profile's.
+std::string takenNameNote(const std::string& name);
 
 // The profiles screen's name field as the input poll sees it: typing while
 // the profiles screen says a name is being typed.

@@ -99,9 +99,11 @@ protected:
     RecordingEffects effects;
     InputState input;
     std::vector<int> fullScreenCalls;
+    std::vector<std::string> notesShown;
     MenuScreens menus{MenuScreensEnv{gui, options, audio, events, effects, log, players,
                                      [this](int on) { fullScreenCalls.push_back(on); }, nullptr,
-                                     [] { return std::string("options"); }}};
+                                     [] { return std::string("options"); },
+                                     [this](const std::string& text) { notesShown.push_back(text); }}};
     MenuHandlers handlers;
 };
 
@@ -132,6 +134,9 @@ TEST_F(MenuScreensTest, ANameAnotherProfileHoldsIsRefusedUntilItDiffers) {
     clickOn("apply");
     EXPECT_EQ(pm.profiles.nameEntryActive, 1) << "the screen stays open";
     EXPECT_TRUE(loads().empty());
+    EXPECT_EQ(notesShown, std::vector<std::string>{"There is already a player named Player."}) << "and says why";
+    type("", true);  // Enter says it again
+    EXPECT_EQ(notesShown.size(), 2u);
     type("s", true);
     EXPECT_EQ(pm.getPlayer()->name, "Players");
     EXPECT_EQ(loads(), std::vector<std::string>{"9 LOAD:meni"}) << "Enter commits too";

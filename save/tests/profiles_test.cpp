@@ -211,7 +211,8 @@ TEST_F(Profiles, NameEntry) {
     m.profiles.typedName = "Playe";
     frame("r", false, true);
     EXPECT_EQ(m.profiles.typedName, "Player");
-    EXPECT_TRUE(w.hooks.calls.empty());
+    EXPECT_EQ(w.hooks.calls, std::vector<std::string>{"refused: There is already a player named Player."});
+    w.hooks.calls.clear();
     frame("s", false, true);
     EXPECT_EQ(m.getPlayer()->name, "Players");
     EXPECT_EQ(m.profiles.curPlayer, "Players");

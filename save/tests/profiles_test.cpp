@@ -207,6 +207,19 @@ TEST_F(Profiles, NameEntry) {
     for (int i = 0; i < 10; ++i) frame("", true);
     EXPECT_EQ(m.profiles.typedName, "A");
 
+    // Typed at once, a name reads as typed a letter a frame.
+    for (int i = 0; i < 10; ++i) frame("", true);
+    frame("player", false, true);
+    EXPECT_EQ(m.profiles.typedName, "Player");
+    EXPECT_EQ(w.hooks.calls, std::vector<std::string>{"refused: There is already a player named Player."});
+    w.hooks.calls.clear();
+    frame("", true);
+    frame("", true);
+    frame("", true);
+    frame("", true);
+    frame("", true);
+    EXPECT_EQ(m.profiles.typedName, "P");
+
     // A name another slot holds is refused.
     m.profiles.typedName = "Playe";
     frame("r", false, true);

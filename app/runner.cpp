@@ -8,6 +8,7 @@
 #include "app/game.h"
 #include "base/log.h"
 #include "core/script.h"
+#include "core/script_recorder.h"
 #include "base/text.h"
 #include "platform/audio/openal_driver.h"
 #include "platform/audio/recording_driver.h"
@@ -25,6 +26,8 @@ std::string usageText() {
            "  --headless      no window: draw off-screen on a virtual clock\n"
            "  --script FILE   drive input from a script (wait, move, click, rclick,\n"
            "                  key, hold, type, screenshot, quit, suspend, resume, give)\n"
+           "  --record FILE   write the session's input to FILE as a script; with the\n"
+           "                  seed it names, --headless --script FILE repeats the session\n"
            "  --windowed      open a window even if the profile chose full screen\n"
            "  --frames N      stop a headless run after N frames\n"
            "  --seed N        seed of the random source\n"
@@ -80,6 +83,7 @@ std::optional<RunOptions> parseArguments(const std::vector<std::string>& args, c
             o.gameGiven = true;
         }
         else if (a == "--script") { if (!value(o.scriptFile)) return fail("--script needs a file"); }
+        else if (a == "--record") { if (!value(o.recordFile)) return fail("--record needs a file"); }
         else if (a == "--frames") {
             if (!value(v) || !parseInt(v) || *parseInt(v) < 0) return fail("--frames needs a whole number");
             o.maxFrames = *parseInt(v);
@@ -99,6 +103,39 @@ std::optional<RunOptions> parseArguments(const std::vector<std::string>& args, c
     }
     return o;
 }
+
+namespace {
+
+// The recording starts with how to replay it; the profile folder as it was
+// goes beside it (FILE.profile), since a session plays from its saves.
+void startRecording(ScriptRecording& recording, const std::filesystem::path& file, std::uint64_t seed,
+                    const std::filesystem::path& profileFolder, Log& log) {
+    namespace fs = std::filesystem;
+    const fs::path saves = file.string() + ".profile";
+    std::error_code ec;
+    const bool haveProfiles = fs::is_directory(profileFolder, ec);
+    const std::string from = haveProfiles ? "the profile folder in " + saves.filename().string() : "an empty profile folder";
+    const std::string header = "# A session of " + versionText() + "# Replay it from " + from + ":\n"
+                               "#   quillmere --headless --script " + file.filename().string() + " --seed " +
+                               std::to_string(seed) + "\n# seed " + std::to_string(seed) + "\n";
+    std::string why;
+    if (!recording.start(file, header, &why)) {
+        log.console("Error - " + why + ": the game runs without recording");
+        return;
+    }
+    fs::remove_all(saves, ec);
+    if (haveProfiles) {
+        fs::copy(profileFolder, saves, fs::copy_options::recursive, ec);
+        if (ec) log.console("Error - the profile folder could not be copied beside the recording: " + ec.message());
+    }
+    log.console("Recording the session to " + file.string());
+}
+
+void finishRecording(ScriptRecording& recording, Log& log) {
+    if (recording.active() && !recording.finish()) log.console("Error - the recording could not be written");
+}
+
+} // namespace
 
 int runGame(const RunOptions& options) {
     Log log;
@@ -121,6 +158,10 @@ int runGame(const RunOptions& options) {
         }
         script = std::move(*parsed);
     }
+    // A relative recording path is the caller's, not the game folder's.
+    std::error_code recordEc;
+    const std::filesystem::path recordFile =
+        options.recordFile.empty() ? std::filesystem::path() : std::filesystem::absolute(options.recordFile, recordEc);
     // The per-user folder is found before the working directory changes, so
     // nothing in it can depend on where the game was started from.
     std::string profileFolderNote;
@@ -181,7 +222,11 @@ int runGame(const RunOptions& options) {
         audioDriver = std::make_unique<OpenALDriver>();
     }
     InputState input;
-    Random random(options.seed ? options.seed : (options.headless ? 1 : static_cast<std::uint64_t>(clock->millis()) + 1));
+    const std::uint64_t seed =
+        options.seed ? options.seed : (options.headless ? 1 : static_cast<std::uint64_t>(clock->millis()) + 1);
+    Random random(seed);
+    ScriptRecording recording;
+    if (!recordFile.empty()) startRecording(recording, recordFile, seed, profileFolder, log);
 
     std::unique_ptr<Game> game;
     ScriptPlayer player(std::move(script), [&game](const std::string& name) -> std::optional<Vec2> {
@@ -202,9 +247,10 @@ int runGame(const RunOptions& options) {
     game->pumpInput = [&] {
         InputState dropped;
         video->pumpEvents(scriptOnlyInput ? dropped : input);
-        if (!haveScript) return;
         ScriptRequests req;
-        player.update(clock->millis(), input, req);
+        if (haveScript) player.update(clock->millis(), input, req);
+        recording.observe(clock->millis(), input, req);
+        if (!haveScript) return;
         for (auto& shot : req.screenshots) game->requestScreenshot(shot);
         if (req.suspend) video->setSuspended(*req.suspend);
         if (game->world)
@@ -214,6 +260,7 @@ int runGame(const RunOptions& options) {
     game->Initialize();
     if (game->terminateRequested()) {  // closed during the intro
         game->QuitGame();
+        finishRecording(recording, log);
         return 0;
     }
 
@@ -237,6 +284,7 @@ int runGame(const RunOptions& options) {
         }
     }
     game->QuitGame();
+    finishRecording(recording, log);
     const Graphics::TextCacheCounts text = video->textCacheCounts();
     if (const auto drawn = text.hits + text.misses; drawn > 0)
         log.console("Text cache: " + std::to_string(text.hits) + " of " + std::to_string(drawn) + " texts drawn were kept (" +

@@ -21,6 +21,7 @@ struct RunOptions {
     bool headless = false;
     bool windowed = false;
     std::string scriptFile;  // empty: no script
+    std::string recordFile;  // empty: no recording of the session's input
     long long maxFrames = -1;  // headless runs stop after this many passes (-1: never)
     std::uint64_t seed = 0;    // 0: from the clock (headless: fixed)
     // Headless: the desktop size, which is then the only full-screen mode (as

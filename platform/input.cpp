@@ -2,6 +2,7 @@
 #include "platform/input.h"
 #include "platform/utf8.h"
 
+#include <algorithm>
 #include <array>
 #include <cctype>
 
@@ -52,6 +53,12 @@ constexpr std::array<PadNameEntry, static_cast<std::size_t>(PadButton::Count)> k
 
 } // namespace
 
+std::string_view padButtonName(PadButton button) {
+    for (const PadNameEntry& e : kPadNames)
+        if (e.button == button) return e.name;
+    return "";
+}
+
 PadButton padButtonFromName(std::string_view name) {
     for (const PadNameEntry& e : kPadNames)
         if (equalsIgnoreCase(e.name, name)) return e.button;
@@ -71,27 +78,26 @@ std::string_view keyName(Key key) {
 }
 
 void InputState::pushMouseButton(MouseButton b, bool down) {
-    Button& button = buttons_[idx(b)];
-    if (down && !button.down) ++button.hits;
-    button.down = down;
+    buttons_[idx(b)].set(down);
 }
 
 void InputState::pushKey(Key k, bool down) {
     if (k == Key::Unknown || k >= Key::Count) return;
-    Button& key = keys_[idx(k)];
-    if (down && !key.down) ++key.hits;
-    key.down = down;
+    keys_[idx(k)].set(down);
 }
 
 void InputState::pushPadButton(PadButton b, bool down) {
     if (b >= PadButton::Count) return;
-    Button& button = pads_[idx(b)];
-    if (down && !button.down) ++button.hits;
-    button.down = down;
+    pads_[idx(b)].set(down);
 }
 
 void InputState::pushText(std::string_view utf8) {
-    for (std::size_t i = 0; i < utf8.size();) chars_.push_back(decodeUtf8(utf8, i));
+    for (std::size_t i = 0; i < utf8.size(); ++charsTyped_) chars_.push_back(decodeUtf8(utf8, i));
+}
+
+std::u32string InputState::recentChars(std::size_t count) const {
+    count = std::min(count, chars_.size());
+    return std::u32string(chars_.end() - static_cast<std::ptrdiff_t>(count), chars_.end());
 }
 
 void InputState::releaseAll() {

@@ -34,6 +34,7 @@ enum class PadStick : std::uint8_t { Left, Right };
 
 // Pad button names as scripts write them ("a", "b", "start", "leftshoulder").
 PadButton padButtonFromName(std::string_view name);
+std::string_view padButtonName(PadButton button);
 
 // A stick's deflection, each axis -1 (left, up) to 1 (right, down).
 struct StickPosition {
@@ -68,8 +69,26 @@ public:
     char32_t nextChar();
     void clearHits();
 
+    // Running totals of presses and typed characters since the start, never
+    // taken or cleared: a recorder compares them between frames to see every
+    // press, even one released again within the same frame.
+    std::uint32_t mousePresses(MouseButton b) const { return buttons_[idx(b)].presses; }
+    std::uint32_t keyPresses(Key k) const { return keys_[idx(k)].presses; }
+    std::uint32_t padPresses(PadButton b) const { return pads_[idx(b)].presses; }
+    std::uint64_t charsTyped() const { return charsTyped_; }
+    // The last `count` characters typed and not yet read, oldest first.
+    std::u32string recentChars(std::size_t count) const;
+
 private:
-    struct Button { bool down = false; int hits = 0; };
+    struct Button {
+        bool down = false;
+        int hits = 0;
+        std::uint32_t presses = 0;
+        void set(bool nowDown) {
+            if (nowDown && !down) ++hits, ++presses;
+            down = nowDown;
+        }
+    };
     template <class E> static std::size_t idx(E e) { return static_cast<std::size_t>(e); }
     static int take(int& hits) { int h = hits; hits = 0; return h; }
 
@@ -80,6 +99,7 @@ private:
     std::array<Button, static_cast<std::size_t>(PadButton::Count)> pads_{};
     std::array<StickPosition, 2> sticks_{};
     std::deque<char32_t> chars_;
+    std::uint64_t charsTyped_ = 0;
 };
 
 // A text field that can hold the keyboard (the profile name). The input poll

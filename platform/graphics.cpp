@@ -171,9 +171,8 @@ struct ReturnPixelsToCache {
 };
 } // namespace
 
-std::optional<DecodedImage> Graphics::readPicture(const std::string& path, PictureSource& source) {
+std::optional<DecodedImage> Graphics::readPicture(const std::string& path, const PictureSource& source) {
     // A picture decoded before from the same file comes from the cache.
-    source.stamp = DecodedPictureCache::stampOf(path);
     if (source.stamp)
         if (auto kept = pictureCache_->take(path, *source.stamp)) {
             if (!budgetAllows(kept->rgba.size(), path, kept->width, kept->height)) {
@@ -213,7 +212,7 @@ ImageRef Graphics::imageOfFile(const std::string& path) {
             img->height = img->cellHeight = img->picture->height;
             return img;
         }
-    PictureSource source;
+    PictureSource source{stamp};
     auto decoded = readPicture(path, source);
     if (!decoded) return nullptr;
     img->picture = source.stamp ? std::shared_ptr<PictureData>(new PictureData,

@@ -264,7 +264,8 @@ protected:
 private:
     struct PictureSource;  // where a decoded picture came from (for the cache)
     struct LivePictures;   // the pictures of files some image still shows
-    std::optional<DecodedImage> readPicture(const std::string& path, PictureSource& source);
+    // The file's picture from the cache (when kept under source's stamp) or decoded.
+    std::optional<DecodedImage> readPicture(const std::string& path, const PictureSource& source);
     // A new whole-picture image of the file: over the picture another image
     // of it already shows, or over one read now and made a texture; nullptr
     // when it cannot be read.

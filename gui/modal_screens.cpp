@@ -135,6 +135,9 @@ void ModeSelect::draw(float mx, float my, bool hit) {
     }
 }
 
+// The guide's close box on its page.
+constexpr Box kGuideCloseBox{983, 12, 29, 28};
+
 // --- strategy guide ------------------------------------------------------------
 
 StrategyGuide::StrategyGuide(GuiContext& ctx, const std::filesystem::path& gameDir, int& page)
@@ -200,10 +203,16 @@ bool StrategyGuide::Frame(float mouseX, float mouseY, bool hit) {
                 page_ = idxMin;
                 loadPage();
             }
-            if (IsInRect(g, {983, 12, 29, 28}, mx, my, true) && hit) stop = 1;
+            if (IsInRect(g, kGuideCloseBox, mx, my, true) && hit) stop = 1;
         } else if (IsInRect(g, {857, 54, 29, 28}, mx, my, true) && hit) {
             bigup = 0;
             big_.reset();
+        } else if (IsInRect(g, kGuideCloseBox, mx, my, true) && hit) {
+            // The guide's close box, drawn beside the picture, ends the guide
+            // with a picture enlarged too.
+            bigup = 0;
+            big_.reset();
+            stop = 1;
         }
     }
     return stop == 0;

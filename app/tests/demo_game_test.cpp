@@ -224,5 +224,25 @@ TEST_F(DemoGame, TheFrameThatRanTheGuideIsNotShown) {
     EXPECT_EQ(video->presentedFrames() - before, guideFrames + 1);
 }
 
+TEST_F(DemoGame, TheGuidesCloseBoxEndsItWithAPictureEnlarged) {
+    passes(60);
+    // Page units (1024 x 640) to screen units.
+    auto at = [&](float px, float py) { input.pushMouseMove(px * 1200 / 1024.0f, py * 750 / 640.0f); };
+    int guideFrames = 0;
+    game->pumpInput = [&] {
+        ++guideFrames;
+        if (guideFrames == 5) input.pushMouseButton(MouseButton::Left, false);
+        if (guideFrames == 10) at(858, 123), input.pushMouseButton(MouseButton::Left, true);  // the first picture
+        if (guideFrames == 12) input.pushMouseButton(MouseButton::Left, false);
+        if (guideFrames == 20) at(997, 26), input.pushMouseButton(MouseButton::Left, true);  // the close box
+        if (guideFrames == 22) input.pushMouseButton(MouseButton::Left, false);
+        if (guideFrames > 300) video->requestTerminate();  // it did not close
+    };
+    click(1120, 680);  // the guide's button on the menu
+    game->pumpInput = nullptr;
+    EXPECT_GE(guideFrames, 20);
+    EXPECT_LE(guideFrames, 30) << "the close box did not end the guide";
+}
+
 } // namespace
 } // namespace qm

@@ -198,6 +198,12 @@ void DiaryBook::startOpening(int iconFrame) {
 
 void DiaryBook::Open() { startOpening(0); }
 
+bool DiaryBook::bookShown() const {
+    // The icon's closing animation runs on after the scene is back.
+    if (!bookUp_ || state == CLOSED) return false;
+    return state != CLOSING || ctx_.frame.globalAlpha < 1.0f;
+}
+
 void DiaryBook::Close() {
     if (state == CLOSED) return;
     state = CLOSING;

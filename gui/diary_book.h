@@ -67,9 +67,9 @@ public:
     // The icon was clicked.
     void OnIconClick();
     bool isOpened() const { return state != CLOSED; }
-    // The book is up (opening, open or closing), not the icon's unlock
-    // notification alone.
-    bool bookShown() const { return bookUp_ && state != CLOSED; }
+    // The book is up (opening, open, or closing while the scene is not yet
+    // back), not the icon's unlock notification alone.
+    bool bookShown() const;
     // The icon's animation step (its frame) and the unlock notification.
     void IconUpdate(int& frame, std::int64_t& lastTime, int animSpeed);
     // The "Menu" link beside the icon.

@@ -319,8 +319,16 @@ bool TaskManager::isOpen(const Task& t) {
 }
 
 void TaskManager::getNext() {
-    Log& log = env_.rules.log;
     if (tasks_.empty()) Load();
+    dropPassedTasks();
+    if (!tasks_.empty()) {
+        const Task task = tasks_.front();
+        DoOnHint(task);
+    }
+}
+
+void TaskManager::dropPassedTasks() {
+    Log& log = env_.rules.log;
     std::size_t removed = 0;
     bool unsaved = false;
     for (int loop = 1; !tasks_.empty(); ++loop) {
@@ -337,10 +345,6 @@ void TaskManager::getNext() {
         log.line("setTask=False");
     }
     if (unsaved) Save();
-    if (!tasks_.empty()) {
-        const Task task = tasks_.front();
-        DoOnHint(task);
-    }
 }
 
 // --- the hints -----------------------------------------------------------------
@@ -443,6 +447,8 @@ void TaskManager::Update() {
     // longer guided to.
     if (!isOpen(task)) {
         hintTask_.reset();
+        // Off the list at once: the closing scene has no hint button to ask.
+        dropPassedTasks();
         return;
     }
     DoOnHint(task);

@@ -119,6 +119,8 @@ public:
     // Takes done tasks off the list (saving after each) and hints the first
     // open one.
     void getNext();
+    // Takes the passed goals off the front of the list, each removal saved.
+    void dropPassedTasks();
     void DoOnHint(const Task& task);
     // The hint button: true when a hint was given (the button recharges).
     bool ShowHint();

@@ -255,7 +255,8 @@ void ListBox::onButton(int row) {
         p.nameEntryActive = 1;
     } else {
         if (parentObject) parentObject->eventToChild("apply", "text", {"OK"});
-        if (getCurrentPlayer() == "Player") eventToChild(name + "_btn_1", "text", {"Edit"});
+        // The active profile, not the row asked to be deleted.
+        if (ctx_.profiles().curPlayer == "Player") eventToChild(name + "_btn_1", "text", {"Edit"});
         toDelIdx = row;
         ctx_.handle().AskDeleteConfirmation(row);
     }
@@ -284,10 +285,10 @@ void ListBox::Render(float x, float y) {
         const float w = static_cast<float>(g.textWidth(slot));
         const float rowY = y + kRowPitch * i;
         if (shedow == 1) {
-            // A soft shadow: the name itself must stay the thing read.
+            // Black at full strength (the list's own fade still applies).
             g.setColour(0, 0, 0);
-            g.setAlpha(0.35f);
-            g.drawText(slot, x + 2 - w / 2, rowY + 2);
+            g.setAlpha(alpha);
+            g.drawText(slot, x + 3 - w / 2, rowY + 3);
         }
         const Colour c = i == sel ? kOrange : kNearWhite;
         g.setColour(c.r, c.g, c.b);

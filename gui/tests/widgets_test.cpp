@@ -152,8 +152,11 @@ TEST_F(ListBoxTest, ClickingAnEmptyRowStartsNameEntryAndANamedRowAsksFirst) {
 
     ctx.profiles().nameEntryActive = 0;
     ctx.profiles().profileNames[2].clear();
+    ctx.profiles().curPlayer = "Player";
+    findDeep(gui.GUI_SCENE, "profiles_btn_1")->text = "?";
     clickOn("profiles_btn_2");  // "anna": delete request
     EXPECT_EQ(handlers.calls, std::vector<std::string>{"confirm 1"});
+    EXPECT_EQ(findDeep(gui.GUI_SCENE, "profiles_btn_1")->text, "Edit") << "the active profile is Player";
     EXPECT_EQ(list->toDelIdx, 1);
     EXPECT_EQ(gui.findObject("apply")->text, "OK");
     EXPECT_EQ(ctx.profiles().nameEntryActive, 0) << "nothing is deleted at once";

@@ -42,7 +42,7 @@ std::string alphaText(float a) {
     return buf;
 }
 
-} // namespace
+}  // namespace
 
 Sprite* AmbientBehaviour::owner() const { return dynamic_cast<Sprite*>(parent); }
 
@@ -220,7 +220,8 @@ void Beetle::Render(Graphics& g) const {
     g.setColour(255, 255, 255);
     g.setAlpha(1);
     g.setVirtualResolution(1200, 750);
-    const float sx = size.GetX() / static_cast<float>(img->cellWidth), sy = size.GetY() / static_cast<float>(img->cellHeight);
+    const float sx = size.GetX() / static_cast<float>(img->cellWidth),
+                sy = size.GetY() / static_cast<float>(img->cellHeight);
     Graphics::midHandle(*img);
     g.setRotation(static_cast<float>(ang));
     g.setScale(sx, sy);
@@ -316,4 +317,4 @@ void RegisterAmbientBehaviours(BehaviourRegistry& registry, AmbientServices& sv)
     registry.add("Beetle", [&sv] { return std::make_unique<BeetleManager>(sv); });
 }
 
-} // namespace qm
+}  // namespace qm

@@ -38,12 +38,12 @@ struct AmbientServices {
     const Clock& clock;
     Random& random;
     Graphics& graphics;
-    const EffectMenager& leaves;               // the current wind
+    const EffectMenager& leaves;  // the current wind
     AmbientSound& sound;
-    std::function<int()> rainOn;               // the rain flag of the level hooks
-    std::function<std::string()> sceneName;    // the current scene's short name
+    std::function<int()> rainOn;             // the rain flag of the level hooks
+    std::function<std::string()> sceneName;  // the current scene's short name
     std::function<void(const std::string&, int)> SaveInt;
-    std::function<void(int)> SetRain;          // starts or stops the rain of the scene
+    std::function<void(int)> SetRain;  // starts or stops the rain of the scene
     // Every live Lighting, in creation order; shared so that a Lighting
     // outliving these services still leaves the list safely.
     std::shared_ptr<std::vector<Lighting*>> lightingList = std::make_shared<std::vector<Lighting*>>();
@@ -171,4 +171,4 @@ private:
     AmbientServices& sv_;
 };
 
-} // namespace qm
+}  // namespace qm

@@ -26,4 +26,4 @@ private:
     AudioMenager& audio_;
 };
 
-} // namespace qm
+}  // namespace qm

@@ -20,7 +20,7 @@ namespace qm {
 namespace {
 // The controller's right stick held aside scrolls the item bar a slot this often.
 constexpr std::int64_t kBarScrollRepeatMs = 250;
-} // namespace
+}  // namespace
 
 namespace {
 // The options the diary owns.
@@ -32,7 +32,7 @@ SavedOptions diaryPart(const SavedOptions& o) {
     d.PageList = o.PageList;
     return d;
 }
-} // namespace
+}  // namespace
 
 GameWorld* GameSaveLink::world() const { return worldReady_ ? game_.world.get() : nullptr; }
 Inventory* GameSaveLink::bar() const { return world() ? world()->inventory() : nullptr; }
@@ -122,7 +122,8 @@ void GameSaveLink::forgetKept() {
 
 void GameControlsImpl::quit() { game_.services().video.requestTerminate(); }
 void GameControlsImpl::movePointer(float x, float y) {
-    const Point p = game_.display.transformToReal(x - game_.display.virtualWidth / 2, y - game_.display.virtualHeight / 2);
+    const Point p =
+        game_.display.transformToReal(x - game_.display.virtualWidth / 2, y - game_.display.virtualHeight / 2);
     game_.services().video.movePointer(p.x, p.y);
 }
 void GameControlsImpl::setScreenShake(bool on) {
@@ -161,11 +162,11 @@ void GameControlsImpl::requestScreenshot() {
 }
 
 Game::Game(PlatformServices services)
-    : gameTime(services.clock),
-      audio(services.audioDriver, services.clock, services.random, services.log, services.gameDir),
-      display(services.video, services.log, services.clock, options),
-      fps(services.clock),
-      sv_(services) {
+      : gameTime(services.clock),
+        audio(services.audioDriver, services.clock, services.random, services.log, services.gameDir),
+        display(services.video, services.log, services.clock, options),
+        fps(services.clock),
+        sv_(services) {
     profileFolder = defaultProfileFolder(&profileFolderNote);
     // A new profile starts from a fresh game clock.
     stateReset.add([this] { gameTime = MFTime(sv_.clock); });
@@ -234,8 +235,8 @@ void Game::Initialize() {
     noSoundDevice = AudioMenager::OpenOutput(sv_.audioDriver, sv_.log);
     audio.setNoSoundDevice(noSoundDevice != 0);
 
-    playerManager = std::make_unique<PlayerManager>(PlayerManagerContext{
-        profileFolder, sv_.gameDir, vars, options, stateReset, saveLink, sv_.log, sv_.clock});
+    playerManager = std::make_unique<PlayerManager>(
+        PlayerManagerContext{profileFolder, sv_.gameDir, vars, options, stateReset, saveLink, sv_.log, sv_.clock});
     playerManager->LoadProfiles();
     nameEntry_ = std::make_unique<ProfileNameEntry>(*playerManager);
 
@@ -248,8 +249,8 @@ void Game::Initialize() {
 
     display.RecordDesktop();
     const PixelSize desk = sv_.video.desktopSize();
-    sv_.log.line("WinDesktopWidth = " + std::to_string(desk.width) + " - " + "WinDesktopHeight = " +
-                 std::to_string(desk.height));
+    sv_.log.line("WinDesktopWidth = " + std::to_string(desk.width) + " - " +
+                 "WinDesktopHeight = " + std::to_string(desk.height));
 
     sv_.log.console("SetSceneWindow >> pos 2");
     display.SetSceneWindow();
@@ -258,10 +259,10 @@ void Game::Initialize() {
     runSpeedTest();
     loadAssets();
     if (!runIntro()) return;  // closed during the intro: the caller quits
-    world = std::make_unique<GameWorld>(WorldServices{sv_.video, sv_.input, sv_.clock, sv_.random, sv_.log, frame,
-                                                      options, vars, audio, controls, sv_.gameDir, outputDir(),
-                                                      assets.spriteMarker, assets.hotspotMarker,
-                                                      GuiFonts{assets.font18, assets.font26, assets.font24, assets.font20}});
+    world = std::make_unique<GameWorld>(
+        WorldServices{sv_.video, sv_.input, sv_.clock, sv_.random, sv_.log, frame, options, vars, audio, controls,
+                      sv_.gameDir, outputDir(), assets.spriteMarker, assets.hotspotMarker,
+                      GuiFonts{assets.font18, assets.font26, assets.font24, assets.font20}});
     world->setPlayerManager(playerManager.get());
     world->loadTasks();
     world->connectGame(WorldHooks{[this](ModalScreen& screen) { RunModal(screen); },
@@ -587,4 +588,4 @@ void Game::QuitGame() {
     sv_.log.close();
 }
 
-} // namespace qm
+}  // namespace qm

@@ -178,10 +178,10 @@ public:
     GameSaveLink saveLink{*this};
     std::unique_ptr<PlayerManager> playerManager;  // made by Initialize
     GameControlsImpl controls{*this};
-    std::unique_ptr<GameWorld> world;              // made by Initialize, once the window is open
+    std::unique_ptr<GameWorld> world;  // made by Initialize, once the window is open
 
     int introRunning = 0;  // the splash screens and the intro film own the screen
-    int pauseState = 0;  // 0 active, 1 just suspended, 2 draw the pause picture, 3 shown
+    int pauseState = 0;    // 0 active, 1 just suspended, 2 draw the pause picture, 3 shown
     int wasSuspended = 0;
     int lowQuality = 0;
     int morphingCounter = 0;
@@ -226,4 +226,4 @@ private:
     std::vector<std::string> scriptShots_;
 };
 
-} // namespace qm
+}  // namespace qm

@@ -81,10 +81,11 @@ std::optional<RunOptions> parseArguments(const std::vector<std::string>& args, c
         else if (a == "--game") {
             if (!value(o.gameDir)) return fail("--game needs a folder");
             o.gameGiven = true;
-        }
-        else if (a == "--script") { if (!value(o.scriptFile)) return fail("--script needs a file"); }
-        else if (a == "--record") { if (!value(o.recordFile)) return fail("--record needs a file"); }
-        else if (a == "--frames") {
+        } else if (a == "--script") {
+            if (!value(o.scriptFile)) return fail("--script needs a file");
+        } else if (a == "--record") {
+            if (!value(o.recordFile)) return fail("--record needs a file");
+        } else if (a == "--frames") {
             if (!value(v) || !parseInt(v) || *parseInt(v) < 0) return fail("--frames needs a whole number");
             o.maxFrames = *parseInt(v);
         } else if (a == "--seed") {
@@ -114,10 +115,13 @@ void startRecording(ScriptRecording& recording, const std::filesystem::path& fil
     const fs::path saves = file.string() + ".profile";
     std::error_code ec;
     const bool haveProfiles = fs::is_directory(profileFolder, ec);
-    const std::string from = haveProfiles ? "the profile folder in " + saves.filename().string() : "an empty profile folder";
-    const std::string header = "# A session of " + versionText() + "# Replay it from " + from + ":\n"
-                               "#   quillmere --headless --script " + file.filename().string() + " --seed " +
-                               std::to_string(seed) + "\n# seed " + std::to_string(seed) + "\n";
+    const std::string from =
+        haveProfiles ? "the profile folder in " + saves.filename().string() : "an empty profile folder";
+    const std::string header = "# A session of " + versionText() + "# Replay it from " + from +
+                               ":\n"
+                               "#   quillmere --headless --script " +
+                               file.filename().string() + " --seed " + std::to_string(seed) + "\n# seed " +
+                               std::to_string(seed) + "\n";
     std::string why;
     if (!recording.start(file, header, &why)) {
         log.console("Error - " + why + ": the game runs without recording");
@@ -135,7 +139,7 @@ void finishRecording(ScriptRecording& recording, Log& log) {
     if (recording.active() && !recording.finish()) log.console("Error - the recording could not be written");
 }
 
-} // namespace
+}  // namespace
 
 int runGame(const RunOptions& options) {
     Log log;
@@ -287,9 +291,9 @@ int runGame(const RunOptions& options) {
     finishRecording(recording, log);
     const Graphics::TextCacheCounts text = video->textCacheCounts();
     if (const auto drawn = text.hits + text.misses; drawn > 0)
-        log.console("Text cache: " + std::to_string(text.hits) + " of " + std::to_string(drawn) + " texts drawn were kept (" +
-                    std::to_string(text.hits * 100 / drawn) + " %)");
+        log.console("Text cache: " + std::to_string(text.hits) + " of " + std::to_string(drawn) +
+                    " texts drawn were kept (" + std::to_string(text.hits * 100 / drawn) + " %)");
     return 0;
 }
 
-} // namespace qm
+}  // namespace qm

@@ -20,8 +20,8 @@ struct RunOptions {
     bool installed = false;
     bool headless = false;
     bool windowed = false;
-    std::string scriptFile;  // empty: no script
-    std::string recordFile;  // empty: no recording of the session's input
+    std::string scriptFile;    // empty: no script
+    std::string recordFile;    // empty: no recording of the session's input
     long long maxFrames = -1;  // headless runs stop after this many passes (-1: never)
     std::uint64_t seed = 0;    // 0: from the clock (headless: fixed)
     // Headless: the desktop size, which is then the only full-screen mode (as
@@ -46,4 +46,4 @@ std::string locateGame(const std::filesystem::path& executable, const std::strin
 // Runs the game; returns the process exit code.
 int runGame(const RunOptions& options);
 
-} // namespace qm
+}  // namespace qm

@@ -116,76 +116,79 @@ namespace {
 // when a layout has none (the middle of the screen's upper half).
 constexpr const char* kMorphDialogObject = "morphing";
 constexpr float kMorphDialogFallbackX = 600, kMorphDialogFallbackY = 300;
-} // namespace
+}  // namespace
 
 GameWorld::GameWorld(const WorldServices& services)
-    : sv(services),
-      sceneVars(sv.vars),
-      events(sv.clock, sv.log, lists.eventObjects),
-      env{sv.video, sv.log, sv.clock, sv.random, sv.frame, sv.options, events, progress, lists, sv.gameDir,
-          &behaviours, [this](const std::string& name, float) { playSound(name); }, sv.spriteMarker},
-      levels(env, sceneVars),
-      pass(env, levels, fade, &sv.input),
-      guiHandlers(sv.log, pickup, sv.audio, sv.options),
-      guiCtx(sv.video, sv.clock, sv.frame, sv.options, sv.log),
-      sound(sv.audio),
-      notes(guiCtx, sv.gameDir),
-      diary(guiCtx, sv.vars, sv.gameDir),
-      effects(sv.video, sv.clock, sv.random, sv.log, sv.gameDir),
-      nav(sv.log),
-      tutorials(guiCtx, sv.vars, effects, sv.gameDir),
-      cursorImages(CursorImages::Load(sv.video, sv.gameDir)),
-      holder(sv.clock, sv.frame),
-      cursor(sv.video, sv.clock, sv.frame, sv.options, cursorImages, false),
-      cursor2(sv.video, sv.clock, sv.frame, sv.options, cursorImages, true),
-      ghost(sv.clock, sv.random, [this](const std::string& name, float) { playSound(name); }),
-      rules{events, sv.vars, sv.frame, sv.options, clicks, sv.clock, sv.log, lists, progress, holder, sound, notes, diary, effects,
-            taskManager, sv.controls, state, sv.gameDir, &tutorials, nullptr, &ghost, &cursor2, &nav},
-      itemCodes(rules),
-      objectCommands{rules, pickup},
-      hotspotEnv{sv.video, sv.clock, sv.random, sv.frame, sv.options, clicks, itemCodes, cursor, lists.curScene, progress, sv.log,
-                 nullptr, &effects, sv.hotspotMarker, 1, {}, {}},
-      hotspots(hotspotEnv, lists, events, notes, holder, sv.log),
-      pickupCtx{rules, pickup, sv.random},
-      taskManager(TaskEnv{rules, nav, taskProgress, sv.random, PlayerTaskFiles(playerManager_),
-                          sv.gameDir / "data" / "managed" / "navLinks.xml",
-                          [this] {
-                              std::vector<std::string> names;
-                              // The list's entries still to find: an object hidden twice
-                              // stays a candidate until its second one is found.
-                              if (Inventory* bar = gui.inventory())
-                                  for (const inv_hiddenItem& item : bar->ITEMS)
-                                      if (item.cnt > 0) names.push_back(item.name);
-                              return names;
-                          },
-                          [this] { return pickup.lastHintTarget; },
-                          sv.gameDir / "data" / "managed" / "tasks.xml",
-                          [this](const std::string& object) {
-                              const std::shared_ptr<Sprite> s = lists.findSprite(object);
-                              auto* b = s ? dynamic_cast<SceneBehaviour*>(s->customClass.get()) : nullptr;
-                              return b ? b->hint() : HintAnswer{};
-                          },
-                          [this](const std::string& code) {
-                              const Inventory* bar = gui.inventory();
-                              if (!bar) return false;
-                              for (const auto& item : bar->inventoryItems)
-                                  if (item->code == code) return true;
-                              return false;
-                          }}),
-      gui(guiCtx),
-      ambientSound(sv.audio),
-      ambient{sv.clock,
-              sv.random,
-              sv.video,
-              effects.leaves,
-              ambientSound,
-              [this] { return state.rainOn; },
-              [this] { return lists.curScene.sname; },
-              [this](const std::string& name, int value) { sv.vars.SaveInt(name, value); },
-              [this](int on) { SetRain(rules, on); }},
-      behaviourCtx{sv.video, sv.log, sv.clock, sv.random, sv.frame, sv.options, events, sv.vars, sound, notes, diary, effects,
-                   lists, morphs, puzzleStates, sv.gameDir, {}, &tutorials, nullptr},
-      catalogue(behaviours, behaviourCtx) {
+      : sv(services),
+        sceneVars(sv.vars),
+        events(sv.clock, sv.log, lists.eventObjects),
+        env{sv.video,       sv.log,     sv.clock,    sv.random,
+            sv.frame,       sv.options, events,      progress,
+            lists,          sv.gameDir, &behaviours, [this](const std::string& name, float) { playSound(name); },
+            sv.spriteMarker},
+        levels(env, sceneVars),
+        pass(env, levels, fade, &sv.input),
+        guiHandlers(sv.log, pickup, sv.audio, sv.options),
+        guiCtx(sv.video, sv.clock, sv.frame, sv.options, sv.log),
+        sound(sv.audio),
+        notes(guiCtx, sv.gameDir),
+        diary(guiCtx, sv.vars, sv.gameDir),
+        effects(sv.video, sv.clock, sv.random, sv.log, sv.gameDir),
+        nav(sv.log),
+        tutorials(guiCtx, sv.vars, effects, sv.gameDir),
+        cursorImages(CursorImages::Load(sv.video, sv.gameDir)),
+        holder(sv.clock, sv.frame),
+        cursor(sv.video, sv.clock, sv.frame, sv.options, cursorImages, false),
+        cursor2(sv.video, sv.clock, sv.frame, sv.options, cursorImages, true),
+        ghost(sv.clock, sv.random, [this](const std::string& name, float) { playSound(name); }),
+        rules{events,   sv.vars,    sv.frame,   sv.options, clicks, sv.clock, sv.log,      lists,
+              progress, holder,     sound,      notes,      diary,  effects,  taskManager, sv.controls,
+              state,    sv.gameDir, &tutorials, nullptr,    &ghost, &cursor2, &nav},
+        itemCodes(rules),
+        objectCommands{rules, pickup},
+        hotspotEnv{sv.video, sv.clock, sv.random, sv.frame, sv.options,       clicks, itemCodes, cursor, lists.curScene,
+                   progress, sv.log,   nullptr,   &effects, sv.hotspotMarker, 1,      {},        {}},
+        hotspots(hotspotEnv, lists, events, notes, holder, sv.log),
+        pickupCtx{rules, pickup, sv.random},
+        taskManager(TaskEnv{rules, nav, taskProgress, sv.random, PlayerTaskFiles(playerManager_),
+                            sv.gameDir / "data" / "managed" / "navLinks.xml",
+                            [this] {
+                                std::vector<std::string> names;
+                                // The list's entries still to find: an object hidden twice
+                                // stays a candidate until its second one is found.
+                                if (Inventory* bar = gui.inventory())
+                                    for (const inv_hiddenItem& item : bar->ITEMS)
+                                        if (item.cnt > 0) names.push_back(item.name);
+                                return names;
+                            },
+                            [this] { return pickup.lastHintTarget; }, sv.gameDir / "data" / "managed" / "tasks.xml",
+                            [this](const std::string& object) {
+                                const std::shared_ptr<Sprite> s = lists.findSprite(object);
+                                auto* b = s ? dynamic_cast<SceneBehaviour*>(s->customClass.get()) : nullptr;
+                                return b ? b->hint() : HintAnswer{};
+                            },
+                            [this](const std::string& code) {
+                                const Inventory* bar = gui.inventory();
+                                if (!bar) return false;
+                                for (const auto& item : bar->inventoryItems)
+                                    if (item->code == code) return true;
+                                return false;
+                            }}),
+        gui(guiCtx),
+        ambientSound(sv.audio),
+        ambient{sv.clock,
+                sv.random,
+                sv.video,
+                effects.leaves,
+                ambientSound,
+                [this] { return state.rainOn; },
+                [this] { return lists.curScene.sname; },
+                [this](const std::string& name, int value) { sv.vars.SaveInt(name, value); },
+                [this](int on) { SetRain(rules, on); }},
+        behaviourCtx{sv.video,     sv.log,     sv.clock, sv.random,  sv.frame, sv.options, events,
+                     sv.vars,      sound,      notes,    diary,      effects,  lists,      morphs,
+                     puzzleStates, sv.gameDir, {},       &tutorials, nullptr},
+        catalogue(behaviours, behaviourCtx) {
     behaviourCtx.font20 = sv.video.loadFont((sv.gameDir / "data/fonts/times.ttf").string(), 20);
     behaviourCtx.host.SetCursorState = [this](int s) { cursor.setState(s); };
     behaviourCtx.host.CursorState = [this] { return static_cast<int>(cursor.state); };
@@ -214,7 +217,8 @@ GameWorld::GameWorld(const WorldServices& services)
     };
     events.hooks.Process_SceneObject_Event = [this](HotspotReceiver& h, int kind, const std::string& action,
                                                     const std::string& code) {
-        if (auto* hotspot = dynamic_cast<SceneObject*>(&h)) Process_SceneObject_Event(rules, *hotspot, kind, action, code);
+        if (auto* hotspot = dynamic_cast<SceneObject*>(&h))
+            Process_SceneObject_Event(rules, *hotspot, kind, action, code);
     };
     events.hooks.ItemsFlying = [this] { return !pickup.flyingItems.empty(); };
     events.hooks.FinishFlyingItems = [this] { FinishFlyingItems(pickupCtx); };
@@ -243,7 +247,9 @@ GameWorld::GameWorld(const WorldServices& services)
     levels.hooks.PlayFootsteps = [this](const std::string& from, const std::string& to) {
         PlayFootsteps(rules, from, to);
     };
-    levels.hooks.CreateOpenSceneGlow = [this](SceneObject& h) { CreateOpenSceneGlow(h, effects, progress, sv.options); };
+    levels.hooks.CreateOpenSceneGlow = [this](SceneObject& h) {
+        CreateOpenSceneGlow(h, effects, progress, sv.options);
+    };
     levels.hooks.LoadInventoryItems = [this] {
         if (Inventory* bar = gui.inventory()) bar->loadItems();
     };
@@ -311,15 +317,17 @@ GameWorld::GameWorld(const WorldServices& services)
         env.sceneInventoryMode = [this] { return lists.curScene.inventoryMode; };
         env.sceneName = [this] { return lists.curScene.sname; };
         env.hiddenObjects = [this](const std::string& level) { return progress.hiddenObjects(level); };
-        env.recordPickup = [this](const std::string& name, const std::string& code) { progress.setIO_Item(name, code); };
+        env.recordPickup = [this](const std::string& name, const std::string& code) {
+            progress.setIO_Item(name, code);
+        };
         env.showHandCursor = [this] { cursor.setState(1); };
         env.saveVariable = [this](const std::string& name, int value) { sv.vars.SaveInt(name, value); };
         return std::make_unique<Inventory>(ctx, std::move(env));
     };
     pass.hooks.DrawPhiscalParticle = [this] {
         const FrameState& f = sv.frame;
-        effects.DrawPhiscalParticle(sv.video, {f.debug.DebugMode, f.mouseHit, f.mouseDown, f.backspaceHit, f.mouseX, f.mouseY},
-                                    &sv.input);
+        effects.DrawPhiscalParticle(
+            sv.video, {f.debug.DebugMode, f.mouseHit, f.mouseDown, f.backspaceHit, f.mouseX, f.mouseY}, &sv.input);
     };
     pass.hooks.RenderParticles = [this] { effects.RenderParticles(sv.video); };
     pass.hooks.DrawCursor = [this] { DrawCursor(); };
@@ -458,7 +466,8 @@ void GameWorld::DrawCursor() {
 
 std::vector<DebugSpriteRow> GameWorld::debugSpriteRows() const {
     std::vector<DebugSpriteRow> rows;
-    for (const auto& s : lists.sceneObjects) rows.push_back({s->imageMap.name, s->enabled, s->visible, s->image != nullptr});
+    for (const auto& s : lists.sceneObjects)
+        rows.push_back({s->imageMap.name, s->enabled, s->visible, s->image != nullptr});
     return rows;
 }
 
@@ -557,13 +566,13 @@ void GameWorld::LoadGui() {
     if (!gui.findObject(kMorphDialogObject))
         sv.log.line(std::string("GUI: the layouts have no \"") + kMorphDialogObject +
                     "\" object; the morph dialog is drawn mid-screen");
-    menus = std::make_unique<MenuScreens>(MenuScreensEnv{
-        gui, sv.options, sv.audio, events, effects, sv.log, playerManager_,
-        [this](int on) {
-            if (guiHandlers.setFullScreen) guiHandlers.setFullScreen(on);
-        },
-        [this] { progress.SaveData(); }, [this] { return sceneKey(lists.curScene.sname); },
-        [this](const std::string& text) { notes.showText2(text); }});
+    menus = std::make_unique<MenuScreens>(
+        MenuScreensEnv{gui, sv.options, sv.audio, events, effects, sv.log, playerManager_,
+                       [this](int on) {
+                           if (guiHandlers.setFullScreen) guiHandlers.setFullScreen(on);
+                       },
+                       [this] { progress.SaveData(); }, [this] { return sceneKey(lists.curScene.sname); },
+                       [this](const std::string& text) { notes.showText2(text); }});
     guiHandlers.menus = menus.get();
     if (playerManager_) {
         playerManager_->setProfileHooks(menus.get());
@@ -587,7 +596,7 @@ static_assert(sizeof(EventHooks) == 7 * kHook + sizeof(TutorialGate*) +  // NOLI
                                         sizeof(TutorialHolds));
 static_assert(sizeof(BehaviourHost) == 6 * kHook);
 static_assert(sizeof(DiaryHooks) == 5 * kHook);
-} // namespace
+}  // namespace
 
 std::vector<std::string> GameWorld::unsetHooks() const {
     std::vector<std::string> unset;
@@ -664,4 +673,4 @@ void GameWorld::StoreSceneForQuit() {
     sv.vars.SaveString("LVL", !s.back.empty() ? s.back : s.sname);
 }
 
-} // namespace qm
+}  // namespace qm

@@ -147,9 +147,9 @@ struct WorldServices {
     GameControls& controls;
     std::filesystem::path gameDir;
     std::filesystem::path outputDir;  // the log's, the screenshots' and the settings' folder
-    PictureOnDemand spriteMarker;  // the sparkle strips of sprites and of hotspots
+    PictureOnDemand spriteMarker;     // the sparkle strips of sprites and of hotspots
     PictureOnDemand hotspotMarker;
-    GuiFonts guiFonts;             // read when the GUI draws text
+    GuiFonts guiFonts;  // read when the GUI draws text
 };
 
 // What the world asks of the game that owns it.
@@ -289,7 +289,7 @@ private:
     class Handlers final : public GuiHandlers {
     public:
         Handlers(Log& log, PickupState& pickup, AudioMenager& audio, PlayerOptions& options)
-            : GuiHandlers(&log), pickup_(pickup), audio_(audio), options_(options) {}
+              : GuiHandlers(&log), pickup_(pickup), audio_(audio), options_(options) {}
         void HintReady() override { pickup_.lastHintTarget.clear(); }
         int RequestHint() override { return requestHint && requestHint() ? 1 : 0; }
         std::function<bool()> requestHint;
@@ -358,4 +358,4 @@ private:
     int guiClick_ = 0;
 };
 
-} // namespace qm
+}  // namespace qm

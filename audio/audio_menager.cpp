@@ -12,12 +12,12 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr std::int64_t kStartDelayMs = 50;     // music and loops stay silent this long after PlaySnd
-constexpr std::int64_t kFadeTickMs = 15;       // fades move once per this time
-constexpr float kFadeInStep = 0.05f;           // volume step towards the target per tick
-constexpr float kSilentChannel = 0.05f;        // at or below this a channel is off
-constexpr float kAudibleChannel = 0.1f;        // above this a sound may start
-constexpr float kMusicFadeStep = 0.005f;       // music fades out over about 200 ticks
+constexpr std::int64_t kStartDelayMs = 50;  // music and loops stay silent this long after PlaySnd
+constexpr std::int64_t kFadeTickMs = 15;    // fades move once per this time
+constexpr float kFadeInStep = 0.05f;        // volume step towards the target per tick
+constexpr float kSilentChannel = 0.05f;     // at or below this a channel is off
+constexpr float kAudibleChannel = 0.1f;     // above this a sound may start
+constexpr float kMusicFadeStep = 0.005f;    // music fades out over about 200 ticks
 constexpr std::int64_t kMenuMusicRetryMs = 5000;
 constexpr std::int64_t kVoiceGapMs = 5000;
 constexpr float kVoiceVolume = 0.8f;
@@ -37,7 +37,7 @@ bool safeRelative(const fs::path& p) {
     return true;
 }
 
-} // namespace
+}  // namespace
 
 // ---- records ---------------------------------------------------------------
 
@@ -75,7 +75,7 @@ MFMusic MFMusic::Create(const std::string& name, int group) {
 // ---- manager ---------------------------------------------------------------
 
 AudioMenager::AudioMenager(AudioDriver& driver, const Clock& clock, Random& random, Log& log, fs::path gameDir)
-    : driver_(driver), clock_(clock), random_(random), log_(log), gameDir_(std::move(gameDir)) {
+      : driver_(driver), clock_(clock), random_(random), log_(log), gameDir_(std::move(gameDir)) {
     group_all.name = "ALL";
 }
 
@@ -85,7 +85,8 @@ int AudioMenager::OpenOutput(AudioDriver& driver, Log& log) {
         return 1;
     }
     if (!driver.open()) {
-        log.line("Info - The sound device could not be opened (" + driver.lastError() + "): the game plays without sound");
+        log.line("Info - The sound device could not be opened (" + driver.lastError() +
+                 "): the game plays without sound");
         return 1;
     }
     const std::string name = driver.deviceName();
@@ -224,9 +225,7 @@ void AudioMenager::Load(MFSound& s) {
     s.channel = s.snd->cue();
 }
 
-void AudioMenager::applyVolume(MFSound& s) {
-    s.channel->setVolume(s.vol * s.gChannel->vol * volume);
-}
+void AudioMenager::applyVolume(MFSound& s) { s.channel->setVolume(s.vol * s.gChannel->vol * volume); }
 
 void AudioMenager::Play(MFSound& s) {
     if (s.gChannel->vol < kSilentChannel && volume < kSilentChannel && !s.isMusic()) return;
@@ -271,10 +270,8 @@ void AudioMenager::UpdateSound(MFSound& s, const AudioFrame& frame) {
         s.timmer = now;
         if (s.stoping) {
             // A step of zero or less would never end the fade; stop at once.
-            if (s.fadeStep > 0.0f && std::isfinite(s.fadeStep))
-                s.vol -= s.fadeStep;
-            else
-                s.vol = 0.0f;
+            if (s.fadeStep > 0.0f && std::isfinite(s.fadeStep)) s.vol -= s.fadeStep;
+            else s.vol = 0.0f;
             if (s.vol <= 0.0f) {
                 if (s.name == LastPlayed) isPlayingMusic = 0;
                 if (s.channel) s.channel->stop();
@@ -451,9 +448,7 @@ void AudioMenager::PlayMusic(const std::string& name) {
     LastPlayed = name;
 }
 
-void AudioMenager::StopMusic(const std::string& name, float fade) {
-    StopSnd(name.empty() ? LastPlayed : name, fade);
-}
+void AudioMenager::StopMusic(const std::string& name, float fade) { StopSnd(name.empty() ? LastPlayed : name, fade); }
 
 void AudioMenager::PouseMusic() {
     // Pausing nothing would stop the rotation with no piece to resume.
@@ -559,4 +554,4 @@ bool Voice::PlaySnd(AudioMenager& audio) {
     return true;
 }
 
-} // namespace qm
+}  // namespace qm

@@ -48,13 +48,13 @@ public:
     std::string name;
     std::shared_ptr<AudioSound> snd;
     std::shared_ptr<AudioChannel> channel;
-    std::int32_t cnt = 0;   // load attempts
+    std::int32_t cnt = 0;  // load attempts
 };
 
 // The process-wide values the manager reads each frame.
 struct AudioFrame {
-    float mouseX = 600.0f;   // mouse x on the 1200 x 750 canvas (area sounds pan with it)
-    bool inCave = false;     // the variable "IsInCave": the rotation plays only the cave group
+    float mouseX = 600.0f;  // mouse x on the 1200 x 750 canvas (area sounds pan with it)
+    bool inCave = false;    // the variable "IsInCave": the rotation plays only the cave group
 };
 
 class AudioMenager {
@@ -63,8 +63,7 @@ public:
 
     // gameDir: the game directory the data paths are relative to (empty: the
     // working directory).
-    AudioMenager(AudioDriver& driver, const Clock& clock, Random& random, Log& log,
-                 std::filesystem::path gameDir = {});
+    AudioMenager(AudioDriver& driver, const Clock& clock, Random& random, Log& log, std::filesystem::path gameDir = {});
     AudioMenager(const AudioMenager&) = delete;
     AudioMenager& operator=(const AudioMenager&) = delete;
 
@@ -124,13 +123,13 @@ public:
     MFChannel environmentChannel;
 
     std::string driver;
-    float volume = 1.0f;   // master: 1 while the window is active, 0 in the background
+    float volume = 1.0f;  // master: 1 while the window is active, 0 in the background
     std::vector<MFMusic> MusicList;
-    std::deque<MFSound> SoundList;   // file order; a deque keeps MFSound pointers stable
+    std::deque<MFSound> SoundList;  // file order; a deque keeps MFSound pointers stable
     std::string curPoused;
     std::int16_t firstPlay = 1;
     std::int32_t timeLeft = 0;
-    std::int64_t pouseStarted = 0;   // non-zero while music is paused
+    std::int64_t pouseStarted = 0;  // non-zero while music is paused
     MGroup group_all, group_scary, group_cave, group_melody, group_themes;
     std::int64_t nextMusicTime = 0;
     std::int64_t PNMT = 0;
@@ -164,8 +163,8 @@ private:
     bool noSound_ = false;
     std::int64_t lastUpdate_ = 0;
     bool haveUpdated_ = false;
-    std::optional<std::int64_t> lastVoiceStart_;   // one time for all voices
-    std::set<std::string> undefinedReported_;      // names PlaySnd found no definition for
+    std::optional<std::int64_t> lastVoiceStart_;  // one time for all voices
+    std::set<std::string> undefinedReported_;     // names PlaySnd found no definition for
 };
 
-} // namespace qm
+}  // namespace qm

@@ -19,7 +19,7 @@ constexpr int CAVE_MUSIC = 3;
 
 // One of the three volume channels (music, effects, environment).
 struct MFChannel {
-    float vol = 1.0f;   // 0 .. 1, set by the options screen and the profile
+    float vol = 1.0f;  // 0 .. 1, set by the options screen and the profile
     std::int32_t pouse = 0;
     float rate = 1.0f;
     float pan = 0.0f;
@@ -28,11 +28,11 @@ struct MFChannel {
 // One Sound definition and the state of its current playback.
 struct MFSound {
     std::string name;
-    std::string filename;                   // under "data/audio/"
-    std::shared_ptr<AudioSound> snd;        // loaded on first play
-    std::string channelName;                // "music", "effects" or "environment"
-    MFChannel* gChannel = nullptr;          // the volume channel of channelName
-    std::int16_t looping = 0;               // 1 = the sound loops
+    std::string filename;             // under "data/audio/"
+    std::shared_ptr<AudioSound> snd;  // loaded on first play
+    std::string channelName;          // "music", "effects" or "environment"
+    MFChannel* gChannel = nullptr;    // the volume channel of channelName
+    std::int16_t looping = 0;         // 1 = the sound loops
     std::int32_t loop_count = 0;
     std::int32_t loop_index = 0;
     std::shared_ptr<AudioChannel> channel;  // current playback, none when never played or dropped
@@ -41,11 +41,11 @@ struct MFSound {
     std::int32_t stoping = 0;               // 1 while fading out towards a stop
     std::int64_t delayToStart = 0;          // until then the volume is held at 0
     float def_vol = 1.0f, def_rate = 1.0f, def_pan = 0.0f, def_depth = 1.0f;
-    float vol = 1.0f, rate = 1.0f, pan = 0.0f, depth = 1.0f;   // vol is the sound's own fade level
+    float vol = 1.0f, rate = 1.0f, pan = 0.0f, depth = 1.0f;  // vol is the sound's own fade level
     float newVol = 1.0f, newPan = 0.0f, newRate = 1.0f, newDepth = 1.0f;
-    std::int64_t timmer = 0;                // time of the last fade tick
+    std::int64_t timmer = 0;  // time of the last fade tick
     std::int32_t fadeTime = 0;
-    float fadeStep = 0.01f;                 // volume taken off per fade-out tick
+    float fadeStep = 0.01f;  // volume taken off per fade-out tick
 
     bool isMusic() const { return channelName == "music"; }
     // A one-shot that is not music: it starts at its level, with no silent
@@ -64,7 +64,7 @@ struct MFMusic {
     std::string name;
     std::string snd_name;
     std::int16_t group = 0;
-    std::int32_t length = 0;   // milliseconds
+    std::int32_t length = 0;  // milliseconds
     std::int32_t started = 0;
 
     static MFMusic Create(const std::string& name, int group);
@@ -75,9 +75,9 @@ struct MGroup {
     std::int16_t last = 0;
     std::vector<std::string> playList;
     std::int16_t idx = 0;
-    std::int16_t cur = 0;   // index of the piece last taken
+    std::int16_t cur = 0;  // index of the piece last taken
 
     void Clear() { playList.clear(); }
 };
 
-} // namespace qm
+}  // namespace qm

@@ -12,4 +12,4 @@ constexpr int LOAD_WINDOW_EVENT = 9;
 constexpr int CODE_EVENT = 12;
 constexpr int OBJECT_EVENT = 13;
 
-} // namespace qm
+}  // namespace qm

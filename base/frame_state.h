@@ -24,11 +24,11 @@ struct DebugSettings {
 constexpr float kMouseBox = 6.0f;
 
 struct FrameState {
-    float speedFactor = 1.0f;      // 60 / frames of the last second
-    int frameCounter = 0;          // loop passes, drawn or not
-    std::int64_t frameTime = 0;    // clock taken once per updated frame
-    int mouseHit = 0;              // left button pressed since the last poll
-    int mouseDown = 0;             // left button held as of this poll
+    float speedFactor = 1.0f;    // 60 / frames of the last second
+    int frameCounter = 0;        // loop passes, drawn or not
+    std::int64_t frameTime = 0;  // clock taken once per updated frame
+    int mouseHit = 0;            // left button pressed since the last poll
+    int mouseDown = 0;           // left button held as of this poll
     int backspaceHit = 0;
     std::int64_t lastClickTime = 0;
     std::int64_t cursorTime = 0;   // last cursor-shape refresh
@@ -37,4 +37,4 @@ struct FrameState {
     DebugSettings debug;
 };
 
-} // namespace qm
+}  // namespace qm

@@ -86,4 +86,4 @@ void Log::remember(std::string_view channel, std::string_view text) {
     if (recent_.size() > kRecentLimit) recent_.pop_front();
 }
 
-} // namespace qm
+}  // namespace qm

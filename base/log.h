@@ -59,4 +59,4 @@ private:
     std::deque<std::string> recent_;
 };
 
-} // namespace qm
+}  // namespace qm

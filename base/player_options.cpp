@@ -11,7 +11,7 @@ constexpr std::array<GameModeRules, 3> kModes{{
     {HARDCORE_MODE, 0, 2030, 500},
 }};
 
-} // namespace
+}  // namespace
 
 const GameModeRules* FindGameModeRules(std::int16_t mode) {
     for (const GameModeRules& row : kModes) {
@@ -29,4 +29,4 @@ void PlayerOptions::setGameMode(std::int16_t mode) {
     skipFillDivisorMs = row->skipFillDivisorMs;
 }
 
-} // namespace qm
+}  // namespace qm

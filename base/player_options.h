@@ -37,4 +37,4 @@ struct PlayerOptions {
     void setGameMode(std::int16_t mode);
 };
 
-} // namespace qm
+}  // namespace qm

@@ -24,7 +24,7 @@ const char* kindOf(mode_t mode) {
     return "not a regular file";
 }
 
-} // namespace
+}  // namespace
 
 RegularFile::~RegularFile() {
     if (fd_ >= 0) ::close(fd_);
@@ -40,7 +40,8 @@ RegularFile& RegularFile::operator=(RegularFile&& other) noexcept {
     return *this;
 }
 
-std::optional<RegularFile> RegularFile::open(const std::filesystem::path& path, std::size_t maxBytes, std::string* why) {
+std::optional<RegularFile> RegularFile::open(const std::filesystem::path& path, std::size_t maxBytes,
+                                             std::string* why) {
     // O_NONBLOCK: opening a FIFO must not wait for a writer; it is refused
     // below like any other file that is not a plain one.
     int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
@@ -60,7 +61,8 @@ std::optional<RegularFile> RegularFile::open(const std::filesystem::path& path, 
         return std::nullopt;
     }
     if (st.st_size < 0 || static_cast<unsigned long long>(st.st_size) > maxBytes) {
-        setWhy(why, "is too large (" + std::to_string(st.st_size) + " bytes, at most " + std::to_string(maxBytes) + ")");
+        setWhy(why,
+               "is too large (" + std::to_string(st.st_size) + " bytes, at most " + std::to_string(maxBytes) + ")");
         return std::nullopt;
     }
     // Reads block normally again (a regular file never would, but stdio and
@@ -113,4 +115,4 @@ std::optional<std::string> readRegularFile(const std::filesystem::path& path, st
     return data;
 }
 
-} // namespace qm
+}  // namespace qm

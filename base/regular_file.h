@@ -44,4 +44,4 @@ private:
 std::optional<std::string> readRegularFile(const std::filesystem::path& path, std::size_t maxBytes,
                                            std::string* why = nullptr);
 
-} // namespace qm
+}  // namespace qm

@@ -9,7 +9,7 @@ namespace qm {
 
 namespace {
 bool isBlank(char c) { return static_cast<unsigned char>(c) <= 32 || c == 127; }
-} // namespace
+}  // namespace
 
 std::string_view trim(std::string_view text) {
     while (!text.empty() && isBlank(text.front())) text.remove_prefix(1);
@@ -84,4 +84,4 @@ std::string decimalText(float value) {
     return ec == std::errc() ? std::string(buf, end) : std::string("0");
 }
 
-} // namespace qm
+}  // namespace qm

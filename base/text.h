@@ -30,4 +30,4 @@ std::string decimalText(float value);
 
 bool startsWith(std::string_view text, std::string_view prefix);
 
-} // namespace qm
+}  // namespace qm

@@ -28,7 +28,7 @@ struct QuietLibxml {
 
 void initOnce() { static QuietLibxml once; }
 
-} // namespace
+}  // namespace
 
 std::string XmlNode::name() const { return node_ ? fromXml(node_->name) : std::string(); }
 
@@ -148,7 +148,7 @@ bool declaresEntities(xmlDoc* doc) {
     return false;
 }
 
-} // namespace
+}  // namespace
 
 std::optional<XmlDocument> XmlDocument::parse(std::string_view bytes, std::string* error) {
     initOnce();
@@ -222,4 +222,4 @@ std::string XmlDocument::serialize() const {
     return out;
 }
 
-} // namespace qm
+}  // namespace qm

@@ -80,4 +80,4 @@ private:
     _xmlDoc* doc_ = nullptr;
 };
 
-} // namespace qm
+}  // namespace qm

@@ -16,7 +16,7 @@ void releaseBehaviour(BehaviourOwner& owner) {
     owner.customClass.reset();
 }
 
-} // namespace
+}  // namespace
 
 void InitClass(BehaviourOwner& owner, const BehaviourRegistry& registry) {
     releaseBehaviour(owner);
@@ -103,4 +103,4 @@ void DetachBehaviour(BehaviourOwner& owner) {
     releaseBehaviour(owner);
 }
 
-} // namespace qm
+}  // namespace qm

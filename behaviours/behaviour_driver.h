@@ -65,4 +65,4 @@ void RunFrontObject(BehaviourOwner& owner);
 void NotifyTargetReached(BehaviourOwner& owner);
 void DetachBehaviour(BehaviourOwner& owner);
 
-} // namespace qm
+}  // namespace qm

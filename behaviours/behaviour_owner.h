@@ -19,7 +19,7 @@ public:
 
     // What the attach step reads.
     virtual const std::string& ownerName() const = 0;
-    virtual const std::string& ownerClass() const = 0;          // the `class` of the level file
+    virtual const std::string& ownerClass() const = 0;  // the `class` of the level file
     virtual const std::string& ownerDynamicFields() const = 0;
 
     virtual void setUseMouseEvents(int value) = 0;
@@ -32,7 +32,7 @@ public:
     virtual bool isDrawn() const = 0;
 
     // The owner's own frame steps, in the order the driver calls them.
-    virtual void moveAndAnimate() = 0;     // may call NotifyTargetReached
+    virtual void moveAndAnimate() = 0;  // may call NotifyTargetReached
     // The pixel-exact mouse test with the owner's own conditions
     // (useMouseEvents, visible, the "O-" code check). Hit = a click this
     // frame on the owner, Over = the cursor rests on it.
@@ -50,4 +50,4 @@ public:
     std::unique_ptr<CClass> customClass;
 };
 
-} // namespace qm
+}  // namespace qm

@@ -24,22 +24,22 @@ public:
     Vec2 target;                       // shared into the owner's movement target
     float rotation = 0;
     float autoRotation = 0;
-    Vec2 speed;                        // shared into the owner's movement speed
-    float rSpeed = 0;                  // the owner's rotSpeed, refreshed by its movement step
-    std::int32_t mState = 0;           // clicked on the owner's pixels; the behaviour resets it
-    std::int32_t mOver = 0;            // hovered; never reset by the framework
+    Vec2 speed;               // shared into the owner's movement speed
+    float rSpeed = 0;         // the owner's rotSpeed, refreshed by its movement step
+    std::int32_t mState = 0;  // clicked on the owner's pixels; the behaviour resets it
+    std::int32_t mOver = 0;   // hovered; never reset by the framework
     std::string state;
-    std::int32_t mDown = 0;            // wants mouse input (copied to useMouseEvents)
-    bool toBeFound = false;            // a collectible the player looks for: no one points the way to it
-    std::int32_t mStateScene = 0;      // the mouse was clicked anywhere this frame
+    std::int32_t mDown = 0;                // wants mouse input (copied to useMouseEvents)
+    bool toBeFound = false;                // a collectible the player looks for: no one points the way to it
+    std::int32_t mStateScene = 0;          // the mouse was clicked anywhere this frame
     std::vector<std::string> extraFields;  // the dynamic-field tokens other than "name:"
-    std::int16_t first_call = 1;       // 1 until OnLevelLoaded has run
+    std::int16_t first_call = 1;           // 1 until OnLevelLoaded has run
 
-    virtual int OnLevelLoaded() = 0;  // first update after the attach
-    virtual int Update() = 0;         // per frame (twice for a drawn owner)
-    virtual int LateUpdate() = 0;     // after the owner was drawn
-    virtual int OnLevelEnded() = 0;   // the level is being unloaded
-    virtual int OnTargetPos() = 0;    // the owner's movement reached its target
+    virtual int OnLevelLoaded() = 0;                   // first update after the attach
+    virtual int Update() = 0;                          // per frame (twice for a drawn owner)
+    virtual int LateUpdate() = 0;                      // after the owner was drawn
+    virtual int OnLevelEnded() = 0;                    // the level is being unloaded
+    virtual int OnTargetPos() = 0;                     // the owner's movement reached its target
     virtual int onEvent(const std::string& text) = 0;  // a class event's word
 };
 
@@ -47,7 +47,10 @@ public:
 // class-name table, so a level file cannot create it.
 class MFTemplate : public CClass {
 public:
-    int OnLevelLoaded() override { mDown = 1; return 0; }
+    int OnLevelLoaded() override {
+        mDown = 1;
+        return 0;
+    }
     int Update() override {
         if (mState) mState = 0;
         return 0;
@@ -58,4 +61,4 @@ public:
     int onEvent(const std::string&) override { return 0; }
 };
 
-} // namespace qm
+}  // namespace qm

@@ -33,7 +33,7 @@ bool sameIgnoringCase(std::string_view a, std::string_view b) {
            });
 }
 
-} // namespace
+}  // namespace
 
 std::unique_ptr<CClass> BehaviourRegistry::CreateCustomClass(std::string_view className) const {
     auto it = factories_.find(std::string(className));
@@ -46,4 +46,4 @@ std::unique_ptr<CClass> BehaviourRegistry::CreateCustomClass(std::string_view cl
     return nullptr;
 }
 
-} // namespace qm
+}  // namespace qm

@@ -37,4 +37,4 @@ private:
     std::unordered_map<std::string, Factory> factories_;
 };
 
-} // namespace qm
+}  // namespace qm

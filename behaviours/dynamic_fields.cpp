@@ -28,4 +28,4 @@ std::string ExtraField(const std::vector<std::string>& extraFields, std::string_
     return std::string(fallback);
 }
 
-} // namespace qm
+}  // namespace qm

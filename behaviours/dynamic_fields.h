@@ -18,6 +18,7 @@ struct BehaviourFields {
 BehaviourFields ParseDynamicFields(std::string_view dynamicFields);
 
 // The value of the first extra field "key:value" with that key, or fallback.
-std::string ExtraField(const std::vector<std::string>& extraFields, std::string_view key, std::string_view fallback = {});
+std::string ExtraField(const std::vector<std::string>& extraFields, std::string_view key,
+                       std::string_view fallback = {});
 
-} // namespace qm
+}  // namespace qm

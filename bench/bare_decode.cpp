@@ -83,7 +83,7 @@ int walk(xmlNode* node) {
     return count;
 }
 
-} // namespace
+}  // namespace
 
 bool bareDecodePicture(const std::string& path, BarePicture& picture) {
     const auto bytes = readAll(path);
@@ -100,4 +100,4 @@ int bareParseXml(const std::string& path) {
     return count;
 }
 
-} // namespace qm::bench
+}  // namespace qm::bench

@@ -18,4 +18,4 @@ bool bareDecodePicture(const std::string& path, BarePicture& picture);
 // Elements walked (0 when the file does not parse).
 int bareParseXml(const std::string& path);
 
-} // namespace qm::bench
+}  // namespace qm::bench

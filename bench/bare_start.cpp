@@ -40,7 +40,7 @@ std::vector<std::string> picturesOf(const std::string& file, const std::string& 
     return paths;
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char** argv) {
     if (argc < 2) {
@@ -63,7 +63,8 @@ int main(int argc, char** argv) {
     if (!renderer) return 1;
     std::vector<std::string> pictures = picturesOf(game + "/data/levels/meni.mfl", game + "/data/images/");
     for (const char* layout : {"gui", "options"})
-        for (auto& p : picturesOf(game + "/data/gui/" + layout + ".mfg", game + "/data/gui/images/")) pictures.push_back(p);
+        for (auto& p : picturesOf(game + "/data/gui/" + layout + ".mfg", game + "/data/gui/images/"))
+            pictures.push_back(p);
     qm::bench::BarePicture picture;
     std::vector<SDL_Texture*> textures;
     for (const auto& path : pictures) {
@@ -79,7 +80,8 @@ int main(int argc, char** argv) {
         if (t) SDL_RenderCopy(renderer, t, nullptr, nullptr);
     SDL_RenderPresent(renderer);
     std::printf("%zu pictures\n", textures.size());
-    for (SDL_Texture* t : textures) if (t) SDL_DestroyTexture(t);
+    for (SDL_Texture* t : textures)
+        if (t) SDL_DestroyTexture(t);
     SDL_DestroyRenderer(renderer);
     if (surface) SDL_FreeSurface(surface);
     if (window) SDL_DestroyWindow(window);

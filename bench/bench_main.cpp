@@ -30,7 +30,8 @@ int main(int argc, char** argv) {
         }
     }
     std::error_code ec;
-    BenchContext context{std::filesystem::temp_directory_path(ec) / ("qm_bench_" + std::to_string(::getpid())), gameDir};
+    BenchContext context{std::filesystem::temp_directory_path(ec) / ("qm_bench_" + std::to_string(::getpid())),
+                         gameDir};
     std::filesystem::create_directories(context.scratch, ec);
     if (ec) {
         std::fprintf(stderr, "cannot make %s: %s\n", context.scratch.c_str(), ec.message().c_str());

@@ -45,7 +45,7 @@ double median(std::vector<double> values) {
     return values.size() % 2 ? values[mid] : (values[mid - 1] + values[mid]) / 2;
 }
 
-} // namespace
+}  // namespace
 
 Result run(const Pair& pair, int samples) {
     std::vector<double> ours, base;
@@ -74,4 +74,4 @@ void print(const Pair& pair, const Result& result) {
     std::fflush(stdout);
 }
 
-} // namespace qm::bench
+}  // namespace qm::bench

@@ -38,4 +38,4 @@ Result run(const Pair& pair, int samples);
 // Prints one table row: name, medians, ratio, goal and whether it is met.
 void print(const Pair& pair, const Result& result);
 
-} // namespace qm::bench
+}  // namespace qm::bench

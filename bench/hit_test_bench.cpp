@@ -59,7 +59,7 @@ std::shared_ptr<HitScene> makeScene() {
     return scene;
 }
 
-} // namespace
+}  // namespace
 
 std::vector<Pair> hitTestPairs(const BenchContext&) {
     auto scene = makeScene();
@@ -96,4 +96,4 @@ std::vector<Pair> hitTestPairs(const BenchContext&) {
     return {hit};
 }
 
-} // namespace qm::bench
+}  // namespace qm::bench

@@ -20,4 +20,4 @@ std::vector<Pair> scenePairs(const BenchContext& context);
 std::vector<Pair> particlePairs(const BenchContext& context);
 std::vector<Pair> windowPairs(const BenchContext& context);
 
-} // namespace qm::bench
+}  // namespace qm::bench

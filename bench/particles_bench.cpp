@@ -100,7 +100,7 @@ struct Particles {
     }
 };
 
-} // namespace
+}  // namespace
 
 std::vector<Pair> particlePairs(const BenchContext& context) {
     auto p = std::make_shared<Particles>(context.scratch);
@@ -132,4 +132,4 @@ std::vector<Pair> particlePairs(const BenchContext& context) {
     return {step, draw};
 }
 
-} // namespace qm::bench
+}  // namespace qm::bench

@@ -36,7 +36,10 @@ bool bareAtomicWrite(const std::filesystem::path& target, const std::string& byt
     std::size_t done = 0;
     while (done < bytes.size()) {
         const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n <= 0) { ::close(fd); return false; }
+        if (n <= 0) {
+            ::close(fd);
+            return false;
+        }
         done += static_cast<std::size_t>(n);
     }
     const bool synced = ::fsync(fd) == 0;
@@ -51,7 +54,7 @@ bool bareAtomicWrite(const std::filesystem::path& target, const std::string& byt
     return folderSynced;
 }
 
-} // namespace
+}  // namespace
 
 std::vector<Pair> savePairs(const BenchContext& context) {
     auto bytes = std::make_shared<std::string>(progressLikeBytes());
@@ -72,4 +75,4 @@ std::vector<Pair> savePairs(const BenchContext& context) {
     return {save, work};
 }
 
-} // namespace qm::bench
+}  // namespace qm::bench

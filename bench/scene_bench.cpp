@@ -100,7 +100,7 @@ std::string writeCopiedLevel(const std::filesystem::path& gameDir, const std::fi
     return name;
 }
 
-} // namespace
+}  // namespace
 
 std::vector<Pair> scenePairs(const BenchContext& context) {
     const std::filesystem::path level = context.gameDir / "data" / "levels" / (std::string(kLevel) + ".mfl");
@@ -186,4 +186,4 @@ std::vector<Pair> scenePairs(const BenchContext& context) {
     return {first, second, frame, copiedLoad};
 }
 
-} // namespace qm::bench
+}  // namespace qm::bench

@@ -12,7 +12,7 @@ namespace {
 constexpr int kSceneParticles = 5000;
 constexpr int kLeaves = 40;
 
-} // namespace
+}  // namespace
 
 LevelContext::LevelContext(const VideoMaker& makeVideo, const std::filesystem::path& gameDir) {
     log.setQuiet(true);
@@ -57,8 +57,8 @@ FrameContent frameOf(LevelContext& ctx) {
                                      static_cast<std::uint8_t>(r.range(60, 200))});
     if (content.leafImage)
         for (int i = 0; i < kLeaves; ++i)
-            content.leaves.push_back(
-                {content.leafImage, r.uniform(0, kFrameWidth), r.uniform(0, kFrameHeight), 0.4f, 0.4f, r.uniform(0, 360)});
+            content.leaves.push_back({content.leafImage, r.uniform(0, kFrameWidth), r.uniform(0, kFrameHeight), 0.4f,
+                                      0.4f, r.uniform(0, 360)});
     return content;
 }
 
@@ -84,7 +84,8 @@ void drawFrame(Graphics& g, const FrameContent& c) {
 }
 
 SDL_Texture* BareFrame::texture(const Image& img) {
-    SDL_Texture* t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, img.width, img.height);
+    SDL_Texture* t =
+        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, img.width, img.height);
     SDL_UpdateTexture(t, nullptr, img.picture->rgba.data(), img.width * 4);
     SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
@@ -97,8 +98,11 @@ void BareFrame::add(const FrameContent::Placed& p, int frame) {
     SDL_Texture* t = texture(img);
     const float w = img.cellWidth * std::fabs(p.scaleX), h = img.cellHeight * std::fabs(p.scaleY);
     const int flip = (p.scaleX < 0 ? SDL_FLIP_HORIZONTAL : 0) | (p.scaleY < 0 ? SDL_FLIP_VERTICAL : 0);
-    copies_.push_back({t, {img.frameX(frame), img.frameY(frame), img.cellWidth, img.cellHeight},
-                       {p.x - w / 2, p.y - h / 2, w, h}, p.rotation, static_cast<SDL_RendererFlip>(flip)});
+    copies_.push_back({t,
+                       {img.frameX(frame), img.frameY(frame), img.cellWidth, img.cellHeight},
+                       {p.x - w / 2, p.y - h / 2, w, h},
+                       p.rotation,
+                       static_cast<SDL_RendererFlip>(flip)});
 }
 
 BareFrame::BareFrame(SDL_Renderer* renderer, const FrameContent& c) : renderer_(renderer) {
@@ -137,4 +141,4 @@ void BareFrame::draw() {
     SDL_RenderPresent(renderer_);
 }
 
-} // namespace qm::bench
+}  // namespace qm::bench

@@ -103,4 +103,4 @@ private:
     std::vector<int> indices_;
 };
 
-} // namespace qm::bench
+}  // namespace qm::bench

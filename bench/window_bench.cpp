@@ -32,7 +32,7 @@ struct WindowFrames {
     std::unique_ptr<BareFrame> bare;
 };
 
-} // namespace
+}  // namespace
 
 std::vector<Pair> windowPairs(const BenchContext& context) {
     const std::string level = kBusiestLevel;
@@ -68,11 +68,10 @@ std::vector<Pair> windowPairs(const BenchContext& context) {
     };
     loop.base = [frames] {
         SDL_Event event;
-        while (SDL_PollEvent(&event)) {
-        }
+        while (SDL_PollEvent(&event)) {}
         frames->bare->draw();
     };
     return {loop};
 }
 
-} // namespace qm::bench
+}  // namespace qm::bench

@@ -44,8 +44,8 @@ public:
 
 // Controls owned by the game core and the GUI; unset ones do nothing.
 struct BehaviourHost {
-    std::function<void()> SkipPenalty;        // the game clock's skip penalty
-    std::function<void()> ShowMorphDialog;    // the "morphing" GUI object
+    std::function<void()> SkipPenalty;      // the game clock's skip penalty
+    std::function<void()> ShowMorphDialog;  // the "morphing" GUI object
     std::function<void()> OpenStrategyGuide;
     std::function<void(int state)> SetCursorState;  // 0 arrow, 1 hand
     std::function<int()> CursorState;
@@ -70,10 +70,10 @@ struct BehaviourContext {
     SceneLists& lists;
     MorphProgress& morphs;
     PuzzleStates& states;
-    std::filesystem::path gameDir;   // data/ lives here
+    std::filesystem::path gameDir;  // data/ lives here
     BehaviourHost host;
     TutorialsApi* tutorials = nullptr;  // may be absent
     FontRef font20;                     // "data/fonts/times.ttf" at 20 px (may be null)
 };
 
-} // namespace qm
+}  // namespace qm

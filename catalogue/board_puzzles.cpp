@@ -28,11 +28,8 @@ constexpr std::array<Star, 24> kP5Stars = {{{300, 200}, {360, 240}, {420, 220}, 
                                             {820, 400}, {760, 430}, {700, 470}, {640, 440}, {580, 480}, {520, 450},
                                             {460, 500}, {400, 460}, {340, 490}, {300, 420}, {330, 350}, {280, 300}}};
 constexpr float kP5Radius = 20;
-const Completion kP5Done{{"sucess"},
-                         {{"P5_Completed", 1}},
-                         {{"P5-Lock", "Finish", 0}},
-                         {},
-                         {{"CloseWin", 2500}}, {}, 0};
+const Completion kP5Done{{"sucess"}, {{"P5_Completed", 1}}, {{"P5-Lock", "Finish", 0}}, {}, {{"CloseWin", 2500}}, {},
+                         0};
 
 // --- P9, the memory pairs -------------------------------------------------------------
 const PuzzleGate kP9Gate{nullptr, "P9_Completed", nullptr};
@@ -46,7 +43,9 @@ const Completion kP9Done{{"sucess"},
                          {{"P9_Completed", 1}},
                          {{"P9-Lock", "Finish", 0}},
                          {{"P9_smoke:move:0,0.3,0,600", 0}},
-                         {{"CloseWin", 3000}}, {}, 0};
+                         {{"CloseWin", 3000}},
+                         {},
+                         0};
 
 // --- P6, the levers ------------------------------------------------------------------------
 const PuzzleGate kP6Gate{"P6_Unlocked", "P6_Completed", "P6_Locked"};
@@ -54,11 +53,8 @@ constexpr const char* kP6Flash = "P6_flash";
 constexpr const char* kP6LeverPrefix = "P6_lever";  // + 1..3
 constexpr std::array<int, 3> kP6Start = {2, 1, 2};
 constexpr int kP6FlashMinMs = 3000, kP6FlashMaxMs = 10000;
-const Completion kP6Done{{"sucess"},
-                         {{"P6_Completed", 1}},
-                         {{"P6-Lock", "Finish", 0}},
-                         {{"P6_end:show", 500}},
-                         {{"CloseWin", 3000}}, {}, 0};
+const Completion kP6Done{
+    {"sucess"}, {{"P6_Completed", 1}}, {{"P6-Lock", "Finish", 0}}, {{"P6_end:show", 500}}, {{"CloseWin", 3000}}, {}, 0};
 
 // --- P1, the machine ----------------------------------------------------------------------
 const PuzzleGate kP1Gate{nullptr, "P1_Completed", nullptr};
@@ -78,10 +74,12 @@ const Completion kP1Done{{"sucess"},
                          {{"P1_Completed", 1}},
                          {{"P1-Lock", "Finish", 0}},
                          {{"P1_reward:show", 1000}, {"P1_reward:give", 3000}},
-                         {{"CloseWin", 5000}}, {}, 0};
+                         {{"CloseWin", 5000}},
+                         {},
+                         0};
 // ---------------------------------------------------------------------------------
 
-} // namespace
+}  // namespace
 
 // --- P5_Class ------------------------------------------------------------------------------
 
@@ -149,7 +147,8 @@ int P9_Class::PlaceAt(float x, float y) {
 void P9_Class::Deal(BehaviourContext& ctx) {
     P9State& s = ctx.states.of<P9State>();
     for (int i = 0; i < 24; ++i) s.cards[static_cast<std::size_t>(i)] = i / 2;
-    for (int i = 23; i > 0; --i) std::swap(s.cards[static_cast<std::size_t>(i)], s.cards[static_cast<std::size_t>(ctx.random.range(0, i))]);
+    for (int i = 23; i > 0; --i)
+        std::swap(s.cards[static_cast<std::size_t>(i)], s.cards[static_cast<std::size_t>(ctx.random.range(0, i))]);
     s.found.fill(false);
     s.first = s.second = -1;
     s.needle = kP9NeedleMin;
@@ -213,7 +212,8 @@ int P9_Class::LateUpdate() {
     g.setColour(255, 255, 255);
     for (int place = 0; place < 24; ++place) {
         const int cell = place >= 12 ? place + 1 : place;
-        const float x = kP9X0 + static_cast<float>(cell % 5) * kP9Step, y = kP9Y0 + static_cast<float>(cell / 5) * kP9Step;
+        const float x = kP9X0 + static_cast<float>(cell % 5) * kP9Step,
+                    y = kP9Y0 + static_cast<float>(cell / 5) * kP9Step;
         const bool up = s.found[static_cast<std::size_t>(place)] || place == s.first || place == s.second;
         const int face = up ? s.cards[static_cast<std::size_t>(place)] + 1 : 0;
         if (cardsImage_) g.drawImageRect(*cardsImage_, x - 45, y - 45, 90, 90, face);
@@ -305,8 +305,8 @@ int P1_Class::OnLevelLoaded() {
     const std::vector<std::string> xy = split(targ, ',');
     std::optional<int> tx = xy.size() == 2 ? parseInt(xy[0]) : std::nullopt;
     std::optional<int> ty = xy.size() == 2 ? parseInt(xy[1]) : std::nullopt;
-    const bool done = EnterPuzzle(ctx_, kP1Gate) == PuzzleStage::Completed ||
-                      script::getInt(ctx_, "P1_placed_" + parentName) != 0;
+    const bool done =
+        EnterPuzzle(ctx_, kP1Gate) == PuzzleStage::Completed || script::getInt(ctx_, "P1_placed_" + parentName) != 0;
     if (!tx || !ty) {
         ctx_.log.line("Error - P1_Class - " + parentName + ": targ needs two integers x,y, got \"" + targ + "\"");
         dragable = 0;
@@ -385,4 +385,4 @@ void RegisterBoardPuzzles(Catalogue& c) {
     c.addSkip("P1", P1_Class::Skip);
 }
 
-} // namespace qm
+}  // namespace qm

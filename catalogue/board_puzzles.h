@@ -90,4 +90,4 @@ public:
     std::int64_t t1 = 0;
 };
 
-} // namespace qm
+}  // namespace qm

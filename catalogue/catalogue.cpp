@@ -24,4 +24,4 @@ void RegisterPuzzleCommon(Catalogue& c) {
     c.add<XButton>("XButton");
 }
 
-} // namespace qm
+}  // namespace qm

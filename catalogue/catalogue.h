@@ -51,4 +51,4 @@ void RegisterPond(Catalogue& c);
 void RegisterRingBoard(Catalogue& c);
 void RegisterGlassPipes(Catalogue& c);
 
-} // namespace qm
+}  // namespace qm

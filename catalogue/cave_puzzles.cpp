@@ -24,11 +24,8 @@ constexpr int kH39PullMs = 5000;
 constexpr float kH39Swing = 4;
 constexpr float kGrillClosedY = 288, kGrillStep = 30, kGrillOpenY = 40;
 constexpr float kGrillSpeed = 3;  // pixels per 16 ms
-const Completion kH39Done{{"sucess"},
-                          {{"H39_Finished", 1}},
-                          {{"H39-Lock", "Finish", 0}, {"H40-Lock", "Unlock", 500}},
-                          {},
-                          {}, {}, 0};
+const Completion kH39Done{
+    {"sucess"}, {{"H39_Finished", 1}}, {{"H39-Lock", "Finish", 0}, {"H40-Lock", "Unlock", 500}}, {}, {}, {}, 0};
 
 // --- H43, the stepping stones ------------------------------------------------------------
 const PuzzleGate kH43Gate{nullptr, "H43_Finished", nullptr};
@@ -45,14 +42,10 @@ constexpr std::array<std::array<std::array<int, 2>, 8>, 6> kH43Paths = {{
 constexpr const char* kH43BlockPrefix = "H43_b_";  // + row + "_" + column
 constexpr int kH43ShakeMs = 1200;
 constexpr const char* kH43StartedVar = "H43_Unlocked";
-const Completion kH43Done{{"sucess"},
-                          {{"H43_Finished", 1}},
-                          {{"H43-Lock", "Finish", 0}},
-                          {},
-                          {}, {}, 0};
+const Completion kH43Done{{"sucess"}, {{"H43_Finished", 1}}, {{"H43-Lock", "Finish", 0}}, {}, {}, {}, 0};
 // ---------------------------------------------------------------------------------
 
-} // namespace
+}  // namespace
 
 // --- H39_Class -----------------------------------------------------------------------------
 
@@ -266,4 +259,4 @@ void RegisterCavePuzzles(Catalogue& c) {
     c.addSkip("H43", H43_Class::Skip);
 }
 
-} // namespace qm
+}  // namespace qm

@@ -54,8 +54,8 @@ private:
 class H43_Block;
 
 struct H43State {
-    int path = -1;  // 0..5: this visit's path
-    int step = 0;   // stones stepped on right so far
+    int path = -1;        // 0..5: this visit's path
+    int step = 0;         // stones stepped on right so far
     std::string clicked;  // the stone clicked this frame (its object name)
     std::int64_t closeFloorAt = 0;
 };
@@ -88,4 +88,4 @@ public:
     H43_Block* selected = nullptr;
 };
 
-} // namespace qm
+}  // namespace qm

@@ -28,14 +28,14 @@ const std::array<StageTable, kStages> kPipesStageTables = {{
 }};
 // ------------------------------------------------------------------------------------
 
-constexpr std::array<std::array<int, 2>, 6> kOpenings = {{
-    {Up, Right}, {Right, Down}, {Down, Left}, {Left, Up}, {Up, Down}, {Right, Left}}};
+constexpr std::array<std::array<int, 2>, 6> kOpenings = {
+    {{Up, Right}, {Right, Down}, {Down, Left}, {Left, Up}, {Up, Down}, {Right, Left}}};
 
 const StageTable* table(int stage) {
     return stage >= 1 && stage <= kStages ? &kPipesStageTables[static_cast<std::size_t>(stage - 1)] : nullptr;
 }
 
-} // namespace
+}  // namespace
 
 const std::array<StageTable, kStages>& Stages() { return kPipesStageTables; }
 
@@ -109,12 +109,12 @@ std::optional<std::array<int, kPieces + 1>> Solve(int stage, int valve) {
     return frames;
 }
 
-} // namespace glass
+}  // namespace glass
 
 namespace {
 
 constexpr const char* kPipesStateVar = "P3_State";
-constexpr int kFillFrames = 5;      // a piece fills in frames 0..5
+constexpr int kFillFrames = 5;  // a piece fills in frames 0..5
 constexpr int kRippleFirst = 6, kRippleLast = 8;
 constexpr int kFluidStepMs = 100;
 constexpr int kValveSpinMs = 2000;
@@ -144,7 +144,7 @@ void openValvesUpTo(GlassState& s) {
 // The flask shows how many fluids have run.
 int containerLevel(int stage) { return stage == 2 ? 2 : stage == 3 ? 3 : stage >= glass::kDone ? 8 : 0; }
 
-} // namespace
+}  // namespace
 
 // --- type-level -----------------------------------------------------------------------
 
@@ -393,4 +393,4 @@ void RegisterGlassPipes(Catalogue& c) {
     c.addSkip("P3", GlassClass::Skip);
 }
 
-} // namespace qm
+}  // namespace qm

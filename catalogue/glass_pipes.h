@@ -39,8 +39,8 @@ int StartFrame(int stage, int piece);
 // leaving the previous piece in direction `flowOut`.
 struct Step {
     enum Kind { Leak, Next, Solved } kind = Leak;
-    int next = 0;     // the piece it runs into (Next)
-    int outDir = 0;   // the direction it leaves by
+    int next = 0;    // the piece it runs into (Next)
+    int outDir = 0;  // the direction it leaves by
 };
 Step FlowStep(int stage, int piece, int frame, int flowOut);
 // Valve k (1..3) feeds piece k from above.
@@ -50,7 +50,7 @@ constexpr int ValvePiece(int valve) { return valve; }
 // found by a search over the pieces it passes; nullopt when none does.
 std::optional<std::array<int, kPieces + 1>> Solve(int stage, int valve);
 
-} // namespace glass
+}  // namespace glass
 
 struct GlassState {
     int glassStage = 0;              // 0 until read from the store
@@ -58,7 +58,7 @@ struct GlassState {
     int flowPos = 0;
     int flowActive = 0;
     int flowOut = 0;
-    std::uint32_t filled = 0;        // pieces the current run has filled
+    std::uint32_t filled = 0;  // pieces the current run has filled
     ImageRef fluid;
     bool missingReported = false;
 };
@@ -92,4 +92,4 @@ private:
     std::int32_t drawnFrame_ = -1;
 };
 
-} // namespace qm
+}  // namespace qm

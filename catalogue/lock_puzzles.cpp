@@ -22,8 +22,18 @@ struct Key {
     float x, y;
 };
 // Twelve keys, three columns by four rows.
-constexpr std::array<Key, 12> kP8Keys = {{{520, 260}, {600, 260}, {680, 260}, {520, 340}, {600, 340}, {680, 340},
-                                          {520, 420}, {600, 420}, {680, 420}, {520, 500}, {600, 500}, {680, 500}}};
+constexpr std::array<Key, 12> kP8Keys = {{{520, 260},
+                                          {600, 260},
+                                          {680, 260},
+                                          {520, 340},
+                                          {600, 340},
+                                          {680, 340},
+                                          {520, 420},
+                                          {600, 420},
+                                          {680, 420},
+                                          {520, 500},
+                                          {600, 500},
+                                          {680, 500}}};
 constexpr float kP8KeyRadius = 20;
 constexpr std::array<int, 9> kP8Sequence = {4, 0, 8, 2, 11, 6, 1, 9, 5};
 constexpr const char* kP8Green = "P8_GreenLight";  // frame = keys right so far
@@ -46,7 +56,9 @@ const Completion kP7Done{{"sucess", "coins"},
                          {{"P7_Completed", 1}, {kP7CoinVar, 2}},
                          {{"P7-Lock", "Finish", 0}},
                          {{"P7_coin1:show", 500}, {"P7_coin2:show", 700}, {"P7_coin1:give", 2500}},
-                         {{"CloseWin", 4000}}, {}, 0};
+                         {{"CloseWin", 4000}},
+                         {},
+                         0};
 
 // --- W5, the safe ---------------------------------------------------------------------
 constexpr std::array<int, 7> kW5Code = {3, 1, 4, 1, 5, 9, 2};
@@ -54,8 +66,13 @@ constexpr const char* kW5Dial = "W5_dial";
 constexpr const char* kW5Handle = "SafeHand";
 constexpr const char* kW5OpenVar = "W5_Open";
 constexpr const char* kW5DoneVar = "W5_Done";
-const Completion kW5Done{{"unlock3"}, {{kW5DoneVar, 1}}, {{"W5-Lock", "Finish", 0}},
-                         {{"W5_door_open:show", 300}, {"SafeHand:hide", 0}}, {}, {}, 0};
+const Completion kW5Done{{"unlock3"},
+                         {{kW5DoneVar, 1}},
+                         {{"W5-Lock", "Finish", 0}},
+                         {{"W5_door_open:show", 300}, {"SafeHand:hide", 0}},
+                         {},
+                         {},
+                         0};
 
 // --- P10, the arrow panel ------------------------------------------------------------------
 const PuzzleGate kP10Gate{nullptr, "P10_Finished", nullptr};
@@ -66,11 +83,9 @@ constexpr float kP10Top = 180, kP10Bottom = 620, kP10Left_X = 330, kP10Right_X =
 constexpr const char* kP10NoteVar = "H32w2_Note";
 constexpr const char* kP10NoNote = "P10_NoNote";
 constexpr std::array<char, 8> kP10Sequence = {'L', 'R', 'R', 'L', 'R', 'L', 'L', 'R'};
-const Completion kP10Done{{"sucess"},
-                          {{"P10_Finished", 1}},
-                          {{"P10-Lock", "Finish", 0}, {"H42-Lock", "Unlock", 1000}},
-                          {},
-                          {{"CloseWin", 2000}}, {}, 0};
+const Completion kP10Done{{"sucess"}, {{"P10_Finished", 1}}, {{"P10-Lock", "Finish", 0}, {"H42-Lock", "Unlock", 1000}},
+                          {},         {{"CloseWin", 2000}},  {},
+                          0};
 
 // --- P11, the letter wheels -----------------------------------------------------------------
 const PuzzleGate kP11Gate{nullptr, "P11_Decoded", nullptr};
@@ -78,26 +93,25 @@ constexpr const char* kP11Word = "MOONLIGHTSHADOWS";
 constexpr const char* kP11CodeVar = "P11_Code";
 constexpr float kP11X0 = 450, kP11Y0 = 220, kP11Dx = 100, kP11Dy = 100;  // wheel centres
 constexpr float kP11Cell = 40;                                           // half a wheel's hit box
-const Completion kP11Done{{"sucess"},
-                          {{"P11_Decoded", 1}},
-                          {{"P11-Lock", "Finish", 0}},
-                          {},
-                          {},
-                          "H41",
-                          2000};
+const Completion kP11Done{{"sucess"}, {{"P11_Decoded", 1}}, {{"P11-Lock", "Finish", 0}}, {}, {}, "H41", 2000};
 
 // --- P11_Class, the wheels of the H41 door ----------------------------------------------------
 constexpr std::array<const char*, 2> kH41Wheels = {"wheel1", "wheel2"};  // outer, inner (name token)
-constexpr std::array<float, 2> kH41Targets = {120, 270};                  // angles that open it
+constexpr std::array<float, 2> kH41Targets = {120, 270};                 // angles that open it
 constexpr float kH41InnerRadius = 70, kH41OuterRadius = 150;
 constexpr const char* kH41PlacedVar = "H41_wheel";  // + 1 or 2: the wheel was put in place
-const Completion kH41Open{{"unlock3"}, {{"H41_DoorOpen", 1}}, {{"H41-Lock", "Finish", 0}},
-                          {{"H41_key:rotate:90:3", 0}, {"H41_door_open:show", 1500}}, {}, {}, 0};
+const Completion kH41Open{{"unlock3"},
+                          {{"H41_DoorOpen", 1}},
+                          {{"H41-Lock", "Finish", 0}},
+                          {{"H41_key:rotate:90:3", 0}, {"H41_door_open:show", 1500}},
+                          {},
+                          {},
+                          0};
 // ---------------------------------------------------------------------------------
 
 std::string tint(bool on) { return on ? "1.0 0.85 0.6 1.0" : "1.0 1.0 1.0 1.0"; }
 
-} // namespace
+}  // namespace
 
 // --- P8_Class ----------------------------------------------------------------------------------
 
@@ -116,7 +130,8 @@ int P8_Class::OnLevelLoaded() {
     mDown = 1;
     ctx_.states.of<P8State>().index = 0;
     const PuzzleStage stage = EnterPuzzle(ctx_, kP8Gate);
-    if (Sprite* g = find(kP8Green)) g->frame = stage == PuzzleStage::Completed ? static_cast<int>(kP8Sequence.size()) : 0;
+    if (Sprite* g = find(kP8Green))
+        g->frame = stage == PuzzleStage::Completed ? static_cast<int>(kP8Sequence.size()) : 0;
     if (Sprite* r = find(kP8Red)) r->visible = 0;
     return 0;
 }
@@ -249,7 +264,8 @@ int P10_Arrow::Update() {
     Sprite* o = owner();
     if (!o || !side_) return 0;
     const FrameState& f = ctx_.frame;
-    const bool onPanel = f.mouseX >= kP10Left_X && f.mouseX <= kP10Right_X && f.mouseY >= kP10Top && f.mouseY <= kP10Bottom;
+    const bool onPanel =
+        f.mouseX >= kP10Left_X && f.mouseX <= kP10Right_X && f.mouseY >= kP10Top && f.mouseY <= kP10Bottom;
     const char pointed = f.mouseX < kP10Split ? 'L' : 'R';
     const bool usable = PuzzleStageOf(ctx_, kP10Gate) == PuzzleStage::Started;
     o->frame = usable && onPanel && pointed == side_ ? 1 : 0;
@@ -297,7 +313,8 @@ int P11_Letter::OnLevelLoaded() {
     // The random start is saved, so the wheels read the same on every visit;
     // a saved code that is not 16 letters A to Z is replaced.
     const std::string saved = ctx_.vars.LoadString(kP11CodeVar);
-    const bool valid = saved.size() == 16 && std::all_of(saved.begin(), saved.end(), [](char c) { return c >= 'A' && c <= 'Z'; });
+    const bool valid =
+        saved.size() == 16 && std::all_of(saved.begin(), saved.end(), [](char c) { return c >= 'A' && c <= 'Z'; });
     if (valid) {
         for (std::size_t i = 0; i < 16; ++i) s.letters[i] = saved[i] - 'A';
     } else {
@@ -400,4 +417,4 @@ void RegisterLockPuzzles(Catalogue& c) {
     c.add<P11_Class>("P11_Class");
 }
 
-} // namespace qm
+}  // namespace qm

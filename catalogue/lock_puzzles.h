@@ -12,8 +12,8 @@
 namespace qm {
 
 struct P8State {
-    int index = 0;             // keys pressed right so far
-    std::int64_t redUntil = 0; // the red lamp burns until then
+    int index = 0;              // keys pressed right so far
+    std::int64_t redUntil = 0;  // the red lamp burns until then
 };
 
 class P8_Class : public SceneBehaviour {
@@ -107,4 +107,4 @@ private:
     int ring_ = -1;  // 0 outer wheel, 1 inner wheel
 };
 
-} // namespace qm
+}  // namespace qm

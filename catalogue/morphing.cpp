@@ -32,19 +32,20 @@ std::string blendWithAlpha(const std::string& blendColor, float alpha) {
     return parts[0] + " " + parts[1] + " " + parts[2] + " " + std::to_string(alpha);
 }
 
-} // namespace
+}  // namespace
 
 std::string MorphPicturePath(const std::string& ownerName) {
     std::string name = ownerName;
-    for (std::size_t at = name.find("_1"); at != std::string::npos; at = name.find("_1", at + 2)) name.replace(at, 2, "_2");
+    for (std::size_t at = name.find("_1"); at != std::string::npos; at = name.find("_1", at + 2))
+        name.replace(at, 2, "_2");
     return "data/images/" + name + ".png";
 }
 
 int MorphPercentage(int found, int total) { return total > 0 ? found * 100 / total : 0; }
 
 std::string MorphCounterLine(int found, int total) {
-    return std::to_string(found) + " / " + std::to_string(total) + " ( " + std::to_string(MorphPercentage(found, total)) +
-           "% ) complete";
+    return std::to_string(found) + " / " + std::to_string(total) + " ( " +
+           std::to_string(MorphPercentage(found, total)) + "% ) complete";
 }
 
 void MorphFound(BehaviourContext& ctx) {
@@ -172,4 +173,4 @@ int Morphing::OnLevelEnded() {
 
 void RegisterMorphing(Catalogue& c) { c.add<Morphing>("Morphing"); }
 
-} // namespace qm
+}  // namespace qm

@@ -55,4 +55,4 @@ private:
     std::int64_t nextFlip();
 };
 
-} // namespace qm
+}  // namespace qm

@@ -23,8 +23,8 @@ namespace pond {
 namespace {
 
 // --- the pond's content ------------------------------------------------------------
-const std::array<std::string, kCatches> kCatchOrder = {"red",  "red",  "red",   "red",   "red",
-                                                       "red",  "gold", "gold",  "gold",  "blue",
+const std::array<std::string, kCatches> kCatchOrder = {"red",  "red",   "red",   "red",   "red",
+                                                       "red",  "gold",  "gold",  "gold",  "blue",
                                                        "blue", "white", "white", "white", "white"};
 // The goals a fish picks from ("hide2" twice: picked twice as often).
 const std::array<std::string, 6> kFishStates = {"mouse", "hide", "rand", "rest", "hide2", "hide2"};
@@ -52,11 +52,11 @@ constexpr std::size_t kWaitingClicks = 8;  // clicks kept while a catch plays
 
 float heading(float degrees) { return degrees * 3.14159265f / 180.0f; }
 
-} // namespace
+}  // namespace
 
 const std::array<std::string, kCatches>& CatchOrder() { return kCatchOrder; }
 
-} // namespace pond
+}  // namespace pond
 
 using namespace pond;
 
@@ -90,7 +90,9 @@ int Fish::OnLevelLoaded() {
             if (ok) v[i] = *f;
         }
         if (ok && v[2] > 0 && v[3] > 0) water = Water{v[0], v[1], v[2], v[3]};
-        else ctx_.log.line("Fish - " + parentName + ": water needs cx,cy,rx,ry, not " + w + "; the whole scene is water");
+        else
+            ctx_.log.line("Fish - " + parentName + ": water needs cx,cy,rx,ry, not " + w +
+                          "; the whole scene is water");
     }
     if (name != "red" && name != "gold" && name != "blue" && name != "white" && name != kButterfly)
         ctx_.log.line("Fish - " + parentName + " has no colour (name:" + name + "); it is never the right catch");
@@ -401,4 +403,4 @@ void RegisterPond(Catalogue& c) {
     c.addSkip("H17", Fish::Skip);
 }
 
-} // namespace qm
+}  // namespace qm

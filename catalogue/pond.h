@@ -20,8 +20,8 @@ namespace qm {
 class AttachedEffect;
 
 struct PondState {
-    int catchIndex = 0;  // right catches so far, the index of the colour wanted next
-    int catchLock = 0;   // a caught fish is still playing its catch
+    int catchIndex = 0;     // right catches so far, the index of the colour wanted next
+    int catchLock = 0;      // a caught fish is still playing its catch
     bool finished = false;  // the pond is solved (or skipped): the tally shows it full
     // Clicks on fish not judged yet, oldest first: one per frame, naming the
     // topmost fish under the pointer (its owner's uID). A click over a clump
@@ -37,7 +37,7 @@ namespace pond {
 constexpr int kCatches = 15;
 // The colour wanted for each catch.
 const std::array<std::string, kCatches>& CatchOrder();
-} // namespace pond
+}  // namespace pond
 
 class Fish : public SceneBehaviour {
 public:
@@ -52,11 +52,11 @@ public:
     float swimSpeed = 20;         // scalar speed (the owner's speed is the vector)
     float new_speed = -1;         // floor set by turns and spurts; -1 none
     float straightFriction = 0.25f;
-    Vec2 target;                  // reference point of the edge rule
+    Vec2 target;  // reference point of the edge rule
     std::int32_t stop = 0;
     std::int64_t interval = 0, timer = 0, timer2 = 0, timer3 = 0, state_timer = 0;
     float max_speed = 0;
-    std::int32_t hide = 0;        // the catch animation runs
+    std::int32_t hide = 0;  // the catch animation runs
     std::int32_t sizeDir = 1;
     std::shared_ptr<AttachedEffect> morphEff;
 
@@ -96,4 +96,4 @@ public:
     ImageRef _sucess, _frRed, _frGold, _frBlue, _frWhite, _red, _gold, _blue, _white;
 };
 
-} // namespace qm
+}  // namespace qm

@@ -23,7 +23,7 @@ bool inside(float px, float py, float x, float y, float w, float h) {
     return px >= x && px <= x + w && py >= y && py <= y + h;
 }
 
-} // namespace
+}  // namespace
 
 void Complete(BehaviourContext& ctx, const Completion& c) {
     MFSkip::Finish(ctx);
@@ -277,4 +277,4 @@ int XButton::Update() {
     return 0;
 }
 
-} // namespace qm
+}  // namespace qm

@@ -58,11 +58,11 @@ PuzzleStage PuzzleStageOf(BehaviourContext& ctx, const PuzzleGate& gate);
 
 // The skip button's module state.
 struct SkipState {
-    std::string scene;          // the puzzle scene the meter belongs to
-    int state = 0;              // 0 hidden, 1 filling, 2 ready
+    std::string scene;  // the puzzle scene the meter belongs to
+    int state = 0;      // 0 hidden, 1 filling, 2 ready
     std::int64_t start = 0;
-    std::int64_t spent = 0;     // time already spent in the puzzle
-    bool hoverNoted = false;    // the penalty note shown for this hover
+    std::int64_t spent = 0;   // time already spent in the puzzle
+    bool hoverNoted = false;  // the penalty note shown for this hover
 };
 
 // The puzzles' completion routines by scene short name (the skip dispatch).
@@ -80,7 +80,7 @@ private:
 class MFSkip : public SceneBehaviour {
 public:
     static constexpr int kFullWidth = 420;
-    static constexpr float kButtonWidth = 80;  // the button right of the full meter
+    static constexpr float kButtonWidth = 80;   // the button right of the full meter
     static constexpr int kDefaultFillMs = 360;  // before a mode is chosen
 
     MFSkip(BehaviourContext& ctx, const SkipDispatch& dispatch) : SceneBehaviour(ctx), dispatch_(dispatch) {}
@@ -143,4 +143,4 @@ private:
     bool tinted_ = false;
 };
 
-} // namespace qm
+}  // namespace qm

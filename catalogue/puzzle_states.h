@@ -33,4 +33,4 @@ private:
     std::unordered_map<std::type_index, std::unique_ptr<Base>> states_;
 };
 
-} // namespace qm
+}  // namespace qm

@@ -38,7 +38,7 @@ bool onSomeRim(int cell) {
     return false;
 }
 
-} // namespace
+}  // namespace
 
 const std::array<StageTable, kStages>& Stages() { return kBoardStageTables; }
 
@@ -97,7 +97,7 @@ std::string TableProblem(const StageTable& stage) {
     return {};
 }
 
-} // namespace ring
+}  // namespace ring
 
 namespace {
 
@@ -122,7 +122,7 @@ struct P2Images {
 
 std::string keyName(int stage) { return "key" + std::to_string(stage); }
 
-} // namespace
+}  // namespace
 
 void P2_Class::GearsOn(BehaviourContext& ctx) {
     ctx.sound.PlaySnd("stoneWheel", 1.0f, 0);
@@ -215,7 +215,8 @@ int P2_Class::OnLevelLoaded() {
     if (s.boardStage == 0) {
         s.boardStage = script::getInt(ctx_, kBoardStateVar);
         if (s.boardStage < 0 || s.boardStage > kDoneStage) {
-            ctx_.log.line("P2_Class - saved stage " + std::to_string(s.boardStage) + " is out of range; back to stage 1");
+            ctx_.log.line("P2_Class - saved stage " + std::to_string(s.boardStage) +
+                          " is out of range; back to stage 1");
             s.boardStage = 0;
         }
         // A profile that never saw the board starts at stage 1.
@@ -261,7 +262,8 @@ void P2_Class::Draw() {
     for (int i = 0; i < ring::kCells; ++i) {
         const float x = static_cast<float>((i % ring::kCols) * kCellStep + kCellLeft);
         const float y = static_cast<float>((i / ring::kCols) * kCellStep + kCellTop);
-        const int outer = s.board[static_cast<std::size_t>(i)] / 100, inner = s.board[static_cast<std::size_t>(i)] % 100;
+        const int outer = s.board[static_cast<std::size_t>(i)] / 100,
+                  inner = s.board[static_cast<std::size_t>(i)] % 100;
         if (img.out) g.drawImageRect(*img.out, x, y, 57, 57, std::clamp(outer, 0, 4));
         if (img.in && inner > 0) g.drawImageRect(*img.in, x, y, 57, 57, std::clamp(inner, 0, 4));
     }
@@ -278,4 +280,4 @@ void RegisterRingBoard(Catalogue& c) {
     c.addSkip("P2", P2_Class::Skip);
 }
 
-} // namespace qm
+}  // namespace qm

@@ -45,7 +45,7 @@ bool Solved(const Board& board, const std::vector<int>& targets);
 // a cell no rim ever reaches that is not already in place.
 std::string TableProblem(const StageTable& stage);
 
-} // namespace ring
+}  // namespace ring
 
 struct P2State {
     ring::Board board{};
@@ -78,4 +78,4 @@ private:
     void Draw();
 };
 
-} // namespace qm
+}  // namespace qm

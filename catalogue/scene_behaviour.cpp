@@ -29,7 +29,8 @@ std::optional<float> SceneBehaviour::numberField(std::string_view key) const {
     const std::string text = field(key);
     if (text.empty()) return std::nullopt;
     std::optional<float> v = parseFloat(text);
-    if (!v) ctx_.log.line("Error - " + parentName + ": dynamic field " + std::string(key) + " is not a number: " + text);
+    if (!v)
+        ctx_.log.line("Error - " + parentName + ": dynamic field " + std::string(key) + " is not a number: " + text);
     return v;
 }
 
@@ -71,6 +72,6 @@ ImageRef loadStrip(BehaviourContext& ctx, const std::string& path, int cellW, in
     return img;
 }
 
-} // namespace script
+}  // namespace script
 
-} // namespace qm
+}  // namespace qm

@@ -73,9 +73,9 @@ void setInt(BehaviourContext& ctx, const std::string& name, int value);
 // line when it is missing.
 ImageRef loadImage(BehaviourContext& ctx, const std::string& path);
 ImageRef loadStrip(BehaviourContext& ctx, const std::string& path, int cellW, int cellH, int frames);
-} // namespace script
+}  // namespace script
 
-} // namespace qm
+}  // namespace qm
 
 #include "scene/scene_lists.h"
 

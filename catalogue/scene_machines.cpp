@@ -20,7 +20,7 @@ constexpr const char* kH18LockedNote = "H18_Locked";
 constexpr std::array<const char*, 5> kH18Sequences = {"rope", "first", "second", "third", "end"};
 constexpr const char* kH18Sack = "H18_Sack";
 constexpr std::array<float, 5> kH18SackHeights = {430, 390, 350, 310, 270};  // the sack's y after each turn
-constexpr float kH18SackSpeed = 2.0f;                                     // pixels per 16 ms
+constexpr float kH18SackSpeed = 2.0f;                                        // pixels per 16 ms
 constexpr const char* kH18Sound = "reel";
 constexpr const char* kH18EndCommand = "H18_Sack3:playAnim:play";
 constexpr const char* kH18Lock = "H18-Lock";
@@ -34,15 +34,15 @@ struct AlphaPhase {
     float step;    // per 32 ms
     int holdMs;    // then wait this long
 };
-constexpr std::array<AlphaPhase, 5> kH5aPhases = {{
-    {0.7f, 0.01f, 600}, {0.2f, 0.02f, 300}, {0.9f, 0.03f, 1200}, {0.4f, 0.02f, 200}, {0.0f, 0.01f, 0}}};
+constexpr std::array<AlphaPhase, 5> kH5aPhases = {
+    {{0.7f, 0.01f, 600}, {0.2f, 0.02f, 300}, {0.9f, 0.03f, 1200}, {0.4f, 0.02f, 200}, {0.0f, 0.01f, 0}}};
 
 // --- H4, the mirror ---------------------------------------------------------------
 constexpr const char* kH4Mirror = "H4_mirror";
 constexpr const char* kH4DownVar = "H4_MirrorDown";
-constexpr float kH4Tilt = 9;       // degrees after the first click
-constexpr float kH4Floor = 640;    // where the mirror lands
-constexpr float kH4Gravity = 0.6f; // per 16 ms
+constexpr float kH4Tilt = 9;        // degrees after the first click
+constexpr float kH4Floor = 640;     // where the mirror lands
+constexpr float kH4Gravity = 0.6f;  // per 16 ms
 constexpr const char* kH4Note = "H4_Mirror";
 
 // --- H22, the machine room: what each part's "class" does ------------------------
@@ -51,7 +51,7 @@ constexpr const char* kH22Gear = "H22_gear";  // gears: every object whose name 
 constexpr float kH22Speed = 3;                // pixels per 16 ms
 // ---------------------------------------------------------------------------------
 
-} // namespace
+}  // namespace
 
 // --- H18_Class -----------------------------------------------------------------------
 
@@ -279,4 +279,4 @@ void RegisterSceneMachines(Catalogue& c) {
     c.add<H22_Class>("H22_Class");
 }
 
-} // namespace qm
+}  // namespace qm

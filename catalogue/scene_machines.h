@@ -81,4 +81,4 @@ private:
     bool travelling_ = false;
 };
 
-} // namespace qm
+}  // namespace qm

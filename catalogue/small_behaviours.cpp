@@ -43,7 +43,7 @@ const DiaryAction* diaryAction(const std::string& act) {
     return nullptr;
 }
 
-} // namespace
+}  // namespace
 
 // --- Decor ---------------------------------------------------------------------------
 
@@ -123,7 +123,8 @@ int DiaryEntery::Update() {
         s.noteShown = 0;
         s.closedInFrame = ctx_.frame.frameCounter;
         script::play(ctx_, "paper1");
-        if (const DiaryAction* a = diaryAction(act); a && a->finishOnClose) script::codeEvent(ctx_, a->finishOnClose, "Finish");
+        if (const DiaryAction* a = diaryAction(act); a && a->finishOnClose)
+            script::codeEvent(ctx_, a->finishOnClose, "Finish");
     }
     mState = 0;
     return 0;
@@ -218,4 +219,4 @@ void RegisterSmallBehaviours(Catalogue& c) {
     c.add<SGuide>("SGuide");
 }
 
-} // namespace qm
+}  // namespace qm

@@ -86,4 +86,4 @@ public:
     std::int32_t active = 0;
 };
 
-} // namespace qm
+}  // namespace qm

@@ -40,7 +40,7 @@ const char* hangingSound(const std::string& object) {
     return nullptr;
 }
 
-} // namespace
+}  // namespace
 
 // --- HangingClass ---------------------------------------------------------------------
 
@@ -157,4 +157,4 @@ void RegisterSwinging(Catalogue& c) {
     c.add<H17_Class>("H17_Class");
 }
 
-} // namespace qm
+}  // namespace qm

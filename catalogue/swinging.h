@@ -63,4 +63,4 @@ private:
     std::int64_t t_ = 0;
 };
 
-} // namespace qm
+}  // namespace qm

@@ -19,9 +19,9 @@ const std::array<std::string, 5> kLionOrder = {"W2_lion_3", "W2_lion_1", "W2_lio
 constexpr const char* kLionPrefix = "W2_lion_";
 const std::array<std::string, 3> kColourButtons = {"W2_red", "W2_green", "W2_blue"};
 constexpr const char* kLever = "W2_lever";
-constexpr int kLeverFrames = 6;      // 0 up (off) .. 5 down (on)
+constexpr int kLeverFrames = 6;  // 0 up (off) .. 5 down (on)
 constexpr int kLeverStepMs = 60;
-constexpr int kLionResetMs = 400;    // a wrong lion stays in this long
+constexpr int kLionResetMs = 400;   // a wrong lion stays in this long
 constexpr int kDoneDelayMs = 1200;  // the lamp burns a moment before the box closes
 constexpr const char* kUnlockedVar = "W2_DoorUnlocked";
 constexpr const char* kFuseboxFinishedVar = "W2_Finished";
@@ -42,14 +42,15 @@ int lionIndex(const std::string& name) {
     return it == kLionOrder.end() ? -1 : static_cast<int>(it - kLionOrder.begin());
 }
 
-} // namespace
+}  // namespace
 
 int W2_Class::OnLevelLoaded() {
     mDown = mouseDownField(1);
     sequence = kLionOrder;
     unlocked = script::getInt(ctx_, kUnlockedVar);
     if (parentName.rfind(kLionPrefix, 0) == 0) role_ = Role::Lion;
-    else if (std::find(kColourButtons.begin(), kColourButtons.end(), parentName) != kColourButtons.end()) role_ = Role::Colour;
+    else if (std::find(kColourButtons.begin(), kColourButtons.end(), parentName) != kColourButtons.end())
+        role_ = Role::Colour;
     else if (parentName == kLever) role_ = Role::Lever;
     else ctx_.log.line("W2_Class - " + parentName + " is neither a lion, a colour button nor the lever");
 
@@ -163,4 +164,4 @@ int W2_Class::onEvent(const std::string& text) {
 
 void RegisterW2(Catalogue& c) { c.add<W2_Class>("W2_Class"); }
 
-} // namespace qm
+}  // namespace qm

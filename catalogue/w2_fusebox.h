@@ -39,4 +39,4 @@ private:
     void stepLever();
 };
 
-} // namespace qm
+}  // namespace qm

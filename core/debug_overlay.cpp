@@ -26,7 +26,8 @@ void DrawDebugOverlay(Graphics& g, const FontRef& font16, const DebugOverlayValu
     g.setAlpha(1.0f);
     g.drawText("FPS : " + std::to_string(v.fps), 10, 10);
     g.drawText("curPlayer : " + v.curPlayer, 10, 30);
-    g.drawText("Desktop Resolution : " + std::to_string(v.desktopWidth) + " " + std::to_string(v.desktopHeight), 10, 50);
+    g.drawText("Desktop Resolution : " + std::to_string(v.desktopWidth) + " " + std::to_string(v.desktopHeight), 10,
+               50);
     g.drawText("Game Resolution : " + std::to_string(v.backBufferWidth) + " " + std::to_string(v.backBufferHeight), 10,
                70);
     g.drawText("DRAW_SCENE: " + std::to_string(v.DRAW_SCENE), 10, 90);
@@ -62,4 +63,4 @@ void DrawDebugOverlay(Graphics& g, const FontRef& font16, const DebugOverlayValu
     if (saved.font) g.setFont(saved.font);
 }
 
-} // namespace qm
+}  // namespace qm

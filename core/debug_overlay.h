@@ -18,7 +18,7 @@ struct DebugSpriteRow {
 };
 
 struct DebugOverlayValues {
-    int fps = 0;                 // frames of the last closed second
+    int fps = 0;  // frames of the last closed second
     std::string curPlayer;
     int desktopWidth = 0, desktopHeight = 0;
     int backBufferWidth = 0, backBufferHeight = 0;
@@ -37,4 +37,4 @@ void DrawDebugOverlay(Graphics& g, const FontRef& font16, const DebugOverlayValu
 // How the overlay writes a decimal ("1", "0.5").
 std::string debugNumber(float value);
 
-} // namespace qm
+}  // namespace qm

@@ -37,4 +37,4 @@ DebugSettings ReadDebugSettings(const std::filesystem::path& file, const std::fi
     return s;
 }
 
-} // namespace qm
+}  // namespace qm

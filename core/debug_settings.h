@@ -20,4 +20,4 @@ DebugSettings parseDebugSettings(const std::vector<std::string>& lines);
 // opens the log when WriteLog is on.
 DebugSettings ReadDebugSettings(const std::filesystem::path& file, const std::filesystem::path& logFile, Log& log);
 
-} // namespace qm
+}  // namespace qm

@@ -17,10 +17,10 @@ std::string str(float v) {
     while (!s.empty() && s.back() == '0') s.pop_back();
     return s;
 }
-} // namespace
+}  // namespace
 
 GameDisplay::GameDisplay(Display& display, Log& log, Clock& clock, PlayerOptions& options)
-    : display_(display), log_(log), clock_(clock), options_(options) {}
+      : display_(display), log_(log), clock_(clock), options_(options) {}
 
 void GameDisplay::DebugVars() {
     log_.line("--------------Start-------------");
@@ -240,4 +240,4 @@ Int4 GameDisplay::transformImgToReal(float x, float y, float w, float h) const {
     return {p.x, p.y, static_cast<int>(w * ratioW), static_cast<int>(h * ratioH)};
 }
 
-} // namespace qm
+}  // namespace qm

@@ -74,4 +74,4 @@ private:
     PlayerOptions& options_;  // the full-screen option follows what the display could do
 };
 
-} // namespace qm
+}  // namespace qm

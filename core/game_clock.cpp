@@ -70,4 +70,4 @@ int FPS::Calc() {
 
 std::string FPS::GetString() const { return "Fps: " + std::to_string(fps_) + " Min Fps: " + std::to_string(minFps_); }
 
-} // namespace qm
+}  // namespace qm

@@ -27,7 +27,7 @@ public:
     std::int64_t pStart = 0;  // clock when the current pause began
     std::int32_t pouse = 0;   // 1 while paused
     std::int32_t h = 0, m = 0, s = 0;
-    std::int64_t lst = 0;     // clock of the last penalty
+    std::int64_t lst = 0;  // clock of the last penalty
 
     // Restores played time from a save. Seconds outside 0..kMaxPlayedSeconds
     // are clamped into it; returns false when that happened.
@@ -36,7 +36,7 @@ public:
     void LevelPenalty();  // +15 seconds, at most once per 5 s
     void setPouseOn();
     void setPouseOff();
-    std::string Update(); // "hh:mm:ss"
+    std::string Update();  // "hh:mm:ss"
 
 private:
     std::int64_t now() const;
@@ -60,4 +60,4 @@ private:
     std::int64_t lastSample_ = 0;
 };
 
-} // namespace qm
+}  // namespace qm

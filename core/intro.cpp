@@ -43,11 +43,14 @@ void release(std::shared_ptr<AudioChannel>& channel) {
     channel.reset();
 }
 
-} // namespace
+}  // namespace
 
 Intro::Intro(IntroServices services, IntroOptions options, IntroState& state, IntroFiles files)
-    : sv_(std::move(services)), options_(std::move(options)), state_(state), files_(std::move(files)),
-      suspension_(std::make_unique<Suspension>()) {}
+      : sv_(std::move(services)),
+        options_(std::move(options)),
+        state_(state),
+        files_(std::move(files)),
+        suspension_(std::make_unique<Suspension>()) {}
 
 Intro::~Intro() { release(introMusic_); }
 
@@ -117,8 +120,7 @@ bool Intro::waitSplashPass() {
         case Suspension::Change::Resume:
             if (introMusic_) introMusic_->resume();
             break;
-        case Suspension::Change::None:
-            break;
+        case Suspension::Change::None: break;
         }
         if (now - lastPass_ >= kSplashPassMs) {
             lastPass_ = now;
@@ -177,8 +179,7 @@ void Intro::splashStep(std::int64_t now) {
     case 7:
         if (fadeOverlay(1.0f)) step_ = 8;
         break;
-    default:
-        break;
+    default: break;
     }
 }
 
@@ -240,7 +241,9 @@ IntroResult Intro::PlayVideo(const std::string& base) {
         return IntroResult::Finished;
     }
     sv_.log.line("Video - " + path + " " + std::to_string(clip->width()) + " x " + std::to_string(clip->height()) +
-                 (clip->hasSound() ? ", its own sound" : track ? ", sound track " + base + ".ogg" : ", no sound"));
+                 (clip->hasSound() ? ", its own sound"
+                  : track          ? ", sound track " + base + ".ogg"
+                                   : ", no sound"));
     sv_.display.showPointer(true);
     g.setVirtualResolution(1200, 750);
     g.setFont(options_.font);
@@ -284,8 +287,7 @@ IntroResult Intro::PlayVideo(const std::string& base) {
             if (introMusic_) introMusic_->resume();
             state_.pauseState = 0;
             break;
-        case Suspension::Change::None:
-            break;
+        case Suspension::Change::None: break;
         }
         const bool click = in.mouseHit(MouseButton::Left) > 0;
         const bool escape = in.keyHit(Key::Escape) > 0 || in.keyDown(Key::Escape);
@@ -337,4 +339,4 @@ IntroResult Intro::PlayVideo(const std::string& base) {
     }
 }
 
-} // namespace qm
+}  // namespace qm

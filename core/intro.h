@@ -118,4 +118,4 @@ private:
     bool terminated_ = false;
 };
 
-} // namespace qm
+}  // namespace qm

@@ -7,14 +7,14 @@ namespace qm {
 
 namespace {
 
-constexpr float kRowHeight = 60;      // centres closer than this in height read as one row
-constexpr float kOnTarget = 16;       // the pointer is on the nearest target this close (things sway)
-constexpr float kDeadZone = 0.2f;     // stick deflections below this are the stick at rest
-constexpr float kSlowSpeed = 0.25f;   // units per ms at full deflection, when the stick is first pushed
-constexpr float kFastSpeed = 1.2f;    // ... and once it has been held for kRampMs
+constexpr float kRowHeight = 60;     // centres closer than this in height read as one row
+constexpr float kOnTarget = 16;      // the pointer is on the nearest target this close (things sway)
+constexpr float kDeadZone = 0.2f;    // stick deflections below this are the stick at rest
+constexpr float kSlowSpeed = 0.25f;  // units per ms at full deflection, when the stick is first pushed
+constexpr float kFastSpeed = 1.2f;   // ... and once it has been held for kRampMs
 constexpr std::int64_t kRampMs = 900;
 
-} // namespace
+}  // namespace
 
 void sortInReadingOrder(std::vector<Vec2>& targets) {
     // Rows from the top: a row takes every target whose centre lies less than
@@ -42,10 +42,9 @@ std::optional<Vec2> stepTarget(const std::vector<Vec2>& ordered, Vec2 pointer, i
     std::vector<Vec2> withPointer = ordered;
     withPointer.push_back(pointer);
     sortInReadingOrder(withPointer);
-    const auto at = static_cast<int>(
-        std::find_if(withPointer.begin(), withPointer.end(),
-                     [&](const Vec2& t) { return t.x == pointer.x && t.y == pointer.y; }) -
-        withPointer.begin());
+    const auto at = static_cast<int>(std::find_if(withPointer.begin(), withPointer.end(),
+                                                  [&](const Vec2& t) { return t.x == pointer.x && t.y == pointer.y; }) -
+                                     withPointer.begin());
     // Its neighbours are targets (wrapping round past either end).
     const int m = n + 1;
     return withPointer[static_cast<std::size_t>(((at + (step > 0 ? 1 : -1)) % m + m) % m)];
@@ -64,7 +63,8 @@ Vec2 StickPointer::move(Vec2 pointer, StickPosition at, std::int64_t elapsedMs, 
     const float push = (deflection - kDeadZone) / (1 - kDeadZone);
     const float speed = (kSlowSpeed + (kFastSpeed - kSlowSpeed) * ramp) * push * push;
     const float step = speed * static_cast<float>(elapsedMs) / deflection;
-    return {std::clamp(pointer.x + at.x * step, 0.0f, width - 1), std::clamp(pointer.y + at.y * step, 0.0f, height - 1)};
+    return {std::clamp(pointer.x + at.x * step, 0.0f, width - 1),
+            std::clamp(pointer.y + at.y * step, 0.0f, height - 1)};
 }
 
-} // namespace qm
+}  // namespace qm

@@ -35,4 +35,4 @@ private:
     std::int64_t heldMs_ = 0;
 };
 
-} // namespace qm
+}  // namespace qm

@@ -14,7 +14,7 @@ std::string restOfLine(std::istringstream& in) {
     return std::string(trim(rest));
 }
 
-} // namespace
+}  // namespace
 
 std::optional<std::vector<ScriptCommand>> parseScript(const std::string& text, std::string* error) {
     std::vector<ScriptCommand> out;
@@ -159,12 +159,8 @@ void ScriptPlayer::update(std::int64_t nowMs, InputState& input, ScriptRequests&
             at = *named;
         }
         switch (c.kind) {
-        case K::Wait:
-            resumeAt_ = nowMs + c.ms;
-            break;
-        case K::Move:
-            input.pushMouseMove(at.x, at.y);
-            break;
+        case K::Wait: resumeAt_ = nowMs + c.ms; break;
+        case K::Move: input.pushMouseMove(at.x, at.y); break;
         case K::Click:
         case K::RightClick:
             input.pushMouseMove(at.x, at.y);
@@ -182,40 +178,30 @@ void ScriptPlayer::update(std::int64_t nowMs, InputState& input, ScriptRequests&
             pendingRelease_ = true;
             if (c.kind == K::Hold) resumeAt_ = nowMs + c.ms;
             return;
-        case K::Type:
-            input.pushText(c.text);
-            break;
+        case K::Type: input.pushText(c.text); break;
         case K::Screenshot:
             // The picture of this frame, before any command after it acts:
             // a click right after it (on a button that opens a screen with
             // its own loop) would otherwise be in the picture.
             requests.screenshots.push_back(c.text);
             return;
-        case K::Quit:
-            requests.quit = true;
-            return;
-        case K::Suspend:
-            requests.suspend = true;
-            break;
+        case K::Quit: requests.quit = true; return;
+        case K::Suspend: requests.suspend = true; break;
         case K::Give: {
             const auto space = c.text.find(' ');
             requests.give.push_back({c.text.substr(0, space), c.text.substr(space + 1)});
             break;
         }
-        case K::Resume:
-            requests.suspend = false;
-            break;
+        case K::Resume: requests.suspend = false; break;
         case K::Pad:
             input.pushPadButton(c.pad, true);
             releasePad_ = c.pad;
             release_ = Release::Pad;
             pendingRelease_ = true;
             return;
-        case K::Stick:
-            input.pushStick(c.stick, {c.x, c.y});
-            break;
+        case K::Stick: input.pushStick(c.stick, {c.x, c.y}); break;
         }
     }
 }
 
-} // namespace qm
+}  // namespace qm

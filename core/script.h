@@ -31,7 +31,20 @@ namespace qm {
 
 struct ScriptCommand {
     enum class Kind {
-        Wait, Move, Click, RightClick, KeyHit, Hold, Type, Screenshot, Quit, Suspend, Resume, Give, Pad, Stick
+        Wait,
+        Move,
+        Click,
+        RightClick,
+        KeyHit,
+        Hold,
+        Type,
+        Screenshot,
+        Quit,
+        Suspend,
+        Resume,
+        Give,
+        Pad,
+        Stick
     };
     Kind kind = Kind::Wait;
     float x = 0, y = 0;
@@ -52,9 +65,11 @@ std::optional<std::vector<ScriptCommand>> parseScript(const std::string& text, s
 struct ScriptRequests {
     std::vector<std::string> screenshots;  // files to write after this frame
     bool quit = false;
-    std::optional<bool> suspend;           // set focus lost (true) or back (false)
-    struct Item { std::string code, name; };
-    std::vector<Item> give;                // items to put in the hand
+    std::optional<bool> suspend;  // set focus lost (true) or back (false)
+    struct Item {
+        std::string code, name;
+    };
+    std::vector<Item> give;  // items to put in the hand
 };
 
 // Plays a script against the input state, one call per frame. A click or key
@@ -65,7 +80,7 @@ public:
     // Where a named point lies now; nullopt when the game has none.
     using Anchors = std::function<std::optional<Vec2>(const std::string& name)>;
     explicit ScriptPlayer(std::vector<ScriptCommand> commands, Anchors anchors = {})
-        : commands_(std::move(commands)), anchors_(std::move(anchors)) {}
+          : commands_(std::move(commands)), anchors_(std::move(anchors)) {}
     void update(std::int64_t nowMs, InputState& input, ScriptRequests& requests);
     bool finished() const { return next_ >= commands_.size() && !pendingRelease_; }
 
@@ -83,4 +98,4 @@ private:
     std::vector<Key> releaseKeys_;
 };
 
-} // namespace qm
+}  // namespace qm

@@ -37,7 +37,7 @@ void appendUtf8(std::string& out, char32_t c) {
 constexpr int kPressFrames = 2;  // the press, then a frame for the release
 constexpr int kOneFrame = 1;     // screenshot and quit end the player's frame
 
-} // namespace
+}  // namespace
 
 ScriptRecorder::Snapshot ScriptRecorder::snapshot(const InputState& input) {
     Snapshot s;
@@ -90,8 +90,9 @@ void ScriptRecorder::observe(std::int64_t nowMs, const InputState& input, const 
     }
     for (std::size_t s = 0; s < now.sticks.size(); ++s) {
         if (now.sticks[s].x == last_.sticks[s].x && now.sticks[s].y == last_.sticks[s].y) continue;
-        emit(nowMs, std::string(s == 0 ? "stick " : "stick right ") + number(now.sticks[s].x) + " " +
-                        number(now.sticks[s].y), 0);
+        emit(nowMs,
+             std::string(s == 0 ? "stick " : "stick right ") + number(now.sticks[s].x) + " " + number(now.sticks[s].y),
+             0);
     }
     for (const ScriptRequests::Item& item : requests.give) emit(nowMs, "give " + item.code + " " + item.name, 0);
     if (requests.suspend) emit(nowMs, *requests.suspend ? "suspend" : "resume", 0);
@@ -175,4 +176,4 @@ bool ScriptRecording::finish() {
     return ok;
 }
 
-} // namespace qm
+}  // namespace qm

@@ -76,4 +76,4 @@ private:
     std::size_t writtenSize_ = 0;
 };
 
-} // namespace qm
+}  // namespace qm

@@ -32,10 +32,10 @@ std::string joinFrom(const std::vector<std::string>& fields, std::size_t first) 
     return out;
 }
 
-} // namespace
+}  // namespace
 
 EventManager::EventManager(Clock& clock, Log& log, EventRegistry& registry)
-    : clock_(clock), log_(log), registry_(registry) {}
+      : clock_(clock), log_(log), registry_(registry) {}
 
 std::string EventManager::currentScene() const {
     return hooks.CurrentSceneName ? hooks.CurrentSceneName() : std::string();
@@ -100,8 +100,7 @@ Event EventManager::makeEvent(int kind, const std::string& action, int delay, in
     return e;
 }
 
-int EventManager::AddCodeEvent(const std::string& code, const std::string& action, int delay, int kind,
-                               int senderId) {
+int EventManager::AddCodeEvent(const std::string& code, const std::string& action, int delay, int kind, int senderId) {
     Event e = makeEvent(kind, action, delay, senderId);
     e.obj_code = code;
     eventList_.push_back(std::move(e));
@@ -121,8 +120,7 @@ int EventManager::Update() {
         if (eventList_[i].end_time <= now) {
             eventList_[i].end_time += kDispatchedGuard;
             const Event fired = eventList_[i];
-            processEven(fired.sender_id, fired.event_type, fired.action, fired.obj_code, fired.mode,
-                        fired.start_time);
+            processEven(fired.sender_id, fired.event_type, fired.action, fired.obj_code, fired.mode, fired.start_time);
             eventList_.erase(eventList_.begin() + static_cast<std::ptrdiff_t>(i));
             continue;
         }
@@ -271,4 +269,4 @@ void EventManager::FlushParkedCodeEvents() {
     }
 }
 
-} // namespace qm
+}  // namespace qm

@@ -20,7 +20,6 @@ namespace qm {
 class Clock;
 class Log;
 
-
 // One pending timed event.
 struct Event {
     std::int32_t event_id = 0;  // for a parked code event: the sender id
@@ -30,19 +29,19 @@ struct Event {
     std::int64_t start_time = 0;
     std::int64_t end_time = 0;
     std::int16_t active = 0;
-    std::string obj_code;       // the hotspot code of a code event
-    std::int32_t mode = 0;      // 1: the object event made from it expires
+    std::string obj_code;   // the hotspot code of a code event
+    std::int32_t mode = 0;  // 1: the object event made from it expires
 };
 
 // One entry of the run queue: waits until an object of that name is drawn.
 struct BO_Event {
     std::int32_t uID = 0;
-    std::int16_t et = 0;        // CLASS_EVENT or OBJECT_EVENT
+    std::int16_t et = 0;  // CLASS_EVENT or OBJECT_EVENT
     std::string name;
     std::string command;
     std::string action;
     std::int32_t mode = 0;
-    std::int64_t time = 0;      // start_time of the event it came from
+    std::int64_t time = 0;  // start_time of the event it came from
 };
 
 // Handlers that belong to other parts of the game. Each is optional: an unset
@@ -124,4 +123,4 @@ private:
     std::string lastLoadRequest_;
 };
 
-} // namespace qm
+}  // namespace qm

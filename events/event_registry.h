@@ -34,10 +34,10 @@ struct EventObject {
     std::int32_t id = 0;
     std::string class_;
     std::string code;
-    EventReceiver* BO = nullptr;   // exactly one of BO and SO is set
+    EventReceiver* BO = nullptr;  // exactly one of BO and SO is set
     HotspotReceiver* SO = nullptr;
 };
 
 using EventRegistry = std::vector<EventObject>;
 
-} // namespace qm
+}  // namespace qm

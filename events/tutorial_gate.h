@@ -29,11 +29,11 @@ struct TutorialHold {
     std::string_view logLabel;
 };
 struct TutorialHolds {
-    std::span<const TutorialHold> steps;  // steps not listed hold no load back
-    std::string_view scene;               // a step on screen there takes the clicks...
-    std::string_view clickStep;           // ...except this one, which lets them through
-    std::string_view clickStepObject;     // and is closed by a click on this object
+    std::span<const TutorialHold> steps;           // steps not listed hold no load back
+    std::string_view scene;                        // a step on screen there takes the clicks...
+    std::string_view clickStep;                    // ...except this one, which lets them through
+    std::string_view clickStepObject;              // and is closed by a click on this object
     std::span<const std::string_view> freeScenes;  // never held (the menus)
 };
 
-} // namespace qm
+}  // namespace qm

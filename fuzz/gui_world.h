@@ -28,4 +28,4 @@ struct GuiWorld {
     GuiContext ctx{graphics, clock, frame, options, log};
 };
 
-} // namespace qm::fuzz
+}  // namespace qm::fuzz

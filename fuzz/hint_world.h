@@ -36,15 +36,24 @@ struct HintWorld : test::RuleFixture {
     // (and made again from it when damaged).
     HintWorld(const std::filesystem::path& folder, const std::filesystem::path& graph,
               const std::filesystem::path& links, std::filesystem::path tasks)
-        : dir(folder), templ(std::move(tasks)),
-          manager{TaskEnv{ctx, nav, progressByCode, random,
-                          TaskFiles{[] { return std::string("Player"); }, [this] { return copy(); },
-                                    [this] {
-                                        std::error_code ec;
-                                        std::filesystem::copy_file(templ, copy(),
-                                                                   std::filesystem::copy_options::overwrite_existing, ec);
-                                    }},
-                          links, [this] { return toFind; }, [] { return std::string(); }, templ, {}, {}}} {
+          : dir(folder),
+            templ(std::move(tasks)),
+            manager{TaskEnv{ctx,
+                            nav,
+                            progressByCode,
+                            random,
+                            TaskFiles{[] { return std::string("Player"); }, [this] { return copy(); },
+                                      [this] {
+                                          std::error_code ec;
+                                          std::filesystem::copy_file(
+                                              templ, copy(), std::filesystem::copy_options::overwrite_existing, ec);
+                                      }},
+                            links,
+                            [this] { return toFind; },
+                            [] { return std::string(); },
+                            templ,
+                            {},
+                            {}}} {
         ctx.gameDir = dir;
         ctx.hintPointer = &pointer;
         nav.Init(graph);
@@ -110,4 +119,4 @@ struct HintWorld : test::RuleFixture {
     TaskManager manager;
 };
 
-} // namespace qm::fuzz
+}  // namespace qm::fuzz

@@ -32,16 +32,17 @@ namespace qm::fuzz {
 inline std::filesystem::path levelFolder(const std::string& name, std::string_view bytes) {
     const std::filesystem::path gameDir = freshFolder(name);
     writeBytes(gameDir / "data" / "levels" / "F.mfl", bytes);
-    writeStandInPictures(bytes, [&](const std::string& picture) { return std::filesystem::path(imagePath(gameDir, picture)); });
+    writeStandInPictures(
+        bytes, [&](const std::string& picture) { return std::filesystem::path(imagePath(gameDir, picture)); });
     return gameDir;
 }
 
 struct LevelWorld {
     LevelWorld(Graphics& graphics, Log& log, const std::filesystem::path& gameDir)
-        : events(clock, log, lists.eventObjects),
-          env{graphics, log, clock, random, frame, options, events, progress, lists, gameDir, nullptr, {}, {}},
-          levels(env, vars),
-          pass(env, levels, fade, &input) {
+          : events(clock, log, lists.eventObjects),
+            env{graphics, log, clock, random, frame, options, events, progress, lists, gameDir, nullptr, {}, {}},
+            levels(env, vars),
+            pass(env, levels, fade, &input) {
         events.hooks.LevelRequest = [this](const std::string& r) { levels.AcceptLoadRequest(r); };
         events.hooks.CurrentSceneName = [this] { return lists.curScene.sname; };
     }
@@ -81,4 +82,4 @@ struct LevelWorld {
     ScenePass pass;
 };
 
-} // namespace qm::fuzz
+}  // namespace qm::fuzz

@@ -20,7 +20,7 @@ void runOne(const std::filesystem::path& file, int& count) {
     ++count;
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char** argv) {
     namespace fs = std::filesystem;

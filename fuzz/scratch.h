@@ -49,7 +49,8 @@ inline void writeBytes(const std::filesystem::path& file, std::string_view bytes
     std::error_code ec;
     std::filesystem::create_directories(file.parent_path(), ec);
     if (ec) return;
-    std::ofstream(file, std::ios::binary | std::ios::trunc).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    std::ofstream(file, std::ios::binary | std::ios::trunc)
+        .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
 // The real file calls without the flushes to the disk: the fuzzed loaders
@@ -64,4 +65,4 @@ inline std::string_view asText(const std::uint8_t* data, std::size_t size) {
     return {reinterpret_cast<const char*>(data), size};
 }
 
-} // namespace qm::fuzz
+}  // namespace qm::fuzz

@@ -46,7 +46,8 @@ inline void writeStandInPicture(const std::filesystem::path& file) {
 }
 
 // A stand-in picture at where(name) for each picture name in the document.
-inline void writeStandInPictures(std::string_view xml, const std::function<std::filesystem::path(const std::string&)>& where) {
+inline void writeStandInPictures(std::string_view xml,
+                                 const std::function<std::filesystem::path(const std::string&)>& where) {
     std::optional<XmlDocument> doc = XmlDocument::parse(xml);
     if (!doc || !doc->root()) return;
     std::set<std::string> names;
@@ -54,4 +55,4 @@ inline void writeStandInPictures(std::string_view xml, const std::function<std::
     for (const std::string& name : names) writeStandInPicture(where(name));
 }
 
-} // namespace qm::fuzz
+}  // namespace qm::fuzz

@@ -48,7 +48,7 @@ std::string decimal(float v) {
     return buf;
 }
 
-} // namespace
+}  // namespace
 
 void BrunchNode::Draw(Graphics& g, const BrunchNode* parentNode) const {
     g.setColour(255, 0, 0);
@@ -60,9 +60,7 @@ void BrunchNode::Draw(Graphics& g, const BrunchNode* parentNode) const {
     g.setColour(255, 255, 255);
 }
 
-std::filesystem::path BranchSet::nodeFile() const {
-    return gameDir_ / "data" / "effects" / "lvl" / (sname_ + ".eff");
-}
+std::filesystem::path BranchSet::nodeFile() const { return gameDir_ / "data" / "effects" / "lvl" / (sname_ + ".eff"); }
 
 Brunch& BranchSet::newBrunch() {
     auto b = std::make_unique<Brunch>();
@@ -309,9 +307,7 @@ void BranchSet::Update(Graphics& g, const DWind* wind, const BranchFrame& frame,
             OnSpriteEditMode(*b, frame, input);
             OnEditorDraw(g, *b, true);
             break;
-        default:
-            OnGameModeDraw(g, *b, false);
-            break;
+        default: OnGameModeDraw(g, *b, false); break;
         }
         if (brunchMode != Brunch::GAME_MODE && input) {
             const bool ctrl = input->keyDown(Key::LeftCtrl);
@@ -327,4 +323,4 @@ void BranchSet::Update(Graphics& g, const DWind* wind, const BranchFrame& frame,
     }
 }
 
-} // namespace qm
+}  // namespace qm

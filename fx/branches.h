@@ -61,7 +61,7 @@ struct BranchFrame {
 class BranchSet {
 public:
     BranchSet(const Clock& clock, Random& random, Log& log, std::filesystem::path gameDir)
-        : clock_(clock), random_(random), log_(log), gameDir_(std::move(gameDir)) {}
+          : clock_(clock), random_(random), log_(log), gameDir_(std::move(gameDir)) {}
 
     // Loaded when a branch is first drawn.
     void setImages(PictureOnDemand leavesAnim, PictureOnDemand brunchImage) {
@@ -120,4 +120,4 @@ private:
     files::FileOps* fileOps_ = &files::FileOps::system();
 };
 
-} // namespace qm
+}  // namespace qm

@@ -16,7 +16,7 @@ namespace {
 constexpr std::size_t kMaxLibraryBytes = 4u << 20;
 constexpr std::size_t kMaxCurvePoints = 64;
 
-} // namespace
+}  // namespace
 
 void Curve::setPoints(std::vector<std::pair<float, float>> points) {
     if (points.empty()) return;
@@ -64,7 +64,10 @@ std::vector<std::string> words(std::string_view line) {
     std::size_t i = 0;
     while (i < line.size()) {
         const char c = line[i];
-        if (c == ' ' || c == '\t' || c == '\r') { ++i; continue; }
+        if (c == ' ' || c == '\t' || c == '\r') {
+            ++i;
+            continue;
+        }
         if (c == '#') break;
         if (c == '"') {
             const std::size_t end = line.find('"', i + 1);
@@ -107,9 +110,9 @@ constexpr float kBig = 100000.0f;
 
 const std::unordered_map<std::string_view, Attribute>& attributeNames() {
     static const std::unordered_map<std::string_view, Attribute> names = {
-        {"size", Attribute::Size},     {"scalex", Attribute::ScaleX}, {"scaley", Attribute::ScaleY},
+        {"size", Attribute::Size},     {"scalex", Attribute::ScaleX},     {"scaley", Attribute::ScaleY},
         {"alpha", Attribute::Alpha},   {"velocity", Attribute::Velocity}, {"spin", Attribute::Spin},
-        {"weight", Attribute::Weight}, {"red", Attribute::Red},       {"green", Attribute::Green},
+        {"weight", Attribute::Weight}, {"red", Attribute::Red},           {"green", Attribute::Green},
         {"blue", Attribute::Blue}};
     return names;
 }
@@ -202,7 +205,7 @@ EmitterDef freshEmitter(std::string name) {
     return e;
 }
 
-} // namespace
+}  // namespace
 
 void tlEffectsLibrary::Parse(std::string_view text, const std::string& source, Log& log) {
     Reader r{log, source};
@@ -216,7 +219,8 @@ void tlEffectsLibrary::Parse(std::string_view text, const std::string& source, L
             r.problem("more than " + std::to_string(kMaxEffects) + " effects, \"" + effect->name + "\" dropped");
         } else {
             // A later effect of the same name replaces the earlier one.
-            auto same = std::find_if(effects_.begin(), effects_.end(), [&](auto& e) { return e->name == effect->name; });
+            auto same =
+                std::find_if(effects_.begin(), effects_.end(), [&](auto& e) { return e->name == effect->name; });
             if (same != effects_.end()) *same = effect;
             else effects_.push_back(effect);
         }
@@ -295,10 +299,12 @@ void tlEffectsLibrary::LoadImages(Graphics& graphics, const std::filesystem::pat
     for (auto& effect : effects_) {
         for (EmitterDef& e : effect->emitters) {
             if (e.imagePath.empty() || e.imagePath.find("..") != std::string::npos) continue;
-            const std::string key = e.imagePath + "|" + std::to_string(e.cellWidth) + "x" + std::to_string(e.cellHeight);
+            const std::string key =
+                e.imagePath + "|" + std::to_string(e.cellWidth) + "x" + std::to_string(e.cellHeight);
             auto it = loaded.find(key);
             if (it == loaded.end()) {
-                ImageRef img = graphics.loadAnimImage((gameDir / e.imagePath).string(), e.cellWidth, e.cellHeight, 0, 1024);
+                ImageRef img =
+                    graphics.loadAnimImage((gameDir / e.imagePath).string(), e.cellWidth, e.cellHeight, 0, 1024);
                 it = loaded.emplace(key, img).first;
             }
             e.image = it->second;
@@ -316,4 +322,4 @@ std::shared_ptr<const EffectDef> tlEffectsLibrary::GetEffect(std::string_view na
     return nullptr;
 }
 
-} // namespace qm
+}  // namespace qm

@@ -58,15 +58,15 @@ struct EmitterDef {
     std::string imagePath;  // relative to the game directory
     int cellWidth = 32, cellHeight = 32;
     int firstFrame = 0, frameCount = 1;
-    float animateFps = 0;   // 0: each particle keeps one frame
+    float animateFps = 0;  // 0: each particle keeps one frame
     bool randomFrame = false;
     BlendMode blend = BlendMode::Alpha;
-    float rate = 0;         // particles per second
-    int burst = 0;          // particles at the start
-    float durationMs = 0;   // how long the emitter throws particles; 0 forever
+    float rate = 0;        // particles per second
+    int burst = 0;         // particles at the start
+    float durationMs = 0;  // how long the emitter throws particles; 0 forever
     float lifeMs = 1000, lifeRandomMs = 0;
-    float speed = 0, speedRandom = 0;  // units per second
-    float angle = 0, spread = 0;       // degrees, 0 up, clockwise
+    float speed = 0, speedRandom = 0;    // units per second
+    float angle = 0, spread = 0;         // degrees, 0 up, clockwise
     float weight = 0, weightRandom = 0;  // downward pull, units per second squared
     float size = 16, sizeRandom = 0;     // units
     float spin = 0, spinRandom = 0;      // degrees per second
@@ -109,4 +109,4 @@ private:
     std::vector<std::shared_ptr<EffectDef>> effects_;
 };
 
-} // namespace qm
+}  // namespace qm

@@ -9,8 +9,10 @@ namespace qm {
 
 GameEffects::GameEffects(Graphics& graphics, const Clock& clock, Random& random, Log& log,
                          const std::filesystem::path& gameDir)
-    : leaves(clock, random), branches(clock, random, log, gameDir), clock_(clock),
-      engine_(ParticleEngine::Create(graphics, clock, random, log, gameDir)) {
+      : leaves(clock, random),
+        branches(clock, random, log, gameDir),
+        clock_(clock),
+        engine_(ParticleEngine::Create(graphics, clock, random, log, gameDir)) {
     const std::filesystem::path dir = gameDir / "data" / "effects";
     leaves.setLeavesImage(PictureOnDemand(graphics, (dir / "leaves.png").string(), 100, 100, 0, 4));
     branches.setImages(PictureOnDemand(graphics, (dir / "leavesAnim.png").string(), 146, 111, 0, 10),
@@ -122,4 +124,4 @@ void GameEffects::StepParticles(float sceneAlpha) {
     if (engine_) engine_->Update(sceneAlpha);
 }
 
-} // namespace qm
+}  // namespace qm

@@ -69,4 +69,4 @@ private:
     std::vector<std::shared_ptr<tlEffect>> sceneEffects_;  // the entered scene's ambient effects
 };
 
-} // namespace qm
+}  // namespace qm

@@ -10,7 +10,7 @@ namespace qm {
 namespace {
 constexpr std::int64_t kStepMs = 12;
 constexpr std::int64_t kLeafLifeMs = 30000;
-} // namespace
+}  // namespace
 
 std::shared_ptr<Gravity> Gravity::Create(float g) {
     auto gravity = std::make_shared<Gravity>();
@@ -35,8 +35,8 @@ void DWind::Update() {
 }
 
 bool Deflector::collide(float px, float py, float r) const {
-    return CircRectsOverlap(static_cast<float>(x), static_cast<float>(y), static_cast<float>(w),
-                            static_cast<float>(h), px, py, r);
+    return CircRectsOverlap(static_cast<float>(x), static_cast<float>(y), static_cast<float>(w), static_cast<float>(h),
+                            px, py, r);
 }
 
 DParticle DParticle::Create(const Clock& clock, Random& random) {
@@ -97,11 +97,13 @@ void EffectMenager::Spwan() {
     if (wind_ && wind_->speed < minSWSpeed) return;
     if (static_cast<int>(EffList.size()) > max_particles || spwanAreas.empty() || now <= sp_time) return;
     sp_time = now + random_.range(sp_min, sp_max);
-    const SpwanArea& a = spwanAreas[static_cast<std::size_t>(random_.range(0, static_cast<int>(spwanAreas.size()) - 1))];
+    const SpwanArea& a =
+        spwanAreas[static_cast<std::size_t>(random_.range(0, static_cast<int>(spwanAreas.size()) - 1))];
     const int n = random_.range(sp_min_cnt, sp_max_cnt);
     for (int i = 0; i < n; ++i) {
         DParticle p = DParticle::Create(clock_, random_);
-        p.position = {static_cast<float>(random_.range(a.x, a.x + a.w)), static_cast<float>(random_.range(a.y, a.y + a.h))};
+        p.position = {static_cast<float>(random_.range(a.x, a.x + a.w)),
+                      static_cast<float>(random_.range(a.y, a.y + a.h))};
         EffList.push_back(p);
     }
 }
@@ -163,4 +165,4 @@ void EffectMenager::Clear() {
     spwanAreas.clear();
 }
 
-} // namespace qm
+}  // namespace qm

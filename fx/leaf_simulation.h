@@ -148,4 +148,4 @@ private:
     std::shared_ptr<DWind> wind_;
 };
 
-} // namespace qm
+}  // namespace qm

@@ -27,14 +27,15 @@ const std::array<ParticleRequest, 13>& particleRequests() {
 }
 
 ParticleEngine::ParticleEngine(const Clock& clock, Random& random, Log& log)
-    : log_(log), PM(kMaxParticles, random), Tweener(clock, kStepsPerSecond) {}
+      : log_(log), PM(kMaxParticles, random), Tweener(clock, kStepsPerSecond) {}
 
 std::unique_ptr<ParticleEngine> ParticleEngine::Create(Graphics& graphics, const Clock& clock, Random& random, Log& log,
                                                        const std::filesystem::path& gameDir) {
     log.line("ParticleEngine - Start");
     const std::filesystem::path file = gameDir / "data" / "effects" / "qmr.eff";
     if (!files::isFile(file)) {
-        log.line("ParticleEngine - no effects library: " + file.string() + " is missing or not a file; the game runs without effects");
+        log.line("ParticleEngine - no effects library: " + file.string() +
+                 " is missing or not a file; the game runs without effects");
         return nullptr;
     }
     auto engine = std::make_unique<ParticleEngine>(clock, random, log);
@@ -95,4 +96,4 @@ void ParticleEngine::DestroyAll() {
 
 void ParticleEngine::Render(Graphics& g) { PM.DrawParticles(g, Tweener.Tween()); }
 
-} // namespace qm
+}  // namespace qm

@@ -66,4 +66,4 @@ private:
     int cnt = 0;
 };
 
-} // namespace qm
+}  // namespace qm

@@ -130,7 +130,8 @@ int fillRun(const DrawInputs& in, const LayerLook& look, std::uint16_t layer, in
 
 using FillRun = int (*)(const DrawInputs&, const LayerLook&, std::uint16_t, int, BatchQuad*);
 
-template <Turn kTurn> FillRun fillRunFor(bool animate, bool ownFrame) {
+template <Turn kTurn>
+FillRun fillRunFor(bool animate, bool ownFrame) {
     if (animate) return ownFrame ? fillRun<kTurn, true, true> : fillRun<kTurn, true, false>;
     return ownFrame ? fillRun<kTurn, false, true> : fillRun<kTurn, false, false>;
 }
@@ -147,7 +148,7 @@ FillRun fillRunFor(const EmitterDef& d) {
     return fillRunFor<Turn::Fixed>(animate, ownFrame);
 }
 
-} // namespace
+}  // namespace
 
 // ---------------------------------------------------------------- tlEffect
 
@@ -161,7 +162,7 @@ tlEffect::tlEffect(std::shared_ptr<const EffectDef> def) : def_(std::move(def)) 
 // ---------------------------------------------------------------- manager
 
 tlParticleManager::tlParticleManager(int maxParticles, Random& random)
-    : random_(random), capacity_(std::max(0, maxParticles)) {
+      : random_(random), capacity_(std::max(0, maxParticles)) {
     const auto n = static_cast<std::size_t>(capacity_);
     for (auto* v : {&x_, &y_, &px_, &py_, &vx_, &vy_, &fall_, &age_, &invLife_, &size_, &rot_, &spin_, &weight_,
                     &nowVx_, &nowVy_, &nowWeight_, &nowSpin_})
@@ -246,8 +247,9 @@ void tlParticleManager::emit(tlEffect& e, std::size_t emitterIndex, int n) {
         const float oy = e.areaH_ > 0 ? random_.uniform(-0.5f, 0.5f) * e.areaH_ : 0.0f;
         x_[i] = px_[i] = e.x_ + ox;
         y_[i] = py_[i] = e.y_ + oy;
-        const float angle = ((e.hasAngle_ ? e.angle_ : d.angle) + (d.spread > 0 ? random_.uniform(-0.5f, 0.5f) * d.spread : 0)) *
-                            kDegToRad;
+        const float angle =
+            ((e.hasAngle_ ? e.angle_ : d.angle) + (d.spread > 0 ? random_.uniform(-0.5f, 0.5f) * d.spread : 0)) *
+            kDegToRad;
         const float speed = spread(d.speed, d.speedRandom);
         vx_[i] = std::sin(angle) * speed;
         vy_[i] = -std::cos(angle) * speed;
@@ -357,17 +359,16 @@ void tlParticleManager::DrawParticles(Graphics& g, float tween) {
     for (std::size_t l = 0; l < nLayers; ++l) layerStart_[l + 1] = layerStart_[l] + layers_[l].count;
     layerFill_.assign(layerStart_.begin(), layerStart_.end() - 1);
 
-    const DrawInputs in{x_.data(),     y_.data(),     px_.data(),    py_.data(),   age_.data(),
-                        invLife_.data(), size_.data(),  rot_.data(),   nowSpin_.data(),
-                        frame_.data(),   layer_.data(), count_,        tween,        1.0f - tween,
-                        stepSeconds_,    originX_,      originY_,      zoom_,        screenW_ / 2,
-                        screenH_ / 2};
+    const DrawInputs in{x_.data(),       y_.data(),    px_.data(),  py_.data(),      age_.data(),
+                        invLife_.data(), size_.data(), rot_.data(), nowSpin_.data(), frame_.data(),
+                        layer_.data(),   count_,       tween,       1.0f - tween,    stepSeconds_,
+                        originX_,        originY_,     zoom_,       screenW_ / 2,    screenH_ / 2};
     for (int from = 0; from < count_;) {
         const std::uint16_t l = layer_[static_cast<std::size_t>(from)];
         const Layer& layer = layers_[l];
         const EmitterDef& d = *layer.emitter;
-        const LayerLook look{layer.rows.data(), layer.effect->sizeX_, layer.effect->sizeY_, d.animateFps, d.rotation,
-                             d.frameCount, d.firstFrame};
+        const LayerLook look{layer.rows.data(), layer.effect->sizeX_, layer.effect->sizeY_, d.animateFps,
+                             d.rotation,        d.frameCount,         d.firstFrame};
         const int to = fillRunFor(d)(in, look, l, from, &quads_[static_cast<std::size_t>(layerFill_[l])]);
         layerFill_[l] += to - from;
         from = to;
@@ -389,7 +390,7 @@ void tlParticleManager::DrawParticles(Graphics& g, float tween) {
 // ---------------------------------------------------------------- tTweener
 
 tTweener::tTweener(const Clock& clock, float stepsPerSecond)
-    : clock_(clock), stepMs_(stepsPerSecond > 0 ? 1000.0f / stepsPerSecond : 1000.0f / 30), last_(clock.millis()) {}
+      : clock_(clock), stepMs_(stepsPerSecond > 0 ? 1000.0f / stepsPerSecond : 1000.0f / 30), last_(clock.millis()) {}
 
 void tTweener::Update() {
     const std::int64_t now = clock_.millis();
@@ -410,4 +411,4 @@ void tTweener::frameTickLoop() {
 
 float tTweener::Tween() const { return std::clamp(static_cast<float>(owed_ / stepMs_), 0.0f, 1.0f); }
 
-} // namespace qm
+}  // namespace qm

@@ -31,8 +31,14 @@ public:
 
     void SetX(float x) { x_ = x; }
     void SetY(float y) { y_ = y; }
-    void SetAreaSize(float w, float h) { areaW_ = w; areaH_ = h; }
-    void SetEmissionAngle(float degrees) { angle_ = degrees; hasAngle_ = true; }
+    void SetAreaSize(float w, float h) {
+        areaW_ = w;
+        areaH_ = h;
+    }
+    void SetEmissionAngle(float degrees) {
+        angle_ = degrees;
+        hasAngle_ = true;
+    }
     void SetAmount(float a) { amount_ = a > 0 ? a : 0; }
     void SetSizex(float s) { sizeX_ = s; }
     void SetSizey(float s) { sizeY_ = s; }
@@ -43,7 +49,10 @@ public:
     void SetFade(float f) { fade_ = f; }
 
     // AttachedEffect
-    void setPosition(float x, float y) override { x_ = x; y_ = y; }
+    void setPosition(float x, float y) override {
+        x_ = x;
+        y_ = y;
+    }
     bool finished() const override { return destroyed_ || complete_; }
     void destroy() override { destroyed_ = true; }
 
@@ -72,7 +81,7 @@ private:
     std::optional<BlendMode> blend_;
     bool started_ = false, destroyed_ = false, complete_ = false, emitting_ = false;
     int live_ = 0;
-    std::vector<float> carry_;          // fractional particles owed, per emitter
+    std::vector<float> carry_;           // fractional particles owed, per emitter
     std::vector<std::uint16_t> layers_;  // the manager's layer of each emitter
 };
 
@@ -88,8 +97,15 @@ class tlParticleManager {
 public:
     tlParticleManager(int maxParticles, Random& random);
 
-    void SetScreenSize(float w, float h) { screenW_ = w; screenH_ = h; }
-    void SetOrigin(float x, float y, float zoom) { originX_ = x; originY_ = y; zoom_ = zoom; }
+    void SetScreenSize(float w, float h) {
+        screenW_ = w;
+        screenH_ = h;
+    }
+    void SetOrigin(float x, float y, float zoom) {
+        originX_ = x;
+        originY_ = y;
+        zoom_ = zoom;
+    }
     void SetUpdateFrequency(float hz) { stepSeconds_ = hz > 0 ? 1.0f / hz : 1.0f / 30; }
 
     // A live copy of a library effect, not yet added.
@@ -174,4 +190,4 @@ private:
     int ticks_ = 0;
 };
 
-} // namespace qm
+}  // namespace qm

@@ -9,19 +9,37 @@ const std::vector<SceneEffects>& table() {
         // The main menu: leaves blown in from the right, resting on the
         // window sill and the panelling; the branch at the window; moonlight
         // through it.
-        {"meni", true,
-         {16, 20, 2.5f, 0.5f, -1, {{40, 622, 330, 12, 0}, {380, 622, 300, 12, 0}, {1070, 517, 130, 8, 0}},
-          {{1000, 50, 200, 100}}, 1.0f, 35},
+        {"meni",
+         true,
+         {16,
+          20,
+          2.5f,
+          0.5f,
+          -1,
+          {{40, 622, 330, 12, 0}, {380, 622, 300, 12, 0}, {1070, 517, 130, 8, 0}},
+          {{1000, 50, 200, 100}},
+          1.0f,
+          35},
          true,
          {{"Shaft of light 2", 400, 190, 260, 60, 1}}},
         // The front of the house: fireflies by the shed, mist on the mere,
         // clouds crossing the sky, leaves off the big tree that rest a while
         // on the sills, the porch roof and the shed roof.
-        {"H0", true,
-         {9.8f, 30, 2.5f, 0.5f, -1,
-          {{426, 316, 90, 10, 0}, {494, 342, 212, 10, 0}, {366, 518, 104, 10, 0}, {690, 518, 86, 10, 0},
+        {"H0",
+         true,
+         {9.8f,
+          30,
+          2.5f,
+          0.5f,
+          -1,
+          {{426, 316, 90, 10, 0},
+           {494, 342, 212, 10, 0},
+           {366, 518, 104, 10, 0},
+           {690, 518, 86, 10, 0},
            {776, 366, 206, 12, 0}},
-          {{1115, 120, 60, 400}}, 3.5f, 50},
+          {{1115, 120, 60, 400}},
+          3.5f,
+          50},
          false,
          {{"nightFlies", 880, 520, 520, 220, 1},
           {"Misty", 190, 575, 380, 70, 2.5f},
@@ -32,7 +50,7 @@ const std::vector<SceneEffects>& table() {
     return scenes;
 }
 
-} // namespace
+}  // namespace
 
 const SceneEffects* findSceneEffects(std::string_view scene) {
     for (const SceneEffects& s : table())
@@ -40,4 +58,4 @@ const SceneEffects* findSceneEffects(std::string_view scene) {
     return nullptr;
 }
 
-} // namespace qm
+}  // namespace qm

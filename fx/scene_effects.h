@@ -38,4 +38,4 @@ struct SceneEffects {
 // nullptr for a scene with none.
 const SceneEffects* findSceneEffects(std::string_view scene);
 
-} // namespace qm
+}  // namespace qm

@@ -27,7 +27,7 @@ struct DiaryImage {
 
 struct Page {
     std::string name;
-    int curIndex = 0;                 // highest picture index unlocked
+    int curIndex = 0;                   // highest picture index unlocked
     std::vector<DiaryImage> main_list;  // the page's pictures by index
     std::vector<DiaryImage> eff_list;   // extra pictures (read, not drawn)
 };
@@ -41,11 +41,11 @@ struct DImage {
 
 // What opening and closing the book does to the rest of the game.
 struct DiaryHooks {
-    std::function<void(bool out)> fadeScene;          // the scene fades out (open) or in (close)
-    std::function<void(bool open)> inventoryBar;      // the bar opens or closes
-    std::function<void()> closeDiaryTutorial;          // the "Diary" tutorial step is done
-    std::function<void()> returnToMenu;                // the "Menu" link
-    std::function<std::string()> playedTime;           // the clock text on the book
+    std::function<void(bool out)> fadeScene;      // the scene fades out (open) or in (close)
+    std::function<void(bool open)> inventoryBar;  // the bar opens or closes
+    std::function<void()> closeDiaryTutorial;     // the "Diary" tutorial step is done
+    std::function<void()> returnToMenu;           // the "Menu" link
+    std::function<std::string()> playedTime;      // the clock text on the book
 };
 
 class DiaryBook final : public DiaryApi {
@@ -86,7 +86,7 @@ public:
     int lastUnlockedIndex = 0;
     int bookmarkPage = 0;
     int state = CLOSED;  // the icon and book: closed, opening, open, closing
-    ImageRef pageImage;   // none: loaded when the book is next drawn
+    ImageRef pageImage;  // none: loaded when the book is next drawn
     DiaryHooks hooks;
 
 private:
@@ -102,9 +102,9 @@ private:
     Var_Stack& vars_;
     std::filesystem::path gameDir_;
     DImage bg_, btnRight_, btnLeft_, btnNoBG_, btnNoF_, btnClose_;
-    int iconFrame_ = 0;   // the frame the icon starts its opening from
+    int iconFrame_ = 0;  // the frame the icon starts its opening from
     bool iconRestart_ = false;
     bool bookUp_ = false;
 };
 
-} // namespace qm
+}  // namespace qm

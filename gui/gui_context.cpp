@@ -62,4 +62,4 @@ void RequestGuiAnim(GuiContext& ctx, const std::string& name) {
 
 bool GuiContext::hudShown() const { return hud() && !(diary && diary->bookShown()); }
 
-} // namespace qm
+}  // namespace qm

@@ -71,10 +71,9 @@ struct GuiFonts {
 // The Fonts table: a font name to its font; any other name gives none.
 FontRef GetGuiFont(const GuiFonts& fonts, const std::string& name);
 
-
 struct GuiContext {
     GuiContext(Graphics& g, const Clock& c, FrameState& f, const PlayerOptions& o, Log& l)
-        : graphics(g), clock(c), frame(f), options(o), log(l), fallback_(&l) {}
+          : graphics(g), clock(c), frame(f), options(o), log(l), fallback_(&l) {}
     GuiContext(const GuiContext&) = delete;
     GuiContext& operator=(const GuiContext&) = delete;
 
@@ -83,9 +82,9 @@ struct GuiContext {
     FrameState& frame;
     const PlayerOptions& options;  // the hint button's refill time
     Log& log;
-    SoundPort* sound = nullptr;      // may be absent
-    Random* random = nullptr;        // may be absent: then no chance, the middle of a range
-    GuiHandlers* handlers = nullptr; // may be absent: the default handlers
+    SoundPort* sound = nullptr;       // may be absent
+    Random* random = nullptr;         // may be absent: then no chance, the middle of a range
+    GuiHandlers* handlers = nullptr;  // may be absent: the default handlers
     GuiFonts fonts;
     std::filesystem::path guiFolder = "data/gui/";
     // 1 while a game level is shown (the HUD draws only then).
@@ -125,4 +124,4 @@ private:
 // Queues a restart of the named object's animation for the next GUI pass.
 void RequestGuiAnim(GuiContext& ctx, const std::string& name);
 
-} // namespace qm
+}  // namespace qm

@@ -99,4 +99,4 @@ void GuiObject::AnimationStep() {
     frame = idx >= 0 && idx < static_cast<int>(seq.size()) ? toInt(seq[static_cast<std::size_t>(idx)]) : 0;
 }
 
-} // namespace qm
+}  // namespace qm

@@ -28,17 +28,17 @@ public:
 
     float alpha = 1.0f;
     float speedX = 0, speedY = 0;
-    std::int32_t fade = 0;        // 0 none, 1 fading in, other: fading out
-    std::int64_t t1 = 0;          // last motion/fade tick
+    std::int32_t fade = 0;  // 0 none, 1 fading in, other: fading out
+    std::int64_t t1 = 0;    // last motion/fade tick
     std::int32_t r = 0, g = 0, b = 0;
-    float a = 0;                  // secondary alpha (buttons: the marker)
+    float a = 0;  // secondary alpha (buttons: the marker)
     std::string name;
-    float posX = 0, posY = 0;     // relative to the parent when there is one
+    float posX = 0, posY = 0;  // relative to the parent when there is one
     float width = 0, height = 0;
     std::int32_t cellW = 0, cellH = 0;
     float targX = 0, targY = 0;
-    std::int32_t count = 0;       // frames in the strip
-    std::int32_t cnt = 0;         // entries of seq
+    std::int32_t count = 0;  // frames in the strip
+    std::int32_t cnt = 0;    // entries of seq
     std::int32_t frame = 0;
     std::int32_t idx = 0;
     std::int32_t rotation = 0;
@@ -114,4 +114,4 @@ protected:
 // Frame numbers of a sequence text ("0 1 2"), split at single spaces.
 std::vector<std::string> SplitSequence(const std::string& text);
 
-} // namespace qm
+}  // namespace qm

@@ -24,7 +24,7 @@ constexpr std::size_t kMaxLayoutBytes = 4u << 20;
 class PropertyReader {
 public:
     PropertyReader(const XmlNode& element, Log& log, std::string file)
-        : element_(element), log_(log), file_(std::move(file)), object_(element.attrOr("name", "")) {}
+          : element_(element), log_(log), file_(std::move(file)), object_(element.attrOr("name", "")) {}
 
     // The first element of that name among the direct children, else the
     // first found depth-first below them.
@@ -100,12 +100,12 @@ bool plainImageName(const std::string& name) {
 }
 
 enum class Reads : unsigned {
-    Image = 1,       // imageName, cell, count and the strip
-    Animation = 2,   // sequence, mouseEvent, loop, animSpeed
+    Image = 1,      // imageName, cell, count and the strip
+    Animation = 2,  // sequence, mouseEvent, loop, animSpeed
     Text = 4,
-    Font = 8,        // optional font name
+    Font = 8,  // optional font name
     FontSize = 16,
-    Colour = 32,     // optional colour
+    Colour = 32,  // optional colour
 };
 constexpr unsigned operator|(Reads a, Reads b) { return static_cast<unsigned>(a) | static_cast<unsigned>(b); }
 constexpr unsigned operator|(unsigned a, Reads b) { return a | static_cast<unsigned>(b); }
@@ -117,7 +117,7 @@ struct Kind {
     int showGui;  // -1: as constructed
 };
 
-} // namespace
+}  // namespace
 
 GuiSystem::GuiSystem(GuiContext& ctx) : ctx_(ctx) {}
 GuiSystem::~GuiSystem() = default;
@@ -132,7 +132,8 @@ void GuiSystem::LoadGui(const std::string& name) {
     const std::optional<std::string> bytes = files::readFile(file, kMaxLayoutBytes);
     std::optional<XmlDocument> doc = bytes ? XmlDocument::parse(*bytes, &error) : std::nullopt;
     if (!doc || !doc->root()) {
-        ctx_.log.line("Error - GUI layout cannot be read: " + file.string() + (error.empty() ? "" : " (" + error + ")"));
+        ctx_.log.line("Error - GUI layout cannot be read: " + file.string() +
+                      (error.empty() ? "" : " (" + error + ")"));
         return;
     }
     for (const XmlNode& element : doc->root().children()) {
@@ -436,4 +437,4 @@ void GuiSystem::FrameStep(GuiObject& o) {
     g.setRotation(0);
 }
 
-} // namespace qm
+}  // namespace qm

@@ -72,4 +72,4 @@ private:
     ListBox* listBox_ = nullptr;
 };
 
-} // namespace qm
+}  // namespace qm

@@ -48,7 +48,7 @@ void collectNames(const XmlNode& node, std::map<std::string, std::pair<std::stri
     }
 }
 
-} // namespace
+}  // namespace
 
 Inventory::Inventory(GuiContext& ctx, InventoryEnv env) : GuiObject(ctx), env_(std::move(env)) {}
 
@@ -473,4 +473,4 @@ void Inventory::renderItems(float x, float y) {
     }
 }
 
-} // namespace qm
+}  // namespace qm

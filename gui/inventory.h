@@ -122,4 +122,4 @@ private:
     PictureOnDemand img_front, img1_front, img1_bg, leftArr0, leftArr1, rightArr0, rightArr1, itm_col;
 };
 
-} // namespace qm
+}  // namespace qm

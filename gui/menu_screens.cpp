@@ -21,7 +21,7 @@ constexpr float kAboveScreen = -70, kBelowScreen = 820;
 const char* const kBars[] = {"meni_up_bar", "meni_up_bar2", "meni_down_bar"};
 const char* const kSliders[] = {"music_vol", "effects_vol", "environment_vol"};
 const char* const kCheckBoxes[] = {"cb_fullscreen", "cb_lowConfig", "cb_sparkles", "cb_system_cursor"};
-} // namespace
+}  // namespace
 
 MenuScreens::MenuScreens(MenuScreensEnv env) : env_(std::move(env)) {
     for (const char* bar : kBars) {
@@ -63,8 +63,13 @@ void MenuScreens::slideOut(const std::string& name, float to, float speed) {
 
 OptionsSnapshot MenuScreens::readOptions() const {
     const PlayerOptions& o = env_.options;
-    return {env_.audio.musicChannel.vol, env_.audio.effectsChannel.vol, env_.audio.environmentChannel.vol,
-            o.fullscreen, o.Sparkle, o.LowConfig, o.CustomCursor};
+    return {env_.audio.musicChannel.vol,
+            env_.audio.effectsChannel.vol,
+            env_.audio.environmentChannel.vol,
+            o.fullscreen,
+            o.Sparkle,
+            o.LowConfig,
+            o.CustomCursor};
 }
 
 void MenuScreens::TmpOptionsReset() {
@@ -306,4 +311,4 @@ void MenuScreens::refuseName(std::string_view why) {
     if (env_.showNote) env_.showNote(std::string(why));
 }
 
-} // namespace qm
+}  // namespace qm

@@ -103,4 +103,4 @@ private:
     float applyX_ = 0;  // where "apply" stands in the layout
 };
 
-} // namespace qm
+}  // namespace qm

@@ -60,7 +60,7 @@ private:
 
 const Box kModeBoxes[] = {{335, 170, 350, 90}, {335, 280, 350, 90}, {335, 390, 350, 90}};
 const Box kOkBox{466, 486, 112, 34};
-} // namespace
+}  // namespace
 
 const char* gameModeSummary(std::int16_t mode) {
     switch (mode) {
@@ -75,7 +75,7 @@ const char* gameModeSummary(std::int16_t mode) {
 
 ModeSelect::ModeSelect(GuiContext& ctx, const std::filesystem::path& gameDir,
                        std::function<void(std::int16_t)> chooseMode)
-    : ctx_(ctx), chooseMode_(std::move(chooseMode)) {
+      : ctx_(ctx), chooseMode_(std::move(chooseMode)) {
     meni_ = ctx.graphics.loadImage((gameDir / "data" / "gui" / "images" / "mode_select.png").string());
     bg_ = ctx.graphics.loadImage((gameDir / "data" / "images" / "options_optionsBG.PNG").string());
     if (!meni_ || !bg_) ctx.log.line("Error - mode selection pictures missing");
@@ -141,7 +141,7 @@ constexpr Box kGuideCloseBox{983, 12, 29, 28};
 // --- strategy guide ------------------------------------------------------------
 
 StrategyGuide::StrategyGuide(GuiContext& ctx, const std::filesystem::path& gameDir, int& page)
-    : ctx_(ctx), path_(gameDir / "SG"), pathBig_(gameDir / "SG" / "big"), page_(page) {
+      : ctx_(ctx), path_(gameDir / "SG"), pathBig_(gameDir / "SG" / "big"), page_(page) {
     arrowL_ = ctx.graphics.loadImage((path_ / "ArrowLOn.png").string());
     arrowR_ = ctx.graphics.loadImage((path_ / "ArrowROn.png").string());
     // The book ends at its last page: the right arrow stops there.
@@ -218,4 +218,4 @@ bool StrategyGuide::Frame(float mouseX, float mouseY, bool hit) {
     return stop == 0;
 }
 
-} // namespace qm
+}  // namespace qm

@@ -38,9 +38,9 @@ public:
     void Quit() override { stop = 1; }
 
     int stop = 0;
-    int idx = 0;     // the mode chosen, 0 = none yet
-    float a = 0;     // the screen's alpha
-    int dir = 1;     // 1 fading in, 0 fading out
+    int idx = 0;  // the mode chosen, 0 = none yet
+    float a = 0;  // the screen's alpha
+    int dir = 1;  // 1 fading in, 0 fading out
 
 private:
     void draw(float mx, float my, bool hit);
@@ -71,4 +71,4 @@ private:
     ImageRef image_, big_, arrowL_, arrowR_;
 };
 
-} // namespace qm
+}  // namespace qm

@@ -34,7 +34,7 @@ std::string oneLine(std::string_view raw) {
     }
     return out;
 }
-} // namespace
+}  // namespace
 
 const NoteText& Note::GetNext() {
     idx = text.empty() ? 0 : (idx + 1) % static_cast<int>(text.size());
@@ -147,4 +147,4 @@ void PlayerNotes::Update() {
     g.setAlpha(1);
 }
 
-} // namespace qm
+}  // namespace qm

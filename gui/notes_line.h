@@ -70,4 +70,4 @@ private:
     std::filesystem::path gameDir_;
 };
 
-} // namespace qm
+}  // namespace qm

@@ -17,18 +17,18 @@ constexpr std::int64_t kTutorialFadeTickMs = 32;
 constexpr float kLinkX = 980, kLinkY = 80, kLinkW = 160, kLinkH = 30;
 constexpr const char* kDoneVariable = "TutorialsDone";
 constexpr const char* kStateVariable = "TutorialsState";
-} // namespace
+}  // namespace
 
 const std::vector<TutorialStep>& tutorialSteps() {
     static const std::vector<TutorialStep> steps = {
-        {"Diary", 64, 670},    {"Hidden", 1130, 666}, {"Item", 699, 651},     {"Magnifier", 820, 600},
+        {"Diary", 64, 670},     {"Hidden", 1130, 666},  {"Item", 699, 651},    {"Magnifier", 820, 600},
         {"Morphing", 448, 100}, {"Sparkles", 848, 465}, {"UseItem", 600, 540}, {"Walk", 657, 510},
     };
     return steps;
 }
 
 Tutorials::Tutorials(GuiContext& ctx, Var_Stack& vars, EffectsApi& effects, std::filesystem::path gameDir)
-    : ctx_(ctx), vars_(vars), effects_(effects), gameDir_(std::move(gameDir)) {}
+      : ctx_(ctx), vars_(vars), effects_(effects), gameDir_(std::move(gameDir)) {}
 
 std::optional<std::string> Tutorials::stepShowing() const {
     if (step_ == "Null") return std::nullopt;
@@ -46,7 +46,7 @@ void Tutorials::Start() { state_ = 1; }
 void Tutorials::Load(const std::string& step) {
     if (!active()) return;
     if (step_ != "Null" && st > 0 && a < 1) return;  // the shown one is still fading in
-    if (step_ != "Null" && st < 0) dropStep();  // fading out: gone at once
+    if (step_ != "Null" && st < 0) dropStep();       // fading out: gone at once
     // A step name becomes part of a file name and of the saved list.
     if (step.empty() || step.find_first_of(",/\\.:") != std::string::npos || done(step)) return;
     const std::string list = vars_.LoadString(kDoneVariable);
@@ -114,8 +114,8 @@ void Tutorials::Update(const std::string& sceneName) {
     if (step_ == "Null") return;
     Graphics& g = ctx_.graphics;
     FrameState& f = ctx_.frame;
-    const bool overLink = f.mouseX >= kLinkX && f.mouseX <= kLinkX + kLinkW && f.mouseY >= kLinkY &&
-                          f.mouseY <= kLinkY + kLinkH;
+    const bool overLink =
+        f.mouseX >= kLinkX && f.mouseX <= kLinkX + kLinkW && f.mouseY >= kLinkY && f.mouseY <= kLinkY + kLinkH;
     if (overLink && f.mouseHit) {
         f.mouseHit = 0;  // the click is the link's, not the scene's
         SkipTutorials();
@@ -139,4 +139,4 @@ void Tutorials::Update(const std::string& sceneName) {
     g.setAlpha(1);
 }
 
-} // namespace qm
+}  // namespace qm

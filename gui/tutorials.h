@@ -53,8 +53,8 @@ public:
 
     bool active() const { return state_ == 1; }
     bool done(const std::string& step) const;
-    float a = 0;      // the picture's alpha
-    float st = 0.02f; // alpha change per tick
+    float a = 0;       // the picture's alpha
+    float st = 0.02f;  // alpha change per tick
 
 private:
     void Hint(const std::string& step);
@@ -72,4 +72,4 @@ private:
     std::int64_t fadeTime_ = 0;
 };
 
-} // namespace qm
+}  // namespace qm

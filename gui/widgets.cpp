@@ -36,7 +36,7 @@ void drawCaption(Graphics& g, const std::string& text, float x, float y, bool ce
     g.setScale(sx, sy);
 }
 
-} // namespace
+}  // namespace
 
 // --- window, image, diary icon ---------------------------------------------
 
@@ -400,4 +400,4 @@ template std::unique_ptr<RadioButton> CreateWidget<RadioButton>(GuiContext&, con
 template std::unique_ptr<Hint> CreateWidget<Hint>(GuiContext&, const std::string&, float, float, float, float,
                                                   const std::string&, const std::string&);
 
-} // namespace qm
+}  // namespace qm

@@ -139,4 +139,4 @@ template <class W>
 std::unique_ptr<W> CreateWidget(GuiContext& ctx, const std::string& text, float x, float y, float w, float h,
                                 const std::string& parent, const std::string& imagePath = {});
 
-} // namespace qm
+}  // namespace qm

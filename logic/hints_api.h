@@ -41,4 +41,4 @@ public:
     int destroyed = 0;
 };
 
-} // namespace qm
+}  // namespace qm

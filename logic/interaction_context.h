@@ -135,12 +135,12 @@ struct RuleContext {
     HintsApi& hints;
     GameControls& controls;
     InteractionState& state;
-    std::filesystem::path gameDir;       // data/levels lives here
-    TutorialsApi* tutorials = nullptr;   // may be absent
-    InventoryApi* inventory = nullptr;   // may be absent
-    GhostKeeper* ghost = nullptr;        // may be absent
-    Cursor* hintPointer = nullptr;       // may be absent
-    const NavManager* nav = nullptr;     // the scene tree; absent: no parents
+    std::filesystem::path gameDir;      // data/levels lives here
+    TutorialsApi* tutorials = nullptr;  // may be absent
+    InventoryApi* inventory = nullptr;  // may be absent
+    GhostKeeper* ghost = nullptr;       // may be absent
+    Cursor* hintPointer = nullptr;      // may be absent
+    const NavManager* nav = nullptr;    // the scene tree; absent: no parents
 };
 
-} // namespace qm
+}  // namespace qm

@@ -46,7 +46,7 @@ bool isHotspotCode(const std::string& field) {
     return value && *value >= 1 && trim(field) == field;
 }
 
-} // namespace
+}  // namespace
 
 namespace rules {
 
@@ -66,7 +66,7 @@ std::string sceneBase(const RuleContext& ctx) {
     return s.substr(0, s.find('-'));
 }
 
-} // namespace rules
+}  // namespace rules
 
 bool CheckCode(RuleContext& ctx, const std::string& codeIn) {
     if (codeIn == "O-") return true;
@@ -206,4 +206,4 @@ void RunActionEntry(RuleContext& ctx, const std::string& entry, bool fromClick) 
     ctx.events.AddEvent(OBJECT_EVENT, entry, 0);
 }
 
-} // namespace qm
+}  // namespace qm

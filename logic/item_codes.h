@@ -27,9 +27,9 @@ namespace qm {
 struct RuleCall {
     RuleContext& ctx;
     int n = 0;
-    int flag = 0;      // DoOnCode: for "UL-" codes 1 = the hotspot is locked
-    int holding = 0;   // OnCodeHover
-    int locked = 0;    // OnCodeHover
+    int flag = 0;     // DoOnCode: for "UL-" codes 1 = the hotspot is locked
+    int holding = 0;  // OnCodeHover
+    int locked = 0;   // OnCodeHover
 };
 
 template <typename Result>
@@ -41,10 +41,10 @@ using CheckRule = CodeRule<bool>;
 using ActionRule = CodeRule<void>;
 
 // The tables (logic/rules/*.cpp), each in rule order.
-const std::vector<CheckRule>& checkCodeRules();    // item_code_rules.cpp
-const std::vector<ActionRule>& doOnCodeRules();    // item_code_rules.cpp
-const std::vector<ActionRule>& hoverRules();       // hover_rules.cpp
-const std::vector<CheckRule>& pressRules();        // press_rules.cpp
+const std::vector<CheckRule>& checkCodeRules();  // item_code_rules.cpp
+const std::vector<ActionRule>& doOnCodeRules();  // item_code_rules.cpp
+const std::vector<ActionRule>& hoverRules();     // hover_rules.cpp
+const std::vector<CheckRule>& pressRules();      // press_rules.cpp
 // Codes whose hand cursor follows a rule instead of the lock (press_rules.cpp).
 const std::vector<CheckRule>& handCursorRules();
 // Scenes whose hover rules also run while an item is held (hover_rules.cpp).
@@ -78,9 +78,7 @@ public:
     bool HandCursorAllowed(const std::string& code, int locked) override {
         return qm::HandCursorAllowed(ctx_, code, locked);
     }
-    void PressHotspot(SceneObject& hotspot, const std::string& how) override {
-        qm::PressHotspot(ctx_, hotspot, how);
-    }
+    void PressHotspot(SceneObject& hotspot, const std::string& how) override { qm::PressHotspot(ctx_, hotspot, how); }
     void RunActionEntry(const std::string& entry, bool fromClick) override {
         qm::RunActionEntry(ctx_, entry, fromClick);
     }
@@ -102,6 +100,6 @@ void note(RuleContext& ctx, const std::string& key);
 void play(RuleContext& ctx, const std::string& sound);
 // The current scene's short name, cut at its first "-".
 std::string sceneBase(const RuleContext& ctx);
-} // namespace rules
+}  // namespace rules
 
-} // namespace qm
+}  // namespace qm

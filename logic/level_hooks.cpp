@@ -59,7 +59,7 @@ void dropSceneSmoke(InteractionState& s) {
     }
 }
 
-} // namespace
+}  // namespace
 
 std::string sceneKey(std::string_view name) {
     const std::string sname = shortSceneName(name);
@@ -172,4 +172,4 @@ void UpdateRain(RuleContext& ctx, const std::string& scene) {
     dropRainEffect(s);
 }
 
-} // namespace qm
+}  // namespace qm

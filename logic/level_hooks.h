@@ -56,4 +56,4 @@ void UpdateRain(RuleContext& ctx, const std::string& scene);
 // A level file "data/levels/<name>.mfl" exists (unsafe names never do).
 bool levelFileExists(const RuleContext& ctx, const std::string& name);
 
-} // namespace qm
+}  // namespace qm

@@ -11,4 +11,4 @@ void DoCommand(RuleContext& ctx, const std::string& command) {
     }
 }
 
-} // namespace qm
+}  // namespace qm

@@ -21,4 +21,4 @@ const std::vector<NamedCommand>& namedCommands();
 
 void DoCommand(RuleContext& ctx, const std::string& command);
 
-} // namespace qm
+}  // namespace qm

@@ -11,7 +11,7 @@ namespace {
 // Far deeper than any game's scene tree; deeper documents are cut there so a
 // hostile file cannot make the walk recurse without end.
 constexpr int kMaxDepth = 64;
-} // namespace
+}  // namespace
 
 void NavManager::Init(const std::filesystem::path& graphFile) {
     std::string why;
@@ -132,4 +132,4 @@ std::string NavManager::NextNode(const std::string& currentScene) {
     return {};
 }
 
-} // namespace qm
+}  // namespace qm

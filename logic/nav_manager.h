@@ -69,4 +69,4 @@ private:
     std::vector<Node> nodes_;  // nodes_[0] is the root element when loaded
 };
 
-} // namespace qm
+}  // namespace qm

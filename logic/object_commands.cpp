@@ -144,9 +144,15 @@ constexpr Verb kVerbs[] = {
     {"hint", [](const Command& k) { k.ctx.hints.ShowHintAtObject(k.s); }},
     {"alpha_on", [](const Command& k) { setBlendAlpha(k.s, "1.0"); }},
     {"alpha_off", [](const Command& k) { setBlendAlpha(k.s, "0"); }},
-    {"SetAlpha", [](const Command& k) { if (k.has(2, "needs an alpha")) setBlendAlpha(k.s, k.arg1); }},
+    {"SetAlpha",
+     [](const Command& k) {
+         if (k.has(2, "needs an alpha")) setBlendAlpha(k.s, k.arg1);
+     }},
     {"alpha", [](const Command& k) { setBlendAlpha(k.s, decimalText(k.ctx.vars.LoadFloat("H5a_Alpha"))); }},
-    {"playAnim", [](const Command& k) { if (k.has(2, "needs a sequence")) k.s.PlayAnim(k.arg1); }},
+    {"playAnim",
+     [](const Command& k) {
+         if (k.has(2, "needs a sequence")) k.s.PlayAnim(k.arg1);
+     }},
     {"setPos",
      [](const Command& k) {
          const auto xy = numbers(k.arg1, 2);
@@ -154,7 +160,10 @@ constexpr Verb kVerbs[] = {
          k.s.position = {(*xy)[0], (*xy)[1]};
      }},
     {"rotate", rotate},
-    {"SetAngle", [](const Command& k) { if (k.has(2, "needs an angle")) k.s.rotation = toFloat(k.arg1); }},
+    {"SetAngle",
+     [](const Command& k) {
+         if (k.has(2, "needs an angle")) k.s.rotation = toFloat(k.arg1);
+     }},
     {"SetClass",
      [](const Command& k) {
          if (!k.has(2, "needs a class")) return;
@@ -166,16 +175,16 @@ constexpr Verb kVerbs[] = {
     {"updateRO", updateRO},
 };
 
-} // namespace
+}  // namespace
 
 ObjectCommandContext::ObjectCommandContext(RuleContext& rules, PickupState& pickup)
-    : progress(rules.progress),
-      clicks(rules.clicks),
-      lists(rules.lists),
-      hints(rules.hints),
-      vars(rules.vars),
-      log(rules.log),
-      pickup(pickup) {}
+      : progress(rules.progress),
+        clicks(rules.clicks),
+        lists(rules.lists),
+        hints(rules.hints),
+        vars(rules.vars),
+        log(rules.log),
+        pickup(pickup) {}
 
 void FinishFlyingItems(PickupState& pickup) {
     for (const auto& item : pickup.flyingItems) item->state = 4;
@@ -190,4 +199,4 @@ void On_BO_Event(ObjectCommandContext& c, Sprite& s, const std::string& text) {
     }
 }
 
-} // namespace qm
+}  // namespace qm

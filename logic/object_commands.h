@@ -50,4 +50,4 @@ struct ObjectCommandContext {
 // Runs one command on the object; verbs are exact and case-sensitive.
 void On_BO_Event(ObjectCommandContext& ctx, Sprite& object, const std::string& text);
 
-} // namespace qm
+}  // namespace qm

@@ -109,7 +109,8 @@ void HOPickup(PickupContext& c, Sprite& s) {
         if (std::fabs(s.target().y - s.position.y) < kArrivedBand) {
             s.state = 4;
         } else {
-            s.position = {lerp(s.position.x, s.target().x, 0.06f * speed), lerp(s.position.y, s.target().y, 0.06f * speed)};
+            s.position = {lerp(s.position.x, s.target().x, 0.06f * speed),
+                          lerp(s.position.y, s.target().y, 0.06f * speed)};
         }
         break;
     case 4: {
@@ -131,8 +132,7 @@ void HOPickup(PickupContext& c, Sprite& s) {
         take(c.state.flyingItems, s);
         break;
     }
-    default:
-        break;
+    default: break;
     }
 }
 
@@ -154,7 +154,8 @@ void IOPickup(PickupContext& c, Sprite& s) {
             if (s.name == "H22_screwDriverSml") r.vars.SaveInt("H22_screw", 1);
         }
         if (s.code == "P11-Lock") r.events.AddCodeEvent("H41w3-Lock", "Finish", 0);
-        if (self && std::find(r.lists.frontObjects.begin(), r.lists.frontObjects.end(), self) == r.lists.frontObjects.end())
+        if (self &&
+            std::find(r.lists.frontObjects.begin(), r.lists.frontObjects.end(), self) == r.lists.frontObjects.end())
             r.lists.frontObjects.push_back(self);
         s.imageMap.blendColor = "1.0 1.0 1.0 1.0";
         s.target() = r.inventory ? r.inventory->GetNextItemPos(s.code) : Vec2{600, 677};
@@ -184,18 +185,16 @@ void IOPickup(PickupContext& c, Sprite& s) {
         if (std::fabs(s.target().y - s.position.y) < kArrivedBand) {
             s.state = 4;
         } else {
-            s.position = {lerp(s.position.x, s.target().x, 0.05f * speed), lerp(s.position.y, s.target().y, 0.05f * speed)};
+            s.position = {lerp(s.position.x, s.target().x, 0.05f * speed),
+                          lerp(s.position.y, s.target().y, 0.05f * speed)};
         }
         break;
-    case 4:
-        ReceiveItem(c, s);
-        break;
-    default:
-        break;
+    case 4: ReceiveItem(c, s); break;
+    default: break;
     }
 }
 
-} // namespace
+}  // namespace
 
 void PickupStep(PickupContext& c, Sprite& s) {
     if (c.levelFading || s.state == 0) return;
@@ -279,4 +278,4 @@ void FinishHOSceneLock(PickupContext& c, const std::string& scene) {
     if (row->unblocksMenu) r.clicks.unblock();
 }
 
-} // namespace qm
+}  // namespace qm

@@ -40,11 +40,11 @@ void FinishFlyingItems(PickupContext& ctx);
 struct HiddenSceneReward {
     const char* scene;
     const char* reward;
-    const char* lock;       // finished by a code event "Finish"; "" for none
-    const char* variable;   // set on completion; "" for none
+    const char* lock;      // finished by a code event "Finish"; "" for none
+    const char* variable;  // set on completion; "" for none
     int value;
-    bool unblocksMenu;      // the last scene hands input back at once
+    bool unblocksMenu;  // the last scene hands input back at once
 };
 const HiddenSceneReward* FindHiddenSceneReward(const std::string& scene);
 
-} // namespace qm
+}  // namespace qm

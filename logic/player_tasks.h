@@ -31,4 +31,4 @@ inline TaskFiles PlayerTaskFiles(PlayerManager*& pm) {
                      }};
 }
 
-} // namespace qm
+}  // namespace qm

@@ -148,7 +148,8 @@ Vec2 visiblePoint(const Sprite& s) {
     const ImageRef& image = s.image;
     if (!image || image->cellWidth <= 0 || image->cellHeight <= 0 || s.size.x <= 0 || s.size.y <= 0) return middle;
     constexpr std::uint8_t kShows = 128;
-    const float kx = s.size.x / static_cast<float>(image->cellWidth), ky = s.size.y / static_cast<float>(image->cellHeight);
+    const float kx = s.size.x / static_cast<float>(image->cellWidth),
+                ky = s.size.y / static_cast<float>(image->cellHeight);
     const int cx = image->cellWidth / 2, cy = image->cellHeight / 2;
     if (image->alphaAt(s.frame, cx, cy) >= kShows) return middle;
     // Every other pixel: enough for a point to click on, cheap for any picture.
@@ -168,7 +169,7 @@ Vec2 visiblePoint(const Sprite& s) {
     return best.value_or(middle);
 }
 
-} // namespace
+}  // namespace
 
 bool isKnownTaskClass(const std::string& cls) {
     return std::find(kTaskClasses.begin(), kTaskClasses.end(), cls) != kTaskClasses.end();
@@ -213,13 +214,14 @@ bool TaskManager::readCopy(std::string* why) {
         ReadTask r = readTask(e);
         if (!r.damage.empty()) {
             if (!own) own = templateTasks();
-            env_.rules.log.line("Task list " + tasksPath_.string() + ": the task " + r.task.code + " of " + r.task.level +
-                                " has " + r.damage + " out of range; " + mendNumbers(r.task, *own));
+            env_.rules.log.line("Task list " + tasksPath_.string() + ": the task " + r.task.code + " of " +
+                                r.task.level + " has " + r.damage + " out of range; " + mendNumbers(r.task, *own));
         }
         tasks_.push_back(std::move(r.task));
     }
     // Only tasks are kept: the next save leaves the rest out.
-    if (skipped > 0) env_.rules.log.line("Task list: " + std::to_string(skipped) + " elements that are no task skipped");
+    if (skipped > 0)
+        env_.rules.log.line("Task list: " + std::to_string(skipped) + " elements that are no task skipped");
     return true;
 }
 
@@ -603,4 +605,4 @@ void TaskManager::destroyHintSparkle() {
     emitting_ = false;
 }
 
-} // namespace qm
+}  // namespace qm

@@ -38,10 +38,10 @@ struct Task {
     std::string level;   // short name of the scene where it is done
     std::string class_;  // the test telling whether it is still open
     std::int32_t val = 0;
-    float weight = 0;    // read and kept; no order depends on it
+    float weight = 0;  // read and kept; no order depends on it
     std::string varName;
     std::int32_t posX = 0, posY = 0, radius = 0;  // not read
-    std::string text;    // shown to the player
+    std::string text;                             // shown to the player
     // What the hint points at when it is not `code` itself: object or
     // hotspot names (or hotspot codes), tried in order; the first one that
     // has something to show gets the sparkle. Empty: `code`.
@@ -174,4 +174,4 @@ private:
     HintMark lastHint_;
 };
 
-} // namespace qm
+}  // namespace qm

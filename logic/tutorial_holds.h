@@ -9,4 +9,4 @@ namespace qm {
 
 const TutorialHolds& tutorialHolds();
 
-} // namespace qm
+}  // namespace qm

@@ -20,7 +20,7 @@ void drawHit(const HitTestDebug* sink, float x, float y, float w, float h, float
     if (sink && sink->canvas) sink->canvas->drawTested(x, y, w, h, mx, my, fill, redMark);
 }
 
-} // namespace
+}  // namespace
 
 float TVector::GetAngle() const { return ATan2(_y, _x); }
 
@@ -116,19 +116,17 @@ bool PointInRect(float x, float y, float w, float h, float px, float py, int deb
     return in;
 }
 
-bool PointInRectOffset(float x, float y, float w, float h, float px, float py, int debug,
-                       const HitTestDebug* sink) {
+bool PointInRectOffset(float x, float y, float w, float h, float px, float py, int debug, const HitTestDebug* sink) {
     const float sx = px + 40, sy = py + 15;
     const bool in = x <= sx && sx <= x + w && y <= sy && sy <= y + h;
     if (in && debug && sink && sink->debugMode) drawHit(sink, x, y, w, h, px, py, Vec4{255, 255, 255, 0.3f}, true);
     return in;
 }
 
-bool PointInCorners(float x1, float y1, float x2, float y2, float px, float py, int debug,
-                    const HitTestDebug* sink) {
+bool PointInCorners(float x1, float y1, float x2, float y2, float px, float py, int debug, const HitTestDebug* sink) {
     const bool in = x1 <= px && px <= x2 && y1 <= py && py <= y2;
     if (in && debug) drawHit(sink, x1, y1, x2 - x1, y2 - y1, px, py, Vec4{255, 255, 255, 0.3f}, true);
     return in;
 }
 
-} // namespace qm
+}  // namespace qm

@@ -12,10 +12,18 @@ constexpr float kDegToRad = 0.017453292519943295f;
 
 class Log;
 
-struct Point { std::int32_t x = 0, y = 0; };
-struct Vec2 { float x = 0, y = 0; };
-struct Vec4 { float r = 0, g = 0, b = 0, a = 0; };  // a colour, or a rectangle x, y, w, h
-struct Int4 { std::int32_t x = 0, y = 0, w = 0, h = 0; };
+struct Point {
+    std::int32_t x = 0, y = 0;
+};
+struct Vec2 {
+    float x = 0, y = 0;
+};
+struct Vec4 {
+    float r = 0, g = 0, b = 0, a = 0;
+};  // a colour, or a rectangle x, y, w, h
+struct Int4 {
+    std::int32_t x = 0, y = 0, w = 0, h = 0;
+};
 
 class TVector {
 public:
@@ -25,17 +33,43 @@ public:
 
     float GetX() const { return _x; }
     float GetY() const { return _y; }
-    float SetX(float x) { _x = x; return 0; }
-    float SetY(float y) { _y = y; return 0; }
-    float Set(float x, float y) { _x = x; _y = y; return 0; }
+    float SetX(float x) {
+        _x = x;
+        return 0;
+    }
+    float SetY(float y) {
+        _y = y;
+        return 0;
+    }
+    float Set(float x, float y) {
+        _x = x;
+        _y = y;
+        return 0;
+    }
 
-    TVector& Add(float x, float y) { _x += x; _y += y; return *this; }
+    TVector& Add(float x, float y) {
+        _x += x;
+        _y += y;
+        return *this;
+    }
     TVector& AddVector(const TVector& v) { return Add(v._x, v._y); }
-    TVector& Subtract(float x, float y) { _x -= x; _y -= y; return *this; }
+    TVector& Subtract(float x, float y) {
+        _x -= x;
+        _y -= y;
+        return *this;
+    }
     TVector& SubtractVector(const TVector& v) { return Subtract(v._x, v._y); }
-    TVector& Multiply(float x, float y) { _x *= x; _y *= y; return *this; }
+    TVector& Multiply(float x, float y) {
+        _x *= x;
+        _y *= y;
+        return *this;
+    }
     TVector& MultiplyVector(const TVector& v) { return Multiply(v._x, v._y); }
-    TVector& Divide(float x, float y) { _x /= x; _y /= y; return *this; }
+    TVector& Divide(float x, float y) {
+        _x /= x;
+        _y /= y;
+        return *this;
+    }
     TVector& DivideVector(const TVector& v) { return Divide(v._x, v._y); }
 
     float GetAngle() const;
@@ -93,4 +127,4 @@ bool PointInRectOffset(float x, float y, float w, float h, float px, float py, i
 bool PointInCorners(float x1, float y1, float x2, float y2, float px, float py, int debug = 0,
                     const HitTestDebug* sink = nullptr);
 
-} // namespace qm
+}  // namespace qm

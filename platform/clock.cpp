@@ -15,7 +15,7 @@ std::int64_t steadyMillis() {
     using namespace std::chrono;
     return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
 }
-} // namespace
+}  // namespace
 
 SystemClock::SystemClock() : origin_(steadyMillis()) {}
 
@@ -33,13 +33,14 @@ std::int64_t coarseMillis() {
     return steadyMillis();
 }
 
-template <class Read> std::int64_t countWhileReading(Read read, int ms, std::int64_t limit) {
+template <class Read>
+std::int64_t countWhileReading(Read read, int ms, std::int64_t limit) {
     const std::int64_t start = read();
     std::int64_t n = 0;
     while (read() - start < ms && n < limit) ++n;
     return n;
 }
-} // namespace
+}  // namespace
 
 std::int64_t SystemClock::countReads(int ms, std::int64_t limit) const {
     if (ms <= 0 || limit <= 0) return 0;
@@ -69,4 +70,4 @@ void SystemClock::delay(int ms) {
     if (ms > 0) std::this_thread::sleep_for(std::chrono::milliseconds(ms));
 }
 
-} // namespace qm
+}  // namespace qm

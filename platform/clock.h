@@ -44,14 +44,20 @@ class VirtualClock final : public Clock {
 public:
     explicit VirtualClock(std::int64_t start = 0) : now_(start) {}
     std::int64_t millis() const override { return now_; }
-    void delay(int ms) override { if (ms > 0) now_ += ms; }
+    void delay(int ms) override {
+        if (ms > 0) now_ += ms;
+    }
     // Its time never moves while it is read: every read up to the limit.
     std::int64_t countReads(int ms, std::int64_t limit) const override { return ms > 0 ? limit : 0; }
-    void advance(std::int64_t ms) { if (ms > 0) now_ += ms; }
-    void set(std::int64_t ms) { if (ms > now_) now_ = ms; }
+    void advance(std::int64_t ms) {
+        if (ms > 0) now_ += ms;
+    }
+    void set(std::int64_t ms) {
+        if (ms > now_) now_ = ms;
+    }
 
 private:
     std::int64_t now_;
 };
 
-} // namespace qm
+}  // namespace qm

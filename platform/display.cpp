@@ -9,4 +9,4 @@ bool Display::modeListed(int width, int height) const {
     return false;
 }
 
-} // namespace qm
+}  // namespace qm

@@ -56,4 +56,4 @@ public:
     virtual int audioOutputDevices() const = 0;
 };
 
-} // namespace qm
+}  // namespace qm

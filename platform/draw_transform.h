@@ -15,7 +15,7 @@ struct FramePlacement {
     float x = 0, y = 0;              // where the handle lands
     float handleX = 0, handleY = 0;  // inside the frame, in frame pixels
     float scaleX = 1, scaleY = 1;
-    float rotation = 0;              // degrees, clockwise on screen
+    float rotation = 0;  // degrees, clockwise on screen
     int cellWidth = 0, cellHeight = 0;
 
     bool visible() const { return scaleX != 0 && scaleY != 0 && cellWidth > 0 && cellHeight > 0; }
@@ -85,7 +85,7 @@ public:
     // Frame coordinates (fractional: pixel (i, j) covers [i, i+1) x [j, j+1)).
     void toFrame(float sx, float sy, float& u, float& v) const {
         const float dx = sx - p_.x, dy = sy - p_.y;
-        const float rx = cos_ * dx + sin_ * dy;   // undo the clockwise turn
+        const float rx = cos_ * dx + sin_ * dy;  // undo the clockwise turn
         const float ry = -sin_ * dx + cos_ * dy;
         u = rx / p_.scaleX + p_.handleX;
         v = ry / p_.scaleY + p_.handleY;
@@ -102,4 +102,4 @@ private:
     float cos_ = 1, sin_ = 0;
 };
 
-} // namespace qm
+}  // namespace qm

@@ -25,4 +25,4 @@ public:
     static FileOps& system();
 };
 
-} // namespace qm::files
+}  // namespace qm::files

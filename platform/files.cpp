@@ -133,7 +133,7 @@ std::string uniqueSuffix() {
     return text;
 }
 
-} // namespace
+}  // namespace
 
 int FileOps::open(const char* path, int flags, mode_t mode) { return ::open(path, flags, mode); }
 ssize_t FileOps::write(int fd, const void* data, std::size_t size) { return ::write(fd, data, size); }
@@ -211,7 +211,7 @@ long leftoverPid(std::string_view name) {
     return std::strtol(std::string(head.substr(dot + 1)).c_str(), nullptr, 10);
 }
 
-} // namespace
+}  // namespace
 
 std::vector<std::string> sweepAtomicWriteLeftovers(const fs::path& folder) {
     std::vector<std::string> removed;
@@ -221,7 +221,8 @@ std::vector<std::string> sweepAtomicWriteLeftovers(const fs::path& folder) {
         if (!isAtomicWriteLeftover(name) || !it->is_regular_file(ec) || it->is_symlink(ec)) continue;
         // A write of another running copy of the game is still going on.
         const long pid = leftoverPid(name);
-        if (pid > 0 && pid != static_cast<long>(::getpid()) && (::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM))
+        if (pid > 0 && pid != static_cast<long>(::getpid()) &&
+            (::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM))
             continue;
         std::error_code removeError;
         if (fs::remove(it->path(), removeError)) removed.push_back(name);
@@ -229,4 +230,4 @@ std::vector<std::string> sweepAtomicWriteLeftovers(const fs::path& folder) {
     return removed;
 }
 
-} // namespace qm::files
+}  // namespace qm::files

@@ -51,4 +51,4 @@ bool isAtomicWriteLeftover(std::string_view fileName);
 // leftover and whose process is no longer running. Returns their names.
 std::vector<std::string> sweepAtomicWriteLeftovers(const fs::path& folder);
 
-} // namespace qm::files
+}  // namespace qm::files

@@ -32,7 +32,7 @@ std::string damageOf(FT_Face face) {
            std::string(1, static_cast<char>(first)) + "')";
 }
 
-} // namespace
+}  // namespace
 
 FontRef Font::open(std::string bytes, int pixelSize, std::string* damage) {
     if (pixelSize <= 0 || pixelSize > 2048 || bytes.empty()) return nullptr;
@@ -81,9 +81,9 @@ const Glyph& Font::glyph(char32_t c) {
                 std::uint8_t v = 0;
                 if (bm.pixel_mode == FT_PIXEL_MODE_GRAY)
                     v = static_cast<std::uint8_t>(row[x] * 255 / std::max(1, bm.num_grays - 1));
-                else if (bm.pixel_mode == FT_PIXEL_MODE_MONO)
-                    v = (row[x >> 3] & (0x80 >> (x & 7))) ? 255 : 0;
-                g.coverage[static_cast<std::size_t>(y) * static_cast<std::size_t>(g.width) + static_cast<std::size_t>(x)] = v;
+                else if (bm.pixel_mode == FT_PIXEL_MODE_MONO) v = (row[x >> 3] & (0x80 >> (x & 7))) ? 255 : 0;
+                g.coverage[static_cast<std::size_t>(y) * static_cast<std::size_t>(g.width) +
+                           static_cast<std::size_t>(x)] = v;
             }
         }
     }
@@ -98,7 +98,8 @@ int Font::kerning(unsigned leftIndex, unsigned rightIndex) const {
 }
 
 // Calls visit(glyph, penX) for each drawable character; returns the advance width.
-template <class Visit> void Font::layout(std::string_view utf8, Visit&& visit) {
+template <class Visit>
+void Font::layout(std::string_view utf8, Visit&& visit) {
     int pen = 0;
     unsigned previous = 0;
     for (std::size_t i = 0; i < utf8.size();) {
@@ -142,7 +143,9 @@ TextRaster Font::render(std::string_view utf8) {
                 const int tx = ox + x;
                 if (tx < 0 || tx >= out.width) continue;
                 std::uint8_t& a = out.rgba[(static_cast<std::size_t>(ty) * static_cast<std::size_t>(out.width) +
-                                            static_cast<std::size_t>(tx)) * 4 + 3];
+                                            static_cast<std::size_t>(tx)) *
+                                               4 +
+                                           3];
                 a = std::max(a, g.coverage[static_cast<std::size_t>(y) * static_cast<std::size_t>(g.width) +
                                            static_cast<std::size_t>(x)]);
             }
@@ -151,4 +154,4 @@ TextRaster Font::render(std::string_view utf8) {
     return out;
 }
 
-} // namespace qm
+}  // namespace qm

@@ -17,10 +17,10 @@
 namespace qm {
 
 struct Glyph {
-    int width = 0, height = 0;  // bitmap size
-    int left = 0, top = 0;      // bitmap offset from the pen (top is up from the baseline)
-    int advance = 0;            // pen movement in pixels
-    unsigned index = 0;         // glyph index, for kerning
+    int width = 0, height = 0;           // bitmap size
+    int left = 0, top = 0;               // bitmap offset from the pen (top is up from the baseline)
+    int advance = 0;                     // pen movement in pixels
+    unsigned index = 0;                  // glyph index, for kerning
     std::vector<std::uint8_t> coverage;  // width * height, 0..255
 };
 
@@ -50,7 +50,8 @@ private:
     Font() = default;
     const Glyph& glyph(char32_t c);
     int kerning(unsigned leftIndex, unsigned rightIndex) const;
-    template <class Visit> void layout(std::string_view utf8, Visit&& visit);
+    template <class Visit>
+    void layout(std::string_view utf8, Visit&& visit);
 
     std::string bytes_;  // FreeType reads the face from this buffer
     FT_Library library_ = nullptr;
@@ -59,4 +60,4 @@ private:
     std::unordered_map<char32_t, Glyph> glyphs_;
 };
 
-} // namespace qm
+}  // namespace qm

@@ -22,23 +22,20 @@ constexpr std::size_t kMaxImageFileBytes = 128u << 20;
 constexpr std::size_t kMaxFontFileBytes = 64u << 20;
 
 int cellsAcross(const Image& img) { return img.cellWidth > 0 ? std::max(1, img.width / img.cellWidth) : 1; }
-} // namespace
+}  // namespace
 
 // ---------------------------------------------------------------- Image
 
-int Image::frameX(int frame) const {
-    return ((firstCell + frame) % cellsAcross(*this)) * cellWidth;
-}
+int Image::frameX(int frame) const { return ((firstCell + frame) % cellsAcross(*this)) * cellWidth; }
 
-int Image::frameY(int frame) const {
-    return ((firstCell + frame) / cellsAcross(*this)) * cellHeight;
-}
+int Image::frameY(int frame) const { return ((firstCell + frame) / cellsAcross(*this)) * cellHeight; }
 
 std::uint8_t Image::alphaAt(int frame, int x, int y) const {
     if (!hasFrame(frame) || x < 0 || y < 0 || x >= cellWidth || y >= cellHeight) return 0;
     const int px = frameX(frame) + x, py = frameY(frame) + y;
     if (px >= width || py >= height) return 0;
-    const std::size_t at = (static_cast<std::size_t>(py) * static_cast<std::size_t>(width) + static_cast<std::size_t>(px)) * 4 + 3;
+    const std::size_t at =
+        (static_cast<std::size_t>(py) * static_cast<std::size_t>(width) + static_cast<std::size_t>(px)) * 4 + 3;
     const std::vector<std::uint8_t>& rgba = picture->rgba;
     return at < rgba.size() ? rgba[at] : 0;
 }
@@ -63,7 +60,8 @@ bool blockHasAlpha(const Image& img, int frame, int i0, int j0, int i1, int j1) 
     i1 = std::min(i1, img.width - 1 - fx);
     j1 = std::min(j1, img.height - 1 - fy);
     for (int j = j0; j <= j1; ++j) {
-        const std::uint8_t* alpha = rgba.data() + ((static_cast<std::size_t>(fy + j) * w) + static_cast<std::size_t>(fx)) * 4 + 3;
+        const std::uint8_t* alpha =
+            rgba.data() + ((static_cast<std::size_t>(fy + j) * w) + static_cast<std::size_t>(fx)) * 4 + 3;
         // The row's alphas or-ed together without a branch per pixel: a
         // square over a transparent part of the picture reads every one.
         std::uint8_t any = 0;
@@ -73,7 +71,7 @@ bool blockHasAlpha(const Image& img, int frame, int i0, int j0, int i1, int j1) 
     return false;
 }
 
-} // namespace
+}  // namespace
 
 bool Graphics::allOpaque(const std::vector<std::uint8_t>& rgba) {
     if (rgba.empty()) return false;
@@ -85,7 +83,7 @@ bool Graphics::allOpaque(const std::vector<std::uint8_t>& rgba) {
 // ---------------------------------------------------------------- budget
 
 PictureCharge::PictureCharge(std::shared_ptr<PictureBudget> budget, std::size_t bytes)
-    : budget_(std::move(budget)), bytes_(bytes) {
+      : budget_(std::move(budget)), bytes_(bytes) {
     if (budget_) budget_->usedBytes += bytes_;
 }
 
@@ -125,7 +123,7 @@ bool Graphics::budgetAllows(std::size_t bytes, const std::string& what, int widt
 // ---------------------------------------------------------------- loading
 
 Graphics::Graphics()
-    : pictureCache_(std::make_shared<DecodedPictureCache>()), livePictures_(std::make_shared<LivePictures>()) {}
+      : pictureCache_(std::make_shared<DecodedPictureCache>()), livePictures_(std::make_shared<LivePictures>()) {}
 
 void Graphics::setPictureCacheLimit(std::size_t bytes) { pictureCache_->setLimit(bytes); }
 
@@ -147,7 +145,8 @@ struct Graphics::LivePictures {
         auto picture = it->second.picture.lock();
         return picture && !picture->pixelsChanged ? picture : nullptr;
     }
-    void add(const std::string& path, const DecodedPictureCache::FileStamp& stamp, const std::shared_ptr<PictureData>& picture) {
+    void add(const std::string& path, const DecodedPictureCache::FileStamp& stamp,
+             const std::shared_ptr<PictureData>& picture) {
         byPath[path] = {stamp, picture};
         if (byPath.size() < sweepAt) return;
         std::erase_if(byPath, [](const auto& entry) { return entry.second.picture.expired(); });
@@ -163,13 +162,14 @@ struct ReturnPixelsToCache {
     std::string path;
     DecodedPictureCache::FileStamp stamp;
     void operator()(PictureData* picture) const {
-        const std::size_t size = static_cast<std::size_t>(picture->width) * static_cast<std::size_t>(picture->height) * 4;
+        const std::size_t size =
+            static_cast<std::size_t>(picture->width) * static_cast<std::size_t>(picture->height) * 4;
         if (auto kept = cache.lock(); kept && !picture->pixelsChanged && picture->rgba.size() == size)
             kept->keep(path, stamp, DecodedImage{picture->width, picture->height, std::move(picture->rgba)});
         delete picture;
     }
 };
-} // namespace
+}  // namespace
 
 std::optional<DecodedImage> Graphics::readPicture(const std::string& path, const PictureSource& source) {
     // A picture decoded before from the same file comes from the cache.
@@ -231,7 +231,8 @@ ImageRef Graphics::imageOfFile(const std::string& path) {
 
 ImageRef Graphics::loadImage(const std::string& path) { return imageOfFile(path); }
 
-ImageRef Graphics::loadAnimImage(const std::string& path, int cellWidth, int cellHeight, int firstFrame, int frameCount) {
+ImageRef Graphics::loadAnimImage(const std::string& path, int cellWidth, int cellHeight, int firstFrame,
+                                 int frameCount) {
     if (cellWidth <= 0 || cellHeight <= 0 || firstFrame < 0) {
         if (log_) log_->console("Bad animation cell size or first frame for image: " + path);
         return nullptr;
@@ -314,13 +315,9 @@ FontRef Graphics::loadFont(const std::string& path, int pixelSize) {
     return font;
 }
 
-int Graphics::textWidth(std::string_view utf8) const {
-    return state_.font ? state_.font->width(utf8) : 0;
-}
+int Graphics::textWidth(std::string_view utf8) const { return state_.font ? state_.font->width(utf8) : 0; }
 
-int Graphics::textHeight() const {
-    return state_.font ? state_.font->lineHeight() : 0;
-}
+int Graphics::textHeight() const { return state_.font ? state_.font->lineHeight() : 0; }
 
 // ---------------------------------------------------------------- batches
 
@@ -347,15 +344,16 @@ void Graphics::drawImageBatch(const Image& img, const BatchQuad* quads, std::siz
 
 void Graphics::collideImage(const ImageRef& img, float x, float y, int frame, int layer) {
     if (!img || layer < 1 || layer > kCollisionLayers || !img->hasFrame(frame)) return;
-    collisions_.push_back({img, x, y, frame, layer, state_.scaleX, state_.scaleY, state_.rotation, img->handleX,
-                           img->handleY});
+    collisions_.push_back(
+        {img, x, y, frame, layer, state_.scaleX, state_.scaleY, state_.rotation, img->handleX, img->handleY});
 }
 
 namespace {
 
 // Whether an opaque pixel of the frame, placed so, lies in the rectangle
 // (finite, w and h not negative).
-bool placedFrameTouches(const Image& img, int frame, const FramePlacement& placement, float x, float y, float w, float h) {
+bool placedFrameTouches(const Image& img, int frame, const FramePlacement& placement, float x, float y, float w,
+                        float h) {
     if (!placement.visible()) return false;
     const PlacementMath math(placement);
 
@@ -375,8 +373,10 @@ bool placedFrameTouches(const Image& img, int frame, const FramePlacement& place
         for (int c = 0; c < 4; ++c) {
             float sx, sy;
             math.toScreen(cornersU[c], cornersV[c], sx, sy);
-            minX = std::min(minX, sx); maxX = std::max(maxX, sx);
-            minY = std::min(minY, sy); maxY = std::max(maxY, sy);
+            minX = std::min(minX, sx);
+            maxX = std::max(maxX, sx);
+            minY = std::min(minY, sy);
+            maxY = std::max(maxY, sy);
         }
     }
     const float left = std::max(x, minX - 1), right = std::min(x + w, maxX + 1);
@@ -418,20 +418,26 @@ bool placedFrameTouches(const Image& img, int frame, const FramePlacement& place
 // The rectangle made finite and not negative; false when it cannot be.
 bool normalRect(float& x, float& y, float& w, float& h) {
     if (!std::isfinite(x) || !std::isfinite(y) || !std::isfinite(w) || !std::isfinite(h)) return false;
-    if (w < 0) { x += w; w = -w; }
-    if (h < 0) { y += h; h = -h; }
+    if (w < 0) {
+        x += w;
+        w = -w;
+    }
+    if (h < 0) {
+        y += h;
+        h = -h;
+    }
     return true;
 }
 
-} // namespace
+}  // namespace
 
 bool Graphics::collideRect(float x, float y, float w, float h, int layer) const {
     if (!normalRect(x, y, w, h)) return false;
     for (const CollisionEntry& e : collisions_) {
         if (e.layer != layer) continue;
         const Image& img = *e.img;
-        const FramePlacement placement{e.x, e.y, e.handleX, e.handleY, e.scaleX, e.scaleY, e.rotation,
-                                       img.cellWidth, img.cellHeight};
+        const FramePlacement placement{e.x,      e.y,        e.handleX,     e.handleY,     e.scaleX,
+                                       e.scaleY, e.rotation, img.cellWidth, img.cellHeight};
         if (placedFrameTouches(img, e.frame, placement, x, y, w, h)) return true;
     }
     return false;
@@ -440,9 +446,9 @@ bool Graphics::collideRect(float x, float y, float w, float h, int layer) const 
 bool Graphics::imageTouchesRect(const Image& img, float x, float y, int frame, float rx, float ry, float rw,
                                 float rh) const {
     if (!img.hasFrame(frame) || !normalRect(rx, ry, rw, rh)) return false;
-    const FramePlacement placement{x, y, img.handleX, img.handleY, state_.scaleX, state_.scaleY, state_.rotation,
-                                   img.cellWidth, img.cellHeight};
+    const FramePlacement placement{
+        x, y, img.handleX, img.handleY, state_.scaleX, state_.scaleY, state_.rotation, img.cellWidth, img.cellHeight};
     return placedFrameTouches(img, frame, placement, rx, ry, rw, rh);
 }
 
-} // namespace qm
+}  // namespace qm

@@ -55,11 +55,11 @@ struct ImageTexture {
 // picture budget, and goes when the last image showing it goes.
 struct PictureData {
     int width = 0, height = 0;
-    std::vector<std::uint8_t> rgba;     // width * height * 4 bytes, straight alpha
-    bool opaque = false;                // every alpha is 255: a full-alpha copy needs no blending
-    bool pixelsChanged = false;         // rgba changed since decoding (refreshImage): not shared or cached again
+    std::vector<std::uint8_t> rgba;  // width * height * 4 bytes, straight alpha
+    bool opaque = false;             // every alpha is 255: a full-alpha copy needs no blending
+    bool pixelsChanged = false;      // rgba changed since decoding (refreshImage): not shared or cached again
     std::unique_ptr<ImageTexture> texture;
-    PictureCharge charge;               // its share of the picture budget
+    PictureCharge charge;  // its share of the picture budget
 };
 
 // A picture or animation strip as one user sees it: how it is cut into
@@ -71,9 +71,9 @@ struct Image {
     int width = 0, height = 0;          // the whole picture
     int cellWidth = 0, cellHeight = 0;  // one frame
     int frames = 1;
-    int firstCell = 0;                  // cell of frame 0 (animation strips may start later)
-    float handleX = 0, handleY = 0;     // drawing origin inside a frame
-    bool video = false;                 // pixels come as YUV frames (no CPU copy, no hit tests)
+    int firstCell = 0;               // cell of frame 0 (animation strips may start later)
+    float handleX = 0, handleY = 0;  // drawing origin inside a frame
+    bool video = false;              // pixels come as YUV frames (no CPU copy, no hit tests)
     std::shared_ptr<PictureData> picture = std::make_shared<PictureData>();  // never null
 
     // Alpha (0..255) of frame pixel (x, y); 0 outside the frame or for a
@@ -133,7 +133,10 @@ public:
     void setLog(Log* log) { log_ = log; }
 
     // --- state ---
-    void setVirtualResolution(float width, float height) { virtualW_ = width; virtualH_ = height; }
+    void setVirtualResolution(float width, float height) {
+        virtualW_ = width;
+        virtualH_ = height;
+    }
     float virtualWidth() const { return virtualW_; }
     float virtualHeight() const { return virtualH_; }
     void setClsColour(int r, int g, int b) { cls_ = {float(r), float(g), float(b)}; }
@@ -143,7 +146,10 @@ public:
     float alpha() const { return state_.alpha; }
     void setBlend(BlendMode m) { state_.blend = m; }
     BlendMode blend() const { return state_.blend; }
-    void setScale(float sx, float sy) { state_.scaleX = sx; state_.scaleY = sy; }
+    void setScale(float sx, float sy) {
+        state_.scaleX = sx;
+        state_.scaleY = sy;
+    }
     float scaleX() const { return state_.scaleX; }
     float scaleY() const { return state_.scaleY; }
     void setRotation(float degrees) { state_.rotation = degrees; }
@@ -186,8 +192,14 @@ public:
     }
     // Whether every pixel of an RGBA buffer has alpha 255.
     static bool allOpaque(const std::vector<std::uint8_t>& rgba);
-    static void setHandle(Image& img, float x, float y) { img.handleX = x; img.handleY = y; }
-    static void midHandle(Image& img) { img.handleX = img.cellWidth / 2.0f; img.handleY = img.cellHeight / 2.0f; }
+    static void setHandle(Image& img, float x, float y) {
+        img.handleX = x;
+        img.handleY = y;
+    }
+    static void midHandle(Image& img) {
+        img.handleX = img.cellWidth / 2.0f;
+        img.handleY = img.cellHeight / 2.0f;
+    }
 
     // --- drawing (virtual units) ---
     virtual void cls() = 0;
@@ -243,10 +255,23 @@ public:
     // false only when the frame drawn at (x, y) cannot touch the rectangle,
     // so the pixel-exact test is needed only when this says true.
     bool imageMayTouchRect(const Image& img, float x, float y, float rx, float ry, float rw, float rh) const {
-        if (rw < 0) { rx += rw; rw = -rw; }
-        if (rh < 0) { ry += rh; rh = -rh; }
-        const FramePlacement placement{x, y, img.handleX, img.handleY, state_.scaleX, state_.scaleY, state_.rotation,
-                                       img.cellWidth, img.cellHeight};
+        if (rw < 0) {
+            rx += rw;
+            rw = -rw;
+        }
+        if (rh < 0) {
+            ry += rh;
+            rh = -rh;
+        }
+        const FramePlacement placement{x,
+                                       y,
+                                       img.handleX,
+                                       img.handleY,
+                                       state_.scaleX,
+                                       state_.scaleY,
+                                       state_.rotation,
+                                       img.cellWidth,
+                                       img.cellHeight};
         return frameMayTouch(placement, rx, ry, rw, rh);
     }
 
@@ -288,4 +313,4 @@ private:
     std::vector<CollisionEntry> collisions_;
 };
 
-} // namespace qm
+}  // namespace qm

@@ -41,9 +41,7 @@ public:
         return true;
     }
 
-    PixelSize backBufferSize() const override {
-        return surface_ ? PixelSize{surface_->w, surface_->h} : PixelSize{};
-    }
+    PixelSize backBufferSize() const override { return surface_ ? PixelSize{surface_->w, surface_->h} : PixelSize{}; }
     bool isFullscreen() const override { return fullscreen_; }
     std::string driverName() const override { return "software"; }
     void setTitle(std::string_view title) override { title_ = title; }
@@ -77,7 +75,8 @@ public:
         if (!surface_ || x < 0 || y < 0 || x >= surface_->w || y >= surface_->h) return 0;
         canvas_.flush();
         SDL_RenderFlush(renderer_);
-        const auto* row = static_cast<const std::uint8_t*>(surface_->pixels) + static_cast<std::ptrdiff_t>(y) * surface_->pitch;
+        const auto* row =
+            static_cast<const std::uint8_t*>(surface_->pixels) + static_cast<std::ptrdiff_t>(y) * surface_->pitch;
         Uint32 value;
         std::memcpy(&value, row + static_cast<std::ptrdiff_t>(x) * 4, sizeof value);
         Uint8 r, g, b;
@@ -130,10 +129,10 @@ private:
     int frames_ = 0;
 };
 
-} // namespace
+}  // namespace
 
 std::unique_ptr<HeadlessVideo> createHeadlessVideo(Log& log, HeadlessConfig config) {
     return std::make_unique<HeadlessSdlVideo>(log, std::move(config));
 }
 
-} // namespace qm
+}  // namespace qm

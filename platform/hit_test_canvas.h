@@ -29,4 +29,4 @@ private:
     Graphics& g_;
 };
 
-} // namespace qm
+}  // namespace qm

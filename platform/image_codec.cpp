@@ -71,9 +71,7 @@ void pngWrite(png_structp png, png_bytep data, png_size_t length) {
     auto* out = static_cast<PngOutput*>(png_get_io_ptr(png));
     try {
         out->bytes->insert(out->bytes->end(), data, data + length);
-    } catch (...) {
-        out->outOfMemory = true;
-    }
+    } catch (...) { out->outOfMemory = true; }
     if (out->outOfMemory) png_error(png, "out of memory");
 }
 
@@ -96,7 +94,7 @@ bool pngWriteRows(png_structp png, png_infop info, const std::uint8_t* rgba, int
     return true;
 }
 
-} // namespace
+}  // namespace
 
 std::optional<std::vector<std::uint8_t>> encodePng(const std::uint8_t* rgba, int width, int height, int compression) {
     if (!rgba || !imageSizeAcceptable(width, height)) return std::nullopt;
@@ -158,8 +156,7 @@ bool jpegStart(jpeg_decompress_struct* info, JpegErrors* errors, const std::uint
     header->width = static_cast<int>(info->output_width);
     header->height = static_cast<int>(info->output_height);
     header->components = info->output_components;
-    return imageSizeAcceptable(header->width, header->height) &&
-           header->components == (header->cmyk ? 4 : 3);
+    return imageSizeAcceptable(header->width, header->height) && header->components == (header->cmyk ? 4 : 3);
 }
 
 std::uint8_t mul255(int a, int b) { return static_cast<std::uint8_t>((a * b + 127) / 255); }
@@ -197,7 +194,7 @@ bool jpegRows(jpeg_decompress_struct* info, JpegErrors* errors, const JpegHeader
     return true;
 }
 
-} // namespace
+}  // namespace
 
 std::optional<DecodedImage> decodeJpeg(std::span<const std::uint8_t> bytes) {
     if (bytes.size() < 3 || bytes[0] != 0xFF || bytes[1] != 0xD8 || bytes[2] != 0xFF) return std::nullopt;
@@ -221,9 +218,7 @@ std::optional<DecodedImage> decodeJpeg(std::span<const std::uint8_t> bytes) {
             out.height = header.height;
             out.rgba.resize(static_cast<std::size_t>(header.width) * static_cast<std::size_t>(header.height) * 4);
             row.resize(static_cast<std::size_t>(header.width) * static_cast<std::size_t>(header.components));
-        } catch (const std::bad_alloc&) {
-            allocated = false;
-        }
+        } catch (const std::bad_alloc&) { allocated = false; }
         if (allocated && jpegRows(&info, &errors, &header, row.data(), out.rgba.data())) result = std::move(out);
     }
     jpeg_destroy_decompress(&info);
@@ -238,7 +233,7 @@ std::uint32_t bigEndian(const std::uint8_t* p, int bytes) {
     return v;
 }
 
-} // namespace
+}  // namespace
 
 std::optional<PictureSize> peekImageSize(std::span<const std::uint8_t> bytes) {
     const std::uint8_t* p = bytes.data();
@@ -283,4 +278,4 @@ std::optional<DecodedImage> decodeImage(std::span<const std::uint8_t> bytes) {
     return std::nullopt;
 }
 
-} // namespace qm
+}  // namespace qm

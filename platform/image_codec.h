@@ -35,4 +35,4 @@ std::optional<DecodedImage> decodeImage(std::span<const std::uint8_t> bytes);
 // A PNG file (RGBA, 8 bits per channel) of the picture; compression 0..9.
 std::optional<std::vector<std::uint8_t>> encodePng(const std::uint8_t* rgba, int width, int height, int compression);
 
-} // namespace qm
+}  // namespace qm

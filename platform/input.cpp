@@ -16,21 +16,74 @@ struct KeyNameEntry {
 };
 
 constexpr std::array<KeyNameEntry, static_cast<std::size_t>(Key::Count) - 1> kKeyNames{{
-    {Key::A, "A"}, {Key::B, "B"}, {Key::C, "C"}, {Key::D, "D"}, {Key::E, "E"}, {Key::F, "F"},
-    {Key::G, "G"}, {Key::H, "H"}, {Key::I, "I"}, {Key::J, "J"}, {Key::K, "K"}, {Key::L, "L"},
-    {Key::M, "M"}, {Key::N, "N"}, {Key::O, "O"}, {Key::P, "P"}, {Key::Q, "Q"}, {Key::R, "R"},
-    {Key::S, "S"}, {Key::T, "T"}, {Key::U, "U"}, {Key::V, "V"}, {Key::W, "W"}, {Key::X, "X"},
-    {Key::Y, "Y"}, {Key::Z, "Z"},
-    {Key::Num0, "0"}, {Key::Num1, "1"}, {Key::Num2, "2"}, {Key::Num3, "3"}, {Key::Num4, "4"},
-    {Key::Num5, "5"}, {Key::Num6, "6"}, {Key::Num7, "7"}, {Key::Num8, "8"}, {Key::Num9, "9"},
-    {Key::Escape, "Escape"}, {Key::Return, "Return"}, {Key::Backspace, "Backspace"}, {Key::Tab, "Tab"},
-    {Key::Space, "Space"}, {Key::Delete, "Delete"}, {Key::Home, "Home"}, {Key::End, "End"},
-    {Key::PageUp, "PageUp"}, {Key::PageDown, "PageDown"},
-    {Key::Left, "Left"}, {Key::Right, "Right"}, {Key::Up, "Up"}, {Key::Down, "Down"},
-    {Key::LeftAlt, "Left Alt"}, {Key::RightAlt, "Right Alt"}, {Key::LeftShift, "Left Shift"},
-    {Key::RightShift, "Right Shift"}, {Key::LeftCtrl, "Left Ctrl"}, {Key::RightCtrl, "Right Ctrl"},
-    {Key::F1, "F1"}, {Key::F2, "F2"}, {Key::F3, "F3"}, {Key::F4, "F4"}, {Key::F5, "F5"}, {Key::F6, "F6"},
-    {Key::F7, "F7"}, {Key::F8, "F8"}, {Key::F9, "F9"}, {Key::F10, "F10"}, {Key::F11, "F11"}, {Key::F12, "F12"},
+    {Key::A, "A"},
+    {Key::B, "B"},
+    {Key::C, "C"},
+    {Key::D, "D"},
+    {Key::E, "E"},
+    {Key::F, "F"},
+    {Key::G, "G"},
+    {Key::H, "H"},
+    {Key::I, "I"},
+    {Key::J, "J"},
+    {Key::K, "K"},
+    {Key::L, "L"},
+    {Key::M, "M"},
+    {Key::N, "N"},
+    {Key::O, "O"},
+    {Key::P, "P"},
+    {Key::Q, "Q"},
+    {Key::R, "R"},
+    {Key::S, "S"},
+    {Key::T, "T"},
+    {Key::U, "U"},
+    {Key::V, "V"},
+    {Key::W, "W"},
+    {Key::X, "X"},
+    {Key::Y, "Y"},
+    {Key::Z, "Z"},
+    {Key::Num0, "0"},
+    {Key::Num1, "1"},
+    {Key::Num2, "2"},
+    {Key::Num3, "3"},
+    {Key::Num4, "4"},
+    {Key::Num5, "5"},
+    {Key::Num6, "6"},
+    {Key::Num7, "7"},
+    {Key::Num8, "8"},
+    {Key::Num9, "9"},
+    {Key::Escape, "Escape"},
+    {Key::Return, "Return"},
+    {Key::Backspace, "Backspace"},
+    {Key::Tab, "Tab"},
+    {Key::Space, "Space"},
+    {Key::Delete, "Delete"},
+    {Key::Home, "Home"},
+    {Key::End, "End"},
+    {Key::PageUp, "PageUp"},
+    {Key::PageDown, "PageDown"},
+    {Key::Left, "Left"},
+    {Key::Right, "Right"},
+    {Key::Up, "Up"},
+    {Key::Down, "Down"},
+    {Key::LeftAlt, "Left Alt"},
+    {Key::RightAlt, "Right Alt"},
+    {Key::LeftShift, "Left Shift"},
+    {Key::RightShift, "Right Shift"},
+    {Key::LeftCtrl, "Left Ctrl"},
+    {Key::RightCtrl, "Right Ctrl"},
+    {Key::F1, "F1"},
+    {Key::F2, "F2"},
+    {Key::F3, "F3"},
+    {Key::F4, "F4"},
+    {Key::F5, "F5"},
+    {Key::F6, "F6"},
+    {Key::F7, "F7"},
+    {Key::F8, "F8"},
+    {Key::F9, "F9"},
+    {Key::F10, "F10"},
+    {Key::F11, "F11"},
+    {Key::F12, "F12"},
 }};
 
 bool equalsIgnoreCase(std::string_view a, std::string_view b) {
@@ -46,12 +99,17 @@ struct PadNameEntry {
     std::string_view name;
 };
 constexpr std::array<PadNameEntry, static_cast<std::size_t>(PadButton::Count)> kPadNames{{
-    {PadButton::A, "a"}, {PadButton::B, "b"}, {PadButton::X, "x"}, {PadButton::Y, "y"},
-    {PadButton::Back, "back"}, {PadButton::Start, "start"},
-    {PadButton::LeftShoulder, "leftshoulder"}, {PadButton::RightShoulder, "rightshoulder"},
+    {PadButton::A, "a"},
+    {PadButton::B, "b"},
+    {PadButton::X, "x"},
+    {PadButton::Y, "y"},
+    {PadButton::Back, "back"},
+    {PadButton::Start, "start"},
+    {PadButton::LeftShoulder, "leftshoulder"},
+    {PadButton::RightShoulder, "rightshoulder"},
 }};
 
-} // namespace
+}  // namespace
 
 std::string_view padButtonName(PadButton button) {
     for (const PadNameEntry& e : kPadNames)
@@ -77,9 +135,7 @@ std::string_view keyName(Key key) {
     return "";
 }
 
-void InputState::pushMouseButton(MouseButton b, bool down) {
-    buttons_[idx(b)].set(down);
-}
+void InputState::pushMouseButton(MouseButton b, bool down) { buttons_[idx(b)].set(down); }
 
 void InputState::pushKey(Key k, bool down) {
     if (k == Key::Unknown || k >= Key::Count) return;
@@ -121,4 +177,4 @@ void InputState::clearHits() {
     chars_.clear();
 }
 
-} // namespace qm
+}  // namespace qm

@@ -13,12 +13,74 @@ namespace qm {
 
 enum class Key : std::uint8_t {
     Unknown = 0,
-    A, B, C, D, E, F, G, H, I, J, K, L, M, N, O, P, Q, R, S, T, U, V, W, X, Y, Z,
-    Num0, Num1, Num2, Num3, Num4, Num5, Num6, Num7, Num8, Num9,
-    Escape, Return, Backspace, Tab, Space, Delete, Home, End, PageUp, PageDown,
-    Left, Right, Up, Down,
-    LeftAlt, RightAlt, LeftShift, RightShift, LeftCtrl, RightCtrl,
-    F1, F2, F3, F4, F5, F6, F7, F8, F9, F10, F11, F12,
+    A,
+    B,
+    C,
+    D,
+    E,
+    F,
+    G,
+    H,
+    I,
+    J,
+    K,
+    L,
+    M,
+    N,
+    O,
+    P,
+    Q,
+    R,
+    S,
+    T,
+    U,
+    V,
+    W,
+    X,
+    Y,
+    Z,
+    Num0,
+    Num1,
+    Num2,
+    Num3,
+    Num4,
+    Num5,
+    Num6,
+    Num7,
+    Num8,
+    Num9,
+    Escape,
+    Return,
+    Backspace,
+    Tab,
+    Space,
+    Delete,
+    Home,
+    End,
+    PageUp,
+    PageDown,
+    Left,
+    Right,
+    Up,
+    Down,
+    LeftAlt,
+    RightAlt,
+    LeftShift,
+    RightShift,
+    LeftCtrl,
+    RightCtrl,
+    F1,
+    F2,
+    F3,
+    F4,
+    F5,
+    F6,
+    F7,
+    F8,
+    F9,
+    F10,
+    F11,
+    F12,
     Count
 };
 
@@ -44,7 +106,10 @@ struct StickPosition {
 class InputState {
 public:
     // --- pushed in ---
-    void pushMouseMove(float virtualX, float virtualY) { mouseX_ = virtualX; mouseY_ = virtualY; }
+    void pushMouseMove(float virtualX, float virtualY) {
+        mouseX_ = virtualX;
+        mouseY_ = virtualY;
+    }
     void pushMouseButton(MouseButton b, bool down);
     void pushWheel(int steps) { wheel_ += steps; }
     void pushKey(Key k, bool down);
@@ -89,8 +154,15 @@ private:
             down = nowDown;
         }
     };
-    template <class E> static std::size_t idx(E e) { return static_cast<std::size_t>(e); }
-    static int take(int& hits) { int h = hits; hits = 0; return h; }
+    template <class E>
+    static std::size_t idx(E e) {
+        return static_cast<std::size_t>(e);
+    }
+    static int take(int& hits) {
+        int h = hits;
+        hits = 0;
+        return h;
+    }
 
     float mouseX_ = 0, mouseY_ = 0;
     int wheel_ = 0;
@@ -113,4 +185,4 @@ public:
     virtual void typeFrame(InputState& input, bool backspaceHit, bool enterHit) = 0;
 };
 
-} // namespace qm
+}  // namespace qm

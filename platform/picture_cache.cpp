@@ -12,8 +12,9 @@ std::optional<DecodedPictureCache::FileStamp> DecodedPictureCache::stampOf(const
     if (ec) return std::nullopt;
     const auto modified = std::filesystem::last_write_time(path, ec);
     if (ec) return std::nullopt;
-    return FileStamp{size, static_cast<std::int64_t>(
-                               std::chrono::duration_cast<std::chrono::nanoseconds>(modified.time_since_epoch()).count())};
+    return FileStamp{size,
+                     static_cast<std::int64_t>(
+                         std::chrono::duration_cast<std::chrono::nanoseconds>(modified.time_since_epoch()).count())};
 }
 
 std::optional<DecodedImage> DecodedPictureCache::take(const std::string& path, const FileStamp& stamp) {
@@ -62,4 +63,4 @@ void DecodedPictureCache::shrinkTo(std::size_t bytes) {
     while (bytes_ > bytes && !lru_.empty()) erase(std::prev(lru_.end()));
 }
 
-} // namespace qm
+}  // namespace qm

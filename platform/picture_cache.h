@@ -63,4 +63,4 @@ private:
     std::unordered_map<std::string, std::list<Entry>::iterator> index_;
 };
 
-} // namespace qm
+}  // namespace qm

@@ -38,4 +38,4 @@ private:
     std::shared_ptr<Source> source_;
 };
 
-} // namespace qm
+}  // namespace qm

@@ -19,7 +19,11 @@ public:
     }
     // An integer from lo to hi, both included (bounds in either order).
     int range(int lo, int hi) {
-        if (hi < lo) { int t = lo; lo = hi; hi = t; }
+        if (hi < lo) {
+            int t = lo;
+            lo = hi;
+            hi = t;
+        }
         std::uint64_t span = static_cast<std::uint64_t>(static_cast<std::int64_t>(hi) - lo) + 1;
         return static_cast<int>(lo + static_cast<std::int64_t>(next() % span));
     }
@@ -33,4 +37,4 @@ private:
     std::uint64_t state_;
 };
 
-} // namespace qm
+}  // namespace qm

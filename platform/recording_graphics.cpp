@@ -25,7 +25,8 @@ void RecordingGraphics::cls() {
 }
 
 void RecordingGraphics::drawImage(const Image& img, float x, float y, int frame) {
-    DrawCall c = record(DrawCall::Kind::Image, x, y, static_cast<float>(img.cellWidth), static_cast<float>(img.cellHeight));
+    DrawCall c =
+        record(DrawCall::Kind::Image, x, y, static_cast<float>(img.cellWidth), static_cast<float>(img.cellHeight));
     c.image = img.path;
     c.frame = frame;
     calls.push_back(std::move(c));
@@ -65,7 +66,8 @@ void RecordingGraphics::drawLine(float x1, float y1, float x2, float y2) {
 }
 
 void RecordingGraphics::drawText(std::string_view utf8, float x, float y, bool centreX, bool centreY) {
-    DrawCall c = record(DrawCall::Kind::Text, x, y, static_cast<float>(textWidth(utf8)), static_cast<float>(textHeight()));
+    DrawCall c =
+        record(DrawCall::Kind::Text, x, y, static_cast<float>(textWidth(utf8)), static_cast<float>(textHeight()));
     c.text = std::string(utf8);
     c.centreX = centreX;
     c.centreY = centreY;
@@ -79,4 +81,4 @@ std::vector<DrawCall> RecordingGraphics::callsOf(DrawCall::Kind kind) const {
     return out;
 }
 
-} // namespace qm
+}  // namespace qm

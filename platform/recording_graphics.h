@@ -16,9 +16,9 @@ struct DrawCall {
     std::string image;  // the image's path (Image, ImageRect)
     int frame = 0;
     float x = 0, y = 0;
-    float w = 0, h = 0;    // ImageRect/Rect/Oval size; Text: its width and line height
-    float x2 = 0, y2 = 0;  // Line end point
-    bool filled = false;   // Rect, Oval
+    float w = 0, h = 0;                     // ImageRect/Rect/Oval size; Text: its width and line height
+    float x2 = 0, y2 = 0;                   // Line end point
+    bool filled = false;                    // Rect, Oval
     bool centreX = false, centreY = false;  // Text
     Colour colour;
     float alpha = 1;
@@ -56,4 +56,4 @@ private:
     DrawCall record(DrawCall::Kind kind, float x, float y, float w = 0, float h = 0) const;
 };
 
-} // namespace qm
+}  // namespace qm

@@ -48,22 +48,21 @@ SDL_BlendMode textureBlend(BlendMode mode) {
 // corners a turn leaves around the picture still need the blend).
 SDL_BlendMode imageBlend(const DrawState& state, const Image& img, bool turned) {
     const SDL_BlendMode mode = textureBlend(state.blend);
-    if (mode == SDL_BLENDMODE_BLEND && img.picture->opaque && !turned && alphaByte(state.alpha) == 255) return SDL_BLENDMODE_NONE;
+    if (mode == SDL_BLENDMODE_BLEND && img.picture->opaque && !turned && alphaByte(state.alpha) == 255)
+        return SDL_BLENDMODE_NONE;
     return mode;
 }
 
 // Shapes and text have no picture to copy solidly: Solid blends as well.
-SDL_BlendMode shapeBlend(BlendMode mode) {
-    return mode == BlendMode::Solid ? SDL_BLENDMODE_BLEND : textureBlend(mode);
-}
+SDL_BlendMode shapeBlend(BlendMode mode) { return mode == BlendMode::Solid ? SDL_BLENDMODE_BLEND : textureBlend(mode); }
 
 // The colour, alpha and blend a copy of a texture is drawn with.
 struct CopyState {
     SDL_Color mod;
     SDL_BlendMode blend;
     CopyState(const DrawState& state, SDL_BlendMode mode)
-        : mod{channel(state.colour.r), channel(state.colour.g), channel(state.colour.b), alphaByte(state.alpha)},
-          blend(mode) {}
+          : mod{channel(state.colour.r), channel(state.colour.g), channel(state.colour.b), alphaByte(state.alpha)},
+            blend(mode) {}
     void applyTo(SDL_Texture* texture) const {
         SDL_SetTextureColorMod(texture, mod.r, mod.g, mod.b);
         SDL_SetTextureAlphaMod(texture, mod.a);
@@ -76,8 +75,8 @@ struct ShapeState {
     SDL_Color colour;
     SDL_BlendMode blend;
     explicit ShapeState(const DrawState& state)
-        : colour{channel(state.colour.r), channel(state.colour.g), channel(state.colour.b), alphaByte(state.alpha)},
-          blend(shapeBlend(state.blend)) {}
+          : colour{channel(state.colour.r), channel(state.colour.g), channel(state.colour.b), alphaByte(state.alpha)},
+            blend(shapeBlend(state.blend)) {}
     void applyTo(SDL_Renderer* renderer) const {
         SDL_SetRenderDrawBlendMode(renderer, blend);
         SDL_SetRenderDrawColor(renderer, colour.r, colour.g, colour.b, colour.a);
@@ -122,7 +121,7 @@ std::array<float, 4> copyBounds(const SDL_FRect& dst, const SDL_FPoint& center, 
     return {cx - r, cy - r, cx + r, cy + r};
 }
 
-} // namespace
+}  // namespace
 
 void PendingDraws::run() {
     auto kept = std::move(draws);
@@ -156,10 +155,8 @@ void PendingDraws::drop() {
 }
 
 void PendingDraws::release(SDL_Texture* texture) {
-    if (draws.empty())
-        SDL_DestroyTexture(texture);
-    else
-        retired.push_back(texture);
+    if (draws.empty()) SDL_DestroyTexture(texture);
+    else retired.push_back(texture);
 }
 
 void SdlRendererCanvas::attach(SDL_Renderer* renderer) {
@@ -213,8 +210,9 @@ bool SdlRendererCanvas::copyFits(const std::string& what, float w, float h, doub
     const double c = std::fabs(std::cos(rad)), s = std::fabs(std::sin(rad));
     if (copyRasterisable(pw, ph) && (angle == 0 || copyRasterisable(pw * c + ph * s, pw * s + ph * c))) return true;
     if (refusedCopies_.size() < kMaxRefusalsLogged && refusedCopies_.insert(what).second) {
-        const std::string msg = "Not drawn: " + what + " would cover " + std::to_string(static_cast<long long>(std::fmin(std::fabs(pw), 1e18))) +
-                                " x " + std::to_string(static_cast<long long>(std::fmin(std::fabs(ph), 1e18))) +
+        const std::string msg = "Not drawn: " + what + " would cover " +
+                                std::to_string(static_cast<long long>(std::fmin(std::fabs(pw), 1e18))) + " x " +
+                                std::to_string(static_cast<long long>(std::fmin(std::fabs(ph), 1e18))) +
                                 " pixels, more than can be rasterised";
         log_.line(msg);
         log_.console(msg);
@@ -252,7 +250,8 @@ void SdlRendererCanvas::setVirtualSize(float width, float height) {
 }
 
 SDL_Texture* SdlRendererCanvas::createTexture(const std::uint8_t* rgba, int width, int height) {
-    SDL_Texture* texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, width, height);
+    SDL_Texture* texture =
+        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, width, height);
     if (!texture) return nullptr;
     if (SDL_UpdateTexture(texture, nullptr, rgba, width * 4) != 0) {
         SDL_DestroyTexture(texture);
@@ -319,8 +318,8 @@ void SdlRendererCanvas::cls(const Colour& colour) {
 
 void SdlRendererCanvas::drawImage(const DrawState& state, const Image& img, float x, float y, int frame) {
     if (!img.hasFrame(frame)) return;
-    const FramePlacement placement{x, y, img.handleX, img.handleY, state.scaleX, state.scaleY, state.rotation,
-                                   img.cellWidth, img.cellHeight};
+    const FramePlacement placement{
+        x, y, img.handleX, img.handleY, state.scaleX, state.scaleY, state.rotation, img.cellWidth, img.cellHeight};
     if (!placement.visible()) return;
     const CopyGeometry g = copyGeometry(placement);
     if (!copyFits(img.path, g.dstW, g.dstH, g.angle)) return;
@@ -329,7 +328,8 @@ void SdlRendererCanvas::drawImage(const DrawState& state, const Image& img, floa
     const SDL_Rect src{img.frameX(frame), img.frameY(frame), img.cellWidth, img.cellHeight};
     const SDL_FRect dst{g.dstX, g.dstY, g.dstW, g.dstH};
     const SDL_FPoint center{g.centerX, g.centerY};
-    const auto flip = static_cast<SDL_RendererFlip>((g.flipX ? SDL_FLIP_HORIZONTAL : 0) | (g.flipY ? SDL_FLIP_VERTICAL : 0));
+    const auto flip =
+        static_cast<SDL_RendererFlip>((g.flipX ? SDL_FLIP_HORIZONTAL : 0) | (g.flipY ? SDL_FLIP_VERTICAL : 0));
     const double angle = g.angle;
     const bool turned = std::fmod(angle, 360.0) != 0;
     const CopyState copy(state, imageBlend(state, img, turned));
@@ -338,10 +338,12 @@ void SdlRendererCanvas::drawImage(const DrawState& state, const Image& img, floa
     DrawFootprint where;
     if (!footprintOf(bounds[0], bounds[1], bounds[2], bounds[3], where)) return;
     where.covers = copy.blend == SDL_BLENDMODE_NONE && !turned;
-    submit([=](SDL_Renderer* r) {
-        copy.applyTo(texture);
-        SDL_RenderCopyExF(r, texture, &src, &dst, angle, &center, flip);
-    }, where);
+    submit(
+        [=](SDL_Renderer* r) {
+            copy.applyTo(texture);
+            SDL_RenderCopyExF(r, texture, &src, &dst, angle, &center, flip);
+        },
+        where);
 }
 
 void SdlRendererCanvas::drawImageRect(const DrawState& state, const Image& img, float x, float y, float w, float h,
@@ -350,8 +352,16 @@ void SdlRendererCanvas::drawImageRect(const DrawState& state, const Image& img, 
     SDL_Texture* texture = textureFor(img);
     if (!texture) return;
     int flip = SDL_FLIP_NONE;
-    if (w < 0) { x += w; w = -w; flip |= SDL_FLIP_HORIZONTAL; }
-    if (h < 0) { y += h; h = -h; flip |= SDL_FLIP_VERTICAL; }
+    if (w < 0) {
+        x += w;
+        w = -w;
+        flip |= SDL_FLIP_HORIZONTAL;
+    }
+    if (h < 0) {
+        y += h;
+        h = -h;
+        flip |= SDL_FLIP_VERTICAL;
+    }
     const SDL_Rect src{img.frameX(frame), img.frameY(frame), img.cellWidth, img.cellHeight};
     const SDL_FRect dst{x, y, w, h};
     const CopyState copy(state, imageBlend(state, img, false));
@@ -359,10 +369,12 @@ void SdlRendererCanvas::drawImageRect(const DrawState& state, const Image& img, 
     DrawFootprint where;
     if (!footprintOf(x, y, x + w, y + h, where)) return;
     where.covers = copy.blend == SDL_BLENDMODE_NONE;
-    submit([=](SDL_Renderer* r) {
-        copy.applyTo(texture);
-        SDL_RenderCopyExF(r, texture, &src, &dst, 0.0, nullptr, static_cast<SDL_RendererFlip>(flip));
-    }, where);
+    submit(
+        [=](SDL_Renderer* r) {
+            copy.applyTo(texture);
+            SDL_RenderCopyExF(r, texture, &src, &dst, 0.0, nullptr, static_cast<SDL_RendererFlip>(flip));
+        },
+        where);
 }
 
 void SdlRendererCanvas::drawImageBatch(const DrawState& state, const Image& img, const BatchQuad* quads,
@@ -387,8 +399,10 @@ void SdlRendererCanvas::drawImageBatch(const DrawState& state, const Image& img,
         if (!img.hasFrame(q.frame) || !copyFits(img.path, q.w, q.h, q.rotation)) continue;
         const SDL_Color colour{q.r, q.g, q.b, static_cast<Uint8>(q.a * alpha + 0.5f)};
         if (showsNothing(colour, blend)) continue;
-        const float u0 = static_cast<float>(img.frameX(q.frame)) * invW, v0 = static_cast<float>(img.frameY(q.frame)) * invH;
-        const float u1 = u0 + static_cast<float>(img.cellWidth) * invW, v1 = v0 + static_cast<float>(img.cellHeight) * invH;
+        const float u0 = static_cast<float>(img.frameX(q.frame)) * invW,
+                    v0 = static_cast<float>(img.frameY(q.frame)) * invH;
+        const float u1 = u0 + static_cast<float>(img.cellWidth) * invW,
+                    v1 = v0 + static_cast<float>(img.cellHeight) * invH;
         const float rad = q.rotation * 0.017453292519943295f;
         const float c = std::cos(rad), s = std::sin(rad);
         const float hw = q.w * 0.5f, hh = q.h * 0.5f;
@@ -415,19 +429,27 @@ void SdlRendererCanvas::drawImageBatch(const DrawState& state, const Image& img,
     }
     DrawFootprint where;
     footprintOf(left, top, right, bottom, where);
-    submit([texture, blend, vertices = std::move(vertices), indices = std::move(indices)](SDL_Renderer* r) {
-        SDL_SetTextureColorMod(texture, 255, 255, 255);
-        SDL_SetTextureAlphaMod(texture, 255);
-        SDL_SetTextureBlendMode(texture, blend);
-        SDL_RenderGeometry(r, texture, vertices.data(), static_cast<int>(vertices.size()), indices.data(),
-                           static_cast<int>(indices.size()));
-    }, where);
+    submit(
+        [texture, blend, vertices = std::move(vertices), indices = std::move(indices)](SDL_Renderer* r) {
+            SDL_SetTextureColorMod(texture, 255, 255, 255);
+            SDL_SetTextureAlphaMod(texture, 255);
+            SDL_SetTextureBlendMode(texture, blend);
+            SDL_RenderGeometry(r, texture, vertices.data(), static_cast<int>(vertices.size()), indices.data(),
+                               static_cast<int>(indices.size()));
+        },
+        where);
 }
 
 void SdlRendererCanvas::drawRect(const DrawState& state, float x, float y, float w, float h, bool filled) {
     if (!renderer_) return;
-    if (w < 0) { x += w; w = -w; }
-    if (h < 0) { y += h; h = -h; }
+    if (w < 0) {
+        x += w;
+        w = -w;
+    }
+    if (h < 0) {
+        y += h;
+        h = -h;
+    }
     const ShapeState shape(state);
     if (showsNothing(shape.colour, shape.blend)) return;
     DrawFootprint where;
@@ -435,13 +457,13 @@ void SdlRendererCanvas::drawRect(const DrawState& state, float x, float y, float
     // A filled rectangle at full alpha replaces what is under it.
     where.covers = filled && shape.blend == SDL_BLENDMODE_BLEND && shape.colour.a == 255;
     const SDL_FRect rect{x, y, w, h};
-    submit([=](SDL_Renderer* r) {
-        shape.applyTo(r);
-        if (filled)
-            SDL_RenderFillRectF(r, &rect);
-        else
-            SDL_RenderDrawRectF(r, &rect);
-    }, where);
+    submit(
+        [=](SDL_Renderer* r) {
+            shape.applyTo(r);
+            if (filled) SDL_RenderFillRectF(r, &rect);
+            else SDL_RenderDrawRectF(r, &rect);
+        },
+        where);
 }
 
 void SdlRendererCanvas::drawOval(const DrawState& state, float x, float y, float w, float h, bool filled) {
@@ -460,10 +482,12 @@ void SdlRendererCanvas::drawOval(const DrawState& state, float x, float y, float
     DrawFootprint where;
     if (!footprintOf(cx - rx, cy - ry, cx + rx, cy + ry, where)) return;
     if (!filled) {
-        submit([shape, ring = std::move(ring)](SDL_Renderer* r) {
-            shape.applyTo(r);
-            SDL_RenderDrawLinesF(r, ring.data(), static_cast<int>(ring.size()));
-        }, where);
+        submit(
+            [shape, ring = std::move(ring)](SDL_Renderer* r) {
+                shape.applyTo(r);
+                SDL_RenderDrawLinesF(r, ring.data(), static_cast<int>(ring.size()));
+            },
+            where);
         return;
     }
     const SDL_Color colour{channel(state.colour.r), channel(state.colour.g), channel(state.colour.b),
@@ -479,11 +503,13 @@ void SdlRendererCanvas::drawOval(const DrawState& state, float x, float y, float
         indices.push_back(1 + i);
         indices.push_back(1 + (i + 1) % segments);
     }
-    submit([shape, vertices = std::move(vertices), indices = std::move(indices)](SDL_Renderer* r) {
-        shape.applyTo(r);
-        SDL_RenderGeometry(r, nullptr, vertices.data(), static_cast<int>(vertices.size()), indices.data(),
-                           static_cast<int>(indices.size()));
-    }, where);
+    submit(
+        [shape, vertices = std::move(vertices), indices = std::move(indices)](SDL_Renderer* r) {
+            shape.applyTo(r);
+            SDL_RenderGeometry(r, nullptr, vertices.data(), static_cast<int>(vertices.size()), indices.data(),
+                               static_cast<int>(indices.size()));
+        },
+        where);
 }
 
 void SdlRendererCanvas::drawLine(const DrawState& state, float x1, float y1, float x2, float y2) {
@@ -492,10 +518,12 @@ void SdlRendererCanvas::drawLine(const DrawState& state, float x1, float y1, flo
     if (showsNothing(shape.colour, shape.blend)) return;
     DrawFootprint where;
     if (!footprintOf(std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2), where)) return;
-    submit([=](SDL_Renderer* r) {
-        shape.applyTo(r);
-        SDL_RenderDrawLineF(r, x1, y1, x2, y2);
-    }, where);
+    submit(
+        [=](SDL_Renderer* r) {
+            shape.applyTo(r);
+            SDL_RenderDrawLineF(r, x1, y1, x2, y2);
+        },
+        where);
 }
 
 const SdlRendererCanvas::CachedText* SdlRendererCanvas::cachedText(const FontRef& font, std::string_view utf8) {
@@ -552,10 +580,12 @@ void SdlRendererCanvas::drawText(const DrawState& state, std::string_view utf8, 
     DrawFootprint where;
     if (!footprintOf(dst.x, dst.y, dst.x + dst.w, dst.y + dst.h, where)) return;
     SDL_Texture* texture = text->texture;
-    submit([=](SDL_Renderer* r) {
-        copy.applyTo(texture);
-        SDL_RenderCopyF(r, texture, nullptr, &dst);
-    }, where);
+    submit(
+        [=](SDL_Renderer* r) {
+            copy.applyTo(texture);
+            SDL_RenderCopyF(r, texture, nullptr, &dst);
+        },
+        where);
 }
 
 void SdlRendererCanvas::present() {
@@ -592,4 +622,4 @@ bool SdlRendererCanvas::grabToPng(const std::string& path, int x, int y, int w, 
     return files::writeFileAtomic(path, std::string_view(reinterpret_cast<const char*>(png->data()), png->size()));
 }
 
-} // namespace qm
+}  // namespace qm

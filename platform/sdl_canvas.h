@@ -144,7 +144,10 @@ private:
 template <class Base>
 class SdlCanvasGraphics : public Base {
 public:
-    void cls() override { prepare(); canvas_.cls(this->cls_); }
+    void cls() override {
+        prepare();
+        canvas_.cls(this->cls_);
+    }
     void drawImage(const Image& img, float x, float y, int frame = 0) override {
         prepare();
         canvas_.drawImage(this->state_, img, x, y, frame);
@@ -188,4 +191,4 @@ protected:
     SdlRendererCanvas canvas_;
 };
 
-} // namespace qm
+}  // namespace qm

@@ -25,7 +25,7 @@ PadButton padButton(Uint8 button) {
 
 float axisValue(Sint16 v) { return v < 0 ? static_cast<float>(v) / 32768.0f : static_cast<float>(v) / 32767.0f; }
 
-} // namespace
+}  // namespace
 
 SdlGamepads::~SdlGamepads() { stop(); }
 
@@ -68,7 +68,8 @@ bool SdlGamepads::handle(const SDL_Event& e, InputState& input) {
             log_.console("Game controller removed");
         }
         // Nothing stays held by a pad that is gone.
-        for (int b = 0; b < static_cast<int>(PadButton::Count); ++b) input.pushPadButton(static_cast<PadButton>(b), false);
+        for (int b = 0; b < static_cast<int>(PadButton::Count); ++b)
+            input.pushPadButton(static_cast<PadButton>(b), false);
         input.pushStick(PadStick::Left, {});
         input.pushStick(PadStick::Right, {});
         return true;
@@ -96,4 +97,4 @@ bool SdlGamepads::handle(const SDL_Event& e, InputState& input) {
     }
 }
 
-} // namespace qm
+}  // namespace qm

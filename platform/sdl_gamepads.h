@@ -32,4 +32,4 @@ private:
     std::map<SDL_JoystickID, SDL_GameController*> open_;
 };
 
-} // namespace qm
+}  // namespace qm

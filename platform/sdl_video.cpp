@@ -252,8 +252,7 @@ private:
         const WindowPlace before = place();
         const SDL_DisplayMode wanted{0, width, height, std::max(0, hertz), nullptr};
         SDL_DisplayMode closest;
-        if (!SDL_GetClosestDisplayMode(before.display, &wanted, &closest) || closest.w != width ||
-            closest.h != height)
+        if (!SDL_GetClosestDisplayMode(before.display, &wanted, &closest) || closest.w != width || closest.h != height)
             return false;  // no such mode: nothing changed
         SDL_DisplayMode previous;
         const bool hadPrevious = SDL_GetWindowDisplayMode(window_, &previous) == 0;
@@ -379,7 +378,7 @@ private:
     mutable bool audioTried_ = false, audioStarted_ = false;
 };
 
-} // namespace
+}  // namespace
 
 std::unique_ptr<VideoBackend> createSdlVideo(Log& log) {
     auto video = std::make_unique<SdlVideo>(log);
@@ -387,4 +386,4 @@ std::unique_ptr<VideoBackend> createSdlVideo(Log& log) {
     return video;
 }
 
-} // namespace qm
+}  // namespace qm

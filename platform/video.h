@@ -24,9 +24,8 @@ std::unique_ptr<VideoBackend> createSdlVideo(Log& log);
 
 struct HeadlessConfig {
     PixelSize desktop{1920, 1080};
-    std::vector<DisplayMode> modes{{640, 480, 32, 60},  {800, 500, 32, 60},  {800, 600, 32, 60},
-                                   {1024, 640, 32, 60}, {1024, 768, 32, 60}, {1280, 800, 32, 60},
-                                   {1440, 900, 32, 60}, {1920, 1080, 32, 60}};
+    std::vector<DisplayMode> modes{{640, 480, 32, 60},  {800, 500, 32, 60},  {800, 600, 32, 60},  {1024, 640, 32, 60},
+                                   {1024, 768, 32, 60}, {1280, 800, 32, 60}, {1440, 900, 32, 60}, {1920, 1080, 32, 60}};
     int audioDevices = 1;
     // Modes (width, height, depth, hertz) whose opening fails, for the fall-back paths.
     std::set<std::vector<int>> failingModes;
@@ -50,4 +49,4 @@ public:
 
 std::unique_ptr<HeadlessVideo> createHeadlessVideo(Log& log, HeadlessConfig config = {});
 
-} // namespace qm
+}  // namespace qm

@@ -12,4 +12,4 @@ public:
     virtual void destroy() = 0;
 };
 
-} // namespace qm
+}  // namespace qm

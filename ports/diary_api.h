@@ -25,4 +25,4 @@ public:
     int opens = 0, closes = 0;
 };
 
-} // namespace qm
+}  // namespace qm

@@ -61,7 +61,7 @@ public:
     float alpha = 1.0f;
     float zoom = 1.0f;
     float amount = 1.0f;
-    int fadeOutMs = 0;  // asked to fade out over this long
+    int fadeOutMs = 0;               // asked to fade out over this long
     std::optional<BlendMode> blend;  // unset: the emitters' own
 };
 
@@ -103,4 +103,4 @@ public:
     std::vector<std::string> entered;
 };
 
-} // namespace qm
+}  // namespace qm

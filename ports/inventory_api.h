@@ -17,18 +17,18 @@ namespace qm {
 
 // One stack of an inventory item.
 struct inv_item {
-    std::string name;          // also the picture's file name
-    std::int32_t lock = 0;     // 1 while the stack is held in the hand
-    std::string code;          // stacks are identified by code
+    std::string name;       // also the picture's file name
+    std::int32_t lock = 0;  // 1 while the stack is held in the hand
+    std::string code;       // stacks are identified by code
     std::string action;
     std::string image_path, icon_path;
-    ImageRef icon, image;      // image: the held picture (a strip when framed)
+    ImageRef icon, image;  // image: the held picture (a strip when framed)
     float img_w = 0, img_h = 0;
     std::uint16_t cnt = 1;
     std::int32_t Animated = 0, Interactive = 0, IntState = 0;
     std::int64_t t1 = 0;
     std::int32_t idx = 0;
-    std::int32_t frm = 0;      // frames of the held picture (0: plain picture)
+    std::int32_t frm = 0;  // frames of the held picture (0: plain picture)
 };
 
 class InventoryApi {
@@ -100,4 +100,4 @@ public:
     int removed = 0, opens = 0, itemsToFindCleared = 0;
 };
 
-} // namespace qm
+}  // namespace qm

@@ -28,4 +28,4 @@ public:
     int timerRestarts = 0;
 };
 
-} // namespace qm
+}  // namespace qm

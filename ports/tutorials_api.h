@@ -54,4 +54,4 @@ public:
     int starts = 0;
 };
 
-} // namespace qm
+}  // namespace qm

@@ -14,7 +14,8 @@ namespace {
 constexpr std::size_t kMaxLevelFileBytes = 16u << 20;
 
 void eraseAll(std::string& text, std::string_view what) {
-    for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at)) text.erase(at, what.size());
+    for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at))
+        text.erase(at, what.size());
 }
 
 void erasePrefix(std::string& text, std::string_view prefix) {
@@ -80,7 +81,7 @@ std::string printableName(std::string_view name) {
     return shown;
 }
 
-} // namespace
+}  // namespace
 
 bool isLevelName(std::string_view name) {
     if (name.empty() || name.size() > 64) return false;
@@ -120,7 +121,8 @@ Player BuildDefaultData(const std::filesystem::path& levelsFolder, Log& log) {
         std::optional<std::string> bytes = files::readFile(path, kMaxLevelFileBytes, &error);
         std::optional<XmlDocument> doc = bytes ? XmlDocument::parse(*bytes, &error) : std::nullopt;
         if (!doc || !doc->root()) {
-            log.line("Level file skipped, it cannot be read: " + path.string() + (error.empty() ? "" : " (" + error + ")"));
+            log.line("Level file skipped, it cannot be read: " + path.string() +
+                     (error.empty() ? "" : " (" + error + ")"));
             continue;
         }
         LvlData level;
@@ -140,4 +142,4 @@ Player BuildDefaultData(const std::filesystem::path& levelsFolder, Log& log) {
     return defaults;
 }
 
-} // namespace qm
+}  // namespace qm

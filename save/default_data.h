@@ -32,4 +32,4 @@ bool isLevelName(std::string_view name);
 // rewritten, so scene and progress still agree.
 std::string CleanHOName(std::string_view levelName, std::string_view spriteName, std::string_view imageMapName);
 
-} // namespace qm
+}  // namespace qm

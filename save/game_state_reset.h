@@ -23,4 +23,4 @@ private:
     std::vector<std::function<void()>> resets_;
 };
 
-} // namespace qm
+}  // namespace qm

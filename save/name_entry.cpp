@@ -28,7 +28,8 @@ void TypeProfileName(PlayerManager& pm, InputState& input, bool backspaceHit, bo
         if (!letter || p.typedName.size() >= static_cast<std::size_t>(kMaxProfileNameLength)) continue;
         // Letters typed in one frame read as if each had a frame of its own:
         // a name's first letter is a capital once another follows it.
-        if (p.typedName.size() == 1) p.typedName[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(p.typedName[0])));
+        if (p.typedName.size() == 1)
+            p.typedName[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(p.typedName[0])));
         p.typedName += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     }
     if (backspaceHit && !p.typedName.empty()) p.typedName.pop_back();
@@ -51,9 +52,10 @@ void TypeProfileName(PlayerManager& pm, InputState& input, bool backspaceHit, bo
             return;
         }
     }
-    if (p.typedName.size() == 1) p.typedName[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(p.typedName[0])));
+    if (p.typedName.size() == 1)
+        p.typedName[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(p.typedName[0])));
     showInSlot();
     p.curPlayer = p.typedName;
 }
 
-} // namespace qm
+}  // namespace qm

@@ -36,4 +36,4 @@ private:
     PlayerManager& pm_;
 };
 
-} // namespace qm
+}  // namespace qm

@@ -23,7 +23,7 @@ constexpr std::size_t kMaxProfilesBytes = 64u << 10;  // three names
 
 std::string str(std::string_view v) { return std::string(v); }
 
-} // namespace
+}  // namespace
 
 PlayerManager::PlayerManager(const PlayerManagerContext& context) : pth(context.profileFolder), ctx_(context) {
     defPlayer.name = "default";
@@ -333,8 +333,10 @@ void PlayerManager::deletePlayer(std::string_view name) {
             oldOneName_.clear();
         }
     }
-    auto firstFilled = std::find_if(p.profileNames.begin(), p.profileNames.end(), [](const std::string& s) { return !s.empty(); });
-    if (wasHover && firstFilled != p.profileNames.end()) p.profileHover = static_cast<int>(firstFilled - p.profileNames.begin());
+    auto firstFilled =
+        std::find_if(p.profileNames.begin(), p.profileNames.end(), [](const std::string& s) { return !s.empty(); });
+    if (wasHover && firstFilled != p.profileNames.end())
+        p.profileHover = static_cast<int>(firstFilled - p.profileNames.begin());
     if (firstFilled == p.profileNames.end()) {
         p.profileNames[0] = "Player";
         p.profileHover = 0;
@@ -542,7 +544,8 @@ int PlayerManager::SavePlayerData(std::string_view name) {
     if (!isDefault && !checkName(name, "SavePlayerData")) return 0;
     CreateTasks(name);
     if (!isDefault && (!curent || curent->name != name)) return 0;
-    const std::string bytes = isDefault ? WriteDefaultSaveFile(defPlayer) : WriteSaveFile(*curent, liveSaveData(), vars());
+    const std::string bytes =
+        isDefault ? WriteDefaultSaveFile(defPlayer) : WriteSaveFile(*curent, liveSaveData(), vars());
     const fs::path file = isDefault ? pth / "default.mfdata" : saveFile(name);
     files::createFolders(pth);
 
@@ -551,7 +554,8 @@ int PlayerManager::SavePlayerData(std::string_view name) {
     if (!isDefault) {
         SaveCopy old = examineSave(file);
         if (old.state == SaveCopy::State::Good) {
-            if (!writeWhole(backupFile(name), old.bytes)) log().line("Backup not written: " + backupFile(name).string());
+            if (!writeWhole(backupFile(name), old.bytes))
+                log().line("Backup not written: " + backupFile(name).string());
         } else if (old.state == SaveCopy::State::Damaged) {
             log().line("Save file damaged: " + file.string() + " (" + old.why + ")");
             setAside(file);
@@ -685,7 +689,8 @@ void PlayerManager::setRO_Item(std::string_view name, std::int32_t visible, std:
 
 void PlayerManager::setSO_Item(std::string_view name, std::int32_t locked) {
     if (!curent) return;
-    for (SO_Data& so : curent->SO_list) if (so.name == name) so.locked = locked;
+    for (SO_Data& so : curent->SO_list)
+        if (so.name == name) so.locked = locked;
 }
 
 void PlayerManager::setSO_Finish(std::string_view name) {
@@ -709,7 +714,8 @@ void PlayerManager::updateSO_Item(std::string_view name, std::int32_t locked, st
 void SelectProfile(PlayerManager& pm) {
     ProfileState& p = pm.profiles;
     ProfileHooks& hooks = pm.hooks();
-    const bool allEmpty = std::all_of(p.profileNames.begin(), p.profileNames.end(), [](const std::string& s) { return s.empty(); });
+    const bool allEmpty =
+        std::all_of(p.profileNames.begin(), p.profileNames.end(), [](const std::string& s) { return s.empty(); });
     if (allEmpty) {
         p.profileNames[0] = "Player";
         p.typedName.clear();
@@ -758,4 +764,4 @@ void ApplyProfile(PlayerManager& pm) {
     p.typedName.clear();
 }
 
-} // namespace qm
+}  // namespace qm

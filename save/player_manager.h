@@ -39,7 +39,6 @@ class Clock;
 class XmlDocument;
 class Log;
 
-
 // Event kinds the profile flow posts.
 
 struct PlayerManagerContext {
@@ -169,7 +168,7 @@ private:
     // when it starts and once when writing works again.
     bool writesFailing_ = false;
     bool defaultsKnown_ = false;  // defPlayer holds the default data of this run
-    std::string curLvlName_;  // level names, so records can grow safely
+    std::string curLvlName_;      // level names, so records can grow safely
     std::string oldOneName_;
 };
 
@@ -177,4 +176,4 @@ private:
 void SelectProfile(PlayerManager& pm);
 void ApplyProfile(PlayerManager& pm);
 
-} // namespace qm
+}  // namespace qm

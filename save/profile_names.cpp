@@ -11,4 +11,4 @@ bool isValidProfileName(std::string_view name) {
     return name != "Default";
 }
 
-} // namespace qm
+}  // namespace qm

@@ -14,4 +14,4 @@ inline constexpr int kMaxProfileNameLength = 11;
 // "default.mfdata".
 bool isValidProfileName(std::string_view name);
 
-} // namespace qm
+}  // namespace qm

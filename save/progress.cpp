@@ -23,7 +23,7 @@ auto* findByName(List& list, std::string_view name) {
     return it == list.end() ? nullptr : &*it;
 }
 
-} // namespace
+}  // namespace
 
 std::string positionText(const std::optional<Vec2>& position) {
     if (!position) return "Null";
@@ -36,7 +36,7 @@ namespace {
 std::int32_t saturatingAdd(std::int32_t a, std::int64_t b) {
     return static_cast<std::int32_t>(std::clamp<std::int64_t>(std::int64_t{a} + b, INT32_MIN, INT32_MAX));
 }
-} // namespace
+}  // namespace
 
 HO_Item_Data* LvlData::findHO(std::string_view n) { return findByName(HO_item_list, n); }
 IO_Item_Data* LvlData::findIO(std::string_view n) { return findByName(IO_item_list, n); }
@@ -115,9 +115,11 @@ bool LvlData::isIOFinished(std::string_view n) const {
 
 void LvlData::UpdateList(std::string_view n, std::string_view kind) {
     if (kind == "HO") {
-        for (HO_Item_Data& item : HO_item_list) if (item.name == n) item.count = saturatingAdd(item.count, 1);
+        for (HO_Item_Data& item : HO_item_list)
+            if (item.name == n) item.count = saturatingAdd(item.count, 1);
     } else {
-        for (IO_Item_Data& item : IO_item_list) if (item.name == n) item.count = saturatingAdd(item.count, 1);
+        for (IO_Item_Data& item : IO_item_list)
+            if (item.name == n) item.count = saturatingAdd(item.count, 1);
     }
 }
 
@@ -172,4 +174,4 @@ const LvlData* Player::findLevel(std::string_view n) const { return findByName(L
 SO_Data* Player::findSO(std::string_view n) { return findByName(SO_list, n); }
 const SO_Data* Player::findSO(std::string_view n) const { return findByName(SO_list, n); }
 
-} // namespace qm
+}  // namespace qm

@@ -112,4 +112,4 @@ public:
     const SO_Data* findSO(std::string_view name) const;
 };
 
-} // namespace qm
+}  // namespace qm

@@ -60,9 +60,11 @@ void mendLevel(Mender& m, LvlData& saved, const LvlData& own) {
     const bool finished = saved.completed != 0;
     bool changed = mendCounts(m, where, "hidden object", saved.HO_item_list, own.HO_item_list, finished);
     // A hidden object the level does not have can never be found.
-    const auto foreign = std::remove_if(saved.HO_item_list.begin(), saved.HO_item_list.end(), [&](const HO_Item_Data& s) {
-        return !std::any_of(own.HO_item_list.begin(), own.HO_item_list.end(), [&](const HO_Item_Data& r) { return r.name == s.name; });
-    });
+    const auto foreign =
+        std::remove_if(saved.HO_item_list.begin(), saved.HO_item_list.end(), [&](const HO_Item_Data& s) {
+            return !std::any_of(own.HO_item_list.begin(), own.HO_item_list.end(),
+                                [&](const HO_Item_Data& r) { return r.name == s.name; });
+        });
     for (auto it = foreign; it != saved.HO_item_list.end(); ++it)
         m.report(where + ": the hidden object " + inQuotes(it->name) + " is not in the level; it is dropped");
     changed |= foreign != saved.HO_item_list.end();
@@ -78,7 +80,7 @@ void mendLevel(Mender& m, LvlData& saved, const LvlData& own) {
     saved.IO_counter = total(saved.IO_item_list);
 }
 
-} // namespace
+}  // namespace
 
 int repairProgress(Player& saved, const Player& levels, Log& log, std::string_view who) {
     Mender m{log, std::string(who)};
@@ -98,4 +100,4 @@ int repairProgress(Player& saved, const Player& levels, Log& log, std::string_vi
     return m.mended;
 }
 
-} // namespace qm
+}  // namespace qm

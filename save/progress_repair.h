@@ -17,4 +17,4 @@ class Log;
 // Returns the number of records mended.
 int repairProgress(Player& saved, const Player& levels, Log& log, std::string_view who);
 
-} // namespace qm
+}  // namespace qm

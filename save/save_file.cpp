@@ -180,7 +180,8 @@ void writeRecords(XmlNode root, const Player& player, const Var_Stack* vars) {
         for (const std::string& name : player.Morph_list) morph.addChild(name.c_str(), "1");
     }
     if (vars && !vars->empty()) {
-        writeAll(root.addChild("MF_VARS"), "MF_Var", vars->stack, [](FieldWriter& w, const MF_Var& v) { varFields(w, v); });
+        writeAll(root.addChild("MF_VARS"), "MF_Var", vars->stack,
+                 [](FieldWriter& w, const MF_Var& v) { varFields(w, v); });
     }
     writeAll(root.addChild("SceneObjects"), "SO_Item", player.SO_list,
              [](FieldWriter& w, const SO_Data& so) { sceneObjectFields(w, so); });
@@ -188,7 +189,8 @@ void writeRecords(XmlNode root, const Player& player, const Var_Stack* vars) {
         XmlNode l = root.addChild("Level");
         FieldWriter w(l);
         levelFields(w, level);
-        writeAll(l, "HO_Item", level.HO_item_list, [](FieldWriter& w, const HO_Item_Data& r) { hiddenObjectFields(w, r); });
+        writeAll(l, "HO_Item", level.HO_item_list,
+                 [](FieldWriter& w, const HO_Item_Data& r) { hiddenObjectFields(w, r); });
         writeAll(l, "IO_Item", level.IO_item_list, [](FieldWriter& w, const IO_Item_Data& r) { itemFields(w, r); });
         writeAll(l, "RO_Item", level.RO_list, [](FieldWriter& w, const RO_Data& r) { rememberedObjectFields(w, r); });
     }
@@ -212,22 +214,26 @@ void readLevel(const XmlNode& node, Player& player) {
     levelFields(reader, level);
     // The records go through the level's own add functions, which merge
     // repeated names and keep the counters.
-    readAll<HO_Item_Data>(node, "HO_Item", [](FieldReader& r, HO_Item_Data& ho) { hiddenObjectFields(r, ho); },
-                          [&](HO_Item_Data ho, const XmlNode&) { level.addHOItem(ho.name, "", ho.count); });
-    readAll<IO_Item_Data>(node, "IO_Item", [](FieldReader& r, IO_Item_Data& io) { itemFields(r, io); },
-                          [&](IO_Item_Data io, const XmlNode& e) {
-                              std::string field = io.dynamicFields;
-                              for (char& c : field) if (c == ':') c = ';';
-                              // No usable field: the level file's form from code and count.
-                              if (field.empty() || field == ";0") field = io.code + ";" + e.attrOr("Count", "");
-                              level.addIOItem(io.name, field, io.count);
-                          });
-    readAll<RO_Data>(node, "RO_Item", [](FieldReader& r, RO_Data& ro) { rememberedObjectFields(r, ro); },
-                     [&](RO_Data ro, const XmlNode&) { level.RO_list.push_back(std::move(ro)); });
+    readAll<HO_Item_Data>(
+        node, "HO_Item", [](FieldReader& r, HO_Item_Data& ho) { hiddenObjectFields(r, ho); },
+        [&](HO_Item_Data ho, const XmlNode&) { level.addHOItem(ho.name, "", ho.count); });
+    readAll<IO_Item_Data>(
+        node, "IO_Item", [](FieldReader& r, IO_Item_Data& io) { itemFields(r, io); },
+        [&](IO_Item_Data io, const XmlNode& e) {
+            std::string field = io.dynamicFields;
+            for (char& c : field)
+                if (c == ':') c = ';';
+            // No usable field: the level file's form from code and count.
+            if (field.empty() || field == ";0") field = io.code + ";" + e.attrOr("Count", "");
+            level.addIOItem(io.name, field, io.count);
+        });
+    readAll<RO_Data>(
+        node, "RO_Item", [](FieldReader& r, RO_Data& ro) { rememberedObjectFields(r, ro); },
+        [&](RO_Data ro, const XmlNode&) { level.RO_list.push_back(std::move(ro)); });
     player.AddLevel(std::move(level));
 }
 
-} // namespace
+}  // namespace
 
 std::string joinPageList(const std::vector<std::string>& pages) {
     std::string text;
@@ -291,14 +297,17 @@ SaveFileData ReadSaveFile(const XmlDocument& doc, Player& player, Var_Stack& var
         if (kind == "Level") {
             readLevel(node, player);
         } else if (kind == "SceneObjects") {
-            readAll<SO_Data>(node, nullptr, [](FieldReader& r, SO_Data& so) { sceneObjectFields(r, so); },
-                             [&](SO_Data so, const XmlNode&) { player.addSOItem(so.name, so.locked, so.finished); });
+            readAll<SO_Data>(
+                node, nullptr, [](FieldReader& r, SO_Data& so) { sceneObjectFields(r, so); },
+                [&](SO_Data so, const XmlNode&) { player.addSOItem(so.name, so.locked, so.finished); });
         } else if (kind == "Inventory") {
-            readAll<InventoryEntry>(node, "Item", [](FieldReader& r, InventoryEntry& e) { inventoryFields(r, e); },
-                                    [&](InventoryEntry e, const XmlNode&) { data.inventory.push_back(std::move(e)); });
+            readAll<InventoryEntry>(
+                node, "Item", [](FieldReader& r, InventoryEntry& e) { inventoryFields(r, e); },
+                [&](InventoryEntry e, const XmlNode&) { data.inventory.push_back(std::move(e)); });
         } else if (kind == "MF_VARS") {
-            readAll<MF_Var>(node, nullptr, [](FieldReader& r, MF_Var& v) { varFields(r, v); },
-                            [&](MF_Var v, const XmlNode&) { vars.append(std::move(v)); });
+            readAll<MF_Var>(
+                node, nullptr, [](FieldReader& r, MF_Var& v) { varFields(r, v); },
+                [&](MF_Var v, const XmlNode&) { vars.append(std::move(v)); });
         } else if (kind == "MF_OPTIONS") {
             FieldReader reader(node);
             data.options = SavedOptions{};
@@ -310,4 +319,4 @@ SaveFileData ReadSaveFile(const XmlDocument& doc, Player& player, Var_Stack& var
     return data;
 }
 
-} // namespace qm
+}  // namespace qm

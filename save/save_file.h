@@ -62,4 +62,4 @@ SaveFileData ReadSaveFile(const XmlDocument& doc, Player& player, Var_Stack& var
 std::string joinPageList(const std::vector<std::string>& pages);
 std::vector<std::string> splitPageList(std::string_view text);
 
-} // namespace qm
+}  // namespace qm

@@ -43,10 +43,10 @@ public:
 class ProfileHooks {
 public:
     virtual ~ProfileHooks() = default;
-    virtual void setListSelection(int slot) {}                                     // the list box's sel
+    virtual void setListSelection(int slot) {}                                      // the list box's sel
     virtual void setGuiText(std::string_view objectName, std::string_view text) {}  // e.g. "cur_player"
-    virtual void postEvent(int kind, std::string_view text) {}                     // e.g. 9, "LOAD:meni"
-    virtual void refuseName(std::string_view why) {}                               // said on screen
+    virtual void postEvent(int kind, std::string_view text) {}                      // e.g. 9, "LOAD:meni"
+    virtual void refuseName(std::string_view why) {}                                // said on screen
 };
 
-} // namespace qm
+}  // namespace qm

@@ -33,7 +33,7 @@ T leadingNumber(std::string_view text) {
     return value;
 }
 
-} // namespace
+}  // namespace
 
 void Var_Stack::_SaveVar(std::string_view name, std::string_view type, std::string_view value) {
     for (MF_Var& v : stack) {
@@ -62,6 +62,8 @@ std::int32_t Var_Stack::LoadInt(std::string_view name) const { return toInt(_Loa
 float Var_Stack::LoadFloat(std::string_view name) const { return leadingNumber<float>(_LoadVar(name, "Float")); }
 std::string Var_Stack::LoadString(std::string_view name) const { return _LoadVar(name, "String"); }
 double Var_Stack::LoadDouble(std::string_view name) const { return leadingNumber<double>(_LoadVar(name, "Double")); }
-std::int64_t Var_Stack::LoadLong(std::string_view name) const { return leadingNumber<std::int64_t>(_LoadVar(name, "Long")); }
+std::int64_t Var_Stack::LoadLong(std::string_view name) const {
+    return leadingNumber<std::int64_t>(_LoadVar(name, "Long"));
+}
 
-} // namespace qm
+}  // namespace qm

@@ -21,7 +21,7 @@ std::string underGameDir(const std::filesystem::path& gameDir, std::string_view 
     if (base.empty()) base = ".";
     return base + "/" + std::string(rest);
 }
-} // namespace
+}  // namespace
 
 std::string imagePath(const std::filesystem::path& gameDir, std::string_view imageName) {
     return underGameDir(gameDir, "data/images/" + std::string(imageName));
@@ -31,4 +31,4 @@ std::string levelPath(const std::filesystem::path& gameDir, std::string_view lev
     return underGameDir(gameDir, "data/levels/" + std::string(level) + ".mfl");
 }
 
-} // namespace qm
+}  // namespace qm

@@ -16,4 +16,4 @@ std::string imagePath(const std::filesystem::path& gameDir, std::string_view ima
 // gameDir + "/data/levels/" + level + ".mfl"
 std::string levelPath(const std::filesystem::path& gameDir, std::string_view level);
 
-} // namespace qm
+}  // namespace qm

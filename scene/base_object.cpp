@@ -43,4 +43,4 @@ void BaseObject::releaseForUnload() {
     children.clear();
 }
 
-} // namespace qm
+}  // namespace qm

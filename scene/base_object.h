@@ -34,7 +34,7 @@ public:
     std::int32_t sndPlaying = 0;
     std::string dynamicFields;
     std::string code;
-    std::int16_t receiver = 0;        // 1: hidden until handed over
+    std::int16_t receiver = 0;  // 1: hidden until handed over
     std::string name;
     std::string class_;
     std::string class2;
@@ -59,9 +59,9 @@ public:
     std::int32_t visible = 1;
     std::int32_t group = 0;
     std::int32_t persistent = 0;
-    std::int64_t lastTime = 0;        // last animation frame (ms)
+    std::int64_t lastTime = 0;  // last animation frame (ms)
     std::int32_t flipHorizontal = 0, flipVertical = 0;
-    float counter = 0;                // phase of blink
+    float counter = 0;  // phase of blink
     std::int32_t logicTimer = 0;
 
     // The movement speed and target (the movement step moves the object by
@@ -118,4 +118,4 @@ private:
     bool motionShared_ = false;
 };
 
-} // namespace qm
+}  // namespace qm

@@ -8,4 +8,4 @@ std::vector<std::string> RunQueueClassEvents::takeClassEvents(std::string_view o
     return events_.takeClassEvents(std::string(objectName));
 }
 
-} // namespace qm
+}  // namespace qm

@@ -22,4 +22,4 @@ private:
     EventManager& events_;
 };
 
-} // namespace qm
+}  // namespace qm

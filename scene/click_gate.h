@@ -15,4 +15,4 @@ private:
     bool blocked_ = false;
 };
 
-} // namespace qm
+}  // namespace qm

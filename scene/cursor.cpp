@@ -18,18 +18,18 @@ CursorImages CursorImages::Load(Graphics& g, const std::filesystem::path& gameDi
 
 Cursor::Cursor(Graphics& graphics, const Clock& clock, FrameState& frame, const PlayerOptions& options,
                const CursorImages& images, bool arrow)
-    : asArrow(arrow ? 1 : 0), graphics_(graphics), clock_(clock), frame_(frame), options_(options), images_(images) {}
+      : asArrow(arrow ? 1 : 0), graphics_(graphics), clock_(clock), frame_(frame), options_(options), images_(images) {}
 
 const std::vector<int>& Cursor::frames(int shape) {
     static const std::vector<std::vector<int>> kShapes = {
-        {0},                    // arrow
-        {1},                    // hand
-        {2, 3, 4, 4, 3, 2},     // magnifier
-        {5, 6, 7, 7, 6, 5},     // up
-        {8, 9, 10, 10, 9, 8},   // down
+        {0},                       // arrow
+        {1},                       // hand
+        {2, 3, 4, 4, 3, 2},        // magnifier
+        {5, 6, 7, 7, 6, 5},        // up
+        {8, 9, 10, 10, 9, 8},      // down
         {11, 12, 13, 13, 12, 11},  // left
         {14, 15, 16, 16, 15, 14},  // right
-        {17, 18, 18, 18, 17},   // frozen
+        {17, 18, 18, 18, 17},      // frozen
     };
     if (shape < 0 || shape >= static_cast<int>(kShapes.size())) return kShapes[0];
     return kShapes[static_cast<std::size_t>(shape)];
@@ -90,8 +90,8 @@ void Cursor::Draw() {
     const ImageRef& image = options_.CustomCursor == 1 ? images_.cursorImage : images_.sysCursorImage;
     if (!image) return;
     if (!asArrow) {
-        graphics_.drawImage(*image, frame_.mouseX - static_cast<float>(ofsetX), frame_.mouseY - static_cast<float>(ofsetY),
-                            frame);
+        graphics_.drawImage(*image, frame_.mouseX - static_cast<float>(ofsetX),
+                            frame_.mouseY - static_cast<float>(ofsetY), frame);
         return;
     }
     if (!show) return;
@@ -114,4 +114,4 @@ bool DrawCursor(Cursor& cursor, Cursor& hintPointer, MouseHolder& holder, Graphi
     return false;
 }
 
-} // namespace qm
+}  // namespace qm

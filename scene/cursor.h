@@ -39,7 +39,7 @@ public:
     Cursor(Graphics& graphics, const Clock& clock, FrameState& frame, const PlayerOptions& options,
            const CursorImages& images, bool asArrow);
 
-    float x = 0, y = 0;         // fixed position of the hint pointer
+    float x = 0, y = 0;  // fixed position of the hint pointer
     std::int32_t CW = 0, CH = 0;
     std::int32_t waveOn = 0;
     std::int32_t waveFrm = 0;
@@ -83,4 +83,4 @@ private:
 bool DrawCursor(Cursor& cursor, Cursor& hintPointer, MouseHolder& holder, Graphics& graphics,
                 const CursorImages& images);
 
-} // namespace qm
+}  // namespace qm

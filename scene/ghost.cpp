@@ -31,4 +31,4 @@ bool GhostKeeper::takePending() {
     return true;
 }
 
-} // namespace qm
+}  // namespace qm

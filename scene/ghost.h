@@ -23,7 +23,7 @@ public:
 class GhostKeeper {
 public:
     GhostKeeper(const Clock& clock, Random& random, std::function<void(const std::string& sound, float volume)> play)
-        : clock_(clock), random_(random), play_(std::move(play)) {}
+          : clock_(clock), random_(random), play_(std::move(play)) {}
 
     // Entering the room: a ghost appears 8 to 15 s from now (none if one exists).
     void Create();
@@ -42,4 +42,4 @@ private:
     std::function<void(const std::string&, float)> play_;
 };
 
-} // namespace qm
+}  // namespace qm

@@ -22,9 +22,7 @@ struct ArrowOnLeave {
 };
 constexpr ArrowOnLeave kArrowOnLeave[] = {{"H18w", "1118"}};
 
-void tint(SceneObject& h, HotspotEnv& env, float alpha) {
-    env.tints[h.uID] = {getTriggerColor(h.class_), alpha};
-}
+void tint(SceneObject& h, HotspotEnv& env, float alpha) { env.tints[h.uID] = {getTriggerColor(h.class_), alpha}; }
 
 bool downArrowOff(const SceneObject& h, const HotspotEnv& env) {
     return h.arrow == "Down" && env.downArrowsEnabled == 0;
@@ -61,7 +59,7 @@ void sparkle(SceneObject& h, HotspotEnv& env) {
     }
 }
 
-} // namespace
+}  // namespace
 
 Colour getTriggerColor(const std::string& cls) {
     if (cls == "Navigation") return {255, 0, 0};
@@ -181,10 +179,11 @@ void HotspotCursor(SceneObject& h, HotspotEnv& env) {
     }
 }
 
-void CreateOpenSceneGlow(SceneObject& h, EffectsApi& effects, InteractionProgress& progress, const PlayerOptions& options) {
+void CreateOpenSceneGlow(SceneObject& h, EffectsApi& effects, InteractionProgress& progress,
+                         const PlayerOptions& options) {
     if (h.class_ != "OpenScene" || !options.Sparkle || progress.isLocked(h.code)) return;
     if (h.effect) h.effect->destroy();
     h.effect = effects.CreateHoEffect((h.x0 + h.x1) / 2, (h.y0 + h.y1) / 2, h.x1 - h.x0);
 }
 
-} // namespace qm
+}  // namespace qm

@@ -88,7 +88,7 @@ struct HotspotEnv {
     InventoryApi* inventory = nullptr;  // may be absent
     EffectsApi* effects = nullptr;
     PictureOnDemand hotspotMarker;  // the sparkle strip (may be none)
-    int downArrowsEnabled = 1;    // the GUI turns the "Down" arrows off
+    int downArrowsEnabled = 1;      // the GUI turns the "Down" arrows off
     // Colour and alpha each hotspot's state methods last set (by uID), for the
     // debug rectangles.
     struct Tint {
@@ -114,4 +114,4 @@ void HotspotCursor(SceneObject& h, HotspotEnv& env);
 void CreateOpenSceneGlow(SceneObject& h, EffectsApi& effects, InteractionProgress& progress,
                          const PlayerOptions& options);
 
-} // namespace qm
+}  // namespace qm

@@ -19,7 +19,7 @@ namespace {
 
 std::string baseCode(const std::string& code) { return code.substr(0, code.find(':')); }
 
-} // namespace
+}  // namespace
 
 void HotspotPass::RenderSceneObjects() {
     FrameState& f = env_.frame;
@@ -102,7 +102,8 @@ void HotspotPass::clickWithoutItem(SceneObject& h) {
     for (const std::string& entry : entries) {
         const std::vector<std::string> fields = split(entry, ':');
         if (fields.size() < 2) continue;
-        if ((fields[0] == "txt" && h.locked == 1) || (fields[0] == "txtON" && h.locked == 0)) notes_.showText(fields[1]);
+        if ((fields[0] == "txt" && h.locked == 1) || (fields[0] == "txtON" && h.locked == 0))
+            notes_.showText(fields[1]);
     }
     const std::string& first = entries.front();
     const bool colon = first.find(':') != std::string::npos;
@@ -133,4 +134,4 @@ void HotspotPass::clickWithoutItem(SceneObject& h) {
     }
 }
 
-} // namespace qm
+}  // namespace qm

@@ -18,12 +18,12 @@ class HotspotPass {
 public:
     HotspotPass(HotspotEnv& env, SceneLists& lists, EventManager& events, NotesApi& notes, MouseHolder& holder,
                 Log& log)
-        : env_(env), lists_(lists), events_(events), notes_(notes), holder_(holder), log_(log) {}
+          : env_(env), lists_(lists), events_(events), notes_(notes), holder_(holder), log_(log) {}
 
     // Game.RenderSceneObjects: once per frame while the scene alpha is 1.
     void RenderSceneObjects();
 
-    int empty = 1;        // no hotspot was pressed in this pass (2 after an empty click)
+    int empty = 1;           // no hotspot was pressed in this pass (2 after an empty click)
     bool wrongItem = false;  // last pass: a held item did not fit a locked "Standard" hotspot
     bool itemUsed = false;   // last pass: an item use succeeded
 
@@ -39,4 +39,4 @@ private:
     Log& log_;
 };
 
-} // namespace qm
+}  // namespace qm

@@ -33,4 +33,4 @@ BlendColour parseBlendColor(std::string_view text) {
     return {v[0], v[1], v[2], v[3]};
 }
 
-} // namespace qm
+}  // namespace qm

@@ -23,7 +23,7 @@ struct seqType {
 
 struct ImageMapDatablock {
     std::string name;
-    std::string imageName;            // file under data/images/
+    std::string imageName;  // file under data/images/
     std::string imageMode = "Full";
     int frameCount = 1;
     int cellCountX = -1, cellCountY = -1;
@@ -31,18 +31,18 @@ struct ImageMapDatablock {
     int preload = 1, allowUnload = 1;
     int animated = 0;
     std::string blendColor = "1.0 1.0 1.0 1.0";  // r g b a, each 0..1
-    std::string animSequence;         // strip frame numbers separated by blanks
+    std::string animSequence;                    // strip frame numbers separated by blanks
     int multiSeqence = 0;
     std::vector<seqType> SEQUENCES;
     std::string currAnim = "root";
-    int animationTime = 1;            // frames per second of the plain animation
+    int animationTime = 1;  // frames per second of the plain animation
     int animationCycle = 0;
     int randomStart = 0, startFrame = 0;
     int animationPingPong = 0;
     int animationReverse = 0;
     int setRevers = 0;
     int stop = 0;
-    int it = 1;                       // frame direction
+    int it = 1;  // frame direction
 
     // nullopt (after an error line) when the image name is empty.
     static std::optional<ImageMapDatablock> Create(std::string_view imageName, Log& log);
@@ -56,4 +56,4 @@ struct BlendColour {
 };
 BlendColour parseBlendColor(std::string_view text);
 
-} // namespace qm
+}  // namespace qm

@@ -26,7 +26,7 @@ void removeMarker(std::string& level, std::string_view marker) {
     const auto at = level.find(marker);
     if (at != std::string::npos) level.erase(at, marker.size());
 }
-} // namespace
+}  // namespace
 
 bool isBackScene(const std::string& sname, const std::string& sceneClass) {
     if (sname.empty()) return false;  // nothing on screen yet: keep the stored back scene
@@ -95,8 +95,7 @@ void LevelData::StepSceneFade(const std::string& level) {
             fadeActive = 0;
         }
         break;
-    default:
-        break;
+    default: break;
     }
 }
 
@@ -251,4 +250,4 @@ void LevelData::OnLoadingProgress() {
     toStartGame = 1;
 }
 
-} // namespace qm
+}  // namespace qm

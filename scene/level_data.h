@@ -61,11 +61,11 @@ public:
     void OnLoadingProgress();
 
     int loadingLevel = 0;
-    int toStartGame = 0;   // the first level was asked for: the scene is drawn from now on
-    int levelLoaded = 0;   // a level has finished loading: the scene is up
+    int toStartGame = 0;  // the first level was asked for: the scene is drawn from now on
+    int levelLoaded = 0;  // a level has finished loading: the scene is up
     int reinitPending = 0;
     int fadeActive = 0;
-    int fadePhase = 0;   // 1 rising, 2 switching, 3 falling
+    int fadePhase = 0;  // 1 rising, 2 switching, 3 falling
     float fadeAlpha = 0;
     float fadeStep = 0;
     std::int64_t fadeTick = 0;
@@ -83,4 +83,4 @@ private:
 // The back-scene rule: may this scene be returned to from a close-up?
 bool isBackScene(const std::string& sname, const std::string& sceneClass);
 
-} // namespace qm
+}  // namespace qm

@@ -48,10 +48,10 @@ std::string logNumber(double value) {
     return text;
 }
 
-} // namespace
+}  // namespace
 
 RecordReader::RecordReader(const XmlNode& record, Log& log, std::string file)
-    : record_(record), log_(log), file_(std::move(file)), object_(record.attrOr("name", "")) {}
+      : record_(record), log_(log), file_(std::move(file)), object_(record.attrOr("name", "")) {}
 
 bool RecordReader::has(const char* element) const { return static_cast<bool>(record_.child(element)); }
 
@@ -63,8 +63,8 @@ std::string RecordReader::text(const char* element) const {
 }
 
 void RecordReader::reportBad(const char* element, const std::string& value) const {
-    const std::string msg = "Level file " + file_ + ": object \"" + object_ + "\" has a bad " + element + " value \"" +
-                            value + "\"";
+    const std::string msg =
+        "Level file " + file_ + ": object \"" + object_ + "\" has a bad " + element + " value \"" + value + "\"";
     log_.line(msg);
     log_.console(msg);
 }
@@ -137,7 +137,7 @@ std::vector<seqType> readSequences(const RecordReader& in, const std::string& te
     return out;
 }
 
-} // namespace
+}  // namespace
 
 void reportRecordNames(const XmlNode& root, Log& log, const std::string& file) {
     auto report = [&](const std::string& msg) {
@@ -254,4 +254,4 @@ void readSceneObjectRecord(const RecordReader& in, SceneObject& h) {
     }
 }
 
-} // namespace qm
+}  // namespace qm

@@ -55,4 +55,4 @@ void readSpriteRecord(const RecordReader& in, Sprite& sprite);
 // normalised yet).
 void readSceneObjectRecord(const RecordReader& in, SceneObject& hotspot);
 
-} // namespace qm
+}  // namespace qm

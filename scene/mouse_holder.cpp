@@ -19,7 +19,7 @@ constexpr FramedItem kInteractiveItems[] = {{"H26w2_MetalDetector2", 352, 230}};
 
 constexpr float kInventoryTop = 650.0f;  // the fly-back ends below this line
 
-} // namespace
+}  // namespace
 
 void MouseHolder::Update() {
     const std::int64_t now = clock_.millis();
@@ -108,4 +108,4 @@ bool MouseHolder::DrawHeld(Graphics& g) {
     return true;
 }
 
-} // namespace qm
+}  // namespace qm

@@ -23,9 +23,9 @@ public:
     std::shared_ptr<inv_item> item;
     std::int32_t clicked = 0;
     std::int32_t locked = 0;
-    Vec2 pos_0;                 // where the item was picked up: the fly-back target
-    Vec2 pos_1;                 // where the item is drawn
-    std::int32_t letout = 0;    // 1 while the item flies back to the bar
+    Vec2 pos_0;               // where the item was picked up: the fly-back target
+    Vec2 pos_1;               // where the item is drawn
+    std::int32_t letout = 0;  // 1 while the item flies back to the bar
     std::int32_t hide = 0;
     std::int64_t lastTime = 0;  // not ready again before this time
     std::int32_t ready = 0;     // 1 once nothing has been held for 500 ms
@@ -64,4 +64,4 @@ private:
     bool returnRequested_ = false;
 };
 
-} // namespace qm
+}  // namespace qm

@@ -47,4 +47,4 @@ public:
     void SaveData() override {}
 };
 
-} // namespace qm
+}  // namespace qm

@@ -15,4 +15,4 @@ void Scene::Init() {
     sname = shortSceneName(name);
 }
 
-} // namespace qm
+}  // namespace qm

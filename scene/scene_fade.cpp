@@ -13,4 +13,4 @@ void SceneFade::UpdateFade(FrameState& frame) {
     frame.globalAlpha = std::clamp(frame.globalAlpha, 0.0f, 1.0f);
 }
 
-} // namespace qm
+}  // namespace qm

@@ -18,4 +18,4 @@ public:
     int fadeDirection = 0;  // +1 fading in, -1 fading out, 0 at rest
 };
 
-} // namespace qm
+}  // namespace qm

@@ -16,8 +16,8 @@ std::shared_ptr<SceneObject> SceneLists::findHotspot(const std::string& name) co
     return nullptr;
 }
 
-std::vector<std::shared_ptr<SceneObject>> SceneLists::removeHotspots(
-    const std::function<bool(const SceneObject&)>& pick) {
+std::vector<std::shared_ptr<SceneObject>>
+SceneLists::removeHotspots(const std::function<bool(const SceneObject&)>& pick) {
     std::vector<std::shared_ptr<SceneObject>> removed;
     for (auto it = sceneHotspots.begin(); it != sceneHotspots.end();) {
         if (!pick(**it)) {
@@ -32,4 +32,4 @@ std::vector<std::shared_ptr<SceneObject>> SceneLists::removeHotspots(
     return removed;
 }
 
-} // namespace qm
+}  // namespace qm

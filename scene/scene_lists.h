@@ -16,13 +16,13 @@
 namespace qm {
 
 struct SceneLists {
-    Scene curScene;   // the scene on screen
-    Scene loadScene;  // the scene being loaded
-    std::vector<std::shared_ptr<Sprite>> sceneObjects;       // back to front
+    Scene curScene;                                     // the scene on screen
+    Scene loadScene;                                    // the scene being loaded
+    std::vector<std::shared_ptr<Sprite>> sceneObjects;  // back to front
     std::vector<std::shared_ptr<SceneObject>> sceneHotspots;
-    EventRegistry eventObjects;                               // one entry per object
-    std::vector<std::shared_ptr<Sprite>> frontObjects;       // drawn above the scene
-    Sprite* itemWindow = nullptr;  // backdrop while an item is received
+    EventRegistry eventObjects;                         // one entry per object
+    std::vector<std::shared_ptr<Sprite>> frontObjects;  // drawn above the scene
+    Sprite* itemWindow = nullptr;                       // backdrop while an item is received
     // Never reset: the first object gets 1001.
     std::int32_t objectCounter = 1000;
 
@@ -35,4 +35,4 @@ struct SceneLists {
     std::vector<std::shared_ptr<SceneObject>> removeHotspots(const std::function<bool(const SceneObject&)>& pick);
 };
 
-} // namespace qm
+}  // namespace qm

@@ -9,4 +9,4 @@ void SceneObject::normalise() {
     if (y1 <= y0) std::swap(y0, y1);
 }
 
-} // namespace qm
+}  // namespace qm

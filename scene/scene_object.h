@@ -32,12 +32,12 @@ public:
     std::int32_t finished = 0;
     std::shared_ptr<AttachedEffect> effect;
     float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-    std::string extraFields;   // entries separated by ";"
+    std::string extraFields;  // entries separated by ";"
     std::int32_t handCursor = 0;
-    std::string dynamicFields; // the record's raw text, kept for the hotspot rules
+    std::string dynamicFields;  // the record's raw text, kept for the hotspot rules
 
     // x swapped when x1 < x0, y swapped when y1 <= y0.
     void normalise();
 };
 
-} // namespace qm
+}  // namespace qm

@@ -48,10 +48,10 @@ std::string rewriteAlpha(const std::string& blendColor, float alpha) {
 
 int drawableFrame(const Image& img, int frame) { return std::clamp(frame, 0, std::max(1, img.frames) - 1); }
 
-} // namespace
+}  // namespace
 
 ScenePass::ScenePass(SceneServices& env, LevelData& levels, SceneFade& fade, InputState* input)
-    : env_(env), levels_(levels), fade_(fade), input_(input), classEvents_(env.events) {}
+      : env_(env), levels_(levels), fade_(fade), input_(input), classEvents_(env.events) {}
 
 void ScenePass::ComposeLayers() {
     FrameState& f = env_.frame;
@@ -238,10 +238,11 @@ void ScenePass::GetScreenShot() {
     if (!homeHeld && !screenshotRequested) return;
     screenshotRequested = 0;
     const std::filesystem::path folder =
-        !screenshotDir.empty() ? screenshotDir : (env_.gameDir.empty() ? std::filesystem::path(".") : env_.gameDir) / "screenShots";
+        !screenshotDir.empty() ? screenshotDir
+                               : (env_.gameDir.empty() ? std::filesystem::path(".") : env_.gameDir) / "screenShots";
     files::createFolders(folder);
     const std::string path = (folder / (env_.lists.curScene.sname + ".PNG")).string();
     if (!g.grabToPng(path, 0, 0, 1024, 640)) env_.log.line("Screenshot not written: " + path);
 }
 
-} // namespace qm
+}  // namespace qm

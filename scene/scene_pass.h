@@ -39,12 +39,12 @@ struct ScenePassHooks {
     std::function<void(int state)> SetCursorState;
     // Layers above the scene, in drawing order.
     std::function<void()> DrawPhiscalParticle;
-    std::function<void()> RenderParticles;       // first thing of the screenshot step
+    std::function<void()> RenderParticles;  // first thing of the screenshot step
     std::function<void()> UpdateTutorials;
-    std::function<void()> DiaryFadeStep;         // while the scene is not fully shown
+    std::function<void()> DiaryFadeStep;  // while the scene is not fully shown
     std::function<void()> DrawGui;
     std::function<void()> UpdatePlayerNotes;
-    std::function<void()> DrawEditorObjects;     // the hotspot pass, only at full alpha
+    std::function<void()> DrawEditorObjects;  // the hotspot pass, only at full alpha
     std::function<void()> UpdateAudio;
     std::function<void()> DrawCursor;
 };
@@ -64,8 +64,8 @@ public:
     void DrawFrontObjects();
     void GetScreenShot();
 
-    int screenShake = 0;            // set by the named commands "ShakeOn"/"ShakeOff"
-    int screenshotRequested = 0;    // set by the screenshot command
+    int screenShake = 0;                  // set by the named commands "ShakeOn"/"ShakeOff"
+    int screenshotRequested = 0;          // set by the screenshot command
     std::filesystem::path screenshotDir;  // where they go; empty: "screenShots" in the game folder
     float shakeX = 0, shakeY = 0;
     std::int64_t lastShake = 0;
@@ -115,4 +115,4 @@ private:
     FrontSteps frontSteps_{*this};
 };
 
-} // namespace qm
+}  // namespace qm

@@ -33,11 +33,11 @@ struct SceneServices {
     EventManager& events;
     ProgressQueries& progress;
     SceneLists& lists;
-    std::filesystem::path gameDir;   // the working directory: data/ lives here
+    std::filesystem::path gameDir;  // the working directory: data/ lives here
     // The class-name table of the behaviours; null: no object gets one.
     const BehaviourRegistry* behaviourRegistry = nullptr;
-    std::function<void(const std::string& sound, float volume)> PlaySound; // may be empty
-    PictureOnDemand spriteMarker;    // the sparkle strip, 25 frames of 64 x 64 (may be none)
+    std::function<void(const std::string& sound, float volume)> PlaySound;  // may be empty
+    PictureOnDemand spriteMarker;  // the sparkle strip, 25 frames of 64 x 64 (may be none)
 };
 
-} // namespace qm
+}  // namespace qm

@@ -26,4 +26,4 @@ public:
     std::map<std::string, std::string> values;
 };
 
-} // namespace qm
+}  // namespace qm

@@ -20,8 +20,8 @@ namespace qm {
 
 namespace {
 
-constexpr std::int64_t kMoveTick = 32;     // ms between movement ticks
-constexpr float kStepFactor = 60.0f;       // a tick moves 60 x speed
+constexpr std::int64_t kMoveTick = 32;  // ms between movement ticks
+constexpr float kStepFactor = 60.0f;    // a tick moves 60 x speed
 constexpr std::int64_t kSparkleFrame = 64;
 constexpr std::int64_t kFlickerTick = 50;
 
@@ -40,7 +40,7 @@ std::string numberText(float v) {
     return out.str();
 }
 
-} // namespace
+}  // namespace
 
 Sprite::Sprite() = default;
 
@@ -84,8 +84,7 @@ void Sprite::Init(SceneServices& env) {
             if (imageMap.cellWidth > 0 && imageMap.cellHeight > 0)
                 image = env.graphics.loadAnimImage(path, imageMap.cellWidth, imageMap.cellHeight, 0,
                                                    std::max(1, imageMap.frameCount));
-            else
-                image = env.graphics.loadImage(path);
+            else image = env.graphics.loadImage(path);
         }
         if (!image) {
             env.log.line("#######  Warning ! - Can't load the image file: " + path);
@@ -180,10 +179,9 @@ void Sprite::moveTick(SceneServices& env) {
         // A repositionable object records where it came to rest, whichever
         // axis arrived last (a purely horizontal move must be saved too).
         if (wasMoving && v.x == 0 && v.y == 0 && class_ == "RO_Class")
-            env.events.AddEvent(OBJECT_EVENT,
-                                name + ":updateRO:" + std::to_string(visible) + "," + numberText(to.x) + " " +
-                                    numberText(to.y),
-                                32);
+            env.events.AddEvent(
+                OBJECT_EVENT,
+                name + ":updateRO:" + std::to_string(visible) + "," + numberText(to.x) + " " + numberText(to.y), 32);
         if (yArrived) NotifyTargetReached(*this);
     } else {
         position.x += kStepFactor * v.x;
@@ -203,7 +201,8 @@ std::vector<int> Sprite::currentFrameList() const {
         const seqType* seq = imageMap.findSequence(imageMap.currAnim);
         if (!seq) return list;
         const int last = std::min<int>(seq->toFrame, static_cast<int>(all.size()) - 1);
-        for (int i = std::max(0, seq->fromFrame); i <= last; ++i) list.push_back(toInt(all[static_cast<std::size_t>(i)]));
+        for (int i = std::max(0, seq->fromFrame); i <= last; ++i)
+            list.push_back(toInt(all[static_cast<std::size_t>(i)]));
     } else {
         for (const auto& t : all) list.push_back(toInt(t));
     }
@@ -343,4 +342,4 @@ float Sprite::update_LO_Class(SceneServices& env, float alpha, const std::string
     return alpha;
 }
 
-} // namespace qm
+}  // namespace qm

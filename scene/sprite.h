@@ -36,23 +36,23 @@ public:
 
     std::int32_t sparkleActive = 0;
     std::int32_t sparkleCnt = 0;
-    std::int32_t sparkleFrms = 10;    // 10..18, chosen when the sprite is read
-    std::int64_t T2 = 0;              // next sparkle
-    std::int64_t t1 = 0;              // last sparkle frame
-    std::int32_t toInitialize = 0;    // initialise again on the first drawn frame
+    std::int32_t sparkleFrms = 10;  // 10..18, chosen when the sprite is read
+    std::int64_t T2 = 0;            // next sparkle
+    std::int64_t t1 = 0;            // last sparkle frame
+    std::int32_t toInitialize = 0;  // initialise again on the first drawn frame
     std::int32_t iconID = -1;
-    std::string imageMapName;         // "Null": no picture
+    std::string imageMapName;  // "Null": no picture
     std::string animDataName;
     ImageMapDatablock imageMap;
     ImageRef image;
     std::int32_t frame = 0;
     std::int32_t curIndex = 0;
     float LO_it = 0;
-    std::int32_t LO_dir = 1;          // 1 falling, 2 rising
+    std::int32_t LO_dir = 1;  // 1 falling, 2 rising
     float LO_max = 1, LO_min = 0;
-    std::int64_t LO_t1 = 0;           // last flicker step
-    std::int64_t LO_t2 = 0;           // next "Old Light" spark
-    std::int64_t updateTime = 0;      // last movement tick
+    std::int64_t LO_t1 = 0;       // last flicker step
+    std::int64_t LO_t2 = 0;       // next "Old Light" spark
+    std::int64_t updateTime = 0;  // last movement tick
 
     // Loads the picture, applies the class rules and the saved progress.
     void Init(SceneServices& env);
@@ -115,4 +115,4 @@ private:
     bool sparkleStarted_ = false;
 };
 
-} // namespace qm
+}  // namespace qm

@@ -20,7 +20,7 @@
 
 namespace {
 
-constexpr int kBlock = 16;             // pixels on a side of a compared block
+constexpr int kBlock = 16;  // pixels on a side of a compared block
 // Difference (0..255) of a block's average colour, any channel. The renderers
 // place small additive particles (the menu's light shaft and leaves) a pixel
 // apart, which moves one block by up to about 30; a picture drawn into a
@@ -34,7 +34,7 @@ std::optional<qm::DecodedImage> load(const char* path) {
     return qm::decodePng(std::span(reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size()));
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char** argv) {
     if (argc != 3) {
@@ -60,8 +60,8 @@ int main(int argc, char** argv) {
             int count = 0;
             for (int y = by; y < by + kBlock && y < h; ++y) {
                 for (int x = bx; x < bx + kBlock && x < w; ++x) {
-                    const std::size_t i = (static_cast<std::size_t>(y) * static_cast<std::size_t>(w) +
-                                           static_cast<std::size_t>(x)) * 4;
+                    const std::size_t i =
+                        (static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x)) * 4;
                     for (int c = 0; c < 3; ++c) {
                         sumA[c] += a->rgba[i + c];
                         sumB[c] += b->rgba[i + c];

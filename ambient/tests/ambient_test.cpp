@@ -30,7 +30,13 @@ struct AmbientFixture : ::testing::Test {
     int rain = 1;
     std::string scene = "H0";
     std::vector<std::pair<std::string, int>> saved;
-    AmbientServices sv{clock, random, g, leaves, sound, [this] { return rain; }, [this] { return scene; },
+    AmbientServices sv{clock,
+                       random,
+                       g,
+                       leaves,
+                       sound,
+                       [this] { return rain; },
+                       [this] { return scene; },
                        [this](const std::string& n, int v) { saved.emplace_back(n, v); },
                        [this](int on) { rain = on; }};
     BehaviourRegistry registry;
@@ -141,7 +147,8 @@ TEST_F(AmbientFixture, BeetlesWalkTheirWaypointsInALoop) {
         const std::string before = walker.state;
         manager.Update();
         if (before == "run" && walker.state == "idle")
-            reached.emplace_back(static_cast<int>(walker.curTarget.pos.GetX()), static_cast<int>(walker.curTarget.pos.GetY()));
+            reached.emplace_back(static_cast<int>(walker.curTarget.pos.GetX()),
+                                 static_cast<int>(walker.curTarget.pos.GetY()));
     }
     ASSERT_GE(reached.size(), 4u);
     EXPECT_EQ(reached[0], (std::pair{100, 100}));
@@ -176,5 +183,5 @@ TEST_F(AmbientFixture, BeetleWithOneWaypointSurvivesAMeeting) {
     EXPECT_NEAR(manager.list[0].pos.GetX(), 300, 1e-3);
 }
 
-} // namespace
-} // namespace qm
+}  // namespace
+}  // namespace qm

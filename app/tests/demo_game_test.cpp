@@ -161,7 +161,10 @@ TEST_F(DemoGame, AClickAWidgetTakesNeverReachesTheCloseUpUnderIt) {
     enter("W2");
     // Each widget over one of the close-up's ways out: the back button under
     // the hint button, the back strip under the diary icon.
-    struct Case { const char* widget; float x, y; };
+    struct Case {
+        const char* widget;
+        float x, y;
+    };
     const Case cases[] = {{"hint", 1138, 688}, {"diary", 62, 690}};
     for (const Case& c : cases) {
         click(c.x, c.y);
@@ -244,5 +247,5 @@ TEST_F(DemoGame, TheGuidesCloseBoxEndsItWithAPictureEnlarged) {
     EXPECT_LE(guideFrames, 30) << "the close box did not end the guide";
 }
 
-} // namespace
-} // namespace qm
+}  // namespace
+}  // namespace qm

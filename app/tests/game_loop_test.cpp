@@ -98,7 +98,10 @@ TEST_F(GameLoop, SuspendPausesClockMutesAndShowsThePictureOnce) {
 }
 
 TEST_F(GameLoop, DifficultyModesTuneHintsSkipAndSparkles) {
-    struct Case { std::int16_t mode; int sparkle, hint, skip; };
+    struct Case {
+        std::int16_t mode;
+        int sparkle, hint, skip;
+    };
     const Case cases[] = {{CASUAL_MODE, 1, 500, 300}, {ADVANCED_MODE, 0, 1530, 400}, {HARDCORE_MODE, 0, 2030, 500}};
     for (const Case& c : cases) {
         game->SetGameMode(c.mode);
@@ -135,7 +138,11 @@ TEST_F(GameLoop, AltEnterWaitsForTheFirstLevelThenTogglesOnce) {
 TEST_F(GameLoop, CompletedLevelSwitchesAddFifteenSecondsAtMostOnceWithinFiveSeconds) {
     // Each step loads a level and runs two seconds of frames; the played
     // time grows by those two seconds plus the penalty the switch added.
-    struct Step { std::int64_t idleMs; const char* level; int penalty; };
+    struct Step {
+        std::int64_t idleMs;
+        const char* level;
+        int penalty;
+    };
     const Step steps[] = {
         {20'000, "LOAD:H0", 15},  // long after the menu: 15 s, not 15 min
         {0, "LOAD:meni", 0},      // two seconds later: guarded
@@ -235,8 +242,7 @@ TEST_F(GameLoop, SpritesAndHotspotsEachDrawTheirOwnMarkerStrip) {
     auto png = encodePng(rgba.data(), w, h, 1);
     ASSERT_TRUE(png);
     fs::create_directories(dir / "data" / "images");
-    ASSERT_TRUE(files::writeFileAtomic(dir / "data" / "images" / "io.png",
-                                       std::string(png->begin(), png->end())));
+    ASSERT_TRUE(files::writeFileAtomic(dir / "data" / "images" / "io.png", std::string(png->begin(), png->end())));
     game.reset();  // a game started with the strip in place
     game = std::make_unique<Game>(PlatformServices{*video, input, clock, random, log, audio});
     game->profileFolder = dir / "profiles";
@@ -336,7 +342,10 @@ TEST_F(GameLoop, EverySavedFieldSurvivesTwoRestarts) {
     auto number = [](const std::optional<int>& v) { return v ? std::to_string(*v) : std::string("none"); };
     const Field fields[] = {
         // The diary's, owned by the world.
-        {"PageList", [&](Game& g) { changeDiary(g, [](SavedOptions& o) { o.PageList = {{"poem.0", "page2a.0", "page6.1"}}; }); },
+        {"PageList",
+         [&](Game& g) { changeDiary(g, [](SavedOptions& o) {
+                            o.PageList = {{"poem.0", "page2a.0", "page6.1"}};
+                        }); },
          [&](Game& g) { return joinPageList(diary(g).PageList.value_or(std::vector<std::string>{})); },
          "poem.0 page2a.0 page6.1"},
         {"CurrentPage", [&](Game& g) { changeDiary(g, [](SavedOptions& o) { o.CurrentPage = 2; }); },
@@ -346,16 +355,21 @@ TEST_F(GameLoop, EverySavedFieldSurvivesTwoRestarts) {
         {"CurrentPoemPage", [&](Game& g) { changeDiary(g, [](SavedOptions& o) { o.CurrentPoemPage = 1; }); },
          [&](Game& g) { return number(diary(g).CurrentPoemPage); }, "1"},
         // The inventory bar's items (kept for the bar when the layout has none).
-        {"Inventory", [](Game& g) { g.saveLink.addInventoryItemSilently({"H9_broom_item", "1028", 1}); },
+        {"Inventory",
+         [](Game& g) {
+             g.saveLink.addInventoryItemSilently({"H9_broom_item", "1028", 1});
+         },
          [](Game& g) {
              std::string out;
-             for (const InventoryEntry& e : g.saveLink.inventoryItems()) out += e.name + ":" + e.code + ":" + std::to_string(e.count) + " ";
+             for (const InventoryEntry& e : g.saveLink.inventoryItems())
+                 out += e.name + ":" + e.code + ":" + std::to_string(e.count) + " ";
              return out;
          },
          "House_Key:1000:1 H9_broom_item:1028:1 "},
         // The profile's records, the variables and the options.
         {"MORPHING", [](Game& g) { g.playerManager->getPlayer()->addMorphing("H0_owl"); },
-         [](Game& g) { return std::string(g.playerManager->getPlayer()->isMorphing("H0_owl") ? "left" : "gone"); }, "left"},
+         [](Game& g) { return std::string(g.playerManager->getPlayer()->isMorphing("H0_owl") ? "left" : "gone"); },
+         "left"},
         {"SceneObjects", [](Game& g) { g.playerManager->getPlayer()->addSOItem("W2-Lock", 1, 1); },
          [](Game& g) { return std::to_string(g.playerManager->getPlayer()->isFinished("W2-Lock")); }, "1"},
         {"TutorialsState", [](Game& g) { g.vars.SaveInt("TutorialsState", 2); },
@@ -366,11 +380,14 @@ TEST_F(GameLoop, EverySavedFieldSurvivesTwoRestarts) {
          [](Game& g) { return std::to_string(g.audio.effectsChannel.vol).substr(0, 4); }, "0.50"},
         {"EnvironmentVol", [](Game& g) { g.audio.environmentChannel.vol = 0.75f; },
          [](Game& g) { return std::to_string(g.audio.environmentChannel.vol).substr(0, 4); }, "0.75"},
-        {"LowConfig", [](Game& g) { g.options.LowConfig = 1; }, [](Game& g) { return std::to_string(g.options.LowConfig); }, "1"},
+        {"LowConfig", [](Game& g) { g.options.LowConfig = 1; },
+         [](Game& g) { return std::to_string(g.options.LowConfig); }, "1"},
         {"CustomCursor", [](Game& g) { g.options.CustomCursor = 0; },
          [](Game& g) { return std::to_string(g.options.CustomCursor); }, "0"},
-        {"GameMode", [](Game& g) { g.SetGameMode(ADVANCED_MODE); }, [](Game& g) { return std::to_string(g.options.gameMode); }, "2"},
-        {"Sparkle", [](Game& g) { g.options.Sparkle = 1; }, [](Game& g) { return std::to_string(g.options.Sparkle); }, "1"},
+        {"GameMode", [](Game& g) { g.SetGameMode(ADVANCED_MODE); },
+         [](Game& g) { return std::to_string(g.options.gameMode); }, "2"},
+        {"Sparkle", [](Game& g) { g.options.Sparkle = 1; }, [](Game& g) { return std::to_string(g.options.Sparkle); },
+         "1"},
         {"FullScreen", [](Game& g) { g.options.fullscreen = 0; },
          [](Game& g) { return std::to_string(g.options.fullscreen); }, "0"},
         {"Timer", [](Game& g) { g.gameTime.loadTime(3600); },
@@ -441,9 +458,7 @@ TEST_F(GameLoop, AWindowedRunLeavesTheProfilesFullScreenChoiceAlone) {
     EXPECT_EQ(game->options.fullscreen, 0) << "and keeps it";
 }
 
-TEST_F(GameLoop, TheWiredGameLeavesNoHookEmpty) {
-    EXPECT_EQ(game->world->unsetHooks(), std::vector<std::string>{});
-}
+TEST_F(GameLoop, TheWiredGameLeavesNoHookEmpty) { EXPECT_EQ(game->world->unsetHooks(), std::vector<std::string>{}); }
 
 TEST_F(GameLoop, TheCloseButtonHoldsCloseWin2BackUntilTheNextLoad) {
     passes(60);
@@ -468,5 +483,5 @@ TEST_F(GameLoop, QuitSavesTheProgressAndTheScene) {
     EXPECT_EQ(game->vars.LoadString("LVL"), "meni");
 }
 
-} // namespace
-} // namespace qm
+}  // namespace
+}  // namespace qm

@@ -56,5 +56,5 @@ TEST(LocateGameTest, BesideThenInstalledThenBuiltIn) {
     EXPECT_FALSE(parseArguments({}, "def", nullptr)->gameGiven);
 }
 
-} // namespace
-} // namespace qm
+}  // namespace
+}  // namespace qm

@@ -48,12 +48,19 @@ class AudioTest : public ::testing::Test {
 protected:
     AudioTest() : driver(clock), audio(driver, clock, random, log) {
         log.setQuiet(true);
-        for (auto [file, ms] : std::initializer_list<std::pair<const char*, int>>{
-                 {"fx/click3.ogg", 300}, {"fx/pick_1.ogg", 800}, {"amb/rain.ogg", 20000},
-                 {"amb/drip.ogg", 5000}, {"music/main.ogg", 40000}, {"music/m1.ogg", 30000},
-                 {"music/t1.ogg", 30000}, {"music/s1.ogg", 30000}, {"music/s2.ogg", 30000},
-                 {"music/s3.ogg", 30000}, {"music/c1.ogg", 30000}, {"voice/hello.ogg", 2000},
-                 {"voice/again.ogg", 2000}})
+        for (auto [file, ms] : std::initializer_list<std::pair<const char*, int>>{{"fx/click3.ogg", 300},
+                                                                                  {"fx/pick_1.ogg", 800},
+                                                                                  {"amb/rain.ogg", 20000},
+                                                                                  {"amb/drip.ogg", 5000},
+                                                                                  {"music/main.ogg", 40000},
+                                                                                  {"music/m1.ogg", 30000},
+                                                                                  {"music/t1.ogg", 30000},
+                                                                                  {"music/s1.ogg", 30000},
+                                                                                  {"music/s2.ogg", 30000},
+                                                                                  {"music/s3.ogg", 30000},
+                                                                                  {"music/c1.ogg", 30000},
+                                                                                  {"voice/hello.ogg", 2000},
+                                                                                  {"voice/again.ogg", 2000}})
             driver.addFile(std::string("data/audio/") + file, ms);
         EXPECT_EQ(AudioMenager::OpenOutput(driver, log), 0);
         EXPECT_TRUE(audio.LoadSoundsFromText(kDefinitions, "test"));
@@ -166,7 +173,8 @@ TEST_F(AudioTest, FoldersAndPipesUnderDataFileNamesAreRefused) {
     EXPECT_TRUE(hostile.SoundList.empty());
 
     std::filesystem::remove(dir / "data/managed/sounds.xml");
-    std::ofstream(dir / "data/managed/sounds.xml") << R"(<sounds><Sound name="hiss" filename="fx/hiss.ogg" looping="0" channel="effects"/></sounds>)";
+    std::ofstream(dir / "data/managed/sounds.xml")
+        << R"(<sounds><Sound name="hiss" filename="fx/hiss.ogg" looping="0" channel="effects"/></sounds>)";
     std::filesystem::create_directories(dir / "data/audio/fx");
     ASSERT_EQ(::mkfifo((dir / "data/audio/fx/hiss.ogg").c_str(), 0600), 0);
     RecordingAudioDriver disk(clock);
@@ -202,7 +210,7 @@ TEST_F(AudioTest, MissingFilesAndUndefinedNamesAreSilentNotFatal) {
     ASSERT_NE(evil, nullptr);
     EXPECT_FALSE(evil->channel);
     EXPECT_EQ(driver.count("load", ""), 0u);
-    EXPECT_EQ(driver.count("load-failed", ""), 1u);   // only "lost" reached the driver
+    EXPECT_EQ(driver.count("load-failed", ""), 1u);  // only "lost" reached the driver
     run(200);
 }
 
@@ -215,7 +223,7 @@ TEST_F(AudioTest, LoopStartsSilentThenRisesByTicksToItsVolume) {
     EXPECT_EQ(ch->state, State::Playing);
     EXPECT_FLOAT_EQ(ch->volume, 0.0f);
 
-    run(48);   // still inside the 50 ms start delay
+    run(48);  // still inside the 50 ms start delay
     EXPECT_FLOAT_EQ(ch->volume, 0.0f);
     run(16);
     EXPECT_NEAR(ch->volume, 0.05f * 0.5f, 1e-6);
@@ -242,7 +250,8 @@ TEST_F(AudioTest, OneShotEffectStartsAtItsVolume) {
     EXPECT_NEAR(ch->volume, 0.6f * 0.5f, 1e-6);
     // The level is set before the channel starts, so no sample plays louder or quieter.
     const auto& calls = driver.calls();
-    auto resume = std::find_if(calls.begin(), calls.end(), [&](const auto& c) { return c.op == "resume" && c.channel == ch->id; });
+    auto resume = std::find_if(calls.begin(), calls.end(),
+                               [&](const auto& c) { return c.op == "resume" && c.channel == ch->id; });
     ASSERT_NE(resume, calls.end());
     auto volumeBefore = std::find_if(std::make_reverse_iterator(resume), calls.rend(),
                                      [&](const auto& c) { return c.op == "volume" && c.channel == ch->id; });
@@ -322,7 +331,7 @@ TEST_F(AudioTest, QuietChannelStopsNonMusicAndRaisingItDoesNotRestart) {
     audio.musicChannel.vol = 0.05f;
     run(16);
     EXPECT_EQ(rain->state, State::Stopped);
-    EXPECT_EQ(music->state, State::Playing);   // music is only silenced
+    EXPECT_EQ(music->state, State::Playing);  // music is only silenced
     EXPECT_FLOAT_EQ(music->volume, 0.0f);
 
     audio.environmentChannel.vol = 1.0f;
@@ -389,7 +398,7 @@ TEST_F(AudioTest, RotationVisitsMelodyThemeScaryAndOnlyCaveInTheCave) {
     EXPECT_EQ(audio.LastPlayed, "Cave1");
     audio.PlayNextMusic(true);
     EXPECT_EQ(audio.LastPlayed, "Cave1");
-    EXPECT_EQ(audio.NextGroupIdx, 1);   // the cave leaves the normal rotation where it was
+    EXPECT_EQ(audio.NextGroupIdx, 1);  // the cave leaves the normal rotation where it was
 }
 
 TEST_F(AudioTest, RotationStartsTheNextPieceAfterLengthPlusRandomPause) {
@@ -426,7 +435,7 @@ TEST_F(AudioTest, FadeInMusicWaitsForTheOldPieceToFadeOut) {
     run(500);
     audio.FadeInMusic("MainTheme", 0.005f);
     EXPECT_EQ(audio.nextToPlay, "MainTheme");
-    run(16 * 150);   // 0.005 per tick from 1.0: about 200 ticks
+    run(16 * 150);  // 0.005 per tick from 1.0: about 200 ticks
     EXPECT_EQ(driver.count("cue", "data/audio/music/main.ogg"), 0u);
     run(16 * 60);
     EXPECT_EQ(last("music/m1.ogg")->state, State::Stopped);
@@ -448,7 +457,7 @@ TEST_F(AudioTest, PausedMusicKeepsItsTimeLeft) {
     std::int64_t due = audio.nextMusicTime;
     audio.PouseMusic();
     EXPECT_EQ(last("music/m1.ogg")->state, State::Paused);
-    run(60000, 100);   // far past the due time, but paused
+    run(60000, 100);  // far past the due time, but paused
     EXPECT_EQ(audio.LastPlayed, "Melody1");
     audio.ResumMusic();
     EXPECT_EQ(last("music/m1.ogg")->state, State::Playing);
@@ -485,7 +494,7 @@ TEST_F(AudioTest, AreaSoundPansWithTheMouseUntilSwitchedOff) {
     frame.mouseX = 1000.0f;
     run(16);
     EXPECT_NEAR(last("amb/drip.ogg")->pan, 0.1f, 1e-6);
-    audio.setAreaSnd("drip", 1);   // 1 switches it off
+    audio.setAreaSnd("drip", 1);  // 1 switches it off
     frame.mouseX = 0.0f;
     run(16);
     EXPECT_NEAR(last("amb/drip.ogg")->pan, 0.1f, 1e-6);
@@ -505,7 +514,7 @@ TEST_F(AudioTest, RateIsAppliedAndDepthIsKept) {
     EXPECT_FLOAT_EQ(last("fx/click3.ogg")->rate, 1.2f);
     run(32);
     EXPECT_FLOAT_EQ(last("fx/click3.ogg")->rate, 1.2f);
-    audio.setRate("click3", 0.0f);   // would freeze the sound: ignored
+    audio.setRate("click3", 0.0f);  // would freeze the sound: ignored
     run(32);
     EXPECT_FLOAT_EQ(last("fx/click3.ogg")->rate, 1.2f);
     audio.reset("click3");
@@ -521,7 +530,7 @@ TEST_F(AudioTest, BackgroundWindowMutesButSoundsRunAndPauseStateSettles) {
     run(500);
     EXPECT_NEAR(last("amb/rain.ogg")->volume, 1.0f, 1e-6);
 
-    audio.volume = 0.0f;   // the frame loop's suspend step
+    audio.volume = 0.0f;  // the frame loop's suspend step
     pauseState = 1;
     run(16);
     EXPECT_EQ(pauseState, 2);
@@ -549,7 +558,7 @@ TEST_F(AudioTest, VoiceLinesKeepFiveSecondsApart) {
     EXPECT_NEAR(hello->volume, 0.8f, 1e-6);
 
     clock.advance(3000);
-    EXPECT_FALSE(audio.PlayVoice("again"));   // dropped, not queued
+    EXPECT_FALSE(audio.PlayVoice("again"));  // dropped, not queued
     clock.advance(5000);
     audio.Update(frame, pauseState);
     EXPECT_EQ(driver.count("cue", "data/audio/voice/again.ogg"), 0u);
@@ -589,10 +598,8 @@ TEST(AudioNoDevice, NothingIsLoadedOrPlayedButFramesGoOn) {
         RecordingAudioDriver driver(clock);
         driver.addFile("data/audio/fx/click3.ogg", 300);
         driver.addFile("data/audio/voice/hello.ogg", 300);
-        if (failOpen)
-            driver.setOpenFails(true);
-        else
-            driver.setDeviceCount(0);
+        if (failOpen) driver.setOpenFails(true);
+        else driver.setDeviceCount(0);
         AudioMenager audio(driver, clock, random, log);
         audio.setNoSoundDevice(AudioMenager::OpenOutput(driver, log) != 0);
         EXPECT_TRUE(audio.noSoundDevice());
@@ -613,8 +620,8 @@ TEST(AudioNoDevice, NothingIsLoadedOrPlayedButFramesGoOn) {
     }
 }
 
-} // namespace
-} // namespace qm
+}  // namespace
+}  // namespace qm
 
 namespace qm {
 namespace {
@@ -632,9 +639,10 @@ TEST(DemoSounds, DefinitionsMatchTheRecipes) {
     audio.LoadSounds();
     ASSERT_FALSE(audio.SoundList.empty()) << "demo sounds.xml did not load";
 
-    for (const char* name : {"click3", "WinOpen", "WinClose", "sucess", "pick_1", "pick_2", "pick_3", "IO_item_1",
-                             "IO_item_2", "IO_item_fly", "IO_item_inv", "hint_ready", "envTest", "rainThunder01",
-                             "MainTheme", "FS_steps1", "FS_steps2", "FS_wood", "FS_wway", "FS_soft", "FS_stone"})
+    for (const char* name :
+         {"click3",    "WinOpen",   "WinClose",    "sucess",      "pick_1",     "pick_2",  "pick_3",
+          "IO_item_1", "IO_item_2", "IO_item_fly", "IO_item_inv", "hint_ready", "envTest", "rainThunder01",
+          "MainTheme", "FS_steps1", "FS_steps2",   "FS_wood",     "FS_wway",    "FS_soft", "FS_stone"})
         EXPECT_NE(audio.findSound(name), nullptr) << name;
     for (int group = MELODY_MUSIC; group <= CAVE_MUSIC; ++group)
         EXPECT_NE(audio.NextFromMusicGroup(group), "") << "group " << group;
@@ -664,5 +672,5 @@ TEST(DemoSounds, DefinitionsMatchTheRecipes) {
     EXPECT_FALSE(log.saw("Warning"));
 }
 
-} // namespace
-} // namespace qm
+}  // namespace
+}  // namespace qm

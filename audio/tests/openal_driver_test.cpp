@@ -26,8 +26,7 @@ constexpr double kPi = 3.14159265358979;
 class SteadyClock final : public Clock {
 public:
     std::int64_t millis() const override {
-        return std::chrono::duration_cast<std::chrono::milliseconds>(
-                   std::chrono::steady_clock::now() - start_).count();
+        return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start_).count();
     }
     void delay(int ms) override { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
@@ -109,7 +108,7 @@ void writeFile(const fs::path& p, const std::string& bytes) {
 struct Wav {
     int channels = 0;
     int rate = 0;
-    std::vector<float> samples;   // interleaved, -1 .. 1
+    std::vector<float> samples;  // interleaved, -1 .. 1
 };
 
 // Reads the 16-bit PCM WAV the file-output device writes.
@@ -117,8 +116,13 @@ Wav readWav(const fs::path& p) {
     std::ifstream in(p, std::ios::binary);
     std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     Wav wav;
-    auto u16 = [&](std::size_t at) { return static_cast<int>(static_cast<unsigned char>(bytes[at]) | (static_cast<unsigned char>(bytes[at + 1]) << 8)); };
-    auto u32 = [&](std::size_t at) { return static_cast<std::uint32_t>(u16(at)) | (static_cast<std::uint32_t>(u16(at + 2)) << 16); };
+    auto u16 = [&](std::size_t at) {
+        return static_cast<int>(static_cast<unsigned char>(bytes[at]) |
+                                (static_cast<unsigned char>(bytes[at + 1]) << 8));
+    };
+    auto u32 = [&](std::size_t at) {
+        return static_cast<std::uint32_t>(u16(at)) | (static_cast<std::uint32_t>(u16(at + 2)) << 16);
+    };
     if (bytes.size() < 12 || bytes.compare(0, 4, "RIFF") != 0) return wav;
     int bits = 0;
     for (std::size_t at = 12; at + 8 <= bytes.size();) {
@@ -155,7 +159,8 @@ protected:
                                                 "frequency = 44100\n"
                                                 "hrtf = false\n"
                                                 "[wave]\n"
-                                                "file = " << (dir() / "out.wav").string() << "\n";
+                                                "file = "
+                                             << (dir() / "out.wav").string() << "\n";
         ::setenv("ALSOFT_CONF", (dir() / "alsoft.conf").c_str(), 1);
         ::setenv("ALSOFT_DRIVERS", "wave", 1);
         ::setenv("ALSOFT_LOGLEVEL", "0", 1);
@@ -174,8 +179,9 @@ protected:
 TEST_F(OpenALTest, DefinitionPlaysThroughTheMixerAtItsLevelAndPan) {
     fs::path game = dir() / "game";
     writeFile(game / "data/audio/fx/tone.ogg", encodeOgg(sine(440.0, 2.0, 0.8, 44100), 44100));
-    writeFile(game / "data/managed/sounds.xml",
-              R"(<sounds><Sound name="tone" filename="fx/tone.ogg" looping="0" areaSound="0" volume="0.5" rate="1" pan="-0.6" depth="1" channel="effects"/></sounds>)");
+    writeFile(
+        game / "data/managed/sounds.xml",
+        R"(<sounds><Sound name="tone" filename="fx/tone.ogg" looping="0" areaSound="0" volume="0.5" rate="1" pan="-0.6" depth="1" channel="effects"/></sounds>)");
 
     SteadyClock clock;
     Random random(3);
@@ -187,7 +193,7 @@ TEST_F(OpenALTest, DefinitionPlaysThroughTheMixerAtItsLevelAndPan) {
         EXPECT_FALSE(driver.deviceName().empty());
         EXPECT_TRUE(log.saw("Info - Sound device: " + driver.deviceName()));
         audio.LoadSounds();
-        audio.nextMusicTime = std::numeric_limits<std::int64_t>::max();   // no rotation here
+        audio.nextMusicTime = std::numeric_limits<std::int64_t>::max();  // no rotation here
         ASSERT_NE(audio.PlaySnd("tone", 1.0f, 0), nullptr);
         ASSERT_EQ(audio.isPlaying("tone"), 1);
         AudioFrame frame;
@@ -206,7 +212,8 @@ TEST_F(OpenALTest, DefinitionPlaysThroughTheMixerAtItsLevelAndPan) {
     // Find where the sound begins, then measure a stretch well after its fade-in.
     std::size_t frames = wav.samples.size() / 2;
     std::size_t start = 0;
-    while (start < frames && std::fabs(wav.samples[2 * start]) < 0.01f && std::fabs(wav.samples[2 * start + 1]) < 0.01f) ++start;
+    while (start < frames && std::fabs(wav.samples[2 * start]) < 0.01f && std::fabs(wav.samples[2 * start + 1]) < 0.01f)
+        ++start;
     ASSERT_LT(start, frames) << "no sound in the output";
     std::size_t from = start + 44100 * 6 / 10, to = start + 44100 * 11 / 10;
     ASSERT_LT(to, frames);
@@ -273,7 +280,7 @@ TEST_F(OpenALTest, StreamedLoopKeepsPlayingPastItsBuffers) {
     EXPECT_TRUE(channel->isPlaying());
     channel->stop();
     EXPECT_FALSE(channel->isPlaying());
-    channel->resume();   // a stopped channel stays stopped
+    channel->resume();  // a stopped channel stays stopped
     EXPECT_FALSE(channel->isPlaying());
 
     // A one-shot finishes and is released once nobody holds it.
@@ -339,5 +346,5 @@ TEST_F(OpenALTest, DamagedFilesNeverCrashTheDecoder) {
     }
 }
 
-} // namespace
-} // namespace qm
+}  // namespace
+}  // namespace qm

@@ -19,16 +19,32 @@ using Journal = std::vector<std::string>;
 class Probe : public CClass {
 public:
     explicit Probe(Journal& j) : j_(j) {}
-    int OnLevelLoaded() override { j_.push_back("OnLevelLoaded"); mDown = 1; return 0; }
+    int OnLevelLoaded() override {
+        j_.push_back("OnLevelLoaded");
+        mDown = 1;
+        return 0;
+    }
     int Update() override {
         j_.push_back("Update mState=" + std::to_string(mState) + " scene=" + std::to_string(mStateScene));
         mState = 0;
         return 0;
     }
-    int LateUpdate() override { j_.push_back("LateUpdate"); return 0; }
-    int OnLevelEnded() override { j_.push_back("OnLevelEnded"); return 0; }
-    int OnTargetPos() override { j_.push_back("OnTargetPos"); return 0; }
-    int onEvent(const std::string& text) override { j_.push_back("onEvent " + text); return 0; }
+    int LateUpdate() override {
+        j_.push_back("LateUpdate");
+        return 0;
+    }
+    int OnLevelEnded() override {
+        j_.push_back("OnLevelEnded");
+        return 0;
+    }
+    int OnTargetPos() override {
+        j_.push_back("OnTargetPos");
+        return 0;
+    }
+    int onEvent(const std::string& text) override {
+        j_.push_back("onEvent " + text);
+        return 0;
+    }
 
 private:
     Journal& j_;
@@ -53,9 +69,15 @@ public:
         j_.push_back("move");
         if (reachTarget) NotifyTargetReached(*this);
     }
-    MouseContact testMouse() override { j_.push_back("hitTest"); return contact; }
+    MouseContact testMouse() override {
+        j_.push_back("hitTest");
+        return contact;
+    }
     void clickedWithoutBehaviour() override { j_.push_back("spriteClick"); }
-    void shareMotion(Vec2& speed, Vec2&) override { sharedSpeed = &speed; j_.push_back("share"); }
+    void shareMotion(Vec2& speed, Vec2&) override {
+        sharedSpeed = &speed;
+        j_.push_back("share");
+    }
     void releaseMotion() override { sharedSpeed = nullptr; }
     void drawSelf() override { j_.push_back("draw"); }
 
@@ -69,8 +91,10 @@ public:
     std::vector<std::string> takeClassEvents(std::string_view object) override {
         std::vector<std::string> words;
         for (auto it = pending.begin(); it != pending.end();) {
-            if (it->first == object) { words.push_back(it->second); it = pending.erase(it); }
-            else ++it;
+            if (it->first == object) {
+                words.push_back(it->second);
+                it = pending.erase(it);
+            } else ++it;
         }
         return words;
     }
@@ -92,7 +116,7 @@ struct Scene {
     }
 };
 
-} // namespace
+}  // namespace
 
 TEST(BehaviourRegistry, ExactCaseSensitiveNames) {
     Journal j;
@@ -119,7 +143,11 @@ TEST(BehaviourRegistry, ANameThatDiffersOnlyInLetterCaseIsReported) {
 }
 
 TEST(DynamicFields, Cases) {
-    struct Case { const char* text; const char* name; std::vector<std::string> extra; };
+    struct Case {
+        const char* text;
+        const char* name;
+        std::vector<std::string> extra;
+    };
     const Case cases[] = {
         {"prefix#name:red mouseDown:1  speed:3", "red", {"mouseDown:1", "", "speed:3"}},
         {"#speed:2 name:x:y", "x", {"speed:2"}},
@@ -208,7 +236,7 @@ TEST(BehaviourDriver, FrontObjectsAndDetach) {
     EXPECT_EQ(s.journal, (Journal{"OnLevelEnded"}));
     EXPECT_FALSE(s.owner.customClass);
     EXPECT_EQ(s.owner.sharedSpeed, nullptr);  // no reference into the released behaviour
-    DetachBehaviour(s.owner);                  // nothing attached: nothing happens
+    DetachBehaviour(s.owner);                 // nothing attached: nothing happens
 }
 
 // The owner's own steps between the first update and the drawing run for
@@ -247,4 +275,4 @@ TEST(MFTemplate, WantsClicksAndConsumesThem) {
     EXPECT_EQ(t.mState, 0);
 }
 
-} // namespace qm
+}  // namespace qm

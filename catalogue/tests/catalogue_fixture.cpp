@@ -26,11 +26,14 @@ public:
     void afterDraw(Sprite&) override {}
 };
 
-} // namespace
+}  // namespace
 
 CatalogueScene::CatalogueScene(const std::string& sceneName)
-    : ctx{graphics, log, clock, random, frameState, options, events, vars, sound_, notes, diary, effects,
-          lists, morphs, states, std::filesystem::path("/nonexistent-game"), {}, &tutorials, nullptr} {
+      : ctx{graphics,   log,        clock,  random,
+            frameState, options,    events, vars,
+            sound_,     notes,      diary,  effects,
+            lists,      morphs,     states, std::filesystem::path("/nonexistent-game"),
+            {},         &tutorials, nullptr} {
     log.setQuiet(true);
     lists.curScene.sname = sceneName;
     options.gameMode = CASUAL_MODE;
@@ -125,4 +128,4 @@ void CatalogueScene::endLevel() {
     lists.eventObjects.clear();
 }
 
-} // namespace qm::test
+}  // namespace qm::test

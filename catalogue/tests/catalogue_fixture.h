@@ -110,4 +110,4 @@ private:
     std::set<int> seen_;
 };
 
-} // namespace qm::test
+}  // namespace qm::test

@@ -194,6 +194,6 @@ TEST(GlassPipes, BadSavedStagesAndNamesAreReportedAndTheSolvedCabinetStaysSolved
     EXPECT_EQ(s.states.of<SkipState>().state, 0);
 }
 
-} // namespace
+}  // namespace
 
-} // namespace qm::test
+}  // namespace qm::test

@@ -180,7 +180,7 @@ TEST(Pond, FishSteerOnTheirOwnComeBackOverTheEdgeAndKeepToTheWater) {
     Sprite& f = s.sprite("fish_blue1");
     Fish* fish = s.behaviour<Fish>("fish_blue1");
     EXPECT_EQ(f.useTarget, 0);
-    s.run(2100);  // the first decision comes within 2 s
+    s.run(2100);                                     // the first decision comes within 2 s
     fish->state_timer = s.clock.millis() + 100'000;  // keep the goal a while
     f.position = {-20, 300};
     s.run(600);
@@ -206,9 +206,10 @@ TEST(Pond, FishSteerOnTheirOwnComeBackOverTheEdgeAndKeepToTheWater) {
     EXPECT_TRUE(bare.log.saw("PondGui - the pond has 2 white fish; the catch needs 4"));
     EXPECT_FALSE(bare.log.saw("blue fish"));
     bare.run(20'000);
-    for (const char* n : {"fish_red1", "fish_gold2", "fish_butterfly"}) EXPECT_NE(bare.behaviour<Fish>(n)->state, "hide");
+    for (const char* n : {"fish_red1", "fish_gold2", "fish_butterfly"})
+        EXPECT_NE(bare.behaviour<Fish>(n)->state, "hide");
 }
 
-} // namespace
+}  // namespace
 
-} // namespace qm::test
+}  // namespace qm::test

@@ -14,7 +14,9 @@ struct SkipScene : CatalogueScene {
         options.skipFillDivisorMs = mode == CASUAL_MODE ? 300 : mode == ADVANCED_MODE ? 400 : 500;
         catalogue.addSkip("PX", [this](BehaviourContext& c) {
             ++skipped;
-            Complete(c, Completion{{"sucess"}, {{"PX_Completed", 1}}, {{"PX-Lock", "Finish", 0}}, {}, {{"CloseWin", 1000}}, {}, 0});
+            Complete(
+                c, Completion{
+                       {"sucess"}, {{"PX_Completed", 1}}, {{"PX-Lock", "Finish", 0}}, {}, {{"CloseWin", 1000}}, {}, 0});
         });
         enter();
     }
@@ -177,13 +179,12 @@ TEST(XButton, ClickGoesBackAndHoverTints) {
 
 TEST(Registry, EveryCatalogueTypeIsRegisteredUnderItsClassName) {
     CatalogueScene s;
-    for (const char* name : {"W2_Class", "Morphing", "Decor", "Cookie", "DiaryEntery", "Sequencer", "XButton", "Skip",
-                             "HangingClass", "Gun_Class", "H17_Class", "Help", "baloon", "SGuide", "Fish", "PondGui",
-                             "P2_Class", "glassClass"})
+    for (const char* name :
+         {"W2_Class", "Morphing", "Decor", "Cookie", "DiaryEntery", "Sequencer", "XButton", "Skip", "HangingClass",
+          "Gun_Class", "H17_Class", "Help", "baloon", "SGuide", "Fish", "PondGui", "P2_Class", "glassClass"})
         EXPECT_TRUE(s.registry.has(name)) << name;
     // The ambient behaviours register themselves elsewhere.
-    for (const char* name : {"CurtainClass", "Beetle", "Lighting"})
-        EXPECT_FALSE(s.registry.has(name)) << name;
+    for (const char* name : {"CurtainClass", "Beetle", "Lighting"}) EXPECT_FALSE(s.registry.has(name)) << name;
     // A near miss in letter case leaves the object plain with a line; a
     // scene role says nothing.
     std::vector<std::string> lines;
@@ -194,6 +195,6 @@ TEST(Registry, EveryCatalogueTypeIsRegisteredUnderItsClassName) {
                          "Behaviour class W2_class is not W2_Class (letter case counts): the object stays plain"}));
 }
 
-} // namespace
+}  // namespace
 
-} // namespace qm::test
+}  // namespace qm::test

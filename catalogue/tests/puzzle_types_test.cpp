@@ -91,10 +91,10 @@ TEST(P5Constellation, StarsInOrderAndAWrongStarRestartsAtTwo) {
     clickAtOn(s, "P5_sky", 600, 300);  // star 6: wrong
     EXPECT_TRUE(s.played("starOff"));
     EXPECT_EQ(s.states.of<P5State>().next, 1);
-    const float stars[][2] = {{360, 240}, {420, 220}, {470, 280}, {540, 260}, {600, 300}, {660, 270}, {720, 310},
-                              {780, 260}, {840, 300}, {900, 250}, {880, 350}, {820, 400}, {760, 430}, {700, 470},
-                              {640, 440}, {580, 480}, {520, 450}, {460, 500}, {400, 460}, {340, 490}, {300, 420},
-                              {330, 350}, {280, 300}};
+    const float stars[][2] = {{360, 240}, {420, 220}, {470, 280}, {540, 260}, {600, 300}, {660, 270},
+                              {720, 310}, {780, 260}, {840, 300}, {900, 250}, {880, 350}, {820, 400},
+                              {760, 430}, {700, 470}, {640, 440}, {580, 480}, {520, 450}, {460, 500},
+                              {400, 460}, {340, 490}, {300, 420}, {330, 350}, {280, 300}};
     for (const auto& st : stars) clickAtOn(s, "P5_sky", st[0] + 5, st[1] - 5);
     EXPECT_EQ(s.vars.LoadInt("P5_Completed"), 1);
     EXPECT_TRUE(s.posted("12 P5-Lock Finish"));
@@ -140,7 +140,8 @@ TEST(W5Safe, SevenDigitsOpenItThenTheHandle) {
     CatalogueScene s("W5");
     Sprite& dial = s.add("W5_dial", "Sprite");
     for (int d = 0; d <= 9; ++d)
-        s.add("W5_btn" + std::to_string(d), "W5_Class", "x#name:" + std::to_string(d) + " ang:" + std::to_string(d * 36));
+        s.add("W5_btn" + std::to_string(d), "W5_Class",
+              "x#name:" + std::to_string(d) + " ang:" + std::to_string(d * 36));
     s.add("SafeHand", "W5_Class");
     s.add("W5_bad", "W5_Class", "x#name:7 ang:north");
     s.frame();
@@ -225,7 +226,8 @@ TEST(P9Memory, PairsLowerTheNeedleMissesRaiseItAndTheAlarmRedeals) {
     P9State& st = s.states.of<P9State>();
     auto placeXY = [](int place) {
         const int cell = place >= 12 ? place + 1 : place;
-        return std::pair<float, float>{360.0f + static_cast<float>(cell % 5) * 120, 135.0f + static_cast<float>(cell / 5) * 120};
+        return std::pair<float, float>{360.0f + static_cast<float>(cell % 5) * 120,
+                                       135.0f + static_cast<float>(cell / 5) * 120};
     };
     EXPECT_EQ(P9_Class::PlaceAt(600, 375), -1);  // the centre holds no card
     // Find a pair and a miss.
@@ -251,7 +253,9 @@ TEST(P9Memory, PairsLowerTheNeedleMissesRaiseItAndTheAlarmRedeals) {
     int c = 2;
     while (st.found[static_cast<std::size_t>(c)]) ++c;
     int d = c + 1;
-    while (st.found[static_cast<std::size_t>(d)] || st.cards[static_cast<std::size_t>(d)] == st.cards[static_cast<std::size_t>(c)]) ++d;
+    while (st.found[static_cast<std::size_t>(d)] ||
+           st.cards[static_cast<std::size_t>(d)] == st.cards[static_cast<std::size_t>(c)])
+        ++d;
     clickAtOn(s, "P9_board", placeXY(c).first, placeXY(c).second);
     clickAtOn(s, "P9_board", placeXY(d).first, placeXY(d).second);
     EXPECT_TRUE(s.played("alarm"));
@@ -357,7 +361,8 @@ TEST(H43Stones, ThePathInOrderCrossesTheFloorAWrongStoneShakesAndRestarts) {
     CatalogueScene s("H43");
     for (int r = 0; r < 8; ++r)
         for (int c = 0; c < 5; ++c)
-            s.add("H43_b_" + std::to_string(r) + "_" + std::to_string(c), "H43_Block", "", {100.0f + c * 100, 700.0f - r * 80});
+            s.add("H43_b_" + std::to_string(r) + "_" + std::to_string(c), "H43_Block", "",
+                  {100.0f + c * 100, 700.0f - r * 80});
     s.add("H43_floor", "H43_Class");
     s.add("H43_bad", "H43_Block");
     s.frame();
@@ -389,6 +394,6 @@ TEST(H43Stones, ThePathInOrderCrossesTheFloorAWrongStoneShakesAndRestarts) {
     EXPECT_EQ(s.vars.LoadInt("H43_Finished"), 1);
 }
 
-} // namespace
+}  // namespace
 
-} // namespace qm::test
+}  // namespace qm::test

@@ -21,7 +21,7 @@ using ring::Board;
 // turn: a board whose cell i holds marker i, turned once per ring start.
 struct TurnMoves {
     std::vector<int> ringStarts;
-    std::vector<std::array<std::uint8_t, ring::kCells>> to;  // [turn][cell] -> cell
+    std::vector<std::array<std::uint8_t, ring::kCells>> to;          // [turn][cell] -> cell
     std::array<std::array<int, ring::kCells>, ring::kCells> dist{};  // fewest turns from cell to cell for one marker
     TurnMoves() {
         for (int r = 0; r < ring::kSelectorRows; ++r)
@@ -30,17 +30,21 @@ struct TurnMoves {
                 for (int i = 0; i < ring::kCells; ++i) b[static_cast<std::size_t>(i)] = i;
                 ring::Turn(b, ring::RingStart(r, c));
                 std::array<std::uint8_t, ring::kCells> t{};
-                for (int i = 0; i < ring::kCells; ++i) t[static_cast<std::size_t>(b[static_cast<std::size_t>(i)] % 100)] = static_cast<std::uint8_t>(i);
+                for (int i = 0; i < ring::kCells; ++i)
+                    t[static_cast<std::size_t>(b[static_cast<std::size_t>(i)] % 100)] = static_cast<std::uint8_t>(i);
                 ringStarts.push_back(ring::RingStart(r, c));
                 to.push_back(t);
             }
         for (auto& row : dist) row.fill(1000);
         for (int i = 0; i < ring::kCells; ++i) dist[static_cast<std::size_t>(i)][static_cast<std::size_t>(i)] = 0;
         for (const auto& t : to)
-            for (int i = 0; i < ring::kCells; ++i) dist[static_cast<std::size_t>(i)][t[static_cast<std::size_t>(i)]] = std::min(dist[static_cast<std::size_t>(i)][t[static_cast<std::size_t>(i)]], 1);
+            for (int i = 0; i < ring::kCells; ++i)
+                dist[static_cast<std::size_t>(i)][t[static_cast<std::size_t>(i)]] =
+                    std::min(dist[static_cast<std::size_t>(i)][t[static_cast<std::size_t>(i)]], 1);
         for (std::size_t k = 0; k < ring::kCells; ++k)
             for (std::size_t i = 0; i < ring::kCells; ++i)
-                for (std::size_t j = 0; j < ring::kCells; ++j) dist[i][j] = std::min(dist[i][j], dist[i][k] + dist[k][j]);
+                for (std::size_t j = 0; j < ring::kCells; ++j)
+                    dist[i][j] = std::min(dist[i][j], dist[i][k] + dist[k][j]);
     }
 };
 
@@ -209,12 +213,8 @@ TEST(RingBoard, SelectorClampsToTheBoardAndEightTurnsRestoreTheRim) {
         s.frameState.mouseX = 1190;
         s.frameState.mouseY = 740;
         s.click("P2_board");
-        if (i == 1 || i == 4) {
-            EXPECT_NE(st.board, before) << i;
-        }
-        if (i == 4) {
-            EXPECT_EQ(st.selectorFrame, 0);
-        }
+        if (i == 1 || i == 4) { EXPECT_NE(st.board, before) << i; }
+        if (i == 4) { EXPECT_EQ(st.selectorFrame, 0); }
     }
     EXPECT_EQ(st.board, before);
 }
@@ -265,7 +265,8 @@ TEST(RingBoard, BadSavedStagesStartOverAndTheSkipEndsItFromAnyStage) {
     s.run(127'000);
     s.clickAt(900, 700);
     EXPECT_EQ(s.penalties, 1);
-    for (const char* key : {"key1", "key2", "key3"}) EXPECT_TRUE(s.posted(std::string("13 ") + key + ":move:0.05,0,85,0"));
+    for (const char* key : {"key1", "key2", "key3"})
+        EXPECT_TRUE(s.posted(std::string("13 ") + key + ":move:0.05,0,85,0"));
     EXPECT_EQ(s.vars.LoadInt("P2_State"), 4);
     EXPECT_TRUE(s.posted("12 H37-Lock Unlock"));
     EXPECT_TRUE(s.posted("9 LOAD:H35"));
@@ -294,6 +295,6 @@ TEST(RingBoard, TablesThatCannotBePlayedAreNamed) {
     for (const Case& c : cases) EXPECT_EQ(ring::TableProblem(c.table), c.problem);
 }
 
-} // namespace
+}  // namespace
 
-} // namespace qm::test
+}  // namespace qm::test

@@ -248,6 +248,6 @@ TEST(H22_Class, TheHandleMovesTheElevatorAndBadKeysAreLogged) {
     EXPECT_EQ(s.vars.LoadInt("H22_H22_elevator_moved"), 1);
 }
 
-} // namespace
+}  // namespace
 
-} // namespace qm::test
+}  // namespace qm::test

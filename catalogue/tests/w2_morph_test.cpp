@@ -194,6 +194,6 @@ TEST(Morphing, AlteredPictureNameReplacesEveryUnderscoreOne) {
     EXPECT_EQ(MorphPicturePath("H5_1_lamp_1"), "data/images/H5_2_lamp_2.png");
 }
 
-} // namespace
+}  // namespace
 
-} // namespace qm::test
+}  // namespace qm::test

@@ -24,14 +24,17 @@ fs::path tempDir(const char* name) {
 }
 
 TEST(DebugSettingsTest, KeysAreExactAndValuesLenient) {
-    struct Case { const char* line; int DebugMode, ShowNames, Intro, WriteLog; };
+    struct Case {
+        const char* line;
+        int DebugMode, ShowNames, Intro, WriteLog;
+    };
     const Case cases[] = {
         {"DebugMode=1", 1, 0, 0, 0},
         {"  DebugMode = 1  ", 1, 0, 0, 0},
-        {"debugmode=1", 0, 0, 0, 0},          // keys are case-sensitive
-        {"ShowNames=abc", 0, 0, 0, 0},        // not a number is 0
+        {"debugmode=1", 0, 0, 0, 0},    // keys are case-sensitive
+        {"ShowNames=abc", 0, 0, 0, 0},  // not a number is 0
         {"Intro=1junk", 0, 0, 1, 0},
-        {"WriteLog", 0, 0, 0, 0},             // no "=": absent
+        {"WriteLog", 0, 0, 0, 0},  // no "=": absent
         {"WriteLog=99999999999999", 0, 0, 0, 2147483647},
         {"\x01\x02WriteLog\x7f=3", 0, 0, 0, 3},  // control characters are trimmed
         {"Unknown=5", 0, 0, 0, 0},
@@ -80,10 +83,9 @@ TEST(LogTest, BannerCrLfAndNoRepeatedLine) {
     }
     auto text = files::readFile(d / "log.txt");
     ASSERT_TRUE(text);
-    EXPECT_EQ(*text,
-              ">> Morvish Framework - Start up\r\n>> Morvish Games\r\n"
-              "-----------------------------------------------------\r\n>> Game Initialized\r\n"
-              "same\r\nother\r\nsame\r\n");
+    EXPECT_EQ(*text, ">> Morvish Framework - Start up\r\n>> Morvish Games\r\n"
+                     "-----------------------------------------------------\r\n>> Game Initialized\r\n"
+                     "same\r\nother\r\nsame\r\n");
     fs::remove_all(d);
 }
 
@@ -109,15 +111,19 @@ TEST(MFTimeTest, FormatsPlayedTimeAndExcludesPauses) {
 TEST(MFTimeTest, PenaltiesAddTheirAmountAtMostOnceWithinFiveSeconds) {
     // A level switch costs 15 s and a skipped puzzle 15 min; two penalties
     // within 5 s of each other count once, whichever kind they are.
-    struct Step { std::int64_t advanceMs; bool skip; const char* played; };
+    struct Step {
+        std::int64_t advanceMs;
+        bool skip;
+        const char* played;
+    };
     const Step steps[] = {
-        {0, false, "00:00:15"},       // the first level switch
-        {4000, false, "00:00:19"},    // 4 s later: guarded
-        {1001, false, "00:00:35"},    // 5.001 s after the first: counted
-        {5000, false, "00:00:40"},    // exactly 5 s: still guarded
-        {1, true, "00:15:40"},        // a skip just past the gap
-        {3000, true, "00:15:43"},     // a skip within 5 s: guarded
-        {3000, false, "00:16:01"},    // a switch 6 s after the skip: counted
+        {0, false, "00:00:15"},     // the first level switch
+        {4000, false, "00:00:19"},  // 4 s later: guarded
+        {1001, false, "00:00:35"},  // 5.001 s after the first: counted
+        {5000, false, "00:00:40"},  // exactly 5 s: still guarded
+        {1, true, "00:15:40"},      // a skip just past the gap
+        {3000, true, "00:15:43"},   // a skip within 5 s: guarded
+        {3000, false, "00:16:01"},  // a switch 6 s after the skip: counted
     };
     VirtualClock clock(100'000);
     MFTime t(clock);
@@ -130,11 +136,15 @@ TEST(MFTimeTest, PenaltiesAddTheirAmountAtMostOnceWithinFiveSeconds) {
 }
 
 TEST(MFTimeTest, LongPlayedTimesFitAndOutOfRangeSavesAreClamped) {
-    struct Case { std::int64_t seconds; bool inRange; const char* played; };
+    struct Case {
+        std::int64_t seconds;
+        bool inRange;
+        const char* played;
+    };
     const Case cases[] = {
         {60, true, "00:01:00"},
-        {2'147'484, true, "596:31:24"},          // times 1000 passes the 32-bit range
-        {2'147'483'647, false, "99999:00:00"},   // the largest a save's int holds
+        {2'147'484, true, "596:31:24"},         // times 1000 passes the 32-bit range
+        {2'147'483'647, false, "99999:00:00"},  // the largest a save's int holds
         {-5, false, "00:00:00"},
     };
     for (const Case& c : cases) {
@@ -176,9 +186,10 @@ TEST(ScriptTest, ParsesEveryCommandAndReportsBadLines) {
     EXPECT_EQ((*ok)[5].ms, 200);
     EXPECT_EQ((*ok)[6].text, "anna");
 
-    const char* bad[] = {"wait", "wait -5", "move 1", "click a b", "click @", "key NoSuchKey", "hold Escape", "jump 1", "screenshot",
-                         "key Left Alt+", "key +Return", "key Left Alt+NoSuchKey", "pad", "pad z", "stick 0.5",
-                         "stick right", "stick 2 0", "stick up 1 0"};
+    const char* bad[] = {
+        "wait",        "wait -5", "move 1",     "click a b",     "click @",     "key NoSuchKey",
+        "hold Escape", "jump 1",  "screenshot", "key Left Alt+", "key +Return", "key Left Alt+NoSuchKey",
+        "pad",         "pad z",   "stick 0.5",  "stick right",   "stick 2 0",   "stick up 1 0"};
     for (const char* b : bad) {
         EXPECT_FALSE(parseScript(std::string("wait 1\n") + b, &error)) << b;
         EXPECT_EQ(error.rfind("line 2:", 0), 0u) << error;
@@ -295,5 +306,5 @@ TEST(ScriptTest, PadButtonsPressForAFrameAndSticksHoldTillTheNextStick) {
     EXPECT_TRUE(p.finished());
 }
 
-} // namespace
-} // namespace qm
+}  // namespace
+}  // namespace qm

@@ -47,7 +47,8 @@ TEST(DebugOverlay, ShowNamesListsHiddenAndBrokenSprites) {
     EXPECT_EQ(lines[8], "Total GameObjects : 2");
 
     RecordingGraphics g2;
-    DrawDebugOverlay(g2, nullptr, {}, 1, {{"door", 0, 1, true}, {"bg", 1, 1, true}, {"key", 1, 1, false}, {"w", 1, 0, false}});
+    DrawDebugOverlay(g2, nullptr, {}, 1,
+                     {{"door", 0, 1, true}, {"bg", 1, 1, true}, {"key", 1, 1, false}, {"w", 1, 0, false}});
     lines = texts(g2);
     EXPECT_EQ(std::vector<std::string>(lines.begin() + 9, lines.end()),
               (std::vector<std::string>{"Sprite : door", "- Enabled=0", "- Visible=1", "Sprite : key= Null",
@@ -61,5 +62,5 @@ TEST(DebugOverlay, ShowNamesListsHiddenAndBrokenSprites) {
     EXPECT_EQ(rects[1].h, 4 * 20 + 100);
 }
 
-} // namespace
-} // namespace qm
+}  // namespace
+}  // namespace qm

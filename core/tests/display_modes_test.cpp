@@ -67,14 +67,15 @@ struct DisplayFixture : ::testing::Test {
 };
 
 TEST_F(DisplayFixture, WindowSizeFollowsTheDesktop) {
-    struct Case { PixelSize desk; std::vector<DisplayMode> list; int w, h; };
+    struct Case {
+        PixelSize desk;
+        std::vector<DisplayMode> list;
+        int w, h;
+    };
     const Case cases[] = {
-        {{1920, 1080}, modes({{1920, 1080}}), 1024, 640},
-        {{1280, 1024}, modes({{1280, 1024}}), 1024, 640},
-        {{1000, 700}, modes({{1000, 700}}), 800, 500},
-        {{800, 600}, modes({{800, 600}}), 640, 480},
-        {{1024, 768}, modes({{1024, 768}}), 1024, 640},
-        {{2560, 1440}, modes({{2560, 1440}}), 1024, 640},
+        {{1920, 1080}, modes({{1920, 1080}}), 1024, 640}, {{1280, 1024}, modes({{1280, 1024}}), 1024, 640},
+        {{1000, 700}, modes({{1000, 700}}), 800, 500},    {{800, 600}, modes({{800, 600}}), 640, 480},
+        {{1024, 768}, modes({{1024, 768}}), 1024, 640},   {{2560, 1440}, modes({{2560, 1440}}), 1024, 640},
         {{1920, 1080}, modes({{1024, 768}}), 800, 500},  // desktop not listed
     };
     for (const Case& c : cases) {
@@ -108,7 +109,11 @@ TEST_F(DisplayFixture, RatiosAndTransforms) {
 }
 
 TEST_F(DisplayFixture, FullScreenChoosesAListedMode) {
-    struct Case { PixelSize desk; std::vector<DisplayMode> list; int w, h; };
+    struct Case {
+        PixelSize desk;
+        std::vector<DisplayMode> list;
+        int w, h;
+    };
     const Case cases[] = {
         {{1920, 1080}, modes({{1024, 768}, {1920, 1080}}), 1920, 1080},
         {{1600, 1000}, modes({{1024, 768}, {1280, 1024}}), 1280, 1024},  // last listed
@@ -161,7 +166,10 @@ TEST_F(DisplayFixture, UnlistedFullScreenFailureOpensASensibleWindow) {
 }
 
 TEST_F(DisplayFixture, RefreshRateFollowsFixFPS) {
-    struct Case { int fixFps; int hertz; };
+    struct Case {
+        int fixFps;
+        int hertz;
+    };
     for (const Case c : {Case{1, 30}, Case{0, 0}}) {
         for (int full : {0, 1}) {
             FakeDisplay d;
@@ -260,5 +268,5 @@ TEST_F(DisplayFixture, ResetScreenReopensOrFallsBack) {
     EXPECT_EQ(fake.opened.back(), (DisplayMode{1024, 640, 0, 30}));
 }
 
-} // namespace
-} // namespace qm
+}  // namespace
+}  // namespace qm

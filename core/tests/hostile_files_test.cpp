@@ -69,7 +69,8 @@ TEST(XmlHostile, EntityDeclarationsAreRefusedWhateverTheEncoding) {
         EXPECT_EQ(why, "document declares entities") << c.what;
     }
     // A document type without declarations, and UTF-16 itself, are fine.
-    auto doc = XmlDocument::parse(utf16("<?xml version=\"1.0\" encoding=\"UTF-16\"?><!DOCTYPE a><a b=\"c\">&amp;</a>", false));
+    auto doc =
+        XmlDocument::parse(utf16("<?xml version=\"1.0\" encoding=\"UTF-16\"?><!DOCTYPE a><a b=\"c\">&amp;</a>", false));
     ASSERT_TRUE(doc);
     EXPECT_EQ(doc->root().attrOr("b", ""), "c");
     EXPECT_EQ(doc->root().text(), "&");
@@ -85,8 +86,8 @@ TEST(XmlHostile, LoadRefusesFoldersDevicesPipesAndOversizedFiles) {
         const char* name;
         const char* reason;
     } cases[] = {
-        {"sounds.xml", "folder"}, {"zero.xml", "device"}, {"pipe.xml", "pipe"}, {"big.xml", "too large"},
-        {"absent.xml", "no such file"},
+        {"sounds.xml", "folder"}, {"zero.xml", "device"},         {"pipe.xml", "pipe"},
+        {"big.xml", "too large"}, {"absent.xml", "no such file"},
     };
     for (const auto& c : cases) {
         std::string why;
@@ -136,5 +137,5 @@ TEST(LogHostile, ALogThatIsALinkIsNotFollowed) {
     EXPECT_EQ(text.find("ooo"), std::string::npos);
 }
 
-} // namespace
-} // namespace qm
+}  // namespace
+}  // namespace qm

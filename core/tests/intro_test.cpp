@@ -28,7 +28,8 @@ namespace fs = std::filesystem;
 // A clip of a given length on the clock: a new 4 x 2 picture every pass.
 class ScriptedClip final : public VideoClip {
 public:
-    ScriptedClip(const Clock& clock, double seconds, float& volume) : volume_(volume), clock_(clock), length_(seconds) {}
+    ScriptedClip(const Clock& clock, double seconds, float& volume)
+          : volume_(volume), clock_(clock), length_(seconds) {}
     void update() override {
         if (!paused_ && !started_) {
             started_ = true;
@@ -110,7 +111,8 @@ struct IntroTest : ::testing::Test {
     static void writePicture(const fs::path& path) {
         const std::vector<std::uint8_t> rgba(8 * 5 * 4, 200);
         const auto png = encodePng(rgba.data(), 8, 5, 1);
-        std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(png->data()), static_cast<std::streamsize>(png->size()));
+        std::ofstream(path, std::ios::binary)
+            .write(reinterpret_cast<const char*>(png->data()), static_cast<std::streamsize>(png->size()));
     }
     void writeAllPictures() {
         writePicture("branding/splash1.png");
@@ -126,7 +128,12 @@ struct IntroTest : ::testing::Test {
         });
     }
     std::unique_ptr<Intro> makeIntro(bool noSound = false) {
-        IntroServices sv{graphics, *window, input, clock, log, audio,
+        IntroServices sv{graphics,
+                         *window,
+                         input,
+                         clock,
+                         log,
+                         audio,
                          [this] {
                              while (!script.empty() && script.begin()->first <= clock.millis()) {
                                  auto action = script.begin()->second;
@@ -134,7 +141,8 @@ struct IntroTest : ::testing::Test {
                                  action();
                              }
                          },
-                         [this] { presents.push_back(clock.millis()); }, {},
+                         [this] { presents.push_back(clock.millis()); },
+                         {},
                          [this](const std::string& path, AudioDriver*) -> std::unique_ptr<VideoClip> {
                              ++clipsOpened;
                              if (!fs::exists(path)) return nullptr;
@@ -211,7 +219,9 @@ TEST_F(IntroTest, ClicksSkipAheadAtTheFasterStep) {
     writeAllPictures();
     auto intro = makeIntro();
     std::map<std::int64_t, std::pair<int, float>> seen;  // step and overlay at a time
-    auto look = [&](std::int64_t t) { at(t, [&seen, &intro, t] { seen[t] = {intro->step(), intro->overlayAlpha()}; }); };
+    auto look = [&](std::int64_t t) {
+        at(t, [&seen, &intro, t] { seen[t] = {intro->step(), intro->overlayAlpha()}; });
+    };
     // The first picture fades in from 1 s; a click at 1.5 s jumps to its
     // fade-out at the faster step.
     for (std::int64_t t : {1490, 1510, 1535, 3990, 4010, 4990, 5010}) look(t);
@@ -226,10 +236,10 @@ TEST_F(IntroTest, ClicksSkipAheadAtTheFasterStep) {
     EXPECT_NEAR(seen[1535].second - seen[1510].second, 0.1f, 1e-4);  // the faster step
     EXPECT_EQ(seen[3990].first, 2);                                  // splash2 showing
     EXPECT_EQ(seen[4010].first, 3);
-    EXPECT_EQ(seen[4990].first, 6);                                  // the logo showing
+    EXPECT_EQ(seen[4990].first, 6);  // the logo showing
     EXPECT_EQ(seen[5010].first, 7);
-    EXPECT_EQ(picturesShown(), (std::vector<std::string>{"branding/splash1.png", "branding/splash2.jpg",
-                                                         "data/gui/logo.jpg"}));
+    EXPECT_EQ(picturesShown(),
+              (std::vector<std::string>{"branding/splash1.png", "branding/splash2.jpg", "data/gui/logo.jpg"}));
     EXPECT_EQ(clipsOpened, 1);
     EXPECT_LT(clock.millis() - 1000, 5500);
 }
@@ -255,10 +265,12 @@ TEST_F(IntroTest, OnlyEscapeOrAClickInTheBottomBandSkipsTheVideo) {
         {"click high", [](IntroTest& t) { t.clickAt(2000, 600, 300); }, false},
         {"click just above the band", [](IntroTest& t) { t.clickAt(2000, 600, 750 - 96); }, false},
         {"click in the band", [](IntroTest& t) { t.clickAt(2000, 600, 750 - 90); }, true},
-        {"Escape", [](IntroTest& t) {
+        {"Escape",
+         [](IntroTest& t) {
              t.at(2000, [&t] { t.input.pushKey(Key::Escape, true); });
              t.at(2100, [&t] { t.input.pushKey(Key::Escape, false); });
-         }, true},
+         },
+         true},
     };
     std::ofstream("data/video/intro.ogv") << "x";
     for (const Case& c : cases) {
@@ -294,7 +306,8 @@ TEST_F(IntroTest, TheCaptionFadesInAsTheVideoFadesOut) {
     ASSERT_GT(captions.size(), 40u);
     // One caption and (after the first frame) one picture a pass: the two alphas add up to 1.
     const std::size_t offset = captions.size() - pictures.size();
-    for (std::size_t i = 0; i < pictures.size(); ++i) EXPECT_NEAR(pictures[i].alpha + captions[i + offset].alpha, 1.0f, 1e-5);
+    for (std::size_t i = 0; i < pictures.size(); ++i)
+        EXPECT_NEAR(pictures[i].alpha + captions[i + offset].alpha, 1.0f, 1e-5);
     EXPECT_EQ(captions.front().alpha, 0.0f);
     EXPECT_GT(captions.back().alpha, 0.95f);
     for (std::size_t i = 1; i < captions.size(); ++i) EXPECT_GE(captions[i].alpha, captions[i - 1].alpha);
@@ -352,5 +365,5 @@ TEST_F(IntroTest, ATerminateRequestEndsEitherLoop) {
     EXPECT_LT(clock.millis() - start, 1600);
 }
 
-} // namespace
-} // namespace qm
+}  // namespace
+}  // namespace qm

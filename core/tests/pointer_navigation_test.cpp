@@ -24,7 +24,7 @@ TEST(PointerNavigationTest, StepsFromTargetToTargetAndWrapsRound) {
         int step;
         Vec2 want;
     } cases[] = {
-        {{100, 100}, 1, {600, 100}},  {{610, 92}, 1, {300, 400}},   // on a target (one that sways a little)
+        {{100, 100}, 1, {600, 100}},  {{610, 92}, 1, {300, 400}},    // on a target (one that sways a little)
         {{300, 400}, 1, {100, 100}},  {{100, 100}, -1, {300, 400}},  // wrapping both ways
         {{350, 100}, 1, {600, 100}},  {{350, 100}, -1, {100, 100}},  // between targets
         {{1000, 700}, 1, {100, 100}}, {{0, 0}, -1, {300, 400}},      // past the ends
@@ -64,5 +64,5 @@ TEST(PointerNavigationTest, TheStickRestsInItsDeadZoneAndSpeedsUpWhileHeld) {
     EXPECT_NEAR(again.y - 375, first, 1e-3);
 }
 
-} // namespace
-} // namespace qm
+}  // namespace
+}  // namespace qm

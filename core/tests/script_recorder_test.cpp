@@ -91,5 +91,5 @@ TEST(ScriptRecorder, PressesBetweenFramesAreKept) {
     EXPECT_TRUE(parseScript(recorder.text(), &error)) << error;
 }
 
-} // namespace
-} // namespace qm
+}  // namespace
+}  // namespace qm

@@ -30,7 +30,10 @@ struct FakeTutorial : TutorialGate {
     int closed = 0;
     int tutorialState() const override { return state; }
     std::optional<std::string> stepShowing() const override { return step; }
-    void closeItemStep() override { ++closed; step = "Null"; }
+    void closeItemStep() override {
+        ++closed;
+        step = "Null";
+    }
 };
 
 class EventManagerTest : public ::testing::Test {
@@ -43,8 +46,9 @@ protected:
             objectCommands.push_back(o.receiverName() + ">" + a);
         };
         events.hooks.Process_SceneObject_Event = [this](HotspotReceiver& h, int kind, const std::string& a,
-                                                       const std::string& code) {
-            hotspotEvents.push_back(static_cast<FakeHotspot&>(h).name + ":" + std::to_string(kind) + ":" + a + ":" + code);
+                                                        const std::string& code) {
+            hotspotEvents.push_back(static_cast<FakeHotspot&>(h).name + ":" + std::to_string(kind) + ":" + a + ":" +
+                                    code);
         };
         events.hooks.CurrentSceneName = [this] { return scene; };
     }
@@ -322,5 +326,5 @@ TEST_F(EventManagerTest, AddEventLogsItsKindAndText) {
     EXPECT_TRUE(log.saw("Add New Event - 13  door:show"));
 }
 
-} // namespace
-} // namespace qm
+}  // namespace
+}  // namespace qm

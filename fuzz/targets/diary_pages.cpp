@@ -43,7 +43,7 @@ bool validEntries(const qm::DiaryBook& book) {
     return book.CurrentPage >= 0 && book.CurrentPage <= last && book.UnlockedPage >= 0 && book.UnlockedPage <= last;
 }
 
-} // namespace
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const fs::path gameDir = qm::fuzz::freshFolder("diary");

@@ -41,7 +41,7 @@ fs::path gameWithParticleSheet() {
     return game;
 }
 
-} // namespace
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static const fs::path game = gameWithParticleSheet();

@@ -15,7 +15,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view bytes = qm::fuzz::asText(data, size);
     const fs::path root = qm::fuzz::freshFolder("gui");
     qm::fuzz::writeBytes(root / "data" / "gui" / "F.mfg", bytes);
-    qm::fuzz::writeStandInPictures(bytes, [&](const std::string& name) { return root / "data" / "gui" / "images" / name; });
+    qm::fuzz::writeStandInPictures(bytes,
+                                   [&](const std::string& name) { return root / "data" / "gui" / "images" / name; });
 
     qm::fuzz::GuiWorld world(1000);
     qm::GuiContext& ctx = world.ctx;

@@ -27,7 +27,7 @@ bool parentsOf(const qm::XmlNode& element, int depth, std::map<std::string, std:
     return true;
 }
 
-} // namespace
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const fs::path dir = qm::fuzz::freshFolder("navgraph");

@@ -22,7 +22,7 @@ namespace {
 // Enough notes and texts to reach every branch; a file of thousands would
 // only make each input slower.
 constexpr std::size_t kMaxNotes = 40, kMaxTexts = 12;
-}
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const fs::path gameDir = qm::fuzz::freshFolder("notes");
@@ -47,7 +47,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         // Whole characters: no replacement character but those in the text.
         std::size_t decoded = 0, literal = 0;
         for (std::size_t i = 0; i < text.size();) decoded += qm::decodeUtf8(text, i) == U'\uFFFD';
-        for (auto at = text.find("\xEF\xBF\xBD"); at != std::string::npos; at = text.find("\xEF\xBF\xBD", at + 1)) ++literal;
+        for (auto at = text.find("\xEF\xBF\xBD"); at != std::string::npos; at = text.find("\xEF\xBF\xBD", at + 1))
+            ++literal;
         return decoded == literal;
     };
     std::vector<std::string> literals;

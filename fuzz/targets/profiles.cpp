@@ -34,7 +34,7 @@ struct World {
     }
 };
 
-} // namespace
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const fs::path root = qm::fuzz::freshFolder("profiles");

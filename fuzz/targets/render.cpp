@@ -15,7 +15,7 @@ namespace {
 // A small output keeps each input cheap; the virtual canvas is the game's.
 constexpr int kOutputWidth = 480, kOutputHeight = 300;
 
-} // namespace
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const auto gameDir = qm::fuzz::levelFolder("render", qm::fuzz::asText(data, size));

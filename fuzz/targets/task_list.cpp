@@ -26,7 +26,7 @@ bool sameTasks(const std::vector<qm::Task>& a, const std::vector<qm::Task>& b) {
     return true;
 }
 
-} // namespace
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const fs::path dir = qm::fuzz::freshFolder("tasks");

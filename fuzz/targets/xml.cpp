@@ -15,7 +15,7 @@ std::size_t walk(const qm::XmlNode& node, int depth) {
     return seen;
 }
 
-} // namespace
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     std::string_view bytes(reinterpret_cast<const char*>(data), size);

@@ -116,5 +116,5 @@ TEST_F(SceneEffectsFixture, MissingLibraryMeansNoDesignedEffectsButTheRestWorks)
     EXPECT_EQ(fx.leaves.forces.size(), 2u);
 }
 
-} // namespace
-} // namespace qm
+}  // namespace
+}  // namespace qm

@@ -295,5 +295,5 @@ TEST_F(BranchFixture, WithoutDebugModeTheEditorKeysDoNothing) {
     EXPECT_EQ(set.brunchList[0]->Nodes.size(), 2u);
 }
 
-} // namespace
-} // namespace qm
+}  // namespace
+}  // namespace qm

@@ -35,7 +35,8 @@ void writeStrip(const std::filesystem::path& p) {
     auto png = encodePng(rgba.data(), 8, 4, 1);
     ASSERT_TRUE(png);
     std::filesystem::create_directories(p.parent_path());
-    std::ofstream(p, std::ios::binary).write(reinterpret_cast<const char*>(png->data()), static_cast<long>(png->size()));
+    std::ofstream(p, std::ios::binary)
+        .write(reinterpret_cast<const char*>(png->data()), static_cast<long>(png->size()));
 }
 
 TEST(Curve, CompiledTableFollowsThePointsAndIsFlatOutside) {
@@ -65,7 +66,8 @@ effect "Night Flies"
     colour 255 220 120
   end
 end
-)", "t.eff", log);
+)",
+              "t.eff", log);
     auto e = lib.GetEffect("Night Flies");
     ASSERT_TRUE(e);
     EXPECT_FLOAT_EQ(e->areaW, 300);
@@ -205,10 +207,11 @@ TEST_F(KitFixture, DrawingInterpolatesBetweenStepsInOneBatchPerLayer) {
 TEST_F(KitFixture, InterleavedEffectsDrawWithTheirOwnLookAndCurrentAlpha) {
     TempDir dir;
     writeStrip(dir / "p.png");
-    lib.Parse("effect Red\n emitter\n  image p.png 4 4\n  rate 30\n  life 100000\n  size 4\n  colour 255 0 0\n end\nend\n"
-              "effect Blue\n emitter\n  image p.png 4 4\n  rate 30\n  life 100000\n  size 8\n  colour 0 0 255\n"
-              "  blend add\n end\nend\n",
-              "t.eff", log);
+    lib.Parse(
+        "effect Red\n emitter\n  image p.png 4 4\n  rate 30\n  life 100000\n  size 4\n  colour 255 0 0\n end\nend\n"
+        "effect Blue\n emitter\n  image p.png 4 4\n  rate 30\n  life 100000\n  size 8\n  colour 0 0 255\n"
+        "  blend add\n end\nend\n",
+        "t.eff", log);
     RecordingGraphics g;
     lib.LoadImages(g, dir.path());
     tlParticleManager pm(100, random);
@@ -251,7 +254,7 @@ TEST_F(KitFixture, InterleavedEffectsDrawWithTheirOwnLookAndCurrentAlpha) {
     ASSERT_EQ(half.size(), 2u);
     EXPECT_NEAR(half[0], 128, 1);
     EXPECT_EQ(half[1], 255);
-    EXPECT_EQ(drawnAlphas(1.0f), (std::vector<int>{255, 255}));  // and back again
+    EXPECT_EQ(drawnAlphas(1.0f), (std::vector<int>{255, 255}));         // and back again
     EXPECT_EQ(drawnAlphas(std::nanf("")), (std::vector<int>{0, 255}));  // a broken alpha shows nothing
 }
 
@@ -351,8 +354,16 @@ TEST_F(EngineFixture, MissingLibraryMeansNoEngineAndALogLine) {
     } cases[] = {
         {"missing", [] {}},
         {"a folder", [&] { fs::create_directories(file); }},
-        {"a pipe", [&] { fs::create_directories(file.parent_path()); ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0); }},
-        {"the endless device", [&] { fs::create_directories(file.parent_path()); fs::create_symlink("/dev/zero", file); }},
+        {"a pipe",
+         [&] {
+             fs::create_directories(file.parent_path());
+             ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0);
+         }},
+        {"the endless device",
+         [&] {
+             fs::create_directories(file.parent_path());
+             fs::create_symlink("/dev/zero", file);
+         }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -361,7 +372,8 @@ TEST_F(EngineFixture, MissingLibraryMeansNoEngineAndALogLine) {
         c.make();
         log.clearRecent();
         EXPECT_EQ(ParticleEngine::Create(g, clock, random, log, dir.path()), nullptr);
-        EXPECT_TRUE(log.saw("log: ParticleEngine - no effects library: " + file.string() + " is missing or not a file"));
+        EXPECT_TRUE(
+            log.saw("log: ParticleEngine - no effects library: " + file.string() + " is missing or not a file"));
         EXPECT_FALSE(log.saw("ParticleEngine - Started"));
     }
 }
@@ -421,5 +433,5 @@ TEST_F(EngineFixture, SceneFadeScalesEveryEffectsAlpha) {
     EXPECT_FLOAT_EQ(mist->drawnAlpha(), 1.0f);
 }
 
-} // namespace
-} // namespace qm
+}  // namespace
+}  // namespace qm

@@ -29,8 +29,8 @@ inline void writePng(const std::filesystem::path& file, int w, int h, bool opaqu
     auto png = encodePng(rgba.data(), w, h, 1);
     ASSERT_TRUE(png);
     std::filesystem::create_directories(file.parent_path());
-    std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(png->data()),
-                                                static_cast<std::streamsize>(png->size()));
+    std::ofstream(file, std::ios::binary)
+        .write(reinterpret_cast<const char*>(png->data()), static_cast<std::streamsize>(png->size()));
 }
 
 inline void writeText(const std::filesystem::path& file, const std::string& text) {
@@ -133,4 +133,4 @@ public:
     int hintAnswer = 1;
 };
 
-} // namespace qm::testing
+}  // namespace qm::testing

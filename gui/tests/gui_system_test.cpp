@@ -48,24 +48,31 @@ TEST_F(GuiSystemTest, BadLayoutsAreReportedAndTheRestLoads) {
     const Case cases[] = {
         {"unknown kind", "<Gizmo name=\"g\"/>", "unknown object kind \"Gizmo\""},
         {"unknown parent", image("GImage", "orphan", "nobody", "1 1"), "unknown parent \"nobody\""},
-        {"missing picture", "<GImage name=\"m\"><parent>Null</parent><position>1 1</position><size>5 5</size>"
-                            "<imageName>nothing.png</imageName><cell>5 5</cell><count>1</count><sequence>0</sequence>"
-                            "<mouseEvent>0</mouseEvent><loop>0</loop><animSpeed>1</animSpeed><text/></GImage>",
+        {"missing picture",
+         "<GImage name=\"m\"><parent>Null</parent><position>1 1</position><size>5 5</size>"
+         "<imageName>nothing.png</imageName><cell>5 5</cell><count>1</count><sequence>0</sequence>"
+         "<mouseEvent>0</mouseEvent><loop>0</loop><animSpeed>1</animSpeed><text/></GImage>",
          "GUI image missing"},
-        {"path outside the folder", image("GImage", "up", "Null", "1 1", "").replace(
-                                        image("GImage", "up", "Null", "1 1", "").find("strip.png"), 9, "../x.png"),
+        {"path outside the folder",
+         image("GImage", "up", "Null", "1 1", "")
+             .replace(image("GImage", "up", "Null", "1 1", "").find("strip.png"), 9, "../x.png"),
          "not a picture name"},
-        {"negative size", "<MFWindow name=\"n\"><parent>Null</parent><position>0 0</position><size>-5 10</size></MFWindow>",
+        {"negative size",
+         "<MFWindow name=\"n\"><parent>Null</parent><position>0 0</position><size>-5 10</size></MFWindow>",
          "size is out of range"},
-        {"huge size", "<MFWindow name=\"h\"><parent>Null</parent><position>0 0</position><size>1e9 10</size></MFWindow>",
+        {"huge size",
+         "<MFWindow name=\"h\"><parent>Null</parent><position>0 0</position><size>1e9 10</size></MFWindow>",
          "size is out of range"},
-        {"huge cell", image("GImage", "c", "Null", "1 1").replace(image("GImage", "c", "Null", "1 1").find(
-                                                                      "<cell>40 40"), 11, "<cell>6e13 40"),
+        {"huge cell",
+         image("GImage", "c", "Null", "1 1")
+             .replace(image("GImage", "c", "Null", "1 1").find("<cell>40 40"), 11, "<cell>6e13 40"),
          "cell is not a frame size"},
-        {"bad position", "<MFWindow name=\"p\"><parent>Null</parent><position>1,2</position><size>1 1</size></MFWindow>",
+        {"bad position",
+         "<MFWindow name=\"p\"><parent>Null</parent><position>1,2</position><size>1 1</size></MFWindow>",
          "position needs 2 numbers"},
-        {"zero speed", image("GImage", "z", "Null", "1 1").replace(image("GImage", "z", "Null", "1 1").find(
-                                                                      "<animSpeed>3"), 12, "<animSpeed>0"),
+        {"zero speed",
+         image("GImage", "z", "Null", "1 1")
+             .replace(image("GImage", "z", "Null", "1 1").find("<animSpeed>3"), 12, "<animSpeed>0"),
          "animSpeed must be at least 1"},
         {"missing property", "<MFWindow name=\"q\"><parent>Null</parent><size>1 1</size></MFWindow>",
          "position is missing"},
@@ -124,7 +131,12 @@ TEST_F(GuiSystemTest, AClickIsTakenOnlyByAShownWidgetUnderThePointer) {
                       image("Button", "hidden", "Null", "700 100"));
     gui.findObject("win")->Show();
     gui.findObject("pic")->showGui = 1;
-    struct Case { float x, y; int hud; bool taken; const char* what; };
+    struct Case {
+        float x, y;
+        int hud;
+        bool taken;
+        const char* what;
+    };
     const Case cases[] = {
         {100, 100, 1, true, "the hint button"},
         {100, 100, 0, false, "the hint button while no level shows"},
@@ -156,8 +168,8 @@ TEST_F(GuiSystemTest, ShowAndHideReachDirectChildrenOnly) {
 
 TEST_F(GuiSystemTest, SequencesStopOrLoopAndQueuedRestartsHappenOnce) {
     layout("gui", image("GImage", "once", "Null", "100 100") +
-                      image("GImage", "loop", "Null", "300 100").replace(
-                          image("GImage", "loop", "Null", "300 100").find("<loop>0"), 7, "<loop>1"));
+                      image("GImage", "loop", "Null", "300 100")
+                          .replace(image("GImage", "loop", "Null", "300 100").find("<loop>0"), 7, "<loop>1"));
     GuiObject* once = gui.findObject("once");
     GuiObject* loop = gui.findObject("loop");
     once->showGui = loop->showGui = 1;
@@ -187,5 +199,5 @@ TEST_F(GuiSystemTest, EventToChildRelabelsDescendants) {
     EXPECT_EQ(button.g, 2);
 }
 
-} // namespace
-} // namespace qm::testing
+}  // namespace
+}  // namespace qm::testing

@@ -259,5 +259,5 @@ TEST_F(InventoryTest, NextItemPositionFollowsTheStacks) {
     EXPECT_FLOAT_EQ(bar->GetNextItemPos("555").y, 687.6457f - 10);
 }
 
-} // namespace
-} // namespace qm::testing
+}  // namespace
+}  // namespace qm::testing

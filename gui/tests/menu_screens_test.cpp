@@ -100,10 +100,9 @@ protected:
     InputState input;
     std::vector<int> fullScreenCalls;
     std::vector<std::string> notesShown;
-    MenuScreens menus{MenuScreensEnv{gui, options, audio, events, effects, log, players,
-                                     [this](int on) { fullScreenCalls.push_back(on); }, nullptr,
-                                     [] { return std::string("options"); },
-                                     [this](const std::string& text) { notesShown.push_back(text); }}};
+    MenuScreens menus{MenuScreensEnv{
+        gui, options, audio, events, effects, log, players, [this](int on) { fullScreenCalls.push_back(on); }, nullptr,
+        [] { return std::string("options"); }, [this](const std::string& text) { notesShown.push_back(text); }}};
     MenuHandlers handlers;
 };
 
@@ -271,5 +270,5 @@ TEST_F(MenuScreensTest, TheModeChoiceNeedsAModeBeforeOk) {
     EXPECT_NE(gameModeSummary(3), nullptr);
 }
 
-} // namespace
-} // namespace qm::testing
+}  // namespace
+}  // namespace qm::testing

@@ -113,7 +113,9 @@ protected:
         book.Init();
         vars.SaveInt("DiaryUnlocked", 1);
     }
-    void pages(const std::string& body) { writeText(root / "data" / "diary" / "pages.xml", "<diary>" + body + "</diary>"); }
+    void pages(const std::string& body) {
+        writeText(root / "data" / "diary" / "pages.xml", "<diary>" + body + "</diary>");
+    }
     // One frame of the open book with the scene faded out.
     void draw(float x = 0, float y = 0, bool click = false) {
         frame.globalAlpha = 0;
@@ -298,8 +300,7 @@ TEST_F(TutorialsTest, ARequestWaitsForTheFadeInLeavesAShownStepAndCutsAFadeOutSh
     EXPECT_FALSE(effects.created[0]->destroyed) << "its marker stays";
     runFor(80);
     bool drawn = false;
-    for (const DrawCall& c : graphics.calls)
-        drawn = drawn || c.image.find("Walk.png") != std::string::npos;
+    for (const DrawCall& c : graphics.calls) drawn = drawn || c.image.find("Walk.png") != std::string::npos;
     EXPECT_TRUE(drawn) << "its picture stays";
     // Fading out: the next step takes its place at once.
     tutorials.Unload("Walk");
@@ -332,5 +333,5 @@ TEST_F(TutorialsTest, AMissingPictureOrABadStepNameShowsNoPicture) {
     EXPECT_EQ(graphics.callsOf(DrawCall::Kind::ImageRect).size(), 0u);
 }
 
-} // namespace
-} // namespace qm::testing
+}  // namespace
+}  // namespace qm::testing

@@ -4,12 +4,12 @@
 namespace qm::testing {
 namespace {
 
-std::string picture(const std::string& kind, const std::string& name, const std::string& parent,
-                    const std::string& pos, const std::string& extra = "") {
+std::string picture(const std::string& kind, const std::string& name, const std::string& parent, const std::string& pos,
+                    const std::string& extra = "") {
     return "<" + kind + " name=\"" + name + "\"><parent>" + parent + "</parent><position>" + pos +
            "</position><size>40 40</size><imageName>strip.png</imageName><cell>40 40</cell><count>3</count>"
-           "<sequence>0 1 2</sequence><mouseEvent>1</mouseEvent><loop>0</loop><animSpeed>10</animSpeed>" + extra +
-           "</" + kind + ">";
+           "<sequence>0 1 2</sequence><mouseEvent>1</mouseEvent><loop>0</loop><animSpeed>10</animSpeed>" +
+           extra + "</" + kind + ">";
 }
 
 class WidgetsTest : public GuiFixture {
@@ -43,9 +43,9 @@ TEST_F(WidgetsTest, ButtonsReportTheirNameAndLightUpWhileHovered) {
 }
 
 TEST_F(WidgetsTest, ButtonsWithImageButNoMouseEventsGetNoCallbacks) {
-    layout("gui", picture("Button", "mute", "Null", "100 100", "<text>x</text>")
-                      .replace(picture("Button", "mute", "Null", "100 100").find("<mouseEvent>1"), 13,
-                               "<mouseEvent>0"));
+    layout("gui",
+           picture("Button", "mute", "Null", "100 100", "<text>x</text>")
+               .replace(picture("Button", "mute", "Null", "100 100").find("<mouseEvent>1"), 13, "<mouseEvent>0"));
     gui.findObject("mute")->Show();
     clickOn("mute");
     EXPECT_TRUE(handlers.calls.empty());
@@ -79,9 +79,7 @@ TEST_F(WidgetsTest, SliderFollowsADragInsideItsGrabAreaAndClampsAtTheEnds) {
         pass(d.x, 400, false, true);
         EXPECT_EQ(slider->drag, d.held) << d.x;
         EXPECT_NEAR(slider->val, d.val, 1e-4) << d.x;
-        if (d.held) {
-            EXPECT_NEAR(handlers.lastSlider, d.val, 1e-4);
-        }
+        if (d.held) { EXPECT_NEAR(handlers.lastSlider, d.val, 1e-4); }
     }
     pass(600, 400);  // released
     EXPECT_EQ(slider->drag, 0);
@@ -112,8 +110,8 @@ protected:
         ctx.profiles().profileNames = {"Player", "anna", ""};
         std::string rows;
         for (int i = 1; i <= 3; ++i) {
-            rows += picture("Button", "profiles_btn_" + std::to_string(i), "profiles",
-                            "200 " + std::to_string(40 * i), "<text>?</text>");
+            rows += picture("Button", "profiles_btn_" + std::to_string(i), "profiles", "200 " + std::to_string(40 * i),
+                            "<text>?</text>");
         }
         layout("gui", "<MFWindow name=\"options_win\"><parent>Null</parent><position>0 0</position><size>1 1</size>"
                       "</MFWindow>" +
@@ -227,5 +225,5 @@ TEST_F(WidgetsTest, WidgetsBuiltInCodeTakeTheirStripAndReportAMissingOne) {
     EXPECT_EQ(handlers.calls.back(), "check  1") << "a radio button from code has no name";
 }
 
-} // namespace
-} // namespace qm::testing
+}  // namespace
+}  // namespace qm::testing

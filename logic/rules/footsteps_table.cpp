@@ -46,4 +46,4 @@ std::string FootstepSound(const std::string& fromName, const std::string& toName
     return {};
 }
 
-} // namespace qm
+}  // namespace qm

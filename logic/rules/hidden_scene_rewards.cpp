@@ -32,7 +32,7 @@ constexpr HiddenSceneReward kRewards[] = {
     {"H36", "H36_Rasp_Item", "H36-Lock", "", 0, true},
 };
 
-} // namespace
+}  // namespace
 
 const HiddenSceneReward* FindHiddenSceneReward(const std::string& scene) {
     for (const HiddenSceneReward& row : kRewards)
@@ -40,4 +40,4 @@ const HiddenSceneReward* FindHiddenSceneReward(const std::string& scene) {
     return nullptr;
 }
 
-} // namespace qm
+}  // namespace qm

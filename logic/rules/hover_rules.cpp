@@ -49,15 +49,11 @@ void hover1330(RuleCall& c) {
     h.SetState(1);
 }
 
-} // namespace
+}  // namespace
 
 const std::vector<ActionRule>& hoverRules() {
     static const std::vector<ActionRule> table = {
-        {"1001", hover1001},
-        {"1014", hover1014},
-        {"1136", hover1136},
-        {"H7-Lock", hoverH7Lock},
-        {"1330", hover1330},
+        {"1001", hover1001}, {"1014", hover1014}, {"1136", hover1136}, {"H7-Lock", hoverH7Lock}, {"1330", hover1330},
     };
     return table;
 }
@@ -68,4 +64,4 @@ const std::vector<std::string_view>& scenesHoveredWithItem() {
     return scenes;
 }
 
-} // namespace qm
+}  // namespace qm

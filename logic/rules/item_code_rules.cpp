@@ -81,7 +81,7 @@ void do1103(RuleCall& c) {
     setInt(c.ctx, "W4_fuseOn", getInt(c.ctx, "W4_fuseOn") + 1);
 }
 
-} // namespace
+}  // namespace
 
 const std::vector<CheckRule>& checkCodeRules() {
     static const std::vector<CheckRule> table = {
@@ -94,13 +94,9 @@ const std::vector<CheckRule>& checkCodeRules() {
 
 const std::vector<ActionRule>& doOnCodeRules() {
     static const std::vector<ActionRule> table = {
-        {"1000", do1000},
-        {"HIT-1001", hit1001},
-        {"1016", do1016},
-        {"UL-1016", ul1016},
-        {"1103", do1103},
+        {"1000", do1000}, {"HIT-1001", hit1001}, {"1016", do1016}, {"UL-1016", ul1016}, {"1103", do1103},
     };
     return table;
 }
 
-} // namespace qm
+}  // namespace qm

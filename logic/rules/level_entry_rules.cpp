@@ -122,22 +122,14 @@ void enterFinal(RuleContext& ctx, const std::string&) {
     command(ctx, "TheEnd", 3000);
 }
 
-} // namespace
+}  // namespace
 
 const std::vector<SceneRule>& levelEntryRules() {
     static const std::vector<SceneRule> table = {
-        {"meni", enterMeni},
-        {"W1", enterWindow},
-        {"W2", enterWindow},
-        {"H0", enterH0},
-        {"H4", enterH4},
-        {"H9", enterH9},
-        {"W7", enterW7},
-        {"H18w", enterH18w},
-        {"H41", enterH41},
-        {"Final", enterFinal},
+        {"meni", enterMeni}, {"W1", enterWindow}, {"W2", enterWindow}, {"H0", enterH0},   {"H4", enterH4},
+        {"H9", enterH9},     {"W7", enterW7},     {"H18w", enterH18w}, {"H41", enterH41}, {"Final", enterFinal},
     };
     return table;
 }
 
-} // namespace qm
+}  // namespace qm

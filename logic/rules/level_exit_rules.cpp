@@ -42,7 +42,7 @@ void leaveFinal(RuleContext& ctx, const std::string&) {
     ctx.vars.SaveString("LVL", "Final");
 }
 
-} // namespace
+}  // namespace
 
 const std::vector<SceneRule>& levelExitRules() {
     static const std::vector<SceneRule> table = {
@@ -54,4 +54,4 @@ const std::vector<SceneRule>& levelExitRules() {
     return table;
 }
 
-} // namespace qm
+}  // namespace qm

@@ -229,7 +229,7 @@ void theEnd(RuleContext& ctx) {
     ctx.diary.Unlock("page18", 0);
 }
 
-} // namespace
+}  // namespace
 
 const std::vector<NamedCommand>& namedCommands() {
     static const std::vector<NamedCommand> table = {
@@ -302,4 +302,4 @@ const std::vector<NamedCommand>& namedCommands() {
     return table;
 }
 
-} // namespace qm
+}  // namespace qm

@@ -40,7 +40,7 @@ bool press1161(RuleCall& c) {
     return true;
 }
 
-} // namespace
+}  // namespace
 
 const std::vector<CheckRule>& pressRules() {
     static const std::vector<CheckRule> table = {
@@ -59,4 +59,4 @@ const std::vector<CheckRule>& handCursorRules() {
     return table;
 }
 
-} // namespace qm
+}  // namespace qm

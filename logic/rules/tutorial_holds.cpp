@@ -21,11 +21,11 @@ constexpr std::array<TutorialHold, 6> kSteps{{
 }};
 constexpr std::array<std::string_view, 2> kFreeScenes{"options", "meni"};
 
-} // namespace
+}  // namespace
 
 const TutorialHolds& tutorialHolds() {
     static const TutorialHolds holds{kSteps, "H0", "Item", "H0_fire-wood", kFreeScenes};
     return holds;
 }
 
-} // namespace qm
+}  // namespace qm

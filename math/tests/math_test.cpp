@@ -81,9 +81,9 @@ TEST(HitTests, PointTestsIncludeEdges) {
     EXPECT_FALSE(PointInRect(0, 0, 10, 10, 10.01f, 10));
     EXPECT_TRUE(PointInRectOffset(0, 0, 10, 10, -40, -15));
     EXPECT_FALSE(PointInRectOffset(0, 0, 10, 10, 0, 0));  // (40, 15) lies outside
-    EXPECT_FALSE(PointInCorners(10, 0, 0, 10, 5, 5));  // corners are not normalised
+    EXPECT_FALSE(PointInCorners(10, 0, 0, 10, 5, 5));     // corners are not normalised
     EXPECT_TRUE(PointInCorners(0, 0, 10, 10, 0, 10));
 }
 
-} // namespace
-} // namespace qm
+}  // namespace
+}  // namespace qm

@@ -84,4 +84,4 @@ public:
     virtual std::string lastError() const = 0;
 };
 
-} // namespace qm
+}  // namespace qm

@@ -36,7 +36,7 @@ namespace {
 // A damaged file can report holes forever; give up after this many in a row.
 constexpr int kMaxConsecutiveErrors = 64;
 
-} // namespace
+}  // namespace
 
 VorbisReader::VorbisReader() { std::memset(&file_, 0, sizeof file_); }
 
@@ -110,4 +110,4 @@ bool VorbisReader::rewind() {
     return true;
 }
 
-} // namespace qm
+}  // namespace qm

@@ -57,4 +57,4 @@ private:
     std::int64_t frames_ = 0;
 };
 
-} // namespace qm
+}  // namespace qm

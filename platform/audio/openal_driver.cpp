@@ -78,11 +78,9 @@ private:
     int saved_ = -1;
 };
 
-std::int64_t framesToMs(std::int64_t frames, long rate) {
-    return rate > 0 ? frames * 1000 / rate : 0;
-}
+std::int64_t framesToMs(std::int64_t frames, long rate) { return rate > 0 ? frames * 1000 / rate : 0; }
 
-} // namespace
+}  // namespace
 
 // The open output. Shared by the driver, every sound and every channel, so
 // the context is destroyed only after the last source and buffer are gone.
@@ -153,7 +151,7 @@ enum class PlayState { Cued, Playing, Paused, Stopped, Finished };
 class ALChannel final : public AudioChannel {
 public:
     ALChannel(std::shared_ptr<Device> device, ALuint source, bool stereo)
-        : device_(std::move(device)), source_(source), stereo_(stereo) {
+          : device_(std::move(device)), source_(source), stereo_(stereo) {
         alSourcef(source_, AL_ROLLOFF_FACTOR, 0.0f);
         alSourcei(source_, AL_SOURCE_RELATIVE, AL_TRUE);
         applyPan();
@@ -287,9 +285,9 @@ std::shared_ptr<ALChannel> newChannel(const std::shared_ptr<Device>& device, boo
 
 class DecodedSound final : public AudioSound {
 public:
-    DecodedSound(std::shared_ptr<Device> device, std::shared_ptr<SharedBuffer> buffer, bool loop,
-                 bool stereo, std::int64_t lengthMs)
-        : device_(std::move(device)), buffer_(std::move(buffer)), loop_(loop), stereo_(stereo), length_(lengthMs) {}
+    DecodedSound(std::shared_ptr<Device> device, std::shared_ptr<SharedBuffer> buffer, bool loop, bool stereo,
+                 std::int64_t lengthMs)
+          : device_(std::move(device)), buffer_(std::move(buffer)), loop_(loop), stereo_(stereo), length_(lengthMs) {}
 
     std::shared_ptr<AudioChannel> cue() override {
         auto channel = newChannel(device_, stereo_);
@@ -309,7 +307,7 @@ private:
 class StreamedSound final : public AudioSound {
 public:
     StreamedSound(std::shared_ptr<Device> device, fs::path path, bool loop, bool stereo, std::int64_t lengthMs)
-        : device_(std::move(device)), path_(std::move(path)), loop_(loop), stereo_(stereo), length_(lengthMs) {}
+          : device_(std::move(device)), path_(std::move(path)), loop_(loop), stereo_(stereo), length_(lengthMs) {}
 
     std::shared_ptr<AudioChannel> cue() override {
         auto stream = std::make_unique<Stream>();
@@ -345,7 +343,7 @@ public:
     static constexpr int kBufferMs = 100;
 
     ALPcmStream(std::shared_ptr<Device> device, ALuint source, int channels, int rate)
-        : device_(std::move(device)), source_(source), channels_(channels), rate_(rate) {
+          : device_(std::move(device)), source_(source), channels_(channels), rate_(rate) {
         alSourcef(source_, AL_ROLLOFF_FACTOR, 0.0f);
         alSourcei(source_, AL_SOURCE_RELATIVE, AL_TRUE);
     }
@@ -460,7 +458,7 @@ private:
     PlayState state_ = PlayState::Cued;
 };
 
-} // namespace
+}  // namespace
 
 std::shared_ptr<PcmStream> OpenALDriver::openPcmStream(int channels, int rate) {
     if (!device_ || channels < 1 || channels > 2 || rate < 4000 || rate > 192000) return nullptr;
@@ -489,8 +487,7 @@ int OpenALDriver::deviceCount() const {
     const ALCchar* list = nullptr;
     if (alcIsExtensionPresent(nullptr, "ALC_ENUMERATE_ALL_EXT"))
         list = alcGetString(nullptr, ALC_ALL_DEVICES_SPECIFIER);
-    else
-        list = alcGetString(nullptr, ALC_DEVICE_SPECIFIER);
+    else list = alcGetString(nullptr, ALC_DEVICE_SPECIFIER);
     int count = 0;
     // The list is a run of NUL-terminated names ended by an empty one.
     while (list && *list) {
@@ -558,8 +555,7 @@ std::shared_ptr<AudioSound> OpenALDriver::load(const fs::path& path, bool loop, 
             lastError_ = "no sound could be decoded from " + path.generic_string();
             return nullptr;
         }
-        return std::make_shared<StreamedSound>(device_, path, loop, stereo,
-                                               framesToMs(reader.frames(), reader.rate()));
+        return std::make_shared<StreamedSound>(device_, path, loop, stereo, framesToMs(reader.frames(), reader.rate()));
     }
 
     std::vector<char> pcm;
@@ -590,8 +586,7 @@ std::shared_ptr<AudioSound> OpenALDriver::load(const fs::path& path, bool loop, 
         return nullptr;
     }
     std::int64_t frames = static_cast<std::int64_t>(pcm.size() / reader.bytesPerFrame());
-    return std::make_shared<DecodedSound>(device_, std::move(buffer), loop, stereo,
-                                          framesToMs(frames, reader.rate()));
+    return std::make_shared<DecodedSound>(device_, std::move(buffer), loop, stereo, framesToMs(frames, reader.rate()));
 }
 
 void OpenALDriver::pump() {
@@ -600,11 +595,10 @@ void OpenALDriver::pump() {
     auto& active = device_->active;
     for (auto& channel : active) static_cast<ALChannel&>(*channel).service();
     // Release channels nobody else holds once they no longer play.
-    active.erase(std::remove_if(active.begin(), active.end(),
-                                [](const std::shared_ptr<AudioChannel>& c) {
-                                    return c.use_count() == 1 && !c->isPlaying();
-                                }),
-                 active.end());
+    active.erase(
+        std::remove_if(active.begin(), active.end(),
+                       [](const std::shared_ptr<AudioChannel>& c) { return c.use_count() == 1 && !c->isPlaying(); }),
+        active.end());
 }
 
-} // namespace qm
+}  // namespace qm

@@ -41,4 +41,4 @@ private:
     std::string lastError_;
 };
 
-} // namespace qm
+}  // namespace qm

@@ -23,12 +23,12 @@ RecordingAudioDriver::ChannelState endedState(int id, const std::string& path) {
     return s;
 }
 
-} // namespace
+}  // namespace
 
 class RecordingAudioDriver::Channel final : public AudioChannel {
 public:
     Channel(RecordingAudioDriver& driver, int id, const std::string& path)
-        : driver_(driver), id_(id), gone_(endedState(id, path)) {}
+          : driver_(driver), id_(id), gone_(endedState(id, path)) {}
 
     void resume() override {
         ChannelState& s = state();
@@ -83,7 +83,7 @@ private:
 class RecordingAudioDriver::Sound final : public AudioSound {
 public:
     Sound(RecordingAudioDriver& driver, std::string path, bool loop, bool stream, std::int64_t length)
-        : driver_(driver), path_(std::move(path)), loop_(loop), stream_(stream), length_(length) {}
+          : driver_(driver), path_(std::move(path)), loop_(loop), stream_(stream), length_(length) {}
 
     std::shared_ptr<AudioChannel> cue() override {
         ChannelState s;
@@ -112,8 +112,7 @@ public:
 
     // The channel count does not change how long the queued frames last.
     Pcm(RecordingAudioDriver& driver, int id, int /*channels*/, int rate)
-        : driver_(driver), id_(id), rate_(rate), last_(driver.clock_.millis()),
-          gone_(endedState(id, "pcm")) {}
+          : driver_(driver), id_(id), rate_(rate), last_(driver.clock_.millis()), gone_(endedState(id, "pcm")) {}
 
     void resume() override {
         settle();
@@ -148,7 +147,8 @@ public:
     std::size_t write(const std::int16_t*, std::size_t frames) override {
         settle();
         const std::int64_t room = kCapacityMs * rate_ / 1000 - (written_ - static_cast<std::int64_t>(played_));
-        const std::size_t taken = std::min<std::size_t>(frames, static_cast<std::size_t>(std::max<std::int64_t>(room, 0)));
+        const std::size_t taken =
+            std::min<std::size_t>(frames, static_cast<std::size_t>(std::max<std::int64_t>(room, 0)));
         written_ += static_cast<std::int64_t>(taken);
         return taken;
     }
@@ -170,7 +170,8 @@ private:
         const std::int64_t now = driver_.clock_.millis();
         ChannelState& s = state();
         if (s.state == State::Playing) {
-            played_ = std::min(static_cast<double>(written_), played_ + static_cast<double>(now - last_) * rate_ / 1000.0);
+            played_ =
+                std::min(static_cast<double>(written_), played_ + static_cast<double>(now - last_) * rate_ / 1000.0);
             s.playedMs = static_cast<std::int64_t>(played_ * 1000.0 / rate_);
             if (finished_ && played_ >= static_cast<double>(written_)) s.state = State::Finished;
         }
@@ -321,12 +322,12 @@ void RecordingAudioDriver::record(const std::string& op, int channel, const std:
 void RecordingAudioDriver::advance(ChannelState& s) const {
     if (s.state != State::Playing || s.loop) return;
     float rate = s.rate > 0.0f ? s.rate : 1.0f;
-    std::int64_t played = s.playedMs + static_cast<std::int64_t>(
-        static_cast<float>(clock_.millis() - s.resumedAt) * rate);
+    std::int64_t played =
+        s.playedMs + static_cast<std::int64_t>(static_cast<float>(clock_.millis() - s.resumedAt) * rate);
     if (played >= s.lengthMs) {
         s.playedMs = s.lengthMs;
         s.state = State::Finished;
     }
 }
 
-} // namespace qm
+}  // namespace qm

@@ -19,11 +19,11 @@ namespace qm {
 class RecordingAudioDriver final : public AudioDriver {
 public:
     struct Call {
-        std::string op;       // "open", "load", "load-failed", "cue", "resume", "pause",
-                              // "stop", "volume", "pan", "rate"
-        int channel = 0;      // channel id (0 for driver-level calls)
-        std::string path;     // the sound's path
-        float value = 0.0f;   // volume / pan / rate; for "load": 1 when looping
+        std::string op;      // "open", "load", "load-failed", "cue", "resume", "pause",
+                             // "stop", "volume", "pan", "rate"
+        int channel = 0;     // channel id (0 for driver-level calls)
+        std::string path;    // the sound's path
+        float value = 0.0f;  // volume / pan / rate; for "load": 1 when looping
         std::int64_t time = 0;
     };
 
@@ -39,7 +39,7 @@ public:
         float pan = 0.0f;
         float rate = 1.0f;
         std::int64_t lengthMs = 0;
-        std::int64_t playedMs = 0;       // played time before the last resume
+        std::int64_t playedMs = 0;  // played time before the last resume
         std::int64_t resumedAt = 0;
         int resumes = 0;
         // A streamed channel's queue: it is refilled by pump() and runs dry
@@ -135,4 +135,4 @@ private:
     int nextId_ = 1;
 };
 
-} // namespace qm
+}  // namespace qm

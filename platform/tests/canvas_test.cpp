@@ -44,7 +44,8 @@ DrawState withAlpha(float alpha, BlendMode blend = BlendMode::Alpha, Colour colo
 // picture are left out when the frame is rasterised, and what is on the
 // output is the same as drawing every call at once.
 TEST(Canvas, KeptFrameLeavesOutWhatDoesNotShowWithTheSamePixels) {
-    ImageRef opaque = test::makeImage(60, 40, [](int x, int y) { return 0x20408000u | 0xFF | ((x * 4) << 24) | (y << 16); });
+    ImageRef opaque =
+        test::makeImage(60, 40, [](int x, int y) { return 0x20408000u | 0xFF | ((x * 4) << 24) | (y << 16); });
     opaque->picture->opaque = Graphics::allOpaque(opaque->picture->rgba);
     ASSERT_TRUE(opaque->picture->opaque);
     ImageRef soft = test::makeImage(10, 10, [](int x, int) { return x < 5 ? 0xFF000080u : 0x00FF00FFu; });
@@ -89,5 +90,5 @@ TEST(Canvas, KeptFrameLeavesOutWhatDoesNotShowWithTheSamePixels) {
     EXPECT_TRUE(kept.samePixels(all));
 }
 
-} // namespace
-} // namespace qm
+}  // namespace
+}  // namespace qm

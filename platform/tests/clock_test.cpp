@@ -40,5 +40,5 @@ TEST(Clock, CountingReadsStopsWhenTheTimeHasPassedOrAtTheLimit) {
     EXPECT_EQ(system.countReads(1000, 1000), 1000);
 }
 
-} // namespace
-} // namespace qm
+}  // namespace
+}  // namespace qm

@@ -162,11 +162,20 @@ TEST(PngCodec, RefusesSizesBeyondTheLimitsBeforeDecoding) {
 TEST(JpegCodec, RgbGreyAndCmykBecomeRgba) {
     const std::uint8_t rgb[8 * 8 * 3] = {};  // black
     std::uint8_t red[8 * 8 * 3];
-    for (int i = 0; i < 64; ++i) { red[i * 3] = 255; red[i * 3 + 1] = 0; red[i * 3 + 2] = 0; }
+    for (int i = 0; i < 64; ++i) {
+        red[i * 3] = 255;
+        red[i * 3 + 1] = 0;
+        red[i * 3 + 2] = 0;
+    }
     std::uint8_t grey[8 * 8];
     std::memset(grey, 128, sizeof grey);
     std::uint8_t cmyk[8 * 8 * 4];  // stored the Adobe way (255 = no ink): full magenta and yellow
-    for (int i = 0; i < 64; ++i) { cmyk[i * 4] = 255; cmyk[i * 4 + 1] = 0; cmyk[i * 4 + 2] = 0; cmyk[i * 4 + 3] = 255; }
+    for (int i = 0; i < 64; ++i) {
+        cmyk[i * 4] = 255;
+        cmyk[i * 4 + 1] = 0;
+        cmyk[i * 4 + 2] = 0;
+        cmyk[i * 4 + 3] = 255;
+    }
     struct Case {
         const char* name;
         Bytes jpeg;
@@ -194,12 +203,17 @@ TEST(JpegCodec, RefusesZeroAndHugeSizes) {
     // The SOF0 marker holds height then width, two bytes each.
     std::size_t sof = 0;
     for (std::size_t i = 0; i + 1 < jpeg.size(); ++i)
-        if (jpeg[i] == 0xFF && jpeg[i + 1] == 0xC0) { sof = i; break; }
+        if (jpeg[i] == 0xFF && jpeg[i + 1] == 0xC0) {
+            sof = i;
+            break;
+        }
     ASSERT_NE(sof, 0u);
     auto withSize = [&](int w, int h) {
         Bytes b = jpeg;
-        b[sof + 5] = static_cast<std::uint8_t>(h >> 8); b[sof + 6] = static_cast<std::uint8_t>(h);
-        b[sof + 7] = static_cast<std::uint8_t>(w >> 8); b[sof + 8] = static_cast<std::uint8_t>(w);
+        b[sof + 5] = static_cast<std::uint8_t>(h >> 8);
+        b[sof + 6] = static_cast<std::uint8_t>(h);
+        b[sof + 7] = static_cast<std::uint8_t>(w >> 8);
+        b[sof + 8] = static_cast<std::uint8_t>(w);
         return b;
     };
     EXPECT_TRUE(decodeJpeg(view(withSize(4, 4))));
@@ -270,10 +284,8 @@ TEST(ImageCodecFuzz, TruncatedAndBitFlippedInputsNeverCrash) {
     for (int i = 0; i < 16 * 12; ++i) indices[i] = static_cast<std::uint8_t>(i % 4);
 
     const std::vector<Bytes> seeds = {
-        *encodePng(rgba.data(), 16, 12, 9),
-        writePng(indices, 16, 12, PNG_FORMAT_RGBA_COLORMAP, palette, 4),
-        writeJpeg(rgb, 16, 12, 3, JCS_RGB),
-        writeJpeg(rgb, 16, 12, 3, JCS_RGB, true),
+        *encodePng(rgba.data(), 16, 12, 9),        writePng(indices, 16, 12, PNG_FORMAT_RGBA_COLORMAP, palette, 4),
+        writeJpeg(rgb, 16, 12, 3, JCS_RGB),        writeJpeg(rgb, 16, 12, 3, JCS_RGB, true),
         writeJpeg(grey, 16, 12, 1, JCS_GRAYSCALE),
     };
     Random random(12345);
@@ -306,5 +318,5 @@ TEST(ImageCodecFuzz, TruncatedAndBitFlippedInputsNeverCrash) {
     EXPECT_GT(refused, 0);
 }
 
-} // namespace
-} // namespace qm
+}  // namespace
+}  // namespace qm

@@ -64,15 +64,14 @@ TEST_P(CollisionTable, SixBySixSquareAgainstHalfOpaqueImage) {
     EXPECT_EQ(g.collideRect(c.x, c.y, 6, 6, 1), c.hit);
     EXPECT_EQ(g.imageTouchesRect(*img, 100, 100, 0, c.x, c.y, 6, 6), c.hit);
     // The quick bounding test in front of the pixel test never turns a hit away.
-    if (c.hit) {
-        EXPECT_TRUE(g.imageMayTouchRect(*img, 100, 100, c.x, c.y, 6, 6));
-    }
+    if (c.hit) { EXPECT_TRUE(g.imageMayTouchRect(*img, 100, 100, c.x, c.y, 6, 6)); }
 }
 
 // The bounding test must say "may touch" wherever the pixel test hits, for
 // any handle, scale, mirror and turn, and must rule out squares well away.
 TEST(Collision, BoundingTestNeverHidesAHit) {
-    const Pose poses[] = {{1, 1, 0}, {2.5f, 0.5f, 0}, {-1, 1, 0}, {1, -2, 0}, {1, 1, 33}, {-1.5f, 0.75f, 200}, {0.3f, 3, -71}};
+    const Pose poses[] = {{1, 1, 0},  {2.5f, 0.5f, 0},     {-1, 1, 0},    {1, -2, 0},
+                          {1, 1, 33}, {-1.5f, 0.75f, 200}, {0.3f, 3, -71}};
     const std::pair<float, float> handles[] = {{10, 10}, {0, 0}, {20, 20}, {-15, 4}, {35, -8}};
     ImageRef img = test::halfOpaqueImage();
     int hits = 0, ruledOut = 0;
@@ -213,7 +212,7 @@ TEST_P(DrawCollideAgreement, CollisionMatchesDrawnPixels) {
     video->drawImage(*img, cx, cy, 0);
     video->collideImage(img, cx, cy, 0, 1);
 
-    constexpr float kMargin = 2.5f;  // back-buffer pixels
+    constexpr float kMargin = 2.5f;                                  // back-buffer pixels
     const float unitX = c.virtualW / 240, unitY = c.virtualH / 240;  // one pixel in virtual units
     auto hitAt = [&](float vx, float vy) { return video->collideRect(vx, vy, 0, 0, 1); };
     int insideChecked = 0, outsideChecked = 0;
@@ -227,10 +226,13 @@ TEST_P(DrawCollideAgreement, CollisionMatchesDrawnPixels) {
             const std::uint32_t colour = video->pixel(px, py);
             if (allHit) {
                 ++insideChecked;
-                EXPECT_TRUE(close(colour, 0xFF0000u)) << c.name << " pixel " << px << "," << py << std::hex << " " << colour;
-            } else if (!video->collideRect(vx - kMargin * unitX, vy - kMargin * unitY, 2 * kMargin * unitX, 2 * kMargin * unitY, 1)) {
+                EXPECT_TRUE(close(colour, 0xFF0000u))
+                    << c.name << " pixel " << px << "," << py << std::hex << " " << colour;
+            } else if (!video->collideRect(vx - kMargin * unitX, vy - kMargin * unitY, 2 * kMargin * unitX,
+                                           2 * kMargin * unitY, 1)) {
                 ++outsideChecked;
-                EXPECT_TRUE(close(colour, background)) << c.name << " pixel " << px << "," << py << std::hex << " " << colour;
+                EXPECT_TRUE(close(colour, background))
+                    << c.name << " pixel " << px << "," << py << std::hex << " " << colour;
             }
             if (HasFailure()) return;
         }
@@ -242,5 +244,5 @@ TEST_P(DrawCollideAgreement, CollisionMatchesDrawnPixels) {
 INSTANTIATE_TEST_SUITE_P(Poses, DrawCollideAgreement, ::testing::ValuesIn(kAgreementCases),
                          [](const auto& info) { return test::caseName(info.param.name); });
 
-} // namespace
-} // namespace qm
+}  // namespace
+}  // namespace qm

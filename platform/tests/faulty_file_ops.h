@@ -48,11 +48,11 @@ public:
 
     static std::string errorName(int error) {
         switch (error) {
-            case ENOSPC: return "ENOSPC";
-            case EIO: return "EIO";
-            case EACCES: return "EACCES";
-            case kPowerCut: return "power cut";
-            default: return std::to_string(error);
+        case ENOSPC: return "ENOSPC";
+        case EIO: return "EIO";
+        case EACCES: return "EACCES";
+        case kPowerCut: return "power cut";
+        default: return std::to_string(error);
         }
     }
 
@@ -70,4 +70,4 @@ private:
     int steps_ = 0;
 };
 
-} // namespace qm::test
+}  // namespace qm::test

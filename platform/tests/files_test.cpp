@@ -18,9 +18,7 @@ namespace {
 using test::FaultyFileOps;
 using test::TempDir;
 
-void writeRaw(const std::filesystem::path& p, const std::string& bytes) {
-    std::ofstream(p, std::ios::binary) << bytes;
-}
+void writeRaw(const std::filesystem::path& p, const std::string& bytes) { std::ofstream(p, std::ios::binary) << bytes; }
 
 TEST(Files, AtomicWriteReplacesContentAndLeavesNoTemporaryFile) {
     TempDir dir;
@@ -107,7 +105,7 @@ TEST(Files, SweepRemovesOnlyTheTemporaryFilesOfEndedWrites) {
         ".tmp." + dead + "." + hex,                    // no target name
         ".Anna.mfdata.tmp." + dead + "." + hex + "0",  // 17 digits
         ".Anna.mfdata.tmp." + dead + ".0123456789abcdeg",
-        ".Anna.mfdata.tmp.." + hex,                    // no process id
+        ".Anna.mfdata.tmp.." + hex,  // no process id
         ".Anna.mfdata.tmp.x1." + hex,
         ".Anna.mfdata.bak." + dead + "." + hex,
     };
@@ -154,7 +152,7 @@ TEST(Files, ReadRefusesWhatIsNotAPlainFile) {
         const char* name;
         const char* reason;
     } refused[] = {
-        {"folder.xml", "folder"}, {"zero.xml", "device"}, {"pipe.xml", "pipe"},
+        {"folder.xml", "folder"},         {"zero.xml", "device"},         {"pipe.xml", "pipe"},
         {"loop.xml", "cannot be opened"}, {"absent.xml", "no such file"},
     };
     for (const auto& c : refused) {
@@ -223,5 +221,5 @@ TEST(Files, AppDataFolderFollowsTheEnvironment) {
     if (oldHome) ::setenv("HOME", savedHome.c_str(), 1);
 }
 
-} // namespace
-} // namespace qm
+}  // namespace
+}  // namespace qm

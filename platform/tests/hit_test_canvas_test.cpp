@@ -23,5 +23,5 @@ TEST(HitTests, DebugDrawingNeedsTheFlagAndRestoresTheColour) {
     EXPECT_FLOAT_EQ(g.alpha(), 1.0f);
 }
 
-} // namespace
-} // namespace qm
+}  // namespace
+}  // namespace qm

@@ -47,8 +47,9 @@ TEST(InputState, ReleaseAllForgetsHeldStateAndClearHitsDropsPending) {
 TEST(InputState, TextIsDecodedIntoCodePoints) {
     InputState in;
     in.pushText("a\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80");  // a é € 😀
-    in.pushText("\xFF" "b\xE2\x82");                         // stray byte, b, cut-off sequence
-    in.pushText("\xC0\xAF");                                 // overlong '/'
+    in.pushText("\xFF"
+                "b\xE2\x82");  // stray byte, b, cut-off sequence
+    in.pushText("\xC0\xAF");   // overlong '/'
     const std::u32string expected = U"a\u00E9\u20AC\U0001F600\uFFFDb\uFFFD\uFFFD\uFFFD\uFFFD";
     std::u32string got;
     while (char32_t c = in.nextChar()) got += c;
@@ -62,8 +63,8 @@ TEST(KeyNames, EveryKeyRoundTripsAndNamesIgnoreCase) {
         EXPECT_EQ(keyFromName(keyName(key)), key) << keyName(key);
     }
     const std::pair<const char*, Key> cases[] = {
-        {"Escape", Key::Escape}, {"return", Key::Return}, {"LEFT ALT", Key::LeftAlt}, {"a", Key::A},
-        {"F12", Key::F12},       {"7", Key::Num7},        {"PageUp", Key::PageUp},    {"Right Ctrl", Key::RightCtrl},
+        {"Escape", Key::Escape}, {"return", Key::Return},   {"LEFT ALT", Key::LeftAlt}, {"a", Key::A},
+        {"F12", Key::F12},       {"7", Key::Num7},          {"PageUp", Key::PageUp},    {"Right Ctrl", Key::RightCtrl},
         {"", Key::Unknown},      {"LeftAlt", Key::Unknown}, {"F13", Key::Unknown},
     };
     for (const auto& [name, key] : cases) EXPECT_EQ(keyFromName(name), key) << name;
@@ -71,5 +72,5 @@ TEST(KeyNames, EveryKeyRoundTripsAndNamesIgnoreCase) {
     EXPECT_EQ(keyName(Key::LeftShift), "Left Shift");
 }
 
-} // namespace
-} // namespace qm
+}  // namespace
+}  // namespace qm

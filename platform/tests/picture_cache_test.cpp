@@ -15,7 +15,8 @@ void writeFilledPng(const std::filesystem::path& path, int w, int h, std::uint32
     ImageRef img = test::makeImage(w, h, [colour](int, int) { return colour; });
     auto png = encodePng(img->picture->rgba.data(), w, h, 1);
     ASSERT_TRUE(png);
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(png->data()), static_cast<std::streamsize>(png->size()));
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(png->data()), static_cast<std::streamsize>(png->size()));
 }
 
 TEST(PictureCache, PixelsGoBackWhenTheImageGoesAndComeOutForTheNextLoad) {
@@ -76,7 +77,13 @@ TEST(PictureCache, ImagesOutlivingTheirGraphicsAreSimplyFreed) {
 
 TEST(PictureCache, BoundedByBytesOldestOut) {
     DecodedPictureCache cache(1000);
-    auto picture = [](int bytes) { DecodedImage d; d.width = bytes / 4; d.height = 1; d.rgba.assign(bytes, 1); return d; };
+    auto picture = [](int bytes) {
+        DecodedImage d;
+        d.width = bytes / 4;
+        d.height = 1;
+        d.rgba.assign(bytes, 1);
+        return d;
+    };
     const DecodedPictureCache::FileStamp stamp{1, 1};
     cache.keep("a", stamp, picture(400));
     cache.keep("b", stamp, picture(400));
@@ -101,5 +108,5 @@ TEST(PictureCache, BoundedByBytesOldestOut) {
     EXPECT_EQ(cache.entries(), 0u);
 }
 
-} // namespace
-} // namespace qm
+}  // namespace
+}  // namespace qm

@@ -14,7 +14,8 @@ void writeStripedPng(const std::filesystem::path& path, int w, int h) {
     ImageRef img = test::makeImage(w, h, [](int x, int) { return x % 2 ? 0x102030FFu : 0x00000000u; });
     auto png = encodePng(img->picture->rgba.data(), w, h, 1);
     ASSERT_TRUE(png);
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(png->data()), static_cast<std::streamsize>(png->size()));
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(png->data()), static_cast<std::streamsize>(png->size()));
 }
 
 TEST(PictureOnDemand, DecodedOnFirstUseOnceForAllCopies) {
@@ -53,5 +54,5 @@ TEST(PictureOnDemand, NoneOrMissingAnswersNullAndIsNotRetriedEachUse) {
     EXPECT_EQ(g.pictureBytesInUse(), 0u);
 }
 
-} // namespace
-} // namespace qm
+}  // namespace
+}  // namespace qm

@@ -35,7 +35,8 @@ private:
 };
 
 // A picture whose pixels come from fn(x, y) -> 0xRRGGBBAA.
-template <class Fn> ImageRef makeImage(int width, int height, Fn fn) {
+template <class Fn>
+ImageRef makeImage(int width, int height, Fn fn) {
     auto img = std::make_shared<Image>();
     img->path = "test.png";
     img->width = img->cellWidth = width;
@@ -46,7 +47,9 @@ template <class Fn> ImageRef makeImage(int width, int height, Fn fn) {
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x) {
             std::uint32_t c = fn(x, y);
-            std::uint8_t* p = &img->picture->rgba[(static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * 4];
+            std::uint8_t* p = &img->picture->rgba[(static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
+                                                   static_cast<std::size_t>(x)) *
+                                                  4];
             p[0] = static_cast<std::uint8_t>(c >> 24);
             p[1] = static_cast<std::uint8_t>(c >> 16);
             p[2] = static_cast<std::uint8_t>(c >> 8);
@@ -69,4 +72,4 @@ inline std::string caseName(std::string name) {
 
 inline const char* kSerifFont = "/usr/share/fonts/truetype/liberation/LiberationSerif-Regular.ttf";
 
-} // namespace qm::test
+}  // namespace qm::test

@@ -41,8 +41,8 @@ TEST_F(Headless, OpenModeBookkeeping) {
     EXPECT_TRUE(video->openMode(777, 333, 0, 30));  // any window works
     EXPECT_EQ(video->backBufferSize(), (PixelSize{777, 333}));
     EXPECT_FALSE(video->isFullscreen());
-    EXPECT_FALSE(video->openMode(1024, 768, 1, 30));  // scripted failure
-    EXPECT_FALSE(video->openMode(1000, 700, 1, 60));  // not a listed mode
+    EXPECT_FALSE(video->openMode(1024, 768, 1, 30));            // scripted failure
+    EXPECT_FALSE(video->openMode(1000, 700, 1, 60));            // not a listed mode
     EXPECT_EQ(video->backBufferSize(), (PixelSize{777, 333}));  // the previous mode stays
     EXPECT_TRUE(video->openMode(1024, 768, 1, 60));
     EXPECT_TRUE(video->isFullscreen());
@@ -150,9 +150,9 @@ TEST_F(Headless, KeptCallsDrawWhatImmediateDrawingWould) {
     video->setScale(1, 1);
     img.reset();
     video->present();
-    EXPECT_EQ(video->pixel(5, 5), 0x00FF00u);    // scaled x2 by the canvas, x5 by the draw
-    EXPECT_EQ(video->pixel(45, 5), 0x0000FFu);   // its own colour, not the last one set
-    EXPECT_EQ(video->pixel(150, 80), 0x000028u); // the second clear, not the red rectangle
+    EXPECT_EQ(video->pixel(5, 5), 0x00FF00u);     // scaled x2 by the canvas, x5 by the draw
+    EXPECT_EQ(video->pixel(45, 5), 0x0000FFu);    // its own colour, not the last one set
+    EXPECT_EQ(video->pixel(150, 80), 0x000028u);  // the second clear, not the red rectangle
     // A new virtual size after a clear: the kept clear keeps the old scale.
     video->setVirtualResolution(200, 100);
     video->cls();
@@ -174,12 +174,9 @@ TEST_F(Headless, CopiesTooLargeToRasteriseAreRefusedWithALogLine) {
         bool rect;
     };
     const Case cases[] = {
-        {"scaled across the edge", 250000, 0, false},
-        {"scaled and turned", 10000, 30, false},
-        {"stretched by a rectangle", 1e6f, 0, true},
-        {"a scale that is not a number", std::nanf(""), 0, false},
-        {"a particle of a batch", 1e7f, 0, false},
-        {"a turned particle of a batch", 1e5f, 30, false},
+        {"scaled across the edge", 250000, 0, false}, {"scaled and turned", 10000, 30, false},
+        {"stretched by a rectangle", 1e6f, 0, true},  {"a scale that is not a number", std::nanf(""), 0, false},
+        {"a particle of a batch", 1e7f, 0, false},    {"a turned particle of a batch", 1e5f, 30, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -191,12 +188,10 @@ TEST_F(Headless, CopiesTooLargeToRasteriseAreRefusedWithALogLine) {
         video->setScale(c.scale, c.scale);
         video->setRotation(c.rotation);
         const BatchQuad particle{100, 50, c.scale, c.scale, c.rotation};
-        if (c.rect)
-            video->drawImageRect(*img, -10, -10, c.scale, c.scale);
+        if (c.rect) video->drawImageRect(*img, -10, -10, c.scale, c.scale);
         else if (std::string_view(c.what).find("particle") != std::string_view::npos)
             video->drawImageBatch(*img, &particle, 1);
-        else
-            video->drawImage(*img, 100, 50);
+        else video->drawImage(*img, 100, 50);
         video->setScale(1, 1);
         video->setRotation(0);
         EXPECT_EQ(video->pixel(100, 50), 0u);
@@ -591,7 +586,10 @@ TEST(SdlVideo, EveryModeIsShownFocusedAndDrawnEdgeToEdge) {
     if (!video) GTEST_SKIP() << "no display";
     TempDir dir;
     const PixelSize desk = video->desktopSize();
-    struct Step { PixelSize size; int depth; };
+    struct Step {
+        PixelSize size;
+        int depth;
+    };
     std::vector<Step> steps{{{1024, 640}, 0}};
     if (video->modeListed(desk.width, desk.height)) {
         steps.push_back({desk, 1});
@@ -619,7 +617,6 @@ TEST(SdlVideo, EveryModeIsShownFocusedAndDrawnEdgeToEdge) {
     }
 }
 
-
 // Particles are drawn as one textured geometry call per batch. The window's
 // renderer and the headless software renderer must agree on the pixels:
 // the same batches (alpha and additive, tinted, turned, translucent) are
@@ -636,13 +633,13 @@ DecodedImage drawBatchesAndGrab(VideoBackend& video, const std::filesystem::path
     img->cellWidth = 16;
     img->frames = 2;
     const BatchQuad alpha[] = {
-        {150, 150, 80, 80, 0, 0, 255, 60, 60, 255},     // red, opaque
-        {350, 150, 80, 60, 30, 0, 60, 255, 60, 128},    // green, half, turned
-        {550, 150, 96, 96, 0, 1, 255, 255, 255, 255},   // the bordered cell
+        {150, 150, 80, 80, 0, 0, 255, 60, 60, 255},    // red, opaque
+        {350, 150, 80, 60, 30, 0, 60, 255, 60, 128},   // green, half, turned
+        {550, 150, 96, 96, 0, 1, 255, 255, 255, 255},  // the bordered cell
     };
     const BatchQuad added[] = {
-        {150, 400, 80, 80, 0, 0, 0, 0, 200, 255},       // blue added on the dark background
-        {190, 400, 80, 80, 45, 0, 200, 0, 0, 160},      // red added over it, turned
+        {150, 400, 80, 80, 0, 0, 0, 0, 200, 255},   // blue added on the dark background
+        {190, 400, 80, 80, 45, 0, 200, 0, 0, 160},  // red added over it, turned
     };
     video.setClsColour(30, 30, 40);
     video.cls();
@@ -678,7 +675,9 @@ TEST(SdlVideo, ParticleBatchesDrawAsOnTheHeadlessRenderer) {
     ASSERT_EQ(a.width, 1024);
     ASSERT_EQ(b.width, 1024);
     ASSERT_EQ(a.height, b.height);
-    auto at = [](const DecodedImage& d, int x, int y) { return &d.rgba[(static_cast<std::size_t>(y) * d.width + x) * 4]; };
+    auto at = [](const DecodedImage& d, int x, int y) {
+        return &d.rgba[(static_cast<std::size_t>(y) * d.width + x) * 4];
+    };
     // A pixel counts as differing when a channel is off by more than a
     // rounding; only pixels whose 5 x 5 neighbourhood is uniform in both
     // pictures are compared (the edges are the rasterisers' own).
@@ -715,5 +714,5 @@ TEST(SdlVideo, ParticleBatchesDrawAsOnTheHeadlessRenderer) {
     EXPECT_LT(border[0], 60);
 }
 
-} // namespace
-} // namespace qm
+}  // namespace
+}  // namespace qm

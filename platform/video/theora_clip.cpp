@@ -56,8 +56,12 @@ class TheoraClip final : public VideoClip {
 public:
     TheoraClip(std::string bytes, std::string name, const Clock& clock, Log& log, AudioDriver* audio,
                const ClipLimits& limits)
-        : data_(std::move(bytes)), name_(std::move(name)), log_(log), audio_(audio), limits_(limits),
-          timeline_(clock) {
+          : data_(std::move(bytes)),
+            name_(std::move(name)),
+            log_(log),
+            audio_(audio),
+            limits_(limits),
+            timeline_(clock) {
         ogg_sync_init(&sync_);
         th_info_init(&ti_);
         th_comment_init(&tc_);
@@ -103,7 +107,9 @@ public:
         p.yPitch = picW_, p.uPitch = p.vPitch = chromaW();
         return p;
     }
-    double timePosition() const override { return static_cast<double>(std::max<std::int64_t>(positionMs(), 0)) / 1000.0; }
+    double timePosition() const override {
+        return static_cast<double>(std::max<std::int64_t>(positionMs(), 0)) / 1000.0;
+    }
     bool isDone() const override { return done_; }
     void play() override;
     void pause() override;
@@ -144,8 +150,8 @@ private:
     std::int64_t frameTimeMs(std::int64_t index) const {
         // In doubles: a 32-bit denominator times a long clip's frame number
         // would overflow 64-bit integers.
-        return static_cast<std::int64_t>(std::floor(static_cast<double>(index) * 1000.0 * ti_.fps_denominator /
-                                                    ti_.fps_numerator));
+        return static_cast<std::int64_t>(
+            std::floor(static_cast<double>(index) * 1000.0 * ti_.fps_denominator / ti_.fps_numerator));
     }
     int chromaW() const { return (picW_ + 1) / 2; }
     int chromaH() const { return (picH_ + 1) / 2; }
@@ -280,12 +286,9 @@ bool TheoraClip::readHeaders() {
 
         if (readPos_ > limits_.maxHeaderBytes) return fail("headers not complete within the first bytes");
         switch (nextPage(page)) {
-        case Page::End:
-            return fail(haveVideo_ ? "the file ends inside the headers" : "no Theora video stream");
-        case Page::Damaged:
-            return fail("damaged data among the headers");
-        case Page::Got:
-            break;
+        case Page::End: return fail(haveVideo_ ? "the file ends inside the headers" : "no Theora video stream");
+        case Page::Damaged: return fail("damaged data among the headers");
+        case Page::Got: break;
         }
         if (ogg_page_bos(&page)) {
             if (pastFirstPages) return fail("a stream starts after the headers");
@@ -300,7 +303,8 @@ bool TheoraClip::readHeaders() {
 }
 
 bool TheoraClip::checkHeaders() {
-    if (ti_.frame_width == 0 || ti_.frame_height == 0 || ti_.frame_width > static_cast<ogg_uint32_t>(limits_.maxFrameWidth) ||
+    if (ti_.frame_width == 0 || ti_.frame_height == 0 ||
+        ti_.frame_width > static_cast<ogg_uint32_t>(limits_.maxFrameWidth) ||
         ti_.frame_height > static_cast<ogg_uint32_t>(limits_.maxFrameHeight))
         return fail("frame size " + std::to_string(ti_.frame_width) + " x " + std::to_string(ti_.frame_height) +
                     " is out of bounds");
@@ -524,7 +528,7 @@ void TheoraClip::pause() {
     else timeline_.stop();
 }
 
-} // namespace
+}  // namespace
 
 std::unique_ptr<VideoClip> openTheoraClip(std::string bytes, const std::string& name, const Clock& clock, Log& log,
                                           AudioDriver* audio, const ClipLimits& limits) {
@@ -558,4 +562,4 @@ ClipStats theoraClipStats(const VideoClip& clip) {
     return theora ? theora->stats() : ClipStats{};
 }
 
-} // namespace qm
+}  // namespace qm

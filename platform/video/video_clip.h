@@ -54,10 +54,10 @@ struct ClipLimits {
 };
 
 struct ClipStats {
-    int decoded = 0;  // pictures decoded
-    int shown = 0;    // pictures handed over
-    int dropped = 0;  // pictures skipped because a later one was already due
-    int shownIndex = -1;         // the frame number of the picture last handed over
+    int decoded = 0;               // pictures decoded
+    int shown = 0;                 // pictures handed over
+    int dropped = 0;               // pictures skipped because a later one was already due
+    int shownIndex = -1;           // the frame number of the picture last handed over
     std::int64_t shownTimeMs = 0;  // and its time in the clip
 };
 
@@ -74,4 +74,4 @@ std::unique_ptr<VideoClip> openTheoraClipFile(const std::filesystem::path& path,
 // for any other clip.
 ClipStats theoraClipStats(const VideoClip& clip);
 
-} // namespace qm
+}  // namespace qm

@@ -33,9 +33,7 @@ struct Operation {
     std::function<void(const Found&, const std::string& expectedTasks)> check;
 };
 
-std::string tasksTemplate(SaveWorld& w) {
-    return readText(w.profileFolder / "data" / "Player_tasks.xml");
-}
+std::string tasksTemplate(SaveWorld& w) { return readText(w.profileFolder / "data" / "Player_tasks.xml"); }
 
 // Player with a first save: round 1, the cup not found.
 PlayerManagerContext withOps(SaveWorld& w, files::FileOps& ops) {
@@ -60,8 +58,8 @@ Found nextStart(SaveWorld& w, const std::string& expectedTasks) {
     PlayerManager pm(withOps(w, ops));
     pm.LoadProfiles();
     found.names = pm.profiles.profileNames;
-    found.complaints = w.log.saw("damaged") || w.log.saw("starts again from the default data") ||
-                       w.log.saw("Save file missing");
+    found.complaints =
+        w.log.saw("damaged") || w.log.saw("starts again from the default data") || w.log.saw("Save file missing");
     const fs::path tasks = pm.tasksFile("Player");
     found.tasksMissing = !fs::exists(tasks);
     found.tasksWhole = readText(tasks) == expectedTasks;
@@ -108,8 +106,7 @@ const Operation kOperations[] = {
          EXPECT_FALSE(f.complaints);
          EXPECT_EQ(f.round, 1);
      }},
-    {"task list",
-     [](SaveWorld& w, PlayerManager& pm) { fs::remove(pm.tasksFile("Player")); },
+    {"task list", [](SaveWorld& w, PlayerManager& pm) { fs::remove(pm.tasksFile("Player")); },
      [](SaveWorld&, PlayerManager& pm) { pm.CreateTasks("Player"); },
      [](const Found& f, const std::string&) {
          // Missing (the next save makes it again) or whole, never partial.
@@ -191,5 +188,5 @@ TEST(CrashPoints, EveryStepOfEveryPlayerFileLeavesTheOldOrTheNewFile) {
     }
 }
 
-} // namespace
-} // namespace qm::test
+}  // namespace
+}  // namespace qm::test

@@ -34,13 +34,15 @@ TEST(CrashSafety, KilledWhileSavingTheProfileStillLoads) {
             GameStateReset reset;
             MemoryLink link;
             VirtualClock clock;
-            PlayerManager pm(PlayerManagerContext{w.profileFolder, w.gameFolder, vars, options, reset, link, log, clock});
+            PlayerManager pm(
+                PlayerManagerContext{w.profileFolder, w.gameFolder, vars, options, reset, link, log, clock});
             pm.newPlayer("Player", "MAN");
             pm.LoadGameData("Player");
             ::close(ready[0]);
             for (int i = 0;; ++i) {
                 vars.SaveInt("Round", round);
-                vars.SaveString("Padding" + std::to_string(i % 50), std::string(static_cast<std::size_t>(i % 2000), 'p'));
+                vars.SaveString("Padding" + std::to_string(i % 50),
+                                std::string(static_cast<std::size_t>(i % 2000), 'p'));
                 pm.SaveData();
                 if (i == 0) (void)!::write(ready[1], "s", 1);  // the loop is running
             }
@@ -69,4 +71,4 @@ TEST(CrashSafety, KilledWhileSavingTheProfileStillLoads) {
     }
 }
 
-} // namespace qm::test
+}  // namespace qm::test

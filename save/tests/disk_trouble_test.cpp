@@ -71,10 +71,10 @@ void playThroughTrouble(SaveWorld& w, files::FileOps& ops, const std::function<v
         w.vars.SaveInt("Round", round);
         pm.SaveData();
     }
-    EXPECT_EQ(w.log.count(kTrouble), 1u);        // said once, not at every save
+    EXPECT_EQ(w.log.count(kTrouble), 1u);  // said once, not at every save
     EXPECT_TRUE(w.log.saw("Error File Not Saved >> "));
-    EXPECT_EQ(w.vars.LoadInt("Round"), 4);        // the game played on
-    EXPECT_EQ(roundAtNextStart(w), 1);            // the last good save is whole
+    EXPECT_EQ(w.vars.LoadInt("Round"), 4);  // the game played on
+    EXPECT_EQ(roundAtNextStart(w), 1);      // the last good save is whole
 
     cure();
     w.vars.SaveInt("Round", 5);
@@ -88,7 +88,9 @@ TEST(DiskTrouble, ThroughTheFileSeamSavesFailQuietlyAndTheOldSaveStays) {
     struct Case {
         const char* name;
         int openError, writeError;
-    } cases[] = {{"read-only folder", EROFS, 0}, {"permission refused", EACCES, 0}, {"full disk", 0, ENOSPC},
+    } cases[] = {{"read-only folder", EROFS, 0},
+                 {"permission refused", EACCES, 0},
+                 {"full disk", 0, ENOSPC},
                  {"failing disk", 0, EIO}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -122,14 +124,12 @@ public:
         std::FILE* f = std::fopen((at_ / "filler").c_str(), "wb");
         ASSERT_NE(f, nullptr);
         std::vector<char> block(4096, 'x');
-        while (std::fwrite(block.data(), 1, block.size(), f) == block.size() && std::fflush(f) == 0) {
-        }
+        while (std::fwrite(block.data(), 1, block.size(), f) == block.size() && std::fflush(f) == 0) {}
         std::fclose(f);
         // Small writes may still fit in the last partial block: take it too.
         f = std::fopen((at_ / "filler2").c_str(), "wb");
         if (f) {
-            while (std::fputc('x', f) != EOF && std::fflush(f) == 0) {
-            }
+            while (std::fputc('x', f) != EOF && std::fflush(f) == 0) {}
             std::fclose(f);
         }
     }
@@ -149,15 +149,17 @@ TEST(DiskTrouble, OnARealTinyFileSystemFullThenReadOnly) {
     if (!tiny.mounted()) GTEST_SKIP() << "mounting a tmpfs is not allowed here";
     {
         SCOPED_TRACE("full");
-        playThroughTrouble(w, files::FileOps::system(), [&] { tiny.fill(); }, [&] { tiny.empty(); });
+        playThroughTrouble(
+            w, files::FileOps::system(), [&] { tiny.fill(); }, [&] { tiny.empty(); });
     }
     {
         SCOPED_TRACE("read-only");
         w.log.clearRecent();
-        playThroughTrouble(w, files::FileOps::system(), [&] { ASSERT_TRUE(tiny.setReadOnly(true)); },
-                           [&] { ASSERT_TRUE(tiny.setReadOnly(false)); });
+        playThroughTrouble(
+            w, files::FileOps::system(), [&] { ASSERT_TRUE(tiny.setReadOnly(true)); },
+            [&] { ASSERT_TRUE(tiny.setReadOnly(false)); });
     }
 }
 
-} // namespace
-} // namespace qm::test
+}  // namespace
+}  // namespace qm::test

@@ -23,7 +23,7 @@ std::vector<std::pair<std::string, std::string>> profilesInFile(const fs::path& 
     return out;
 }
 
-} // namespace
+}  // namespace
 
 class Profiles : public ::testing::Test {
 protected:
@@ -65,7 +65,8 @@ protected:
 TEST_F(Profiles, FirstRunCreatesPlayerAndTheSecondLoadsIt) {
     PlayerManager& m = start();
     const fs::path dir = w.profileFolder;
-    EXPECT_EQ(profilesInFile(dir / "profiles.xml"), (std::vector<std::pair<std::string, std::string>>{{"Player", "1"}}));
+    EXPECT_EQ(profilesInFile(dir / "profiles.xml"),
+              (std::vector<std::pair<std::string, std::string>>{{"Player", "1"}}));
     EXPECT_TRUE(fs::exists(dir / "default.mfdata"));
     EXPECT_TRUE(fs::exists(dir / "data" / "default_tasks.xml"));  // every save makes its task list copy
     EXPECT_TRUE(fs::exists(dir / "Player.mfdata"));
@@ -316,7 +317,8 @@ TEST_F(Profiles, DeletingTheLastProfileGivesAFreshPlayer) {
     EXPECT_EQ(m.profiles.profileNames[0], "Player");
     ASSERT_NE(m.getPlayer(), nullptr);
     EXPECT_EQ(m.getPlayer()->name, "Player");
-    EXPECT_EQ(profilesInFile(w.profileFolder / "profiles.xml"), (std::vector<std::pair<std::string, std::string>>{{"Player", "1"}}));
+    EXPECT_EQ(profilesInFile(w.profileFolder / "profiles.xml"),
+              (std::vector<std::pair<std::string, std::string>>{{"Player", "1"}}));
 }
 
 TEST_F(Profiles, HostileProfilesFiles) {
@@ -324,7 +326,10 @@ TEST_F(Profiles, HostileProfilesFiles) {
     makeProgress(*pm);
     pm->SaveData();
     const fs::path file = w.profileFolder / "profiles.xml";
-    struct Case { const char* what; std::string text; };
+    struct Case {
+        const char* what;
+        std::string text;
+    };
     const std::string laughs =
         "<?xml version=\"1.0\"?><!DOCTYPE p [<!ENTITY a \"aaaaaaaaaa\"><!ENTITY b \"&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;\">"
         "<!ENTITY c \"&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;\"><!ENTITY d \"&c;&c;&c;&c;&c;&c;&c;&c;&c;&c;\">]>"
@@ -359,10 +364,10 @@ TEST_F(Profiles, DamagedSavesFallBackToTheLastGoodOne) {
     const fs::path save = w.profileFolder / "Player.mfdata";
     const std::string good = readText(save);
     const std::string cases[] = {
-        good.substr(0, good.size() / 2),                       // truncated
-        "",                                                    // emptied
+        good.substr(0, good.size() / 2),  // truncated
+        "",                               // emptied
         "<?xml version=\"1.0\"?><!DOCTYPE x [<!ENTITY a \"b\">]><PlayerData>&a;</PlayerData>",
-        "<profiles/>",                                         // well formed, not a save
+        "<profiles/>",  // well formed, not a save
         std::string(10u << 20, 'z'),
     };
     for (const std::string& bad : cases) {
@@ -375,7 +380,8 @@ TEST_F(Profiles, DamagedSavesFallBackToTheLastGoodOne) {
         EXPECT_EQ(readText(save), good);  // the good copy is back in place
     }
     int aside = 0;
-    for (const auto& e : fs::directory_iterator(w.profileFolder)) aside += e.path().string().find(".damaged-") != std::string::npos;
+    for (const auto& e : fs::directory_iterator(w.profileFolder))
+        aside += e.path().string().find(".damaged-") != std::string::npos;
     EXPECT_EQ(aside, 5);  // every damaged file was kept, none overwritten
 
     // Both copies damaged: the profile starts again from the default data.
@@ -399,7 +405,7 @@ TEST_F(Profiles, ADamagedSaveIsSetAsideBeforeANewSaveReplacesIt) {
     EXPECT_EQ(readText(w.profileFolder / "Player.mfdata.bak"), bak);
 }
 
-} // namespace qm::test
+}  // namespace qm::test
 
 namespace qm::test {
 
@@ -414,7 +420,7 @@ int whichIn(const fs::path& file) {
     return 0;
 }
 
-} // namespace
+}  // namespace
 
 // One rule for every combination: the best of the save and its backup is
 // loaded (the save when both are good), the fall-back is logged, and no save
@@ -556,10 +562,11 @@ TEST_F(Profiles, AProfilesFileWithTooManyNamesKeepsTheActiveOne) {
     ASSERT_EQ(pm->getPlayer()->name, "Eve");
     w.vars.SaveInt("EveOnly", 7);
     pm->SaveData();
-    writeText(w.profileFolder / "profiles.xml",
-              "<PlayerProfiles version=\"1_5_1\"><Profile active=\"0\">Player</Profile><Profile active=\"0\">Bob</Profile>"
-              "<Profile active=\"0\">Cid</Profile><Profile active=\"0\">Dan</Profile><Profile active=\"1\">Eve</Profile>"
-              "</PlayerProfiles>");
+    writeText(
+        w.profileFolder / "profiles.xml",
+        "<PlayerProfiles version=\"1_5_1\"><Profile active=\"0\">Player</Profile><Profile active=\"0\">Bob</Profile>"
+        "<Profile active=\"0\">Cid</Profile><Profile active=\"0\">Dan</Profile><Profile active=\"1\">Eve</Profile>"
+        "</PlayerProfiles>");
     w.log.clearRecent();
     restart();
     ASSERT_NE(pm->getPlayer(), nullptr);
@@ -602,18 +609,30 @@ TEST_F(Profiles, DamagedRecordsOfASaveAreMendedFromTheLevels) {
         std::vector<const char*> reports;
     };
     const Case cases[] = {
-        {"count-at-the-bottom-of-the-int-range.mfdata", 2, 0, 1,
+        {"count-at-the-bottom-of-the-int-range.mfdata",
+         2,
+         0,
+         1,
          {"level H1: the hidden object \"cup\" has count -2147483648 where the level holds 2; 2 is used"}},
-        {"counts-above-the-level.mfdata", 2, 1, 1,
+        {"counts-above-the-level.mfdata",
+         2,
+         1,
+         1,
          {"level H1: the hidden object \"key\" has count 2147483647 where the level holds 1; 1 is used",
           "level H1: the pick-up item \"H1_apple\" has count 5 where the level holds 1; 1 is used"}},
-        {"records-dropped.mfdata", 2, 1, 1,
+        {"records-dropped.mfdata",
+         2,
+         1,
+         1,
          {"level H1: the hidden object \"key\" was missing; 1 to find is used",
           "level H1: the pick-up item \"H1_apple\" was missing; 1 to find is used",
           "level H1: the remembered object \"H1_box\" was missing; the level's state is used",
           "the scene object \"H1-Lock\" was missing; the level's state is used",
           "level W2 was missing; it starts as new"}},
-        {"object-the-level-does-not-have.mfdata", 2, 1, 1,
+        {"object-the-level-does-not-have.mfdata",
+         2,
+         1,
+         1,
          {"level H1: the hidden object \"Boot\" is not in the level; it is dropped"}},
     };
     start();
@@ -624,7 +643,8 @@ TEST_F(Profiles, DamagedRecordsOfASaveAreMendedFromTheLevels) {
         w.log.clearRecent();
         restart();
         EXPECT_FALSE(w.log.saw("Save file damaged"));  // well formed: mended, not set aside
-        for (const char* report : c.reports) EXPECT_TRUE(w.log.saw(std::string("Save file of Player: ") + report)) << report;
+        for (const char* report : c.reports)
+            EXPECT_TRUE(w.log.saw(std::string("Save file of Player: ") + report)) << report;
         PlayerManager& m = *pm;
         m.getLevel("H1");
         EXPECT_EQ(m.getHO_Item("cup"), c.cups);
@@ -649,4 +669,4 @@ TEST_F(Profiles, DamagedRecordsOfASaveAreMendedFromTheLevels) {
     EXPECT_FALSE(w.log.saw("Save file of Player"));
 }
 
-} // namespace qm::test
+}  // namespace qm::test

@@ -32,7 +32,11 @@ TEST(LvlData, ALevelReadBackWithFoundObjectsIsFinished) {
 }
 
 TEST(LvlData, ItemFields) {
-    struct Case { const char* fields; const char* code; const char* stored; };
+    struct Case {
+        const char* fields;
+        const char* code;
+        const char* stored;
+    };
     const Case cases[] = {
         {"1016;1", "1016", "1016;1"},
         {";0", "", ""},
@@ -102,4 +106,4 @@ TEST(Player, SceneObjectsAndMorphing) {
     EXPECT_TRUE(p.isMorphing("cat"));
 }
 
-} // namespace qm
+}  // namespace qm

@@ -9,7 +9,8 @@ namespace qm {
 namespace {
 
 bool sameRecords(const Player& a, const Player& b) {
-    if (a.Morph_list != b.Morph_list || a.SO_list.size() != b.SO_list.size() || a.Levels.size() != b.Levels.size()) return false;
+    if (a.Morph_list != b.Morph_list || a.SO_list.size() != b.SO_list.size() || a.Levels.size() != b.Levels.size())
+        return false;
     for (std::size_t i = 0; i < a.SO_list.size(); ++i) {
         const SO_Data &x = a.SO_list[i], &y = b.SO_list[i];
         if (x.name != y.name || x.locked != y.locked || x.finished != y.finished) return false;
@@ -19,17 +20,21 @@ bool sameRecords(const Player& a, const Player& b) {
         if (x.name != y.name || x.lvlType != y.lvlType || x.completed != y.completed) return false;
         if (x.HO_counter != y.HO_counter || x.IO_counter != y.IO_counter) return false;
         if (x.HO_item_list.size() != y.HO_item_list.size() || x.IO_item_list.size() != y.IO_item_list.size() ||
-            x.RO_list.size() != y.RO_list.size()) return false;
+            x.RO_list.size() != y.RO_list.size())
+            return false;
         for (std::size_t j = 0; j < x.HO_item_list.size(); ++j) {
-            if (x.HO_item_list[j].name != y.HO_item_list[j].name || x.HO_item_list[j].count != y.HO_item_list[j].count) return false;
+            if (x.HO_item_list[j].name != y.HO_item_list[j].name || x.HO_item_list[j].count != y.HO_item_list[j].count)
+                return false;
         }
         for (std::size_t j = 0; j < x.IO_item_list.size(); ++j) {
             const IO_Item_Data &p = x.IO_item_list[j], &q = y.IO_item_list[j];
-            if (p.name != q.name || p.code != q.code || p.dynamicFields != q.dynamicFields || p.count != q.count) return false;
+            if (p.name != q.name || p.code != q.code || p.dynamicFields != q.dynamicFields || p.count != q.count)
+                return false;
         }
         for (std::size_t j = 0; j < x.RO_list.size(); ++j) {
             const RO_Data &p = x.RO_list[j], &q = y.RO_list[j];
-            if (p.name != q.name || p.visible != q.visible || p.position.has_value() != q.position.has_value()) return false;
+            if (p.name != q.name || p.visible != q.visible || p.position.has_value() != q.position.has_value())
+                return false;
             if (p.position && (p.position->x != q.position->x || p.position->y != q.position->y)) return false;
         }
     }
@@ -38,11 +43,19 @@ bool sameRecords(const Player& a, const Player& b) {
 
 SavedOptions fullOptions() {
     SavedOptions o;
-    o.FullScreen = 0; o.LowConfig = 1; o.CustomCursor = 0; o.Sparkle = 1;
-    o.MusicVol = 0.25f; o.EffectVol = 0.7f; o.EnvironmentVol = 1.0f;
-    o.CurrentPage = 3; o.UnlockedPage = 4; o.CurrentPoemPage = 2;
+    o.FullScreen = 0;
+    o.LowConfig = 1;
+    o.CustomCursor = 0;
+    o.Sparkle = 1;
+    o.MusicVol = 0.25f;
+    o.EffectVol = 0.7f;
+    o.EnvironmentVol = 1.0f;
+    o.CurrentPage = 3;
+    o.UnlockedPage = 4;
+    o.CurrentPoemPage = 2;
     o.PageList = std::vector<std::string>{"poem.2", "garden.0", "attic.1"};
-    o.Timer = 3725; o.GameMode = 2;
+    o.Timer = 3725;
+    o.GameMode = 2;
     return o;
 }
 
@@ -57,7 +70,9 @@ struct RandomProgress {
 
 RandomProgress randomProgress(std::mt19937& rng) {
     auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
-    auto word = [&](const char* prefix, int i) { return std::string(prefix) + std::to_string(i) + "_" + std::to_string(pick(0, 999)); };
+    auto word = [&](const char* prefix, int i) {
+        return std::string(prefix) + std::to_string(i) + "_" + std::to_string(pick(0, 999));
+    };
     auto quarter = [&] { return static_cast<float>(pick(-4000, 4000)) / 4.0f; };
     RandomProgress r;
     Player& p = r.player;
@@ -77,7 +92,8 @@ RandomProgress randomProgress(std::mt19937& rng) {
             level.addIOItem(word("io", i), code + ";" + std::to_string(pick(code.empty() ? 1 : 0, 2)), pick(0, 1));
         }
         for (int i = 0, n = pick(0, 3); i < n; ++i) {
-            const std::string position = pick(0, 2) ? std::to_string(quarter()) + " " + std::to_string(quarter()) : "Null";
+            const std::string position =
+                pick(0, 2) ? std::to_string(quarter()) + " " + std::to_string(quarter()) : "Null";
             level.addROItem(word("ro", i), pick(0, 1), position);
         }
         p.AddLevel(std::move(level));
@@ -90,8 +106,12 @@ RandomProgress randomProgress(std::mt19937& rng) {
         }
     }
     SavedOptions& o = r.live.options;
-    auto maybeInt = [&](std::optional<int>& v, int lo, int hi) { if (pick(0, 3)) v = pick(lo, hi); };
-    auto maybeFloat = [&](std::optional<float>& v) { if (pick(0, 3)) v = static_cast<float>(pick(0, 8)) / 8.0f; };
+    auto maybeInt = [&](std::optional<int>& v, int lo, int hi) {
+        if (pick(0, 3)) v = pick(lo, hi);
+    };
+    auto maybeFloat = [&](std::optional<float>& v) {
+        if (pick(0, 3)) v = static_cast<float>(pick(0, 8)) / 8.0f;
+    };
     maybeInt(o.FullScreen, 0, 1);
     maybeInt(o.LowConfig, 0, 1);
     maybeInt(o.CustomCursor, 0, 1);
@@ -105,11 +125,12 @@ RandomProgress randomProgress(std::mt19937& rng) {
     if (pick(0, 1)) o.PageList = std::vector<std::string>{pick(0, 1) ? "" : "poem.1", "garden.0", "attic.2"};
     maybeInt(o.Timer, 0, 100000);
     maybeInt(o.GameMode, 0, 3);
-    for (int i = 0, n = pick(0, 3); i < n; ++i) r.live.inventory.push_back({word("Item", i), std::to_string(pick(1000, 1999)), pick(1, 5)});
+    for (int i = 0, n = pick(0, 3); i < n; ++i)
+        r.live.inventory.push_back({word("Item", i), std::to_string(pick(1000, 1999)), pick(1, 5)});
     return r;
 }
 
-} // namespace
+}  // namespace
 
 TEST(SaveFile, RandomProgressRoundTrips) {
     std::mt19937 rng(20261214);
@@ -171,7 +192,12 @@ TEST(SaveFile, EveryRecordKindRoundTrips) {
 }
 
 TEST(SaveFile, ItemFieldsAsTheFilesCarryThem) {
-    struct Case { const char* attrs; const char* field; int count; const char* code; };
+    struct Case {
+        const char* attrs;
+        const char* field;
+        int count;
+        const char* code;
+    };
     const Case cases[] = {
         {R"(code="1000" Count="1")", "1000;1", 1, "1000"},
         // The name the writer uses: a picked-up item keeps the level file's field.
@@ -181,8 +207,9 @@ TEST(SaveFile, ItemFieldsAsTheFilesCarryThem) {
         {R"(Count="1")", ";1", 1, ""},
     };
     for (const Case& c : cases) {
-        std::string text = std::string("<PlayerData><Level name=\"H1\" class=\"InteractiveScene\" completed=\"0\"><IO_Item ") +
-                           c.attrs + ">apple</IO_Item></Level></PlayerData>";
+        std::string text =
+            std::string("<PlayerData><Level name=\"H1\" class=\"InteractiveScene\" completed=\"0\"><IO_Item ") +
+            c.attrs + ">apple</IO_Item></Level></PlayerData>";
         std::optional<XmlDocument> doc = XmlDocument::parse(text);
         ASSERT_TRUE(doc) << c.attrs;
         Player p;
@@ -250,4 +277,4 @@ TEST(SaveFile, DefaultTemplateAndElementOrder) {
     EXPECT_EQ(options.child("MusicVol").text(), "1");
 }
 
-} // namespace qm
+}  // namespace qm

@@ -36,8 +36,12 @@ class RecordingHooks : public ProfileHooks {
 public:
     std::vector<std::string> calls;
     void setListSelection(int slot) override { calls.push_back("sel " + std::to_string(slot)); }
-    void setGuiText(std::string_view o, std::string_view t) override { calls.push_back(std::string(o) + "=" + std::string(t)); }
-    void postEvent(int kind, std::string_view text) override { calls.push_back(std::to_string(kind) + " " + std::string(text)); }
+    void setGuiText(std::string_view o, std::string_view t) override {
+        calls.push_back(std::string(o) + "=" + std::string(t));
+    }
+    void postEvent(int kind, std::string_view text) override {
+        calls.push_back(std::to_string(kind) + " " + std::string(text));
+    }
     void refuseName(std::string_view why) override { calls.push_back("refused: " + std::string(why)); }
 };
 
@@ -92,4 +96,4 @@ inline void writeText(const fs::path& p, std::string_view s) {
     std::fclose(f);
 }
 
-} // namespace qm::test
+}  // namespace qm::test

@@ -49,4 +49,4 @@ TEST(VarStack, TextThatIsNotANumberReadsAsZero) {
     EXPECT_EQ(vars.LoadLong("w"), 12);
 }
 
-} // namespace qm
+}  // namespace qm

@@ -62,11 +62,11 @@ protected:
 };
 
 TEST_F(BehaviourSeamTest, LevelClassNamesPickTheBehaviourFromTheRegistry) {
-    writeLevel("W2", levelXml(spriteXml("W2_red", "a.png", 5, "W2_Class", "600 375", "100 50",
-                                        "<dynamicFields>x#name:red order:3</dynamicFields>") +
-                              spriteXml("W2_blue", "a.png", 3, "W2_Class") +
-                              spriteXml("W9_odd", "a.png", 2, "W9_Class") +
-                              spriteXml("W2_case", "a.png", 1, "w2_Class")));
+    writeLevel("W2",
+               levelXml(spriteXml("W2_red", "a.png", 5, "W2_Class", "600 375", "100 50",
+                                  "<dynamicFields>x#name:red order:3</dynamicFields>") +
+                        spriteXml("W2_blue", "a.png", 3, "W2_Class") + spriteXml("W9_odd", "a.png", 2, "W9_Class") +
+                        spriteXml("W2_case", "a.png", 1, "w2_Class")));
     writeLevel("H1", levelXml(spriteXml("plain", "a.png", 1, "Sprite")));
     load("LOAD:W2");
     ASSERT_EQ(lists.sceneObjects.size(), 4u);
@@ -114,9 +114,9 @@ TEST_F(BehaviourSeamTest, NoRegistryMeansNoBehaviours) {
 }
 
 TEST_F(BehaviourSeamTest, HookOrderOfDrawnHiddenAndDisabledSprites) {
-    writeLevel("W2", levelXml(spriteXml("W2_drawn", "a.png", 3, "W2_Class") +
-                              spriteXml("W2_hidden", "a.png", 2, "W2_Class") +
-                              spriteXml("W2_off", "a.png", 1, "W2_Class")));
+    writeLevel("W2",
+               levelXml(spriteXml("W2_drawn", "a.png", 3, "W2_Class") + spriteXml("W2_hidden", "a.png", 2, "W2_Class") +
+                        spriteXml("W2_off", "a.png", 1, "W2_Class")));
     load("LOAD:W2");
     sprite("W2_drawn").NameEvents = 1;  // takes object commands too
     sprite("W2_hidden").visible = 0;
@@ -128,11 +128,11 @@ TEST_F(BehaviourSeamTest, HookOrderOfDrawnHiddenAndDisabledSprites) {
     // First frame: object commands, then both class events in queue order,
     // OnLevelLoaded, the pick-up step, and for the drawn sprite the click,
     // the second Update (which sees it) and LateUpdate after the drawing.
-    EXPECT_EQ(frameWith(1), (Journal{"W2_drawn command show", "W2_drawn onEvent press", "W2_drawn onEvent release",
-                                     "W2_drawn OnLevelLoaded", "W2_drawn pickup", "W2_drawn Update mState=1",
-                                     "W2_drawn LateUpdate",
-                                     "W2_hidden onEvent peek", "W2_hidden OnLevelLoaded", "W2_hidden pickup",
-                                     "W2_off onEvent wake", "W2_off OnLevelLoaded", "W2_off pickup"}));
+    EXPECT_EQ(frameWith(1),
+              (Journal{"W2_drawn command show", "W2_drawn onEvent press", "W2_drawn onEvent release",
+                       "W2_drawn OnLevelLoaded", "W2_drawn pickup", "W2_drawn Update mState=1", "W2_drawn LateUpdate",
+                       "W2_hidden onEvent peek", "W2_hidden OnLevelLoaded", "W2_hidden pickup", "W2_off onEvent wake",
+                       "W2_off OnLevelLoaded", "W2_off pickup"}));
     ASSERT_EQ(graphics.callsOf(DrawCall::Kind::Image).size(), 1u);
     EXPECT_TRUE(events.RUN_EVENT_LIST().empty());
     EXPECT_EQ(mouseHitEvents(), 0);
@@ -140,10 +140,9 @@ TEST_F(BehaviourSeamTest, HookOrderOfDrawnHiddenAndDisabledSprites) {
     // Later frames: the hidden and the disabled sprite get one Update, no
     // click and no LateUpdate; the drawn one sees a click only in its second
     // Update.
-    EXPECT_EQ(frameWith(1), (Journal{"W2_drawn Update mState=0", "W2_drawn pickup", "W2_drawn Update mState=1",
-                                     "W2_drawn LateUpdate",
-                                     "W2_hidden Update mState=0", "W2_hidden pickup",
-                                     "W2_off Update mState=0", "W2_off pickup"}));
+    EXPECT_EQ(frameWith(1),
+              (Journal{"W2_drawn Update mState=0", "W2_drawn pickup", "W2_drawn Update mState=1", "W2_drawn LateUpdate",
+                       "W2_hidden Update mState=0", "W2_hidden pickup", "W2_off Update mState=0", "W2_off pickup"}));
     EXPECT_EQ(sprite("W2_drawn").customClass->mStateScene, 1);
     EXPECT_EQ(sprite("W2_drawn").useMouseEvents, 1);  // the behaviour's mDown
     frameWith(0);
@@ -239,10 +238,11 @@ TEST_F(BehaviourSeamTest, TheFrameIsTakenAfterTheSecondUpdateAndThePuzzleHook) {
     registerFake("H5a_Class", nullptr, nullptr, pickFrameOne);
     registerFake("P6_Class", nullptr, nullptr, pickFrameOne);
     auto twoFrames = [](std::string xml) {  // two 10 x 10 cells
-        for (const auto& [from, to] : {std::pair<std::string, std::string>{"<cellCountX>1</cellCountX>", "<cellCountX>2</cellCountX>"},
-                                      {"<cellWidth>0</cellWidth><cellHeight>0</cellHeight>",
-                                       "<cellWidth>10</cellWidth><cellHeight>10</cellHeight>"},
-                                      {"<frameCount>1</frameCount>", "<frameCount>2</frameCount>"}})
+        for (const auto& [from, to] :
+             {std::pair<std::string, std::string>{"<cellCountX>1</cellCountX>", "<cellCountX>2</cellCountX>"},
+              {"<cellWidth>0</cellWidth><cellHeight>0</cellHeight>",
+               "<cellWidth>10</cellWidth><cellHeight>10</cellHeight>"},
+              {"<frameCount>1</frameCount>", "<frameCount>2</frameCount>"}})
             xml.replace(xml.find(from), from.size(), to);
         return xml;
     };
@@ -251,7 +251,10 @@ TEST_F(BehaviourSeamTest, TheFrameIsTakenAfterTheSecondUpdateAndThePuzzleHook) {
     load("LOAD:H5a");
     bool p6Flag = false;
     pass.hooks.P6ShowsFirstFrame = [&] { return p6Flag; };
-    struct Case { bool p6Flag; int lampFrame, tileFrame; };
+    struct Case {
+        bool p6Flag;
+        int lampFrame, tileFrame;
+    };
     for (const Case c : {Case{false, 1, 1}, Case{true, 1, 0}}) {
         p6Flag = c.p6Flag;
         for (FakeBehaviour* b : {dynamic_cast<FakeBehaviour*>(sprite("H5a_lamp").customClass.get()),
@@ -267,5 +270,5 @@ TEST_F(BehaviourSeamTest, TheFrameIsTakenAfterTheSecondUpdateAndThePuzzleHook) {
     }
 }
 
-} // namespace
-} // namespace qm
+}  // namespace
+}  // namespace qm

@@ -23,7 +23,7 @@ class DemoLevelsTest : public SceneFixture, public ::testing::WithParamInterface
 
 TEST_P(DemoLevelsTest, ReadsCleanlyWithPlannedPictures) {
     const fs::path root = repoRoot();
-    ASSERT_FALSE(root.empty()) ;
+    ASSERT_FALSE(root.empty());
     const std::string level = GetParam();
     fs::copy_file(root / "demo/game/data/levels" / (level + ".mfl"), gameDir / "data/levels" / (level + ".mfl"));
     const auto manifest = files::readFile(root / "demo/art/MANIFEST.md");
@@ -64,5 +64,5 @@ TEST_F(DemoH0Test, FireWoodWaitsHiddenUntilHandedOver) {
     EXPECT_EQ(wood->visible, 0);
 }
 
-} // namespace
-} // namespace qm
+}  // namespace
+}  // namespace qm

@@ -16,9 +16,9 @@ namespace {
 using testing::SceneFixture;
 namespace fs = std::filesystem;
 
-constexpr int kSolid = 128;          // alpha from which a pixel counts as seen
-constexpr float kListBarTop = 630;   // the list bar covers the scene below this
-constexpr int kLeastVisible = 150;   // pixels: a part a player can find and click
+constexpr int kSolid = 128;         // alpha from which a pixel counts as seen
+constexpr float kListBarTop = 630;  // the list bar covers the scene below this
+constexpr int kLeastVisible = 150;  // pixels: a part a player can find and click
 
 fs::path builtGame() {
 #ifdef QM_BUILT_GAME_DIR
@@ -83,7 +83,9 @@ TEST_F(DemoShedTest, EveryObjectToFindShowsAPartThatAClickFinds) {
         // Seen: solid in this picture, above the bar, and solid in nothing
         // drawn later (in front).
         std::vector<char> seen(static_cast<std::size_t>(w * h), 0);
-        auto at = [w](int u, int v) { return static_cast<std::size_t>(v) * static_cast<std::size_t>(w) + static_cast<std::size_t>(u); };
+        auto at = [w](int u, int v) {
+            return static_cast<std::size_t>(v) * static_cast<std::size_t>(w) + static_cast<std::size_t>(u);
+        };
         int seenCount = 0, solidCount = 0;
         for (int v = 0; v < h; ++v)
             for (int u = 0; u < w; ++u) {
@@ -140,5 +142,5 @@ TEST_F(DemoShedTest, EveryObjectToFindShowsAPartThatAClickFinds) {
     }
 }
 
-} // namespace
-} // namespace qm
+}  // namespace
+}  // namespace qm

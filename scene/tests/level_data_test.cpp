@@ -122,15 +122,14 @@ TEST_F(LevelDataTest, ImageMapAndSequencesAreRead) {
 }
 
 TEST_F(LevelDataTest, BadValuesAreReportedWithFileAndObject) {
-    writeLevel("H1", levelXml(spriteXml("lamp", "a.png", 7, "Sprite", "12 abc", "100 50",
-                                        "<rotation>x</rotation>") +
+    writeLevel("H1", levelXml(spriteXml("lamp", "a.png", 7, "Sprite", "12 abc", "100 50", "<rotation>x</rotation>") +
                               R"(<Sprite name="odd"><layer>3z</layer><enabled>1</enabled></Sprite>)"));
     load("LOAD:H1");
     EXPECT_TRUE(log.saw("data/levels/H1.mfl: object \"lamp\" has a bad position value \"12 abc\""));
     EXPECT_TRUE(log.saw("object \"odd\" has a bad layer value \"3z\""));
     ASSERT_EQ(lists.sceneObjects.size(), 2u);
-    EXPECT_EQ(lists.findSprite("odd")->layer, 3);       // read the lenient way
-    EXPECT_EQ(lists.findSprite("odd")->visible, 0);     // missing elements read as 0
+    EXPECT_EQ(lists.findSprite("odd")->layer, 3);    // read the lenient way
+    EXPECT_EQ(lists.findSprite("odd")->visible, 0);  // missing elements read as 0
     EXPECT_FLOAT_EQ(lists.findSprite("lamp")->position.x, 12);
     EXPECT_FLOAT_EQ(lists.findSprite("lamp")->position.y, 0);
 }
@@ -153,15 +152,17 @@ TEST_F(LevelDataTest, NumbersOutOfRangeAreClampedWhereRead) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.value);
         const std::string level = "N" + std::to_string(round++);
-        const std::string animated = std::string("<Sprite name=\"flame\"><imageMapName>flameMap</imageMapName>") +
-                                     "<class>Sprite</class><enabled>1</enabled><visible>1</visible><layer>2000000000</layer>" +
-                                     "<position>1e30 -7</position><imageName>a.png</imageName><cellCountX>1</cellCountX>" +
-                                     "<cellWidth>99999999</cellWidth><animSequence>0 0</animSequence><animated>1</animated>" +
-                                     "<animationCycle>1</animationCycle><animationTime>" + c.value + "</animationTime></Sprite>";
-        writeLevel(level, levelXml(animated + "<Sprite name=\"seq\"><imageMapName>m</imageMapName><imageName>a.png</imageName>"
-                                             "<cellCountX>1</cellCountX><animSequence>0 0</animSequence><animated>1</animated>"
-                                             "<multiSequence>1</multiSequence><sequences>root:0:1:-2147483648:0:1</sequences>"
-                                             "</Sprite>"));
+        const std::string animated =
+            std::string("<Sprite name=\"flame\"><imageMapName>flameMap</imageMapName>") +
+            "<class>Sprite</class><enabled>1</enabled><visible>1</visible><layer>2000000000</layer>" +
+            "<position>1e30 -7</position><imageName>a.png</imageName><cellCountX>1</cellCountX>" +
+            "<cellWidth>99999999</cellWidth><animSequence>0 0</animSequence><animated>1</animated>" +
+            "<animationCycle>1</animationCycle><animationTime>" + c.value + "</animationTime></Sprite>";
+        writeLevel(level, levelXml(animated +
+                                   "<Sprite name=\"seq\"><imageMapName>m</imageMapName><imageName>a.png</imageName>"
+                                   "<cellCountX>1</cellCountX><animSequence>0 0</animSequence><animated>1</animated>"
+                                   "<multiSequence>1</multiSequence><sequences>root:0:1:-2147483648:0:1</sequences>"
+                                   "</Sprite>"));
         log.clearRecent();
         load("LOAD:" + level);
         auto flame = lists.findSprite("flame");
@@ -205,7 +206,8 @@ TEST_F(LevelDataTest, SizesBeyondTheLargestPictureAreBoundedWhereRead) {
 // A level the XML reader refuses for its depth alone is logged as such, not
 // as a file that is not well formed.
 TEST_F(LevelDataTest, ALevelNestedTooDeeplyIsReportedAsSuch) {
-    fs::copy_file(fs::path(QM_REPO_ROOT) / "scene/tests/data/nested-too-deep.mfl", gameDir / "data" / "levels" / "D.mfl");
+    fs::copy_file(fs::path(QM_REPO_ROOT) / "scene/tests/data/nested-too-deep.mfl",
+                  gameDir / "data" / "levels" / "D.mfl");
     load("LOAD:D");
     EXPECT_TRUE(lists.sceneObjects.empty());
     EXPECT_TRUE(log.saw("Level file does not parse: " + (gameDir / "data" / "levels" / "D.mfl").string() +
@@ -226,7 +228,9 @@ TEST_F(LevelDataTest, ObjectsWithoutNamesRepeatedNamesAndNoObjectsAreReported) {
          {"2 Sprite objects are named \"lamp\"; only the first answers to the name",
           "3 SceneObject objects are named \"door\""},
          {"named \"Boot\""}},
-        {"objects-without-names.mfl", {"object 2 (a Sprite) has no name", "object 3 (a SceneObject) has no name"}, {"\"bg\""}},
+        {"objects-without-names.mfl",
+         {"object 2 (a Sprite) has no name", "object 3 (a SceneObject) has no name"},
+         {"\"bg\""}},
         {"no-objects.mfl", {"the level has no objects"}, {}},
     };
     int round = 0;
@@ -251,8 +255,8 @@ TEST_F(LevelDataTest, MissingEmptyOrMalformedFileGivesAnEmptySceneAndTheSwitchCo
     const struct {
         const char* level;
         bool there;  // a file that does not parse, rather than none
-    } cases[] = {{"Missing", false}, {"Empty", true}, {"Broken", true}, {"Entity", true},
-                 {"../levels/H1", false}, {"/etc/passwd", false}};
+    } cases[] = {{"Missing", false}, {"Empty", true},         {"Broken", true},
+                 {"Entity", true},   {"../levels/H1", false}, {"/etc/passwd", false}};
     std::string last = "H1";
     for (const auto& [level, there] : cases) {
         SCOPED_TRACE(level);
@@ -451,5 +455,5 @@ TEST_F(LevelDataTest, ASecondRequestDuringTheFadeRestartsItTowardTheNewLevel) {
     EXPECT_EQ(lists.curScene.name, "H5");
 }
 
-} // namespace
-} // namespace qm
+}  // namespace
+}  // namespace qm

@@ -90,7 +90,11 @@ struct FakeBehaviour : CClass {
     void hook(const std::string& name) {
         if (onHook) onHook(*this, name);
     }
-    int OnLevelLoaded() override { note("OnLevelLoaded"); hook("OnLevelLoaded"); return 0; }
+    int OnLevelLoaded() override {
+        note("OnLevelLoaded");
+        hook("OnLevelLoaded");
+        return 0;
+    }
     int Update() override {
         ++updates;
         note("Update mState=" + std::to_string(mState));
@@ -98,10 +102,25 @@ struct FakeBehaviour : CClass {
         hook("Update");
         return 0;
     }
-    int LateUpdate() override { note("LateUpdate"); hook("LateUpdate"); return 0; }
-    int OnLevelEnded() override { note("OnLevelEnded"); return 0; }
-    int OnTargetPos() override { note("OnTargetPos"); hook("OnTargetPos"); return 0; }
-    int onEvent(const std::string& word) override { note("onEvent " + word); hook("onEvent"); return 0; }
+    int LateUpdate() override {
+        note("LateUpdate");
+        hook("LateUpdate");
+        return 0;
+    }
+    int OnLevelEnded() override {
+        note("OnLevelEnded");
+        return 0;
+    }
+    int OnTargetPos() override {
+        note("OnTargetPos");
+        hook("OnTargetPos");
+        return 0;
+    }
+    int onEvent(const std::string& word) override {
+        note("onEvent " + word);
+        hook("onEvent");
+        return 0;
+    }
 };
 
 // Recording graphics that also remembers screenshot requests.
@@ -118,12 +137,12 @@ struct GrabbingGraphics : RecordingGraphics {
 class SceneFixture : public ::testing::Test {
 protected:
     SceneFixture()
-        : gameDir(makeGameDir()),
-          graphics(&log),
-          events(clock, log, lists.eventObjects),
-          env{graphics, log, clock, random, frame, options, events, progress, lists, gameDir, {}, {}, {}},
-          levels(env, vars),
-          pass(env, levels, fade, &input) {
+          : gameDir(makeGameDir()),
+            graphics(&log),
+            events(clock, log, lists.eventObjects),
+            env{graphics, log, clock, random, frame, options, events, progress, lists, gameDir, {}, {}, {}},
+            levels(env, vars),
+            pass(env, levels, fade, &input) {
         log.setQuiet(true);
         env.behaviourRegistry = &behaviours;
         events.hooks.LevelRequest = [this](const std::string& r) { levels.AcceptLoadRequest(r); };
@@ -155,8 +174,8 @@ protected:
         ASSERT_TRUE(png);
         const fs::path path = gameDir / "data" / "images" / name;
         fs::create_directories(path.parent_path());
-        std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(png->data()),
-                                                    static_cast<std::streamsize>(png->size()));
+        std::ofstream(path, std::ios::binary)
+            .write(reinterpret_cast<const char*>(png->data()), static_cast<std::streamsize>(png->size()));
     }
     void writeOpaquePng(const std::string& name, int w, int h) {
         writePng(name, w, h, [](int, int) { return true; });
@@ -175,8 +194,9 @@ protected:
                "</size><rotation>0</rotation><autoRotation>0</autoRotation><flipHorizontal>0</flipHorizontal>"
                "<flipVertical>0</flipVertical><parent></parent><children></children><enabled>1</enabled>"
                "<visible>1</visible><layer>" +
-               std::to_string(layer) + "</layer><group>0</group><persistent>0</persistent>" + extra +
-               "<imageName>" + image + "</imageName><cellCountX>1</cellCountX><cellCountY>1</cellCountY>"
+               std::to_string(layer) + "</layer><group>0</group><persistent>0</persistent>" + extra + "<imageName>" +
+               image +
+               "</imageName><cellCountX>1</cellCountX><cellCountY>1</cellCountY>"
                "<cellWidth>0</cellWidth><cellHeight>0</cellHeight><animSequence>0</animSequence>"
                "<animated>0</animated><blendColor>1.0 1.0 1.0 1.0</blendColor><animationTime>1</animationTime>"
                "<animationCycle>0</animationCycle><randomStart>0</randomStart><startFrame>0</startFrame>"
@@ -189,8 +209,8 @@ protected:
     }
 
     // Registers a FakeBehaviour for a class name; `made` sees each new one.
-    void registerFake(const std::string& className, std::vector<std::string>* journal = nullptr,
-                      int* alive = nullptr, std::function<void(FakeBehaviour&)> made = {}) {
+    void registerFake(const std::string& className, std::vector<std::string>* journal = nullptr, int* alive = nullptr,
+                      std::function<void(FakeBehaviour&)> made = {}) {
         behaviours.add(className, [=] {
             auto b = std::make_unique<FakeBehaviour>(journal, alive);
             if (made) made(*b);
@@ -235,4 +255,4 @@ protected:
     ScenePass pass;
 };
 
-} // namespace qm::testing
+}  // namespace qm::testing

@@ -177,7 +177,8 @@ TEST_F(ScenePassTest, ClickOutsideAWindowClosesIt) {
         clickAt(x, y);
         int closes = 0;
         for (std::size_t i = mark; i < events.EVENT_LIST().size(); ++i)
-            closes += events.EVENT_LIST()[i].event_type == COMMAND_EVENT && events.EVENT_LIST()[i].action == "CloseWin2";
+            closes +=
+                events.EVENT_LIST()[i].event_type == COMMAND_EVENT && events.EVENT_LIST()[i].action == "CloseWin2";
         return closes;
     };
     for (const auto& c : cases) EXPECT_EQ(closesAfterClick(c.x, c.y), c.closes ? 1 : 0) << c.x << "," << c.y;
@@ -278,8 +279,8 @@ TEST_F(ScenePassTest, LayersAboveTheSceneRunInOrder) {
     pass.hooks.UpdateAudio = note("audio");
     pass.hooks.DrawCursor = note("cursor");
     pass.ComposeLayers();
-    EXPECT_EQ(order, (std::vector<std::string>{"physical", "particles", "tutorials", "gui", "notes", "hotspots", "audio",
-                                               "cursor"}));
+    EXPECT_EQ(order, (std::vector<std::string>{"physical", "particles", "tutorials", "gui", "notes", "hotspots",
+                                               "audio", "cursor"}));
     // Faded out (the diary is open): no scene, the diary's step, no hotspots.
     order.clear();
     frame.globalAlpha = 0.01f;
@@ -304,5 +305,5 @@ TEST_F(ScenePassTest, ScreenshotOnHomeKeyOrRequest) {
     EXPECT_TRUE(files::isFolder(dir));
 }
 
-} // namespace
-} // namespace qm
+}  // namespace
+}  // namespace qm

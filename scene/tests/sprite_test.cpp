@@ -163,7 +163,8 @@ TEST_F(SpriteTest, LightFlickerStaysNearItsBandAndOldLightSparks) {
     const struct {
         const char* type;
         float lo, hi;
-    } lights[] = {{"Candle", 0.1f - 0.2f, 0.6f + 0.2f}, {"Fireplace", 0.2f - 0.2f, 0.9f + 0.2f},
+    } lights[] = {{"Candle", 0.1f - 0.2f, 0.6f + 0.2f},
+                  {"Fireplace", 0.2f - 0.2f, 0.9f + 0.2f},
                   {"Window Light", 0.1f - 0.01f, 0.4f + 0.01f}};
     for (const auto& l : lights) {
         SCOPED_TRACE(l.type);
@@ -337,5 +338,5 @@ TEST_F(SpriteTest, BlinkPulses) {
     EXPECT_NEAR(sprite.blink(90, 1), 0.0f, 1e-5);
 }
 
-} // namespace
-} // namespace qm
+}  // namespace
+}  // namespace qm

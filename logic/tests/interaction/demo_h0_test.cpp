@@ -88,8 +88,8 @@ protected:
     InteractionState state;
     ClickGate clicks;
     PlayerOptions options;
-    RuleContext rules{events, ruleVars, frame, options, clicks, clock, log,      lists, ruleProgress, holder, sound,
-                      notes,  diary,    effects, hints, controls, state, gameDir};
+    RuleContext rules{events, ruleVars, frame, options, clicks,  clock, log,      lists, ruleProgress,
+                      holder, sound,    notes, diary,   effects, hints, controls, state, gameDir};
     PickupState pickup;
     ObjectCommandContext commands{rules, pickup};
 };
@@ -118,5 +118,5 @@ TEST_F(DemoH0Rules, TheBoatCrossesTheMereAndBackAndItsMooringIsKept) {
     EXPECT_FLOAT_EQ(kept->x, home);
 }
 
-} // namespace
-} // namespace qm
+}  // namespace
+}  // namespace qm

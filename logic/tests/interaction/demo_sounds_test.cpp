@@ -121,5 +121,5 @@ TEST(DemoSoundNames, EverySoundTheDemosRulesPlayIsDefined) {
     EXPECT_TRUE(missing.empty()) << "played but not defined:" << list;
 }
 
-} // namespace
-} // namespace qm
+}  // namespace
+}  // namespace qm

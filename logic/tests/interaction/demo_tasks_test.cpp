@@ -33,7 +33,7 @@ struct Exit {
 };
 struct Level {
     std::string cls;
-    std::set<std::string> hotspots;     // names and codes
+    std::set<std::string> hotspots;  // names and codes
     std::set<std::string> spriteNames;
     std::set<std::string> spriteCodes;  // item codes of the objects to pick up
     std::vector<Exit> exits;
@@ -81,7 +81,8 @@ std::string readText(const fs::path& p) {
 bool variableIsSetByTheGame(const std::string& name) {
     for (const char* folder : {"logic", "catalogue", "ambient"}) {
         for (const auto& entry : fs::recursive_directory_iterator(kRepo / folder)) {
-            if (entry.path().extension() != ".cpp" || entry.path().string().find("/tests/") != std::string::npos) continue;
+            if (entry.path().extension() != ".cpp" || entry.path().string().find("/tests/") != std::string::npos)
+                continue;
             if (readText(entry.path()).find("\"" + name + "\"") != std::string::npos) return true;
         }
     }
@@ -185,9 +186,7 @@ TEST_F(DemoTasks, EveryTaskCanBeReachedAndHinted) {
         } else {
             bool recorded = false;  // the progress records hotspots by name
             for (const auto& [other, level] : levels) recorded |= level.hotspots.count(code) > 0;
-            if (cls == "SO" || cls == "SO-F") {
-                EXPECT_TRUE(recorded) << "no hotspot of that name in any level";
-            }
+            if (cls == "SO" || cls == "SO-F") { EXPECT_TRUE(recorded) << "no hotspot of that name in any level"; }
             // What the hint points at: the listed targets, else the code. A
             // hidden-object scene hints its own objects.
             std::vector<std::string> targets;
@@ -199,13 +198,11 @@ TEST_F(DemoTasks, EveryTaskCanBeReachedAndHinted) {
                 EXPECT_TRUE(there) << "nothing named " << t << " in the scene for the sparkle";
             }
         }
-        if (cls == "SO-VAR" || cls == "CMP-S") {
-            EXPECT_TRUE(variableIsSetByTheGame(var)) << var << " is never set";
-        }
+        if (cls == "SO-VAR" || cls == "CMP-S") { EXPECT_TRUE(variableIsSetByTheGame(var)) << var << " is never set"; }
         // From every scene with a level the hints lead there.
         for (const auto& [from, level] : levels) EXPECT_EQ(brokenHop(from, scene), "") << "from " << from;
     }
 }
 
-} // namespace
-} // namespace qm::test
+}  // namespace
+}  // namespace qm::test

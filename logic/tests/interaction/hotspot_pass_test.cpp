@@ -30,8 +30,8 @@ protected:
     CursorImages images;
     Cursor cursor{graphics, clock, frame, options, images, false};
     ItemCodes rules{ctx};
-    HotspotEnv env{graphics, clock, random, frame, options, clicks, rules, cursor, lists.curScene, progress, log, &inventory, &effects,
-                   {}, 1, {}, {}};
+    HotspotEnv env{graphics, clock, random,     frame,    options, clicks, rules, cursor, lists.curScene,
+                   progress, log,   &inventory, &effects, {},      1,      {},    {}};
     HotspotPass pass{env, lists, events, notes, holder, log};
 };
 
@@ -228,10 +228,14 @@ TEST_F(HotspotPassTest, CursorShapesOverHotspots) {
 }
 
 TEST_F(HotspotPassTest, AnOpenWayUpAlwaysShowsItsArrowOtherArrowsOnlyUntilFinished) {
-    struct Case { const char* arrow; int cursorShape; int finishedAfter; };
+    struct Case {
+        const char* arrow;
+        int cursorShape;
+        int finishedAfter;
+    };
     const Case cases[] = {
-        {"Up", CURSOR_UP, 0},           // marked not finished again
-        {"Left", CURSOR_ARROW, 1},      // no change once finished
+        {"Up", CURSOR_UP, 0},       // marked not finished again
+        {"Left", CURSOR_ARROW, 1},  // no change once finished
         {"Right", CURSOR_ARROW, 1},
     };
     for (const Case& c : cases) {
@@ -249,7 +253,11 @@ TEST_F(HotspotPassTest, AnOpenWayUpAlwaysShowsItsArrowOtherArrowsOnlyUntilFinish
 
 TEST_F(HotspotPassTest, HoverStateChangesAreWrittenToTheDebugOutput) {
     addHotspot("door", "Navigation", "1001", 0, "H5");
-    struct Step { float x; bool click; const char* line; };  // "" for no line
+    struct Step {
+        float x;
+        bool click;
+        const char* line;
+    };  // "" for no line
     const Step steps[] = {
         {150, false, "MouseEnter"}, {150, false, ""}, {150, true, "MouseDown"}, {150, true, ""},
         {500, false, "MouseLeave"}, {500, false, ""},
@@ -266,5 +274,5 @@ TEST_F(HotspotPassTest, HoverStateChangesAreWrittenToTheDebugOutput) {
     }
 }
 
-} // namespace
-} // namespace qm::test
+}  // namespace
+}  // namespace qm::test

@@ -93,22 +93,19 @@ TEST_P(ActionEntryTest, RunsTheFirstMatchingRule) {
 
 INSTANTIATE_TEST_SUITE_P(
     Entries, ActionEntryTest,
-    ::testing::Values(
-        EntryCase{"1001:Unlock", false, {"12|1001>Unlock|0"}, {}},
-        EntryCase{"1001:Unlock:x", false, {"12|1001>Unlock|0", "9|LOAD:H0|0"}, {}},
-        EntryCase{"1001:Unlock:x:2000", false, {"12|1001>Unlock|0", "9|LOAD:H0|2000"}, {}},
-        EntryCase{"1001:Unlock:x:2000:y", false, {"12|1001>Unlock|0"}, {}},
-        EntryCase{"EVN:W2_Done", true, {"0|W2_Done|0"}, {}},
-        EntryCase{"evn:FireOn", true, {"0|FireOn|0"}, {}},
-        EntryCase{"TXT:H0_note", true, {}, {"H0_note"}},
-        // The locked hotspot's note is not given by the item that opens it.
-        EntryCase{"txt:H5_webs", false, {}, {}},
-        EntryCase{"txtON:H5_swept", false, {}, {"H5_swept"}},
-        EntryCase{"txtON:H0_open", true, {}, {"H0_open"}},
-        EntryCase{"H25_note:playAnim:run", true, {"13|H25_note:playAnim:run|0"}, {}},
-        EntryCase{"0:Unlock", true, {"13|0:Unlock|0"}, {}},
-        EntryCase{"CloseWin", true, {}, {}},
-        EntryCase{"CloseWin", false, {}, {}}));
+    ::testing::Values(EntryCase{"1001:Unlock", false, {"12|1001>Unlock|0"}, {}},
+                      EntryCase{"1001:Unlock:x", false, {"12|1001>Unlock|0", "9|LOAD:H0|0"}, {}},
+                      EntryCase{"1001:Unlock:x:2000", false, {"12|1001>Unlock|0", "9|LOAD:H0|2000"}, {}},
+                      EntryCase{"1001:Unlock:x:2000:y", false, {"12|1001>Unlock|0"}, {}},
+                      EntryCase{"EVN:W2_Done", true, {"0|W2_Done|0"}, {}},
+                      EntryCase{"evn:FireOn", true, {"0|FireOn|0"}, {}},
+                      EntryCase{"TXT:H0_note", true, {}, {"H0_note"}},
+                      // The locked hotspot's note is not given by the item that opens it.
+                      EntryCase{"txt:H5_webs", false, {}, {}}, EntryCase{"txtON:H5_swept", false, {}, {"H5_swept"}},
+                      EntryCase{"txtON:H0_open", true, {}, {"H0_open"}},
+                      EntryCase{"H25_note:playAnim:run", true, {"13|H25_note:playAnim:run|0"}, {}},
+                      EntryCase{"0:Unlock", true, {"13|0:Unlock|0"}, {}}, EntryCase{"CloseWin", true, {}, {}},
+                      EntryCase{"CloseWin", false, {}, {}}));
 
 TEST_F(ItemCodesTest, EntryWithoutColonIsReportedOnlyFromAClick) {
     RunActionEntry(ctx, "CloseWin", false);
@@ -248,5 +245,5 @@ TEST_F(ItemCodesTest, PressingByClass) {
     EXPECT_EQ(posted(), (Posts{"8|LOAD:H5|0", "9|LOAD:W2|0", "8|LOAD:H0|0"}));
 }
 
-} // namespace
-} // namespace qm::test
+}  // namespace
+}  // namespace qm::test

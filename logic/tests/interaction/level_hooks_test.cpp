@@ -29,24 +29,24 @@ TEST_P(FootstepsTest, SoundOfTheSceneLeft) {
     const std::string want = GetParam().sound;
     EXPECT_EQ(f.sound.calls, want.empty() ? std::vector<std::string>{} : std::vector<std::string>{"PlaySnd " + want});
 }
-INSTANTIATE_TEST_SUITE_P(
-    Table, FootstepsTest,
-    ::testing::Values(StepCase{"H0", "H5", "FS_steps1"}, StepCase{"H0", "H9", "FS_wood"},
-                      StepCase{"H0", "W2", "FS_wway"}, StepCase{"W2", "H0", "FS_steps1"},
-                      StepCase{"H5", "H16", "FS_steps2"}, StepCase{"H5a", "H0", "FS_wood"},
-                      StepCase{"H43", "H42", "FS_steps1"}, StepCase{"H43", "H0", "FS_stone"},
-                      StepCase{"H38", "H39", "FS_wood"}, StepCase{"H41w2", "H41", "FS_stone"},
-                      StepCase{"meni", "H0", "FS_wway"}, StepCase{"H1-2", "H0", "FS_wood"},
-                      StepCase{"data/levels/H0.mfl", "H9", "FS_wood"}, StepCase{"options", "H0", ""},
-                      StepCase{"H0", "options", ""}, StepCase{"H99", "H0", "FS_wood"}));
+INSTANTIATE_TEST_SUITE_P(Table, FootstepsTest,
+                         ::testing::Values(StepCase{"H0", "H5", "FS_steps1"}, StepCase{"H0", "H9", "FS_wood"},
+                                           StepCase{"H0", "W2", "FS_wway"}, StepCase{"W2", "H0", "FS_steps1"},
+                                           StepCase{"H5", "H16", "FS_steps2"}, StepCase{"H5a", "H0", "FS_wood"},
+                                           StepCase{"H43", "H42", "FS_steps1"}, StepCase{"H43", "H0", "FS_stone"},
+                                           StepCase{"H38", "H39", "FS_wood"}, StepCase{"H41w2", "H41", "FS_stone"},
+                                           StepCase{"meni", "H0", "FS_wway"}, StepCase{"H1-2", "H0", "FS_wood"},
+                                           StepCase{"data/levels/H0.mfl", "H9", "FS_wood"},
+                                           StepCase{"options", "H0", ""}, StepCase{"H0", "options", ""},
+                                           StepCase{"H99", "H0", "FS_wood"}));
 
 class LevelHooksTest : public ::testing::Test, public RuleFixture {
 protected:
     LevelHooksTest() {
         dir = std::filesystem::temp_directory_path() / ("qm_hooks_" + std::to_string(::getpid()));
         std::filesystem::create_directories(dir / "data" / "levels");
-        for (const char* level : {"H0", "H5"}) std::ofstream(dir / "data" / "levels" / (std::string(level) + ".mfl"))
-                                                   << "<file/>";
+        for (const char* level : {"H0", "H5"})
+            std::ofstream(dir / "data" / "levels" / (std::string(level) + ".mfl")) << "<file/>";
         ctx.gameDir = dir;
         lists.curScene.sname = "W2";
     }
@@ -234,9 +234,9 @@ TEST_F(LevelHooksTest, PlankRoomDropsItsStandardHotspots) {
 
 TEST_F(LevelHooksTest, LeavingTheFirstSceneHandlesItsAmbience) {
     for (const char* to : {"W1", "W2", "H5", "H9"}) OnLevelLeaving(ctx, "H0", to);
-    EXPECT_EQ(sound.calls, (std::vector<std::string>{"setVol H0_ambient 0.50", "setVol H0_ambient 0.20",
-                                                     "PlaySnd house_ambient1a", "StopSnd H0_ambient",
-                                                     "StopSnd H0_ambient"}));
+    EXPECT_EQ(sound.calls,
+              (std::vector<std::string>{"setVol H0_ambient 0.50", "setVol H0_ambient 0.20", "PlaySnd house_ambient1a",
+                                        "StopSnd H0_ambient", "StopSnd H0_ambient"}));
     EXPECT_EQ(effects.branchClears, 4);
     EXPECT_EQ(inventory.itemsToFindCleared, 4);
     EXPECT_EQ(hints.destroyed, 4);
@@ -297,5 +297,5 @@ TEST_F(LevelHooksTest, GhostLivesWhileItsRoomIsOpen) {
     EXPECT_TRUE(ghost.ghost) << "entering again starts a new ghost";
 }
 
-} // namespace
-} // namespace qm::test
+}  // namespace
+}  // namespace qm::test

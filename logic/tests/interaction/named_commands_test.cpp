@@ -117,16 +117,71 @@ TEST_F(NamedCommandsTest, SmallCommands) {
 
 // The game's 65 command words, in the order their rules are tried.
 TEST(NamedCommandTable, HasARowForEveryCommandWordInOrder) {
-    const std::vector<std::string_view> words = {
-        "TUT-sm", "TUT-Morphing", "TUT-Diary", "TUT-Sparkles", "StartTutorials", "SkipTutorials", "DoScreenShot",
-        "ShakeOn", "ShakeOff", "H23w_lidOpened", "H43_Gear", "green", "blue", "red", "GIVE1", "GIVE2", "enter",
-        "UnblockAll", "W2_Note", "H0_HandsContract", "OpenDiary", "giveItem2", "HideMorphDialog", "cursor_arrow",
-        "play", "quit", "cough", "attickDoor", "options-game", "options-credits", "options-profile", "CloseWin",
-        "CloseWin2", "H22_unLock", "H22_doorUp", "FireOn", "fire_extinguisher", "H4SmokeOn", "H4SmokeOf",
-        "frigoStart", "W2_handle", "W2_Done", "frigoOff", "catSnd", "house_ambient1", "scaryMusic1", "reset_fire",
-        "give_item", "open_sef", "H6_water", "mouse", "start_bees", "end_bees", "P6_flash", "fireSnd", "LetItSmokeOn",
-        "LetItSmokeOff", "P1_BalonReady", "P1_ArrowReady", "P1_ArrowGO", "P1_UnlockHead", "AlarmOff", "H16w3_open",
-        "Gun_Hide", "TheEnd"};
+    const std::vector<std::string_view> words = {"TUT-sm",
+                                                 "TUT-Morphing",
+                                                 "TUT-Diary",
+                                                 "TUT-Sparkles",
+                                                 "StartTutorials",
+                                                 "SkipTutorials",
+                                                 "DoScreenShot",
+                                                 "ShakeOn",
+                                                 "ShakeOff",
+                                                 "H23w_lidOpened",
+                                                 "H43_Gear",
+                                                 "green",
+                                                 "blue",
+                                                 "red",
+                                                 "GIVE1",
+                                                 "GIVE2",
+                                                 "enter",
+                                                 "UnblockAll",
+                                                 "W2_Note",
+                                                 "H0_HandsContract",
+                                                 "OpenDiary",
+                                                 "giveItem2",
+                                                 "HideMorphDialog",
+                                                 "cursor_arrow",
+                                                 "play",
+                                                 "quit",
+                                                 "cough",
+                                                 "attickDoor",
+                                                 "options-game",
+                                                 "options-credits",
+                                                 "options-profile",
+                                                 "CloseWin",
+                                                 "CloseWin2",
+                                                 "H22_unLock",
+                                                 "H22_doorUp",
+                                                 "FireOn",
+                                                 "fire_extinguisher",
+                                                 "H4SmokeOn",
+                                                 "H4SmokeOf",
+                                                 "frigoStart",
+                                                 "W2_handle",
+                                                 "W2_Done",
+                                                 "frigoOff",
+                                                 "catSnd",
+                                                 "house_ambient1",
+                                                 "scaryMusic1",
+                                                 "reset_fire",
+                                                 "give_item",
+                                                 "open_sef",
+                                                 "H6_water",
+                                                 "mouse",
+                                                 "start_bees",
+                                                 "end_bees",
+                                                 "P6_flash",
+                                                 "fireSnd",
+                                                 "LetItSmokeOn",
+                                                 "LetItSmokeOff",
+                                                 "P1_BalonReady",
+                                                 "P1_ArrowReady",
+                                                 "P1_ArrowGO",
+                                                 "P1_UnlockHead",
+                                                 "AlarmOff",
+                                                 "H16w3_open",
+                                                 "Gun_Hide",
+                                                 "TheEnd"};
     std::vector<std::string_view> keys;
     for (const NamedCommand& rule : namedCommands()) keys.push_back(rule.key);
     EXPECT_EQ(keys, words);
@@ -175,8 +230,8 @@ TEST_F(NamedCommandsTest, FuseBoxDoneLightsUpAndGoesBack) {
     EXPECT_EQ(state.frontLight, 1);
     EXPECT_FALSE(clicks.blocked());
     EXPECT_EQ(posted(), (Posts{"13|W2_lamp_on:show|500", "13|H0_shed_glow:show|600", "13|H0_window_lit:show|1000",
-                               "12|H9-Lock>Unlock|0", "12|1038>Unlock|0", "12|1039>Unlock|0",
-                               "12|W2-Lock>Finish|0", "0|TUT-Sparkles|2000", "8|LOAD:H0|0"}));
+                               "12|H9-Lock>Unlock|0", "12|1038>Unlock|0", "12|1039>Unlock|0", "12|W2-Lock>Finish|0",
+                               "0|TUT-Sparkles|2000", "8|LOAD:H0|0"}));
     EXPECT_EQ(sound.calls, (std::vector<std::string>{"PlaySnd spark1"}));
 }
 
@@ -207,5 +262,5 @@ TEST_F(NamedCommandsTest, FridgeHumsOnceUntilItStops) {
     EXPECT_EQ(posted(), (Posts{"0|frigoOff|32000", "0|frigoOff|32000"}));
 }
 
-} // namespace
-} // namespace qm::test
+}  // namespace
+}  // namespace qm::test

@@ -10,11 +10,10 @@ namespace qm::test {
 namespace {
 
 // The demo's tree, with a second top-level branch and a scene named twice.
-constexpr const char* kGraph =
-    "<navGraph>"
-    "<H0><W2/><H9/><H5><W7/><H17/><P2><H35><P3/><Final/></H35></P2></H5></H0>"
-    "<Cave><C1><W2/></C1></Cave>"
-    "</navGraph>";
+constexpr const char* kGraph = "<navGraph>"
+                               "<H0><W2/><H9/><H5><W7/><H17/><P2><H35><P3/><Final/></H35></P2></H5></H0>"
+                               "<Cave><C1><W2/></C1></Cave>"
+                               "</navGraph>";
 
 class NavTest : public ::testing::Test {
 protected:
@@ -54,14 +53,12 @@ TEST_P(PathCases, RouteThroughTheCommonScene) {
 INSTANTIATE_TEST_SUITE_P(
     Table, PathCases,
     ::testing::Values(
-        PathCase{"SameScene", "H5", "H5", {"H5"}, {}},
-        PathCase{"Child", "H5", "W7", {"H5", "W7"}, {"W7"}},
+        PathCase{"SameScene", "H5", "H5", {"H5"}, {}}, PathCase{"Child", "H5", "W7", {"H5", "W7"}, {"W7"}},
         PathCase{"Grandchild", "H0", "H35", {"H0", "H5", "P2", "H35"}, {"H5", "P2", "H35"}},
         PathCase{"Parent", "W7", "H5", {"W7", "H5"}, {"H5"}},
         PathCase{"SiblingSubtree", "W2", "P3", {"W2", "H0", "H5", "P2", "H35", "P3"}, {"H0", "H5", "P2", "H35", "P3"}},
         PathCase{"CloseUpToSiblingRoom", "W7", "H9", {"W7", "H5", "H0", "H9"}, {"H5", "H0", "H9"}},
-        PathCase{"TargetNotInGraph", "H0", "H99", {}, {}},
-        PathCase{"PlayerNotInGraph", "meni", "H5", {}, {}},
+        PathCase{"TargetNotInGraph", "H0", "H99", {}, {}}, PathCase{"PlayerNotInGraph", "meni", "H5", {}, {}},
         PathCase{"OtherTopLevelBranch", "C1", "H9", {}, {}},
         // W2 is named twice: the first found (below H0) is used at both ends.
         PathCase{"SceneNamedTwice", "W2", "H9", {"W2", "H0", "H9"}, {"H0", "H9"}}),
@@ -119,5 +116,5 @@ TEST(NavGraphFile, MissingEmptyOrHostileGraphsGiveNoRouteAndNoHang) {
     }
 }
 
-} // namespace
-} // namespace qm::test
+}  // namespace
+}  // namespace qm::test

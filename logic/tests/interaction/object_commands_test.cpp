@@ -101,8 +101,7 @@ TEST_F(ObjectCommandsTest, BadArgumentsChangeNothing) {
     EXPECT_TRUE(log.saw("Error - On_BO_Event - Object > H18_Sack3 move: hast to receive 4 params"));
     EXPECT_FLOAT_EQ(sprite->speed().y, 0);
     EXPECT_FLOAT_EQ(sprite->target().y, target.y);
-    for (const char* bad : {"setPos:10", "rotate:INF", "SetAngle", "SetAlpha", "playAnim", "SetClass",
-                            "updateRO:1"}) {
+    for (const char* bad : {"setPos:10", "rotate:INF", "SetAngle", "SetAlpha", "playAnim", "SetClass", "updateRO:1"}) {
         run(bad);
     }
     EXPECT_FLOAT_EQ(sprite->position.x, 100);
@@ -136,5 +135,5 @@ TEST_F(ObjectCommandsTest, OtherVerbs) {
     EXPECT_EQ(sprite->visible, 1);
 }
 
-} // namespace
-} // namespace qm::test
+}  // namespace
+}  // namespace qm::test

@@ -180,14 +180,12 @@ TEST_F(PickupTest, SceneLocksFollowTheRewardTable) {
         PickupContext p{fresh.ctx, st, random};
         FinishHOSceneLock(p, c.scene);
         EXPECT_EQ(fresh.posted(), c.posted);
-        if (*c.variable) {
-            EXPECT_EQ(fresh.vars.LoadInt(c.variable), c.value);
-        }
+        if (*c.variable) { EXPECT_EQ(fresh.vars.LoadInt(c.variable), c.value); }
     }
     clicks.block();
     FinishHOSceneLock(pc, "H36");
     EXPECT_FALSE(clicks.blocked()) << "the last scene hands input back";
 }
 
-} // namespace
-} // namespace qm::test
+}  // namespace
+}  // namespace qm::test

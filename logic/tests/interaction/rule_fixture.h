@@ -100,7 +100,8 @@ struct RuleFixture {
         // Code events reach the hotspot rules as in the game.
         events.hooks.Process_SceneObject_Event = [this](HotspotReceiver& h, int kind, const std::string& action,
                                                         const std::string& code) {
-            if (auto* hotspot = dynamic_cast<SceneObject*>(&h)) Process_SceneObject_Event(ctx, *hotspot, kind, action, code);
+            if (auto* hotspot = dynamic_cast<SceneObject*>(&h))
+                Process_SceneObject_Event(ctx, *hotspot, kind, action, code);
         };
     }
 
@@ -109,7 +110,8 @@ struct RuleFixture {
         std::vector<std::string> out;
         for (const Event& e : events.EVENT_LIST()) {
             std::string action = e.event_type == CODE_EVENT ? e.obj_code + ">" + e.action : e.action;
-            out.push_back(std::to_string(e.event_type) + "|" + action + "|" + std::to_string(e.end_time - e.start_time));
+            out.push_back(std::to_string(e.event_type) + "|" + action + "|" +
+                          std::to_string(e.end_time - e.start_time));
         }
         return out;
     }
@@ -158,8 +160,8 @@ struct RuleFixture {
     InteractionState state;
     ClickGate clicks;
     PlayerOptions options;
-    RuleContext ctx{events, vars,  frame, options, clicks, clock,    log,   lists, progress, holder,   sound,
-                    notes,  diary, effects, hints, controls, state, {},       &tutorials, &inventory};
+    RuleContext ctx{events, vars,  frame, options, clicks, clock,    log,   lists, progress,   holder,
+                    sound,  notes, diary, effects, hints,  controls, state, {},    &tutorials, &inventory};
 };
 
-} // namespace qm::test
+}  // namespace qm::test

@@ -24,8 +24,8 @@ public:
     int itemCount(const std::string& level, const std::string& code) override { return items[level + "/" + code]; }
     int lockedState(const std::string& code) override { return so.count(code) ? so[code].first : -1; }
     int finishedState(const std::string& code) override { return so.count(code) ? so[code].second : -1; }
-    std::map<std::string, int> items;                  // "level/code" -> count
-    std::map<std::string, std::pair<int, int>> so;     // code -> (locked, finished)
+    std::map<std::string, int> items;               // "level/code" -> count
+    std::map<std::string, std::pair<int, int>> so;  // code -> (locked, finished)
 };
 
 constexpr const char* kTaskGraph = "<navGraph><H0><W2/><H9/><H5><W7/></H5></H0></navGraph>";
@@ -80,9 +80,7 @@ protected:
         addHotspot("W2-Lock", "OpenWindow", "W2-Lock", 0, "", 770, 535, 870, 665);
         addHotspot("H9-Lock", "OpenScene", "H9-Lock", 1, "", 813, 408, 883, 522);
     }
-    const RecordedEffect* sparkle() const {
-        return effects.created.empty() ? nullptr : effects.created.back().get();
-    }
+    const RecordedEffect* sparkle() const { return effects.created.empty() ? nullptr : effects.created.back().get(); }
 
     fs::path dir = fs::temp_directory_path() / ("qm_tasks_" + std::to_string(::getpid()));
     fs::path copy = dir / "Anna_tasks.xml";
@@ -98,21 +96,19 @@ protected:
     std::string lastFound;
     std::map<std::string, HintAnswer> behaviourSays;
     std::vector<std::string> bar;
-    TaskManager manager{TaskEnv{ctx, nav, taskProgress, random,
-                                TaskFiles{[this] { return profile; }, [this] { return copy; },
-                                          [this] {
-                                              ++recreated;
-                                              std::ofstream(copy) << templ;
-                                          }},
-                                dir / "links.xml", [this] { return toFind; }, [this] { return lastFound; },
-                                dir / "tasks.xml",
-                                [this](const std::string& object) {
-                                    auto it = behaviourSays.find(object);
-                                    return it == behaviourSays.end() ? HintAnswer{} : it->second;
-                                },
-                                [this](const std::string& code) {
-                                    return std::find(bar.begin(), bar.end(), code) != bar.end();
-                                }}};
+    TaskManager manager{
+        TaskEnv{ctx, nav, taskProgress, random,
+                TaskFiles{[this] { return profile; }, [this] { return copy; },
+                          [this] {
+                              ++recreated;
+                              std::ofstream(copy) << templ;
+                          }},
+                dir / "links.xml", [this] { return toFind; }, [this] { return lastFound; }, dir / "tasks.xml",
+                [this](const std::string& object) {
+                    auto it = behaviourSays.find(object);
+                    return it == behaviourSays.end() ? HintAnswer{} : it->second;
+                },
+                [this](const std::string& code) { return std::find(bar.begin(), bar.end(), code) != bar.end(); }}};
 };
 
 // --- the task kinds --------------------------------------------------------------
@@ -153,8 +149,7 @@ INSTANTIATE_TEST_SUITE_P(
         KindCase{"Finished", R"(<task code="H9-Lock" level="H9" class="SO-F"/>)", false},
         KindCase{"UnrecordedIsDone", R"(<task code="H37-Lock" level="H35" class="SO-F"/>)", false},
         KindCase{"VariableEquals", R"(<task code="x" level="W2" class="SO-VAR" var="H0_FrontLight" val="0"/>)", true},
-        KindCase{"VariableDiffers", R"(<task code="x" level="W2" class="SO-VAR" var="H0_FrontLight" val="1"/>)",
-                 false},
+        KindCase{"VariableDiffers", R"(<task code="x" level="W2" class="SO-VAR" var="H0_FrontLight" val="1"/>)", false},
         KindCase{"VariableBelow", R"(<task code="1028" level="H5" class="CMP-S" var="H5_Web_cnt" val="3"/>)", true},
         KindCase{"VariableReached", R"(<task code="1028" level="H5" class="CMP-S" var="H5_Web_cnt" val="2"/>)", false},
         KindCase{"UnknownKind", R"(<task code="1000" level="H0" class="so"/>)", false}),
@@ -235,8 +230,8 @@ TEST_P(HotspotSparkle, SizedByTheHotspot) {
     EXPECT_EQ(sound.calls.back(), "PlaySnd hint1");
 }
 INSTANTIATE_TEST_SUITE_P(Table, HotspotSparkle,
-                         ::testing::Values(SizeCase{149, 0.7f}, SizeCase{150, 1}, SizeCase{299, 1},
-                                           SizeCase{300, 2}, SizeCase{1000, 2}));
+                         ::testing::Values(SizeCase{149, 0.7f}, SizeCase{150, 1}, SizeCase{299, 1}, SizeCase{300, 2},
+                                           SizeCase{1000, 2}));
 
 TEST_F(TaskTest, ItemTaskSparklesOnTheObjectSizedByIt) {
     addSprite("H0_fire-wood", "1018", 380, 650, 130, 80);
@@ -257,7 +252,8 @@ TEST_F(TaskTest, TheHintPointsAtThePartOfAnObjectInView) {
     image->width = image->cellWidth = 8;
     image->height = image->cellHeight = 4;
     image->picture->rgba.assign(8 * 4 * 4, 0);
-    for (int y = 0; y < 4; ++y) image->picture->rgba[static_cast<std::size_t>(y * 8 + 7) * 4 + 3] = 255;  // the right column
+    for (int y = 0; y < 4; ++y)
+        image->picture->rgba[static_cast<std::size_t>(y * 8 + 7) * 4 + 3] = 255;  // the right column
     sprite->image = image;
     manager.ShowHintAtObject(*sprite);
     ASSERT_NE(sparkle(), nullptr);
@@ -556,12 +552,16 @@ TEST_F(TaskTest, TaskNumbersOutOfRangeAreLoggedAndTakenFromTheGamesList) {
         std::vector<int> vals;  // of the tasks as read
         std::vector<std::string> reports;
     } cases[] = {
-        {"tasks.xml", "copy-numbers-out-of-range.xml", {1, 0, 1, 0},
+        {"tasks.xml",
+         "copy-numbers-out-of-range.xml",
+         {1, 0, 1, 0},
          {"the task 1000 of H0 has val \"-1\" out of range; the game's own list gives val 1",
           "the task W2_lion_3 of W2 has val \"2147483648\" out of range; the game's own list gives val 0",
           "the task H17_tally of H17 has weight \"1e308\" out of range; the game's own list gives val 1",
           "the task 9999 of H5 has val \"-1e308\" and weight \"-1\" out of range; val 0 is used"}},
-        {"tasks-numbers-out-of-range.xml", "tasks-numbers-out-of-range.xml", {0, 1000000},
+        {"tasks-numbers-out-of-range.xml",
+         "tasks-numbers-out-of-range.xml",
+         {0, 1000000},
          {"the task 1000 of H0 has val \"-5\" out of range; val 0 is used",
           "the task H17_tally of H17 has val \"1000000000\" out of range; val 1000000 is used"}},
     };
@@ -618,5 +618,5 @@ TEST_F(TaskTest, UnreachableScenesAndBadLinksShowNoSparkle) {
     EXPECT_EQ(sparkle(), nullptr);
 }
 
-} // namespace
-} // namespace qm::test
+}  // namespace
+}  // namespace qm::test

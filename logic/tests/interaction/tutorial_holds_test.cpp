@@ -15,13 +15,13 @@ TEST(TutorialHoldsTest, EachStepLetsLoadsGoOnlyWhereItPoints) {
         const char* action;
         bool allowed;
     } cases[] = {
-        {"Sparkles", "LOAD:H9", true}, {"Sparkles", "LOAD:H5", false}, {"Magnifier", "LOAD:W2", true},
-        {"Magnifier", "LOAD:H9", false}, {"Walk", "LOAD:H5", true},    {"Morphing", "LOAD:H5", false},
-        {"Diary", "LOAD:H5", false},     {"UseItem", "LOAD:H5", true}, {"Item", "CloseWin", true},
+        {"Sparkles", "LOAD:H9", true},   {"Sparkles", "LOAD:H5", false}, {"Magnifier", "LOAD:W2", true},
+        {"Magnifier", "LOAD:H9", false}, {"Walk", "LOAD:H5", true},      {"Morphing", "LOAD:H5", false},
+        {"Diary", "LOAD:H5", false},     {"UseItem", "LOAD:H5", true},   {"Item", "CloseWin", true},
     };
     for (const auto& c : cases)
         EXPECT_EQ(f.events.TutorialAllowsLoad(c.step, c.action), c.allowed) << c.step << " " << c.action;
 }
 
-} // namespace
-} // namespace qm::test
+}  // namespace
+}  // namespace qm::test

@@ -311,7 +311,8 @@ TEST_F(TheoraClipTest, FuzzedFilmsNeverHangOrCrash) {
             const int flips = std::uniform_int_distribution<int>(1, 8)(rng);
             for (int k = 0; k < flips; ++k) {
                 const PageSpan& p = pages[std::uniform_int_distribution<std::size_t>(0, pages.size() - 1)(rng)];
-                const std::size_t at = p.offset + std::uniform_int_distribution<std::size_t>(0, p.headerLen + p.bodyLen - 1)(rng);
+                const std::size_t at =
+                    p.offset + std::uniform_int_distribution<std::size_t>(0, p.headerLen + p.bodyLen - 1)(rng);
                 bytes[at] = static_cast<char>(bytes[at] ^ (1 << std::uniform_int_distribution<int>(0, 7)(rng)));
                 if (round % 3 == 2) restampChecksum(bytes, p);
             }
@@ -343,7 +344,7 @@ TEST(OpenALPcmStream, PositionCountsWhatWasHeardAcrossRunningDry) {
     EXPECT_EQ(pcm->playedFrames(), 0);
     pcm->resume();
     ASSERT_TRUE(waitUntil([&] { return pcm->playedFrames() == 8820; }));  // ran dry
-    EXPECT_TRUE(pcm->isPlaying());  // starved, not finished
+    EXPECT_TRUE(pcm->isPlaying());                                        // starved, not finished
     EXPECT_EQ(pcm->write(silence.data(), 4410), 4410u);
     ASSERT_TRUE(waitUntil([&] { return pcm->playedFrames() == 13230; }));
     pcm->finish();
@@ -357,5 +358,5 @@ TEST(OpenALPcmStream, PositionCountsWhatWasHeardAcrossRunningDry) {
     EXPECT_LT(taken, 44100u);
 }
 
-} // namespace
-} // namespace qm
+}  // namespace
+}  // namespace qm

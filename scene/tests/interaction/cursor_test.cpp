@@ -163,5 +163,5 @@ TEST_F(CursorTest, HolderReadinessAndInteractionState) {
     EXPECT_EQ(holder.ready, 1);
 }
 
-} // namespace
-} // namespace qm
+}  // namespace
+}  // namespace qm

@@ -16,8 +16,6 @@ namespace qm {
 namespace {
 constexpr std::size_t kMaxPagesBytes = 4u << 20;
 constexpr int kMaxPictures = 64;  // pictures of one page; more is a data fault
-constexpr float kBookScaleX = 1200.0f / 1024.0f, kBookScaleY = 750.0f / 640.0f;
-constexpr std::int64_t kCursorRefreshMs = 32;
 constexpr Colour kHover{255, 173, 0};
 
 // Picture names are files of the diary's picture folder.
@@ -36,10 +34,10 @@ std::pair<std::string, int> splitEntry(const std::string& entry) {
     if (dot == std::string::npos) return {entry, 0};
     return {entry.substr(0, dot), std::max(0, toInt(entry.substr(dot + 1)))};
 }
-} // namespace
+}  // namespace
 
 DiaryBook::DiaryBook(GuiContext& ctx, Var_Stack& vars, std::filesystem::path gameDir)
-    : ctx_(ctx), vars_(vars), gameDir_(std::move(gameDir)) {}
+      : ctx_(ctx), vars_(vars), gameDir_(std::move(gameDir)) {}
 
 void DiaryBook::Init() {
     bg_ = makeButton("diary_bg.png", 0, 0);
@@ -359,4 +357,4 @@ void DiaryBook::Update() {
     if (interactive) f.mouseHit = 0;
 }
 
-} // namespace qm
+}  // namespace qm

@@ -22,7 +22,8 @@ class Var_Stack {
 public:
     // Replaces the value of the variable with that name and type, or appends
     // a new variable.
-    void _SaveVar(std::string_view name, std::string_view type, std::string_view value);  // NOLINT(bugprone-reserved-identifier): the store's own name
+    // NOLINTNEXTLINE(bugprone-reserved-identifier): the store's own name
+    void _SaveVar(std::string_view name, std::string_view type, std::string_view value);
     // The value of the variable with that name and type, "" when there is none.
     std::string _LoadVar(std::string_view name, std::string_view type) const;  // NOLINT(bugprone-reserved-identifier)
 
@@ -48,4 +49,4 @@ public:
     std::vector<MF_Var> stack;  // insertion order
 };
 
-} // namespace qm
+}  // namespace qm

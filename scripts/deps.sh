@@ -9,6 +9,7 @@ QM_PACKAGES=(
   fonts-liberation librsvg2-bin imagemagick sox libsox-fmt-all vorbis-tools ffmpeg
   xvfb xauth
   time
+  clang clang-format clang-tidy
 )
 
 # What ./scripts/package and its check in the test command need.

@@ -11,6 +11,21 @@
 
 namespace qm {
 
+// A rectangle given with a negative width or height made to run right and
+// down from its corner; false when a value is not a finite number.
+inline bool normalRect(float& x, float& y, float& w, float& h) {
+    if (!std::isfinite(x) || !std::isfinite(y) || !std::isfinite(w) || !std::isfinite(h)) return false;
+    if (w < 0) {
+        x += w;
+        w = -w;
+    }
+    if (h < 0) {
+        y += h;
+        h = -h;
+    }
+    return true;
+}
+
 struct FramePlacement {
     float x = 0, y = 0;              // where the handle lands
     float handleX = 0, handleY = 0;  // inside the frame, in frame pixels

@@ -415,20 +415,6 @@ bool placedFrameTouches(const Image& img, int frame, const FramePlacement& place
     return false;
 }
 
-// The rectangle made finite and not negative; false when it cannot be.
-bool normalRect(float& x, float& y, float& w, float& h) {
-    if (!std::isfinite(x) || !std::isfinite(y) || !std::isfinite(w) || !std::isfinite(h)) return false;
-    if (w < 0) {
-        x += w;
-        w = -w;
-    }
-    if (h < 0) {
-        y += h;
-        h = -h;
-    }
-    return true;
-}
-
 }  // namespace
 
 bool Graphics::collideRect(float x, float y, float w, float h, int layer) const {

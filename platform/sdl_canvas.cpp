@@ -441,15 +441,7 @@ void SdlRendererCanvas::drawImageBatch(const DrawState& state, const Image& img,
 }
 
 void SdlRendererCanvas::drawRect(const DrawState& state, float x, float y, float w, float h, bool filled) {
-    if (!renderer_) return;
-    if (w < 0) {
-        x += w;
-        w = -w;
-    }
-    if (h < 0) {
-        y += h;
-        h = -h;
-    }
+    if (!renderer_ || !normalRect(x, y, w, h)) return;
     const ShapeState shape(state);
     if (showsNothing(shape.colour, shape.blend)) return;
     DrawFootprint where;

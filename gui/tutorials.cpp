@@ -54,6 +54,7 @@ void Tutorials::Load(const std::string& step) {
     a = 0;
     st = 0.05f;
     step_ = step;
+    stepScene_.clear();
     ctx_.log.console("tutorial step " + step);
     picture_ = ctx_.graphics.loadImage((gameDir_ / "data" / "gui" / "images" / "tutorials" / (step + ".png")).string());
     if (!picture_) ctx_.log.line("Error - Can't load tutorial images : " + step);
@@ -100,6 +101,7 @@ void Tutorials::dropMarker() {
 
 void Tutorials::dropStep() {
     step_ = "Null";
+    stepScene_.clear();
     picture_.reset();
     a = 0;
 }
@@ -112,23 +114,26 @@ void Tutorials::Update(const std::string& sceneName) {
         a = std::clamp(a + st, 0.0f, 1.0f);
     }
     if (step_ == "Null") return;
+    if (stepScene_.empty()) stepScene_ = sceneName;
+    // Away from its scene the step is not drawn, but fades and ends as ever.
+    const bool here = sceneName == stepScene_;
     Graphics& g = ctx_.graphics;
     FrameState& f = ctx_.frame;
     const bool overLink =
-        f.mouseX >= kLinkX && f.mouseX <= kLinkX + kLinkW && f.mouseY >= kLinkY && f.mouseY <= kLinkY + kLinkH;
+        here && f.mouseX >= kLinkX && f.mouseX <= kLinkX + kLinkW && f.mouseY >= kLinkY && f.mouseY <= kLinkY + kLinkH;
     if (overLink && f.mouseHit) {
         f.mouseHit = 0;  // the click is the link's, not the scene's
         SkipTutorials();
         return;
     }
+    if (st < 0 && a <= 0) {
+        dropStep();
+        return;
+    }
+    if (!here) return;
     g.setColour(255, 255, 255);
     g.setAlpha(a);
     if (picture_) g.drawImageRect(*picture_, 0, 0, 1200, 750, 0);
-    if (st < 0 && a <= 0) {
-        dropStep();
-        g.setAlpha(1);
-        return;
-    }
     g.setFont(ctx_.fonts.ho);
     g.setColour(0, 0, 0);
     g.drawText("[ Skip Tutorials ]", 992, 87);

@@ -67,6 +67,9 @@ private:
     std::filesystem::path gameDir_;
     int state_ = 0;
     std::string step_ = "Null";
+    // The scene the step was first drawn in: it is drawn there only, and
+    // waits while the player is in another (its picture explains that scene).
+    std::string stepScene_;
     ImageRef picture_;
     std::shared_ptr<AttachedEffect> marker_;
     std::int64_t fadeTime_ = 0;

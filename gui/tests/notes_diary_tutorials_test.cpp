@@ -286,6 +286,29 @@ TEST_F(TutorialsTest, EachStepShowsOnceFadingInAndOutWithItsMarker) {
     EXPECT_EQ(vars.LoadString("TutorialsDone"), "Walk") << "kept with the profile";
 }
 
+// A step's picture explains the scene it came up in (its arrow points at a
+// thing there): in a close-up reached meanwhile it is not drawn, and it is
+// there again on the way back.
+TEST_F(TutorialsTest, AStepIsDrawnOnlyInTheSceneItCameUpIn) {
+    tutorials.Start();
+    tutorials.Load("UseItem");
+    runFor(1000);
+    ASSERT_TRUE(drew("[ Skip Tutorials ]"));
+    graphics.calls.clear();
+    tutorials.Update("W2");
+    EXPECT_TRUE(graphics.calls.empty()) << "nothing of the step over the close-up";
+    EXPECT_EQ(tutorials.stepShowing(), "UseItem") << "it waits, it is not done";
+    runFor(40);
+    EXPECT_TRUE(drew("[ Skip Tutorials ]"));
+    // Closed while the player is elsewhere, it still fades out and ends.
+    tutorials.Unload("UseItem");
+    for (int t = 0; t < 1000; t += 40) {
+        tutorials.Update("W2");
+        clock.advance(40);
+    }
+    EXPECT_FALSE(tutorials.stepShowing());
+}
+
 TEST_F(TutorialsTest, ARequestWaitsForTheFadeInLeavesAShownStepAndCutsAFadeOutShort) {
     tutorials.Start();
     tutorials.Load("Walk");

@@ -46,7 +46,12 @@ void enterWindow(RuleContext& ctx, const std::string&) { rules::play(ctx, "WinOp
 // (it lets a load go only into the shed).
 void enterH9(RuleContext& ctx, const std::string&) {
     TutorialsApi* t = ctx.tutorials;
-    if (t && t->stepShowing() == std::optional<std::string>("Sparkles")) t->Load("Hidden");
+    // The shed's own step takes over, even from a "Sparkles" still fading in
+    // (it was asked for just as the player left for the shed).
+    if (t && t->stepShowing() == std::optional<std::string>("Sparkles")) {
+        t->Unload("Sparkles");
+        t->Load("Hidden");
+    }
 }
 
 void enterH0(RuleContext& ctx, const std::string&) {

@@ -440,19 +440,17 @@ TEST_F(GameLoop, AWindowedRunLeavesTheProfilesFullScreenChoiceAlone) {
 
     restart(true);
     passes(60);
-    input.pushKey(Key::LeftAlt, true);
-    input.pushKey(Key::Return, true);
-    passes(1);
-    input.pushKey(Key::Return, false);
-    input.pushKey(Key::LeftAlt, false);
-    passes(1);
+    auto altEnter = [this] {
+        input.pushKey(Key::LeftAlt, true);
+        input.pushKey(Key::Return, true);
+        passes(1);
+        input.pushKey(Key::Return, false);
+        input.pushKey(Key::LeftAlt, false);
+        passes(1);
+    };
+    altEnter();
     ASSERT_EQ(game->options.fullscreen, 1);
-    input.pushKey(Key::LeftAlt, true);
-    input.pushKey(Key::Return, true);
-    passes(1);
-    input.pushKey(Key::Return, false);
-    input.pushKey(Key::LeftAlt, false);
-    passes(1);
+    altEnter();
     ASSERT_EQ(game->options.fullscreen, 0) << "the player chose a window in this run";
     restart();
     EXPECT_EQ(game->options.fullscreen, 0) << "and keeps it";

@@ -30,7 +30,7 @@ LOADERS = {
     "fx/effects_library.cpp": ["Effects library"],
     "fx/branches.cpp": ["Branch node files"],
     "core/debug_settings.cpp": ["Debug settings"],
-    "save/player_manager.cpp": ["Profiles"],
+    "save/player_profiles.cpp": ["Profiles"],
     "save/save_file.cpp": ["Save files"],
 }
 

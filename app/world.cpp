@@ -207,6 +207,7 @@ GameWorld::GameWorld(const WorldServices& services)
     morphStar = sv.video.loadAnimImage((sv.gameDir / "data/gui/star.png").string(), 75, 75, 0, 10);
     nav.Init(sv.gameDir / "data" / "managed" / "navGraph.xml");
     guiHandlers.requestHint = [this] { return taskManager.ShowHint(); };
+    guiHandlers.closeHiddenTutorial = [this] { tutorials.Unload("Hidden"); };
 
     // The scheduler's handlers.
     events.hooks.LevelRequest = [this](const std::string& request) { levels.AcceptLoadRequest(request); };
@@ -655,6 +656,7 @@ std::vector<std::string> GameWorld::unsetHooks() const {
     check("DiaryHooks.returnToMenu", bool(d.returnToMenu));
     check("DiaryHooks.playedTime", bool(d.playedTime));
     check("GuiHandlers.requestHint", bool(guiHandlers.requestHint));
+    check("GuiHandlers.closeHiddenTutorial", bool(guiHandlers.closeHiddenTutorial));
     check("GuiHandlers.setFullScreen", bool(guiHandlers.setFullScreen));
     check("GuiHandlers.menus", guiHandlers.menus != nullptr);
     check("GuiSystem.makeInventory", bool(gui.makeInventory));

@@ -262,6 +262,7 @@ public:
     Cursor& hintPointerForTest() { return cursor2; }
     GuiSystem& guiForTest() { return gui; }
     const DiaryBook& diaryForTest() const { return diary; }
+    Tutorials& tutorialsForTest() { return tutorials; }
     const PlayerNotes& notesForTest() const { return notes; }
     const PictureOnDemand& spriteMarkerForTest() const { return env.spriteMarker; }
     const PictureOnDemand& hotspotMarkerForTest() const { return hotspotEnv.hotspotMarker; }
@@ -293,6 +294,10 @@ private:
         void HintReady() override { pickup_.lastHintTarget.clear(); }
         int RequestHint() override { return requestHint && requestHint() ? 1 : 0; }
         std::function<bool()> requestHint;
+        void CloseHiddenTutorial() override {
+            if (closeHiddenTutorial) closeHiddenTutorial();
+        }
+        std::function<void()> closeHiddenTutorial;
         // The options screen's volume sliders and check boxes.
         void OnGuiSlider(const std::string& name, float value) override;
         float GetGuiSliderValue(const std::string& name) override;

@@ -330,6 +330,7 @@ void Hint::Update() {
     const std::int64_t now = ctx_.clock.millis();
     if (now <= lastTime + animSpeed) return;
     lastTime = now;
+    ctx_.log.debug("animSpeed " + std::to_string(animSpeed));
     if (cnt <= 0 || play != 1) return;
     if (action == 0 && Phase == 1) {
         action = 1;

@@ -458,6 +458,24 @@ TEST_F(GameLoop, AWindowedRunLeavesTheProfilesFullScreenChoiceAlone) {
 
 TEST_F(GameLoop, TheWiredGameLeavesNoHookEmpty) { EXPECT_EQ(game->world->unsetHooks(), std::vector<std::string>{}); }
 
+// The hint button's click is the player's answer to the hidden-object step:
+// the step fades out whether or not a hint was given; another step stays.
+TEST_F(GameLoop, TheHintButtonsClickClosesTheHiddenObjectStepOnly) {
+    passes(10);
+    Tutorials& tutorials = game->world->tutorialsForTest();
+    GuiHandlers& handlers = game->world->guiForTest().context().handle();
+    tutorials.Start();
+    tutorials.Load("Item");
+    tutorials.a = 1;
+    handlers.CloseHiddenTutorial();
+    EXPECT_GT(tutorials.st, 0) << "the item step is not the hint button's";
+    tutorials.clearStep();
+    tutorials.Load("Hidden");
+    tutorials.a = 1;
+    handlers.CloseHiddenTutorial();
+    EXPECT_LT(tutorials.st, 0);
+}
+
 TEST_F(GameLoop, TheCloseButtonHoldsCloseWin2BackUntilTheNextLoad) {
     passes(60);
     game->world->postEvent(LOAD_SCENE_EVENT, "LOAD:H0");

@@ -180,6 +180,7 @@ protected:
 
 TEST_F(HintTest, AGivenHintPlaysThenRechargesAndIsReadyAgainOnce) {
     ASSERT_NE(hint, nullptr);
+    const std::string useSpeed = "debug: animSpeed " + std::to_string(hint->animSpeed);
     EXPECT_EQ(hint->showGui, 1);
     clickOn("hint");
     EXPECT_EQ(hint->pressed, 1);
@@ -194,6 +195,10 @@ TEST_F(HintTest, AGivenHintPlaysThenRechargesAndIsReadyAgainOnce) {
     EXPECT_EQ(std::count(sound.calls.begin(), sound.calls.end(), "PlaySnd hint_ready"), 1);
     EXPECT_EQ(handlers.calls.back(), "ready");
     EXPECT_EQ(hint->animSpeed, 100);
+    // Each step says its pace on the debug output: the use, then the recharge.
+    const auto& lines = log.recent();
+    EXPECT_GT(std::count(lines.begin(), lines.end(), useSpeed), 0);
+    EXPECT_GT(std::count(lines.begin(), lines.end(), "debug: animSpeed 500"), 0);
 }
 
 TEST_F(HintTest, NoHintNoAnimationAndHiddenOutsideLevels) {

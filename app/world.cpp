@@ -185,11 +185,27 @@ GameWorld::GameWorld(const WorldServices& services)
                 [this] { return lists.curScene.sname; },
                 [this](const std::string& name, int value) { sv.vars.SaveInt(name, value); },
                 [this](int on) { SetRain(rules, on); }},
-        behaviourCtx{sv.video,     sv.log,     sv.clock, sv.random,  sv.frame, sv.options, events,
-                     sv.vars,      sound,      notes,    diary,      effects,  lists,      morphs,
-                     puzzleStates, sv.gameDir, {},       &tutorials, nullptr},
+        behaviourCtx{.core = {.log = sv.log,
+                              .clock = sv.clock,
+                              .random = sv.random,
+                              .frame = sv.frame,
+                              .options = sv.options,
+                              .events = events,
+                              .vars = sv.vars,
+                              .lists = lists,
+                              .gameDir = sv.gameDir},
+                     .show = {.graphics = sv.video,
+                              .sound = sound,
+                              .notes = notes,
+                              .diary = diary,
+                              .effects = effects,
+                              .tutorials = &tutorials,
+                              .font20 = nullptr},
+                     .morphs = morphs,
+                     .states = puzzleStates,
+                     .host = {}},
         catalogue(behaviours, behaviourCtx) {
-    behaviourCtx.font20 = sv.video.loadFont((sv.gameDir / "data/fonts/times.ttf").string(), 20);
+    behaviourCtx.show.font20 = sv.video.loadFont((sv.gameDir / "data/fonts/times.ttf").string(), 20);
     behaviourCtx.host.SetCursorState = [this](int s) { cursor.setState(s); };
     behaviourCtx.host.CursorState = [this] { return static_cast<int>(cursor.state); };
     behaviourCtx.host.ShowMorphDialog = [this] {

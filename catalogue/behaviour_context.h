@@ -1,6 +1,7 @@
-// What the catalogue's behaviours reach: drawing, time and chance, the frame
-// state, the scheduler, the variable store, sound, notes, diary, effects, the
-// scene lists, the player's morphing list, and the few game controls that
+// What the catalogue's behaviours reach, in three parts: the core (log, time
+// and chance, frame state, scheduler, variables, scene lists), what they show
+// and play (drawing, sound, notes, diary, effects, tutorials), and the
+// player's morphing list, the puzzles' states and the few game controls that
 // belong to the game core (the skip penalty, the morph dialog, the strategy
 // guide). The game's world builds one from its members; tests build one from
 // fresh fakes.
@@ -54,8 +55,9 @@ struct BehaviourHost {
     std::function<void()> CloseButtonPressed;
 };
 
-struct BehaviourContext {
-    Graphics& graphics;
+// What every behaviour reaches: the log, time and chance, the frame state,
+// the scheduler, the variable store and the scene lists.
+struct BehaviourCore {
     Log& log;
     const Clock& clock;
     Random& random;
@@ -63,17 +65,28 @@ struct BehaviourContext {
     const PlayerOptions& options;  // the difficulty mode's meters
     EventManager& events;
     Var_Stack& vars;
+    SceneLists& lists;
+    std::filesystem::path gameDir;  // data/ lives here
+};
+
+// What a behaviour shows and plays: drawing and its font, sound, the notes
+// line, the diary, the particle effects and the tutorials.
+struct BehaviourPresentation {
+    Graphics& graphics;
     SoundPort& sound;
     NotesApi& notes;
     DiaryApi& diary;
     EffectsApi& effects;
-    SceneLists& lists;
-    MorphProgress& morphs;
-    PuzzleStates& states;
-    std::filesystem::path gameDir;  // data/ lives here
-    BehaviourHost host;
     TutorialsApi* tutorials = nullptr;  // may be absent
     FontRef font20;                     // "data/fonts/times.ttf" at 20 px (may be null)
+};
+
+struct BehaviourContext {
+    BehaviourCore core;
+    BehaviourPresentation show;
+    MorphProgress& morphs;
+    PuzzleStates& states;
+    BehaviourHost host;
 };
 
 }  // namespace qm

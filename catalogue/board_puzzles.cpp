@@ -106,7 +106,7 @@ int P5_Class::Update() {
     mState = 0;
     if (PuzzleStageOf(ctx_, kP5Gate) != PuzzleStage::Started) return 0;
     P5State& s = ctx_.states.of<P5State>();
-    const int star = StarAt(ctx_.frame.mouseX, ctx_.frame.mouseY);
+    const int star = StarAt(ctx_.core.frame.mouseX, ctx_.core.frame.mouseY);
     if (star < 0 || star < s.next) return 0;  // the sky, or a star already linked
     if (star == s.next) {
         script::play(ctx_, "starOn");
@@ -120,8 +120,8 @@ int P5_Class::Update() {
 
 int P5_Class::LateUpdate() {
     const P5State& s = ctx_.states.of<P5State>();
-    Graphics& g = ctx_.graphics;
-    g.setAlpha(0.8f * ctx_.frame.globalAlpha);
+    Graphics& g = ctx_.show.graphics;
+    g.setAlpha(0.8f * ctx_.core.frame.globalAlpha);
     g.setColour(255, 230, 160);
     for (int i = 1; i < s.next; ++i)
         g.drawLine(kP5Stars[static_cast<std::size_t>(i - 1)].x, kP5Stars[static_cast<std::size_t>(i - 1)].y,
@@ -148,7 +148,7 @@ void P9_Class::Deal(BehaviourContext& ctx) {
     P9State& s = ctx.states.of<P9State>();
     for (int i = 0; i < 24; ++i) s.cards[static_cast<std::size_t>(i)] = i / 2;
     for (int i = 23; i > 0; --i)
-        std::swap(s.cards[static_cast<std::size_t>(i)], s.cards[static_cast<std::size_t>(ctx.random.range(0, i))]);
+        std::swap(s.cards[static_cast<std::size_t>(i)], s.cards[static_cast<std::size_t>(ctx.core.random.range(0, i))]);
     s.found.fill(false);
     s.first = s.second = -1;
     s.needle = kP9NeedleMin;
@@ -179,7 +179,7 @@ int P9_Class::Update() {
     if (!mState) return 0;
     mState = 0;
     if (PuzzleStageOf(ctx_, kP9Gate) != PuzzleStage::Started || s.second >= 0) return 0;
-    const int place = PlaceAt(ctx_.frame.mouseX, ctx_.frame.mouseY);
+    const int place = PlaceAt(ctx_.core.frame.mouseX, ctx_.core.frame.mouseY);
     if (place < 0 || s.found[static_cast<std::size_t>(place)] || place == s.first) return 0;
     script::play(ctx_, "click3");
     if (s.first < 0) {
@@ -207,8 +207,8 @@ int P9_Class::Update() {
 
 int P9_Class::LateUpdate() {
     const P9State& s = ctx_.states.of<P9State>();
-    Graphics& g = ctx_.graphics;
-    g.setAlpha(ctx_.frame.globalAlpha);
+    Graphics& g = ctx_.show.graphics;
+    g.setAlpha(ctx_.core.frame.globalAlpha);
     g.setColour(255, 255, 255);
     for (int place = 0; place < 24; ++place) {
         const int cell = place >= 12 ? place + 1 : place;
@@ -226,7 +226,7 @@ int P9_Class::LateUpdate() {
 // --- P6_Class ----------------------------------------------------------------------------------------
 
 void P6_Class::Skip(BehaviourContext& ctx) {
-    for (const auto& s : ctx.lists.sceneObjects)
+    for (const auto& s : ctx.core.lists.sceneObjects)
         if (s->name.rfind(kP6LeverPrefix, 0) == 0) s->frame = 0;
     Complete(ctx, kP6Done);
 }
@@ -239,13 +239,13 @@ int P6_Class::OnLevelLoaded() {
     Sprite* o = owner();
     if (!o) return 0;
     if (flash_) {
-        ctx_.states.of<P6State>().nextFlash = now() + ctx_.random.range(kP6FlashMinMs, kP6FlashMaxMs);
+        ctx_.states.of<P6State>().nextFlash = now() + ctx_.core.random.range(kP6FlashMinMs, kP6FlashMaxMs);
         return 0;
     }
     mDown = 1;
     const int n = std::atoi(parentName.c_str() + std::min(parentName.size(), std::string(kP6LeverPrefix).size()));
     if (parentName.rfind(kP6LeverPrefix, 0) != 0 || n < 1 || n > 3) {
-        ctx_.log.line("P6_Class - " + parentName + " is neither a lever nor the flash");
+        ctx_.core.log.line("P6_Class - " + parentName + " is neither a lever nor the flash");
         return 0;
     }
     frame = static_cast<std::int16_t>(stage == PuzzleStage::Completed ? 0 : kP6Start[static_cast<std::size_t>(n - 1)]);
@@ -259,10 +259,10 @@ int P6_Class::Update() {
     if (flash_) {
         P6State& s = ctx_.states.of<P6State>();
         if (now() >= s.nextFlash) {
-            const int d = ctx_.random.range(1, 3);
+            const int d = ctx_.core.random.range(1, 3);
             o->PlayAnim("flash" + std::to_string(d));
             script::play(ctx_, "spark" + std::to_string(d));
-            s.nextFlash = now() + ctx_.random.range(kP6FlashMinMs, kP6FlashMaxMs);
+            s.nextFlash = now() + ctx_.core.random.range(kP6FlashMinMs, kP6FlashMaxMs);
         }
         return 0;
     }
@@ -275,7 +275,7 @@ int P6_Class::Update() {
     o->frame = frame;
     script::play(ctx_, "clanck");
     bool allUp = true;
-    for (const auto& s : ctx_.lists.sceneObjects) {
+    for (const auto& s : ctx_.core.lists.sceneObjects) {
         auto* lever = dynamic_cast<P6_Class*>(s->customClass.get());
         if (lever && !lever->flash_) allUp = allUp && lever->frame == 0;
     }
@@ -286,7 +286,7 @@ int P6_Class::Update() {
 // --- P1_Class ------------------------------------------------------------------------------------------
 
 void P1_Class::Skip(BehaviourContext& ctx) {
-    for (const auto& s : ctx.lists.sceneObjects) {
+    for (const auto& s : ctx.core.lists.sceneObjects) {
         auto* piece = dynamic_cast<P1_Class*>(s->customClass.get());
         if (!piece || !piece->dragable) continue;
         s->position = {piece->targX, piece->targY};
@@ -308,7 +308,7 @@ int P1_Class::OnLevelLoaded() {
     const bool done =
         EnterPuzzle(ctx_, kP1Gate) == PuzzleStage::Completed || script::getInt(ctx_, "P1_placed_" + parentName) != 0;
     if (!tx || !ty) {
-        ctx_.log.line("Error - P1_Class - " + parentName + ": targ needs two integers x,y, got \"" + targ + "\"");
+        ctx_.core.log.line("Error - P1_Class - " + parentName + ": targ needs two integers x,y, got \"" + targ + "\"");
         dragable = 0;
         return 0;
     }
@@ -323,7 +323,7 @@ int P1_Class::OnLevelLoaded() {
 int P1_Class::Update() {
     Sprite* o = owner();
     if (!o) return 0;
-    const FrameState& f = ctx_.frame;
+    const FrameState& f = ctx_.core.frame;
     if (mState) {
         mState = 0;
         if (dragable && !moving) {
@@ -348,7 +348,7 @@ int P1_Class::Update() {
             P1State& s = ctx_.states.of<P1State>();
             ++s.placed;
             bool all = true;
-            for (const auto& sp : ctx_.lists.sceneObjects) {
+            for (const auto& sp : ctx_.core.lists.sceneObjects) {
                 auto* piece = dynamic_cast<P1_Class*>(sp->customClass.get());
                 if (piece && piece->dragable) all = false;
             }

@@ -57,7 +57,7 @@ void H39_Class::Skip(BehaviourContext& ctx) {
 void H39_Class::LetItRock(BehaviourContext& ctx) {
     script::command(ctx, "ShakeOn");
     script::command(ctx, "ShakeOff", 800);
-    ctx.effects.CreateEffect("rocks", 600, 80, 500, 40, 1);
+    ctx.show.effects.CreateEffect("rocks", 600, 80, 500, 40, 1);
     script::play(ctx, "boom1");
 }
 
@@ -65,7 +65,7 @@ int H39_Class::OnLevelLoaded() {
     mDown = 1;
     const int n = std::atoi(parentName.c_str() + std::min(parentName.size(), std::string(kH39RopePrefix).size()));
     rope_ = parentName.rfind(kH39RopePrefix, 0) == 0 && n >= 1 && n <= 7 ? n : -1;
-    if (rope_ < 0) ctx_.log.line("H39_Class - " + parentName + " is not a rope 1 to 7");
+    if (rope_ < 0) ctx_.core.log.line("H39_Class - " + parentName + " is not a rope 1 to 7");
     if (Sprite* o = owner()) {
         ox = o->position.x;
         oy = o->position.y;
@@ -73,7 +73,7 @@ int H39_Class::OnLevelLoaded() {
     ctx_.states.of<H39State>().pulled = 0;
     EnterPuzzle(ctx_, kH39Gate);
     st1 = kH39Swing;
-    cnt = ctx_.random.uniform(0, 360);
+    cnt = ctx_.core.random.uniform(0, 360);
     t1 = now();
     return 0;
 }
@@ -106,7 +106,7 @@ int H39_Class::Update() {
         s.pulled = 0;
         if (CaveGrill* g = FindBehaviour<CaveGrill>(ctx_)) g->Reset();
         for (int r = 1; r <= 7; ++r) script::classEvent(ctx_, kH39RopePrefix + std::to_string(r) + ":release");
-        if (ctx_.random.range(0, 2) == 0) LetItRock(ctx_);
+        if (ctx_.core.random.range(0, 2) == 0) LetItRock(ctx_);
     }
     return 0;
 }
@@ -175,7 +175,7 @@ int H43_Block::OnLevelLoaded() {
         idx = c;
         index = r * kH43Columns + c;
     } else {
-        ctx_.log.line("H43_Block - " + parentName + " is not named by row and column");
+        ctx_.core.log.line("H43_Block - " + parentName + " is not named by row and column");
     }
     return 0;
 }
@@ -209,7 +209,7 @@ int H43_Class::PathStone(int path, int step) {
 
 int H43_Class::OnLevelLoaded() {
     H43State& s = ctx_.states.of<H43State>();
-    s.path = ctx_.random.range(0, static_cast<int>(kH43Paths.size()) - 1);
+    s.path = ctx_.core.random.range(0, static_cast<int>(kH43Paths.size()) - 1);
     s.step = 0;
     s.clicked.clear();
     EnterPuzzle(ctx_, kH43Gate);
@@ -220,7 +220,7 @@ int H43_Class::Update() {
     H43State& s = ctx_.states.of<H43State>();
     if (s.closeFloorAt && now() >= s.closeFloorAt) {
         s.closeFloorAt = 0;
-        for (const auto& sp : ctx_.lists.sceneObjects) {
+        for (const auto& sp : ctx_.core.lists.sceneObjects) {
             if (auto* b = dynamic_cast<H43_Block*>(sp->customClass.get())) {
                 b->state = 0;
                 sp->frame = 0;

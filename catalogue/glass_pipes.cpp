@@ -127,13 +127,13 @@ const Completion kP3Done{{"sucess", "acid"},
                          0};
 
 GlassClass* pieceAt(BehaviourContext& ctx, int id) {
-    for (const auto& s : ctx.lists.sceneObjects)
+    for (const auto& s : ctx.core.lists.sceneObjects)
         if (auto* g = dynamic_cast<GlassClass*>(s->customClass.get()); g && g->id == id) return g;
     return nullptr;
 }
 
 void forEachPiece(BehaviourContext& ctx, const std::function<void(GlassClass&)>& f) {
-    for (const auto& s : ctx.lists.sceneObjects)
+    for (const auto& s : ctx.core.lists.sceneObjects)
         if (auto* g = dynamic_cast<GlassClass*>(s->customClass.get()); g && g->id >= 1) f(*g);
 }
 
@@ -156,11 +156,11 @@ bool GlassClass::StartFluid(BehaviourContext& ctx, int valve) {
     if (!first) return false;  // not in the cabinet's scene
     if (valve == 2 && !s.valveOpen[1] && !s.valveOpen[2]) return false;
     if (valve == 3 && !s.valveOpen[2]) return false;
-    ctx.sound.PlaySnd("bubbles", 1.0f, 0);
+    ctx.show.sound.PlaySnd("bubbles", 1.0f, 0);
     const std::string v = "valve" + std::to_string(valve);
     script::object(ctx, v + ":rotate:INF:6");
     script::object(ctx, v + ":rotate:INF:0", kValveSpinMs);
-    ctx.sound.PlaySnd("valve", 1.0f, 0);
+    ctx.show.sound.PlaySnd("valve", 1.0f, 0);
     s.flowPos = glass::ValvePiece(valve);
     s.flowActive = 1;
     s.flowOut = glass::Down;
@@ -172,7 +172,7 @@ bool GlassClass::StartFluid(BehaviourContext& ctx, int valve) {
 
 void GlassClass::Reset(BehaviourContext& ctx) {
     GlassState& s = ctx.states.of<GlassState>();
-    ctx.sound.StopSnd("bubbles", 0.01f);
+    ctx.show.sound.StopSnd("bubbles", 0.01f);
     s.flowActive = 0;
     s.flowPos = 0;
     s.filled = 0;
@@ -186,7 +186,7 @@ void GlassClass::Reset(BehaviourContext& ctx) {
 
 void GlassClass::Skip(BehaviourContext& ctx) {
     GlassState& s = ctx.states.of<GlassState>();
-    ctx.sound.StopSnd("bubbles", 0.01f);
+    ctx.show.sound.StopSnd("bubbles", 0.01f);
     s.flowActive = 0;
     s.flowPos = 0;
     s.glassStage = glass::kDone;
@@ -245,7 +245,7 @@ int GlassClass::OnLevelLoaded() {
     std::erase(digits, 'g');
     const std::optional<float> n = parseFloat(digits);
     if (!n || *n < 0 || *n > glass::kPieces || *n != static_cast<float>(static_cast<int>(*n))) {
-        ctx_.log.line("GlassClass - " + parentName + " is not a piece g0..g20; it stays still");
+        ctx_.core.log.line("GlassClass - " + parentName + " is not a piece g0..g20; it stays still");
         id = -1;
         return 0;
     }
@@ -253,7 +253,7 @@ int GlassClass::OnLevelLoaded() {
     mDown = id > 0 ? 1 : 0;
     const int saved = script::getInt(ctx_, kPipesStateVar);
     if (saved < 0 || saved > glass::kDone) {
-        ctx_.log.line("GlassClass - saved stage " + std::to_string(saved) + " is out of range; back to stage 1");
+        ctx_.core.log.line("GlassClass - saved stage " + std::to_string(saved) + " is out of range; back to stage 1");
         script::setInt(ctx_, kPipesStateVar, 1);
     }
     s.glassStage = saved < 1 || saved > glass::kDone ? 1 : saved;
@@ -271,7 +271,7 @@ int GlassClass::OnLevelLoaded() {
 int GlassClass::OnLevelEnded() {
     // A run does not outlive the visit: the next one starts from the layout.
     GlassState& s = ctx_.states.of<GlassState>();
-    if (s.flowActive) ctx_.sound.StopSnd("bubbles", 0.01f);
+    if (s.flowActive) ctx_.show.sound.StopSnd("bubbles", 0.01f);
     s.flowActive = 0;
     s.flowPos = 0;
     s.filled = 0;
@@ -287,9 +287,9 @@ int GlassClass::Update() {
     if (mState) {
         mState = 0;
         if (id > 0 && !s.flowActive && s.glassStage < glass::kDone && !ctx_.states.of<HelpState>().shown) {
-            ctx_.sound.PlaySnd("clanck4", 1.0f, 1);
+            ctx_.show.sound.PlaySnd("clanck4", 1.0f, 1);
             // Each turn sounds a little different: 0.8 to 1.2 in tenths.
-            ctx_.sound.setRate("clanck4", static_cast<float>(ctx_.random.range(8, 12)) / 10.0f);
+            ctx_.show.sound.setRate("clanck4", static_cast<float>(ctx_.core.random.range(8, 12)) / 10.0f);
             frm = frm >= MaxFrm ? MinFrm : frm + 1;
             if (o) o->frame = frm;
         }
@@ -297,7 +297,8 @@ int GlassClass::Update() {
     // Any piece notices (the flask may be missing too); the first resets.
     if (s.flowActive && !pieceAt(ctx_, s.flowPos)) {
         // The run reached a piece the level does not have.
-        ctx_.log.line("GlassClass - piece g" + std::to_string(s.flowPos) + " is missing; the run counts as a leak");
+        ctx_.core.log.line("GlassClass - piece g" + std::to_string(s.flowPos) +
+                           " is missing; the run counts as a leak");
         Reset(ctx_);
     }
     if (s.flowActive && s.flowPos == id && id > 0) {
@@ -345,14 +346,14 @@ int GlassClass::IsRegular() {
         s.valveOpen[static_cast<std::size_t>(s.glassStage)] = 1;
         s.glassStage = next;
         if (GlassClass* flask = pieceAt(ctx_, 0)) flask->flowFrm = containerLevel(next);
-        ctx_.sound.PlaySnd("acid", 1.0f, 0);
+        ctx_.show.sound.PlaySnd("acid", 1.0f, 0);
         Reset(ctx_);
         return 0;
     }
     if (st.kind == glass::Step::Leak) return 0;
     if (s.filled & (1u << st.next)) {
         // Back into a piece this run already filled: it would go round for ever.
-        ctx_.log.line("GlassClass - the fluid runs in a circle at g" + std::to_string(st.next));
+        ctx_.core.log.line("GlassClass - the fluid runs in a circle at g" + std::to_string(st.next));
         return 0;
     }
     s.filled |= 1u << st.next;
@@ -366,13 +367,13 @@ int GlassClass::IsRegular() {
 
 void GlassClass::Draw() {
     // Update runs twice for a drawn piece: the fluid is drawn once a frame.
-    if (drawnFrame_ == ctx_.frame.frameCounter) return;
-    drawnFrame_ = ctx_.frame.frameCounter;
+    if (drawnFrame_ == ctx_.core.frame.frameCounter) return;
+    drawnFrame_ = ctx_.core.frame.frameCounter;
     Sprite* o = owner();
     GlassState& s = ctx_.states.of<GlassState>();
     if (o) o->frame = frm;
     if (!o || !o->visible || !s.fluid || flowFrm <= 0) return;
-    Graphics& g = ctx_.graphics;
+    Graphics& g = ctx_.show.graphics;
     const bool flask = id == 0;
     switch (s.glassStage) {
     case 1: g.setColour(0, 255, 0); break;
@@ -382,7 +383,7 @@ void GlassClass::Draw() {
     }
     g.setScale(1, 1);
     g.setRotation(0);
-    g.setAlpha(ctx_.frame.globalAlpha);
+    g.setAlpha(ctx_.core.frame.globalAlpha);
     g.drawImage(*s.fluid, o->position.x, o->position.y, std::clamp(flowFrm, 0, kRippleLast));
     g.setAlpha(1);
     g.setColour(255, 255, 255);

@@ -116,7 +116,7 @@ std::string tint(bool on) { return on ? "1.0 0.85 0.6 1.0" : "1.0 1.0 1.0 1.0"; 
 // --- P8_Class ----------------------------------------------------------------------------------
 
 void P8_Class::Skip(BehaviourContext& ctx) {
-    if (Sprite* g = ctx.lists.findSprite(kP8Green).get()) g->frame = static_cast<int>(kP8Sequence.size());
+    if (Sprite* g = ctx.core.lists.findSprite(kP8Green).get()) g->frame = static_cast<int>(kP8Sequence.size());
     Complete(ctx, kP8Done);
 }
 
@@ -142,7 +142,7 @@ int P8_Class::Update() {
     if (!mState) return 0;
     mState = 0;
     if (PuzzleStageOf(ctx_, kP8Gate) != PuzzleStage::Started) return 0;
-    const int key = KeyAt(ctx_.frame.mouseX, ctx_.frame.mouseY);
+    const int key = KeyAt(ctx_.core.frame.mouseX, ctx_.core.frame.mouseY);
     if (key < 0) return 0;
     script::play(ctx_, "click3");
     if (kP8Sequence[static_cast<std::size_t>(s.index)] == key) {
@@ -170,8 +170,8 @@ int P7_Class::OnLevelLoaded() {
     tp = field("type");
     const int n = std::atoi(name.c_str());
     wheel_ = n >= 1 && n <= 4 ? n - 1 : -1;
-    if (tp != "btn" && tp != "number") ctx_.log.line("P7_Class - " + parentName + ": unknown type \"" + tp + "\"");
-    if (wheel_ < 0) ctx_.log.line("P7_Class - " + parentName + ": name must be 1 to 4");
+    if (tp != "btn" && tp != "number") ctx_.core.log.line("P7_Class - " + parentName + ": unknown type \"" + tp + "\"");
+    if (wheel_ < 0) ctx_.core.log.line("P7_Class - " + parentName + ": name must be 1 to 4");
     mDown = tp == "btn" ? 1 : 0;
     P7State& s = ctx_.states.of<P7State>();
     const PuzzleStage stage = EnterPuzzle(ctx_, kP7Gate);
@@ -212,7 +212,7 @@ int W5_Class::OnLevelLoaded() {
     mDown = 1;
     ang = numberField("ang").value_or(0);
     if (parentName != kW5Handle && (name.size() != 1 || !std::isdigit(static_cast<unsigned char>(name[0]))))
-        ctx_.log.line("W5_Class - " + parentName + ": its name is not a digit");
+        ctx_.core.log.line("W5_Class - " + parentName + ": its name is not a digit");
     return 0;
 }
 
@@ -253,7 +253,7 @@ bool P10_Arrow::isValid(int index, char direction) {
 
 int P10_Arrow::OnLevelLoaded() {
     side_ = parentName == kP10Left ? 'L' : parentName == kP10Right ? 'R' : 0;
-    if (!side_) ctx_.log.line("P10_Arrow - " + parentName + " is neither arrow");
+    if (!side_) ctx_.core.log.line("P10_Arrow - " + parentName + " is neither arrow");
     ctx_.states.of<P10State>().index = 0;
     EnterPuzzle(ctx_, kP10Gate);
     if (Sprite* o = owner()) o->frame = 0;
@@ -263,7 +263,7 @@ int P10_Arrow::OnLevelLoaded() {
 int P10_Arrow::Update() {
     Sprite* o = owner();
     if (!o || !side_) return 0;
-    const FrameState& f = ctx_.frame;
+    const FrameState& f = ctx_.core.frame;
     const bool onPanel =
         f.mouseX >= kP10Left_X && f.mouseX <= kP10Right_X && f.mouseY >= kP10Top && f.mouseY <= kP10Bottom;
     const char pointed = f.mouseX < kP10Split ? 'L' : 'R';
@@ -298,7 +298,7 @@ std::string P11_Letter::Word(const P11LetterState& s) {
 void P11_Letter::Skip(BehaviourContext& ctx) {
     P11LetterState& s = ctx.states.of<P11LetterState>();
     for (std::size_t i = 0; i < s.letters.size(); ++i) s.letters[i] = kP11Word[i] - 'A';
-    ctx.vars.SaveString(kP11CodeVar, Word(s));
+    ctx.core.vars.SaveString(kP11CodeVar, Word(s));
     Complete(ctx, kP11Done);
 }
 
@@ -312,15 +312,15 @@ int P11_Letter::OnLevelLoaded() {
     P11LetterState& s = ctx_.states.of<P11LetterState>();
     // The random start is saved, so the wheels read the same on every visit;
     // a saved code that is not 16 letters A to Z is replaced.
-    const std::string saved = ctx_.vars.LoadString(kP11CodeVar);
+    const std::string saved = ctx_.core.vars.LoadString(kP11CodeVar);
     const bool valid =
         saved.size() == 16 && std::all_of(saved.begin(), saved.end(), [](char c) { return c >= 'A' && c <= 'Z'; });
     if (valid) {
         for (std::size_t i = 0; i < 16; ++i) s.letters[i] = saved[i] - 'A';
     } else {
-        if (!saved.empty()) ctx_.log.line("P11_Letter - bad saved code \"" + saved + "\", new start");
-        for (int& l : s.letters) l = ctx_.random.range(0, 25);
-        ctx_.vars.SaveString(kP11CodeVar, Word(s));
+        if (!saved.empty()) ctx_.core.log.line("P11_Letter - bad saved code \"" + saved + "\", new start");
+        for (int& l : s.letters) l = ctx_.core.random.range(0, 25);
+        ctx_.core.vars.SaveString(kP11CodeVar, Word(s));
     }
     EnterPuzzle(ctx_, kP11Gate);
     return 0;
@@ -332,11 +332,11 @@ int P11_Letter::Update() {
     if (PuzzleStageOf(ctx_, kP11Gate) != PuzzleStage::Started) return 0;
     P11LetterState& s = ctx_.states.of<P11LetterState>();
     for (std::size_t i = 0; i < 16; ++i) {
-        if (std::abs(ctx_.frame.mouseX - static_cast<float>(posX[i])) > kP11Cell ||
-            std::abs(ctx_.frame.mouseY - static_cast<float>(posY[i])) > kP11Cell)
+        if (std::abs(ctx_.core.frame.mouseX - static_cast<float>(posX[i])) > kP11Cell ||
+            std::abs(ctx_.core.frame.mouseY - static_cast<float>(posY[i])) > kP11Cell)
             continue;
         s.letters[i] = (s.letters[i] + 1) % 26;
-        ctx_.vars.SaveString(kP11CodeVar, Word(s));
+        ctx_.core.vars.SaveString(kP11CodeVar, Word(s));
         script::play(ctx_, "click3");
         if (Word(s) == kP11Word) Skip(ctx_);
         break;
@@ -346,12 +346,12 @@ int P11_Letter::Update() {
 
 int P11_Letter::LateUpdate() {
     const P11LetterState& s = ctx_.states.of<P11LetterState>();
-    Graphics& g = ctx_.graphics;
+    Graphics& g = ctx_.show.graphics;
     g.setScale(1, 1);
     g.setRotation(0);
-    g.setAlpha(ctx_.frame.globalAlpha);
+    g.setAlpha(ctx_.core.frame.globalAlpha);
     g.setColour(255, 255, 255);
-    if (ctx_.font20) g.setFont(ctx_.font20);
+    if (ctx_.show.font20) g.setFont(ctx_.show.font20);
     for (std::size_t i = 0; i < 16; ++i) {
         const float x = static_cast<float>(posX[i]), y = static_cast<float>(posY[i]);
         if (letterImage) g.drawImageRect(*letterImage, x - 30, y - 30, 60, 60, s.letters[i]);
@@ -370,13 +370,13 @@ int P11_Class::OnLevelLoaded() {
     for (std::size_t i = 0; i < kH41Wheels.size(); ++i)
         if (name == kH41Wheels[i]) ring_ = static_cast<int>(i);
     if (ring_ < 0) {
-        ctx_.log.line("P11_Class - " + parentName + ": name must be wheel1 or wheel2");
+        ctx_.core.log.line("P11_Class - " + parentName + ": name must be wheel1 or wheel2");
         return 0;
     }
     Sprite* o = owner();
     if (!o) return 0;
     o->visible = script::getInt(ctx_, kH41PlacedVar + std::to_string(ring_ + 1)) ? 1 : 0;
-    ang = ctx_.vars.LoadFloat("H41_ang" + std::to_string(ring_ + 1));
+    ang = ctx_.core.vars.LoadFloat("H41_ang" + std::to_string(ring_ + 1));
     o->rotation = ang;
     return 0;
 }
@@ -384,7 +384,7 @@ int P11_Class::OnLevelLoaded() {
 int P11_Class::Update() {
     Sprite* o = owner();
     if (!o || ring_ < 0 || !o->visible) return 0;
-    const float d = std::hypot(ctx_.frame.mouseX - o->position.x, ctx_.frame.mouseY - o->position.y);
+    const float d = std::hypot(ctx_.core.frame.mouseX - o->position.x, ctx_.core.frame.mouseY - o->position.y);
     const bool under = ring_ == 1 ? d <= kH41InnerRadius : d > kH41InnerRadius && d <= kH41OuterRadius;
     o->imageMap.blendColor = tint(under);
     if (!mState) return 0;
@@ -392,11 +392,11 @@ int P11_Class::Update() {
     if (!under || script::getInt(ctx_, "H41_DoorOpen")) return 0;
     ang = std::fmod(ang + angStep, 360.0f);
     o->rotation = ang;
-    ctx_.vars.SaveFloat("H41_ang" + std::to_string(ring_ + 1), ang);
+    ctx_.core.vars.SaveFloat("H41_ang" + std::to_string(ring_ + 1), ang);
     script::play(ctx_, "stoneWheel");
     bool open = true;
     for (std::size_t i = 0; i < kH41Wheels.size(); ++i) {
-        const float a = ctx_.vars.LoadFloat("H41_ang" + std::to_string(i + 1));
+        const float a = ctx_.core.vars.LoadFloat("H41_ang" + std::to_string(i + 1));
         const bool placed = script::getInt(ctx_, kH41PlacedVar + std::to_string(i + 1)) != 0;
         open = open && placed && std::abs(a - kH41Targets[i]) < 0.5f;
     }

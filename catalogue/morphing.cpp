@@ -61,9 +61,9 @@ void HideMorphDialog(BehaviourContext& ctx) { ctx.states.of<MorphDialogState>().
 void DrawMorphDialog(BehaviourContext& ctx, float objX, float objY, const ImageRef& star) {
     MorphDialogState& d = ctx.states.of<MorphDialogState>();
     if (!d.shown) return;
-    Graphics& g = ctx.graphics;
+    Graphics& g = ctx.show.graphics;
     const float x = std::round(objX - 52), y = std::round(objY + 20);
-    const std::int64_t t = ctx.clock.millis();
+    const std::int64_t t = ctx.core.clock.millis();
     if (t - d.starTime > kStarStepMs) {
         d.starTime = t;
         d.starFrame += d.starDir;
@@ -75,7 +75,7 @@ void DrawMorphDialog(BehaviourContext& ctx, float objX, float objY, const ImageR
     g.setColour(255, 255, 255);
     g.setAlpha(1);
     if (star) g.drawImage(*star, x - 90, y - 63, std::clamp(d.starFrame, 0, 8));
-    if (ctx.font20) g.setFont(ctx.font20);
+    if (ctx.show.font20) g.setFont(ctx.show.font20);
     const int total = ctx.morphs.total();
     g.setColour(255, 200, 0);
     g.drawText("MORPHING OBJECTS", x, y - 70);
@@ -86,7 +86,7 @@ void DrawMorphDialog(BehaviourContext& ctx, float objX, float objY, const ImageR
     g.setAlpha(1);
 }
 
-std::int64_t Morphing::nextFlip() { return now() + ctx_.random.range(kFlipMinMs, kFlipMaxMs); }
+std::int64_t Morphing::nextFlip() { return now() + ctx_.core.random.range(kFlipMinMs, kFlipMaxMs); }
 
 int Morphing::OnLevelLoaded() {
     Sprite* o = owner();
@@ -113,9 +113,9 @@ int Morphing::Update() {
         active = 0;
         MorphFound(ctx_);
         script::setInt(ctx_, "H0_Morph", 1);
-        if (ctx_.tutorials) ctx_.tutorials->Unload("Morphing");
+        if (ctx_.show.tutorials) ctx_.show.tutorials->Unload("Morphing");
         if (morphEff) morphEff->destroy();
-        morphEff = ctx_.effects.CreateEffect("ho1", o->position.x, o->position.y, 100, 100, 1);
+        morphEff = ctx_.show.effects.CreateEffect("ho1", o->position.x, o->position.y, 100, 100, 1);
         kill = 1;
         ctx_.morphs.removeMorphing(parentName);
         a1 = 1;
@@ -154,11 +154,11 @@ int Morphing::Update() {
 int Morphing::LateUpdate() {
     Sprite* o = owner();
     if (!img || !o) return 0;
-    Graphics& g = ctx_.graphics;
+    Graphics& g = ctx_.show.graphics;
     g.setScale(1, 1);
     g.setRotation(0);
     g.setColour(255, 255, 255);
-    g.setAlpha(a1 * ctx_.frame.globalAlpha);
+    g.setAlpha(a1 * ctx_.core.frame.globalAlpha);
     g.drawImageRect(*img, o->position.x - o->size.x / 2, o->position.y - o->size.y / 2,
                     static_cast<float>(img->cellWidth), static_cast<float>(img->cellHeight));
     g.setAlpha(1);

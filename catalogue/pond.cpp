@@ -66,7 +66,7 @@ void Fish::Skip(BehaviourContext& ctx) {
     script::setInt(ctx, kIndexVar, ctx.states.of<PondState>().catchIndex);
     ctx.states.of<PondState>().finished = true;
     Complete(ctx, kPondDone);
-    ctx.diary.Unlock(kDiaryPage, 0);
+    ctx.show.diary.Unlock(kDiaryPage, 0);
 }
 
 int Fish::OnLevelLoaded() {
@@ -78,7 +78,7 @@ int Fish::OnLevelLoaded() {
         o->imageMap.currAnim = "root";
         o->useTarget = 0;
     }
-    interval = now() + ctx_.random.range(1000, 2000);
+    interval = now() + ctx_.core.random.range(1000, 2000);
     const std::string w = field("water");
     if (!w.empty()) {
         const std::vector<std::string> parts = split(w, ',');
@@ -91,11 +91,11 @@ int Fish::OnLevelLoaded() {
         }
         if (ok && v[2] > 0 && v[3] > 0) water = Water{v[0], v[1], v[2], v[3]};
         else
-            ctx_.log.line("Fish - " + parentName + ": water needs cx,cy,rx,ry, not " + w +
-                          "; the whole scene is water");
+            ctx_.core.log.line("Fish - " + parentName + ": water needs cx,cy,rx,ry, not " + w +
+                               "; the whole scene is water");
     }
     if (name != "red" && name != "gold" && name != "blue" && name != "white" && name != kButterfly)
-        ctx_.log.line("Fish - " + parentName + " has no colour (name:" + name + "); it is never the right catch");
+        ctx_.core.log.line("Fish - " + parentName + " has no colour (name:" + name + "); it is never the right catch");
     return 0;
 }
 
@@ -126,7 +126,7 @@ int Fish::Update() {
         timer2 = t + 2000;
     }
     if (t > interval) {
-        interval = t + ctx_.random.range(250, 500);
+        interval = t + ctx_.core.random.range(250, 500);
         const Vec2 goal = decideWhatToDo();
         float d = PointAngle(o->position.x, o->position.y, goal.x, goal.y);
         if (d < 0) d += 360;
@@ -162,8 +162,8 @@ Vec2 Fish::decideWhatToDo() {
         state = "rand";
     }
     if (now() > state_timer) {
-        state_timer = now() + ctx_.random.range(2000, 4000);
-        const int i = ctx_.random.range(0, static_cast<int>(kFishStates.size()) - 1);
+        state_timer = now() + ctx_.core.random.range(2000, 4000);
+        const int i = ctx_.core.random.range(0, static_cast<int>(kFishStates.size()) - 1);
         state = kFishStates[static_cast<std::size_t>(i)];
         if (i == 1 || i == 3) state_timer += 2000;
     }
@@ -173,22 +173,24 @@ Vec2 Fish::decideWhatToDo() {
     const auto& places = ctx_.states.of<PondHidingPlaces>().places;
     if (state == "hide" && places.empty()) state = "rand";  // a pond without plants
     if (state == "mouse") {
-        t = {ctx_.frame.mouseX, ctx_.frame.mouseY};
+        t = {ctx_.core.frame.mouseX, ctx_.core.frame.mouseY};
         max_speed = 160;
     } else if (state == "hide") {
-        t = places[static_cast<std::size_t>(ctx_.random.range(0, static_cast<int>(places.size()) - 1))].second;
+        t = places[static_cast<std::size_t>(ctx_.core.random.range(0, static_cast<int>(places.size()) - 1))].second;
         max_speed = 40;
     } else if (state == "hide2") {
         if (water) {
             // Out of sight in a walled pond: the far reaches of the water.
-            const float side = ctx_.random.range(0, 1) ? 0.8f : -0.8f;
-            t = {water->cx + side * water->rx, water->cy + ctx_.random.uniform(-0.3f, 0.3f) * water->ry};
+            const float side = ctx_.core.random.range(0, 1) ? 0.8f : -0.8f;
+            t = {water->cx + side * water->rx, water->cy + ctx_.core.random.uniform(-0.3f, 0.3f) * water->ry};
         } else {
-            t = {static_cast<float>(ctx_.random.range(1600, 2600)), static_cast<float>(ctx_.random.range(100, 1500))};
+            t = {static_cast<float>(ctx_.core.random.range(1600, 2600)),
+                 static_cast<float>(ctx_.core.random.range(100, 1500))};
         }
         max_speed = 160;
     } else if (state == "rand") {
-        t = {static_cast<float>(ctx_.random.range(300, 1000)), static_cast<float>(ctx_.random.range(300, 600))};
+        t = {static_cast<float>(ctx_.core.random.range(300, 1000)),
+             static_cast<float>(ctx_.core.random.range(300, 600))};
         max_speed = 160;
     } else {  // "rest"
         max_speed = 40;
@@ -213,7 +215,7 @@ void Fish::moveLeft() { turn(-kTurnDegrees, -kTurnRate, "left"); }
 
 void Fish::moveForward(float distance) {
     Sprite* o = owner();
-    const int k = ctx_.random.range(0, 20) - 10;
+    const int k = ctx_.core.random.range(0, 20) - 10;
     o->rotTarget = static_cast<float>(WrapAngle(o->rotation + static_cast<float>(k), 360));
     o->rotSpeed = 60.0f * static_cast<float>(k) / 1000.0f;
     const std::string& seq = o->imageMap.currAnim;
@@ -250,7 +252,7 @@ void Fish::keepToWater() {
     // At the rim: the fish turns back toward the middle of the pond.
     float back = PointAngle(o->position.x, o->position.y, water->cx, water->cy);
     if (back < 0) back += 360;
-    back = static_cast<float>(WrapAngle(back + static_cast<float>(ctx_.random.range(-25, 25)), 360));
+    back = static_cast<float>(WrapAngle(back + static_cast<float>(ctx_.core.random.range(-25, 25)), 360));
     o->rotation = back;
     o->rotTarget = back;
     o->rotSpeed = 0;
@@ -264,18 +266,18 @@ int Fish::clickCheck() {
         // Fish later in the scene list are drawn over this one: within a
         // frame the last to take the click is the topmost, and it keeps it.
         mState = 0;
-        const int f = ctx_.frame.frameCounter;
+        const int f = ctx_.core.frame.frameCounter;
         if (!s.waiting.empty() && s.waiting.back().frame == f) s.waiting.back().fishId = o->uID;
         else if (s.waiting.size() < kWaitingClicks) s.waiting.push_back({f, o->uID});
     }
     // A click is judged once every fish of its frame has had it, and not
     // while a caught fish still plays its catch.
     if (s.catchIndex >= kCatches || s.catchLock == 1 || s.waiting.empty() ||
-        s.waiting.front().frame >= ctx_.frame.frameCounter)
+        s.waiting.front().frame >= ctx_.core.frame.frameCounter)
         return 0;
     const std::int32_t id = s.waiting.front().fishId;
     s.waiting.erase(s.waiting.begin());
-    for (const auto& obj : ctx_.lists.sceneObjects)
+    for (const auto& obj : ctx_.core.lists.sceneObjects)
         if (auto* fish = dynamic_cast<Fish*>(obj->customClass.get()); fish && obj->uID == id && obj->visible)
             return fish->judgeCatch();
     return 0;  // the fish went under meanwhile
@@ -286,10 +288,10 @@ int Fish::judgeCatch() {
     Sprite* o = owner();
     if (kCatchOrder[static_cast<std::size_t>(s.catchIndex)] == name) {
         hide = 1;
-        ctx_.sound.PlaySnd("pick_3", 0.1f, 1);
+        ctx_.show.sound.PlaySnd("pick_3", 0.1f, 1);
         s.catchLock = 1;
         ++s.catchIndex;
-        morphEff = ctx_.effects.CreateEffect("ho1", o->position.x, o->position.y, 100, 100, 1);
+        morphEff = ctx_.show.effects.CreateEffect("ho1", o->position.x, o->position.y, 100, 100, 1);
         if (s.catchIndex > kCatches - 1) {
             s.waiting.clear();
             Skip(ctx_);
@@ -297,10 +299,10 @@ int Fish::judgeCatch() {
         return 1;
     }
     // The scatter: every fish is back and the count starts again.
-    for (const auto& obj : ctx_.lists.sceneObjects)
+    for (const auto& obj : ctx_.core.lists.sceneObjects)
         if (obj->class_ == "Fish") obj->visible = 1;
     s.catchIndex = 0;
-    ctx_.sound.PlaySnd("splash1", 0.1f, 1);
+    ctx_.show.sound.PlaySnd("splash1", 0.1f, 1);
     return 0;
 }
 
@@ -337,7 +339,7 @@ int PondGui::OnLevelLoaded() {
     } else {
         script::note(ctx_, "H17_pond");
     }
-    ctx_.sound.PlaySnd("pond", 1.0f, 0);
+    ctx_.show.sound.PlaySnd("pond", 1.0f, 0);
     return 0;
 }
 
@@ -346,12 +348,12 @@ void PondGui::reportMissingFish() {
     // as it has catches, or only the skip button can end the puzzle.
     std::map<std::string, int> needed, present;
     for (const std::string& colour : kCatchOrder) ++needed[colour];
-    for (const auto& obj : ctx_.lists.sceneObjects)
+    for (const auto& obj : ctx_.core.lists.sceneObjects)
         if (auto* f = dynamic_cast<Fish*>(obj->customClass.get())) ++present[f->name];
     for (const auto& [colour, n] : needed)
         if (present[colour] < n)
-            ctx_.log.line("PondGui - the pond has " + std::to_string(present[colour]) + " " + colour +
-                          " fish; the catch needs " + std::to_string(n));
+            ctx_.core.log.line("PondGui - the pond has " + std::to_string(present[colour]) + " " + colour +
+                               " fish; the catch needs " + std::to_string(n));
 }
 
 int PondGui::LateUpdate() {
@@ -364,11 +366,11 @@ int PondGui::LateUpdate() {
     else arr[3] = n - 11;
     if (pondState.finished) arr = kFull;  // solved or skipped: the whole catch
 
-    Graphics& g = ctx_.graphics;
+    Graphics& g = ctx_.show.graphics;
     const float scaleX = g.scaleX(), scaleY = g.scaleY();
     g.setRotation(0);
-    g.setAlpha(0.8f * ctx_.frame.globalAlpha);
-    if (ctx_.font20) g.setFont(ctx_.font20);
+    g.setAlpha(0.8f * ctx_.core.frame.globalAlpha);
+    if (ctx_.show.font20) g.setFont(ctx_.show.font20);
     const std::array<const ImageRef*, 4> rings = {&_frRed, &_frGold, &_frBlue, &_frWhite};
     const std::array<const ImageRef*, 4> fish = {&_red, &_gold, &_blue, &_white};
     const float k = kTallyScale;

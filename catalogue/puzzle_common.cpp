@@ -44,7 +44,7 @@ PuzzleStage PuzzleStageOf(BehaviourContext& ctx, const PuzzleGate& gate) {
 PuzzleStage EnterPuzzle(BehaviourContext& ctx, const PuzzleGate& gate) {
     const PuzzleStage stage = PuzzleStageOf(ctx, gate);
     const SkipState& s = ctx.states.of<SkipState>();
-    if (stage == PuzzleStage::Started && (s.state == 0 || s.scene != ctx.lists.curScene.sname)) MFSkip::Start(ctx);
+    if (stage == PuzzleStage::Started && (s.state == 0 || s.scene != ctx.core.lists.curScene.sname)) MFSkip::Start(ctx);
     return stage;
 }
 
@@ -58,14 +58,14 @@ bool SkipDispatch::run(BehaviourContext& ctx, const std::string& scene) const {
 // --- MFSkip ------------------------------------------------------------------
 
 int MFSkip::fillRate(const BehaviourContext& ctx) {
-    return ctx.options.skipFillDivisorMs > 0 ? ctx.options.skipFillDivisorMs : kDefaultFillMs;
+    return ctx.core.options.skipFillDivisorMs > 0 ? ctx.core.options.skipFillDivisorMs : kDefaultFillMs;
 }
 
 std::int64_t MFSkip::Start(BehaviourContext& ctx) {
-    if (ctx.options.gameMode >= HARDCORE_MODE) return 0;
+    if (ctx.core.options.gameMode >= HARDCORE_MODE) return 0;
     SkipState& s = ctx.states.of<SkipState>();
-    const std::int64_t now = ctx.clock.millis();
-    const std::string& scene = ctx.lists.curScene.sname;
+    const std::int64_t now = ctx.core.clock.millis();
+    const std::string& scene = ctx.core.lists.curScene.sname;
     if (scene == s.scene) {
         s.start = now - s.spent;
     } else {
@@ -105,7 +105,7 @@ int MFSkip::OnLevelLoaded() {
 int MFSkip::Update() {
     Sprite* o = owner();
     SkipState& s = ctx_.states.of<SkipState>();
-    if (ctx_.options.gameMode >= HARDCORE_MODE || s.state == 0) {
+    if (ctx_.core.options.gameMode >= HARDCORE_MODE || s.state == 0) {
         if (o) o->visible = 0;
         return 0;
     }
@@ -127,14 +127,14 @@ int MFSkip::Update() {
 }
 
 void MFSkip::Draw() {
-    if (f1 == ctx_.frame.frameCounter) return;
-    f1 = ctx_.frame.frameCounter;
+    if (f1 == ctx_.core.frame.frameCounter) return;
+    f1 = ctx_.core.frame.frameCounter;
     SkipState& s = ctx_.states.of<SkipState>();
     if (s.state == 0) return;
-    Graphics& g = ctx_.graphics;
+    Graphics& g = ctx_.show.graphics;
     g.setScale(1, 1);
     g.setRotation(0);
-    if (ctx_.font20) g.setFont(ctx_.font20);
+    if (ctx_.show.font20) g.setFont(ctx_.show.font20);
     g.setColour(0, 0, 0);
     g.setAlpha(0.6f);
     g.drawRect(x, y, 495, h);
@@ -145,13 +145,13 @@ void MFSkip::Draw() {
     }
     g.setAlpha(1);
     if (s.state == 2) {
-        const FrameState& f = ctx_.frame;
+        const FrameState& f = ctx_.core.frame;
         const bool over = inside(f.mouseX, f.mouseY, x + kFullWidth, y, kButtonWidth, 30);
         if (over && f.mouseHit) {
             useSkip();
             return;
         }
-        if (over && !s.hoverNoted) ctx_.notes.showText2(kSkipNote);
+        if (over && !s.hoverNoted) ctx_.show.notes.showText2(kSkipNote);
         s.hoverNoted = over;
     } else {
         if (eff) g.drawImageRect(*eff, x + w - 24, y - 22, 40, 70, frm);
@@ -170,7 +170,7 @@ HintAnswer MFSkip::hint() {
 void MFSkip::useSkip() {
     SkipState& s = ctx_.states.of<SkipState>();
     const std::string scene = sceneName();
-    if (!dispatch_.run(ctx_, scene)) ctx_.log.line("Skip - no puzzle to complete in " + scene);
+    if (!dispatch_.run(ctx_, scene)) ctx_.core.log.line("Skip - no puzzle to complete in " + scene);
     if (ctx_.host.SkipPenalty) ctx_.host.SkipPenalty();
     s.state = 0;
     if (Sprite* o = owner()) o->visible = 0;
@@ -189,12 +189,13 @@ int MFSkip::OnLevelEnded() {
 // --- Help ------------------------------------------------------------------------
 
 int Help::OnLevelLoaded() {
-    _help = ctx_.graphics.loadImage((ctx_.gameDir / ("data/gui/images/help/" + sceneName() + "Help.png")).string());
+    _help = ctx_.show.graphics.loadImage(
+        (ctx_.core.gameDir / ("data/gui/images/help/" + sceneName() + "Help.png")).string());
     if (_help) {
         w = static_cast<float>(_help->width);
         h = static_cast<float>(_help->height);
     } else {
-        ctx_.log.line("Help - no help picture for " + sceneName());
+        ctx_.core.log.line("Help - no help picture for " + sceneName());
     }
     mDown = 1;
     ctx_.states.of<HelpState>().shown = 0;
@@ -210,12 +211,12 @@ int Help::Update() {
             visible = 1;
             s.shown = 1;
             T2 = t + 500;
-            ctx_.log.line("help");
+            ctx_.core.log.line("help");
             return 0;
         }
     }
     if (visible && mStateScene && t - T2 >= 100) {
-        const FrameState& f = ctx_.frame;
+        const FrameState& f = ctx_.core.frame;
         if (!inside(f.mouseX, f.mouseY, kCentreX - w / 2, kCentreY - h / 2, w, h) || !_help) {
             visible = 0;
             s.shown = 0;
@@ -227,7 +228,7 @@ int Help::Update() {
 
 int Help::LateUpdate() {
     if (!visible || !_help) return 0;
-    Graphics& g = ctx_.graphics;
+    Graphics& g = ctx_.show.graphics;
     g.setScale(1, 1);
     g.setRotation(0);
     g.setColour(255, 255, 255);
@@ -252,7 +253,7 @@ int XButton::OnLevelLoaded() {
 
 int XButton::Update() {
     Sprite* o = owner();
-    FrameState& f = ctx_.frame;
+    FrameState& f = ctx_.core.frame;
     const std::int64_t t = now();
     // One time stamp with the cursor code: both change the pointer.
     if (!o || t - f.cursorTime <= 32) return 0;

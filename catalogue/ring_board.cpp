@@ -125,7 +125,7 @@ std::string keyName(int stage) { return "key" + std::to_string(stage); }
 }  // namespace
 
 void P2_Class::GearsOn(BehaviourContext& ctx) {
-    ctx.sound.PlaySnd("stoneWheel", 1.0f, 0);
+    ctx.show.sound.PlaySnd("stoneWheel", 1.0f, 0);
     for (std::size_t i = 0; i < kGears.size(); ++i) {
         script::object(ctx, std::string(kGears[i]) + kGearSpins[i]);
         script::object(ctx, std::string(kGears[i]) + ":rotate:INF:0", kGearsMs);
@@ -146,7 +146,7 @@ void P2_Class::Init(BehaviourContext& ctx) {
     }
     const ring::StageTable& stage = ring::Stages()[static_cast<std::size_t>(s.boardStage - 1)];
     const std::string problem = ring::TableProblem(stage);
-    if (!problem.empty()) ctx.log.line("P2_Class - stage " + std::to_string(s.boardStage) + " " + problem);
+    if (!problem.empty()) ctx.core.log.line("P2_Class - stage " + std::to_string(s.boardStage) + " " + problem);
     s.targetCells = stage.outer;
     s.board = ring::Build(stage);
     s.matchCount = ring::Matches(s.board, s.targetCells);
@@ -196,14 +196,14 @@ void P2_Class::Skip(BehaviourContext& ctx) {
         script::setInt(ctx, kBoardStateVar, kDoneStage);
         Init(ctx);
     }
-    ctx.sound.PlaySnd("sucess", 1.0f, 0);
+    ctx.show.sound.PlaySnd("sucess", 1.0f, 0);
     script::codeEvent(ctx, "2100", "Finish");
     script::codeEvent(ctx, "P2-Lock", "Finish");
     script::codeEvent(ctx, "H37-Lock", "Unlock");
     script::codeEvent(ctx, kCellarStairs, "Unlock");
     script::load(ctx, "H35", 3000);
     GearsOn(ctx);
-    ctx.sound.PlaySnd("unlock3", 1.0f, 1);
+    ctx.show.sound.PlaySnd("unlock3", 1.0f, 1);
 }
 
 int P2_Class::OnLevelLoaded() {
@@ -215,8 +215,8 @@ int P2_Class::OnLevelLoaded() {
     if (s.boardStage == 0) {
         s.boardStage = script::getInt(ctx_, kBoardStateVar);
         if (s.boardStage < 0 || s.boardStage > kDoneStage) {
-            ctx_.log.line("P2_Class - saved stage " + std::to_string(s.boardStage) +
-                          " is out of range; back to stage 1");
+            ctx_.core.log.line("P2_Class - saved stage " + std::to_string(s.boardStage) +
+                               " is out of range; back to stage 1");
             s.boardStage = 0;
         }
         // A profile that never saw the board starts at stage 1.
@@ -243,10 +243,10 @@ int P2_Class::LateUpdate() {
         mState = 0;
         // The rim under the pointer of this very click.
         P2State& s = ctx_.states.of<P2State>();
-        int x = static_cast<int>(ctx_.frame.mouseX), y = static_cast<int>(ctx_.frame.mouseY);
+        int x = static_cast<int>(ctx_.core.frame.mouseX), y = static_cast<int>(ctx_.core.frame.mouseY);
         SnapToGrid(s, x, y);
         Rotate(ctx_);
-        ctx_.sound.PlaySnd("clanck3", 1.0f, 1);
+        ctx_.show.sound.PlaySnd("clanck3", 1.0f, 1);
     }
     Draw();
     return 0;
@@ -255,7 +255,7 @@ int P2_Class::LateUpdate() {
 void P2_Class::Draw() {
     P2State& s = ctx_.states.of<P2State>();
     const P2Images& img = ctx_.states.of<P2Images>();
-    Graphics& g = ctx_.graphics;
+    Graphics& g = ctx_.show.graphics;
     g.setColour(255, 255, 255);
     g.setScale(1, 1);
     g.setRotation(0);
@@ -268,7 +268,7 @@ void P2_Class::Draw() {
         if (img.in && inner > 0) g.drawImageRect(*img.in, x, y, 57, 57, std::clamp(inner, 0, 4));
     }
     if (s.boardStage >= kDoneStage) return;  // no selector on the finished board
-    int x = static_cast<int>(ctx_.frame.mouseX), y = static_cast<int>(ctx_.frame.mouseY);
+    int x = static_cast<int>(ctx_.core.frame.mouseX), y = static_cast<int>(ctx_.core.frame.mouseY);
     SnapToGrid(s, x, y);
     if (img.selector)
         g.drawImageRect(*img.selector, static_cast<float>(x), static_cast<float>(y), kSelectorSize, kSelectorSize,

@@ -17,11 +17,11 @@ namespace qm {
 
 Sprite* SceneBehaviour::owner() const { return dynamic_cast<Sprite*>(parent); }
 
-Sprite* SceneBehaviour::find(const std::string& name) const { return ctx_.lists.findSprite(name).get(); }
+Sprite* SceneBehaviour::find(const std::string& name) const { return ctx_.core.lists.findSprite(name).get(); }
 
-std::int64_t SceneBehaviour::now() const { return ctx_.clock.millis(); }
+std::int64_t SceneBehaviour::now() const { return ctx_.core.clock.millis(); }
 
-const std::string& SceneBehaviour::sceneName() const { return ctx_.lists.curScene.sname; }
+const std::string& SceneBehaviour::sceneName() const { return ctx_.core.lists.curScene.sname; }
 
 std::string SceneBehaviour::field(std::string_view key) const { return ExtraField(extraFields, key); }
 
@@ -30,7 +30,8 @@ std::optional<float> SceneBehaviour::numberField(std::string_view key) const {
     if (text.empty()) return std::nullopt;
     std::optional<float> v = parseFloat(text);
     if (!v)
-        ctx_.log.line("Error - " + parentName + ": dynamic field " + std::string(key) + " is not a number: " + text);
+        ctx_.core.log.line("Error - " + parentName + ": dynamic field " + std::string(key) +
+                           " is not a number: " + text);
     return v;
 }
 
@@ -42,33 +43,33 @@ int SceneBehaviour::mouseDownField(int fallback) const {
 namespace script {
 
 void object(BehaviourContext& ctx, const std::string& command, int delay) {
-    ctx.events.AddEvent(OBJECT_EVENT, command, delay);
+    ctx.core.events.AddEvent(OBJECT_EVENT, command, delay);
 }
 void command(BehaviourContext& ctx, const std::string& word, int delay) {
-    ctx.events.AddEvent(COMMAND_EVENT, word, delay);
+    ctx.core.events.AddEvent(COMMAND_EVENT, word, delay);
 }
 void codeEvent(BehaviourContext& ctx, const std::string& code, const std::string& word, int delay) {
-    ctx.events.AddCodeEvent(code, word, delay);
+    ctx.core.events.AddCodeEvent(code, word, delay);
 }
 void classEvent(BehaviourContext& ctx, const std::string& objectAndWord, int delay) {
-    ctx.events.AddEvent(CLASS_EVENT, objectAndWord, delay);
+    ctx.core.events.AddEvent(CLASS_EVENT, objectAndWord, delay);
 }
 void load(BehaviourContext& ctx, const std::string& scene, int delay) {
-    ctx.events.AddEvent(LOAD_WINDOW_EVENT, "LOAD:" + scene, delay);
+    ctx.core.events.AddEvent(LOAD_WINDOW_EVENT, "LOAD:" + scene, delay);
 }
-void play(BehaviourContext& ctx, const std::string& sound) { ctx.sound.PlaySnd(sound, 1.0f, 1); }
-void note(BehaviourContext& ctx, const std::string& key) { ctx.notes.showText(key); }
-int getInt(BehaviourContext& ctx, const std::string& name) { return ctx.vars.LoadInt(name); }
-void setInt(BehaviourContext& ctx, const std::string& name, int value) { ctx.vars.SaveInt(name, value); }
+void play(BehaviourContext& ctx, const std::string& sound) { ctx.show.sound.PlaySnd(sound, 1.0f, 1); }
+void note(BehaviourContext& ctx, const std::string& key) { ctx.show.notes.showText(key); }
+int getInt(BehaviourContext& ctx, const std::string& name) { return ctx.core.vars.LoadInt(name); }
+void setInt(BehaviourContext& ctx, const std::string& name, int value) { ctx.core.vars.SaveInt(name, value); }
 
 ImageRef loadImage(BehaviourContext& ctx, const std::string& path) {
-    ImageRef img = ctx.graphics.loadImage((ctx.gameDir / path).string());
-    if (!img) ctx.log.line("Error - Can't load image " + path);
+    ImageRef img = ctx.show.graphics.loadImage((ctx.core.gameDir / path).string());
+    if (!img) ctx.core.log.line("Error - Can't load image " + path);
     return img;
 }
 ImageRef loadStrip(BehaviourContext& ctx, const std::string& path, int cellW, int cellH, int frames) {
-    ImageRef img = ctx.graphics.loadAnimImage((ctx.gameDir / path).string(), cellW, cellH, 0, frames);
-    if (!img) ctx.log.line("Error - Can't load image " + path);
+    ImageRef img = ctx.show.graphics.loadAnimImage((ctx.core.gameDir / path).string(), cellW, cellH, 0, frames);
+    if (!img) ctx.core.log.line("Error - Can't load image " + path);
     return img;
 }
 

@@ -81,7 +81,7 @@ ImageRef loadStrip(BehaviourContext& ctx, const std::string& path, int cellW, in
 
 template <class T>
 T* qm::FindBehaviour(BehaviourContext& ctx) {
-    for (const auto& s : ctx.lists.sceneObjects)
+    for (const auto& s : ctx.core.lists.sceneObjects)
         if (auto* b = dynamic_cast<T*>(s->customClass.get())) return b;
     return nullptr;
 }

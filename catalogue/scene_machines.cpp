@@ -106,7 +106,7 @@ int H18_Class::Update() {
 
 int H5a_Class::OnLevelLoaded() {
     phase_ = std::clamp(script::getInt(ctx_, kH5aPhaseVar), 0, static_cast<int>(kH5aPhases.size()));
-    alpha = std::clamp(ctx_.vars.LoadFloat(kH5aAlphaVar), 0.0f, 1.0f);
+    alpha = std::clamp(ctx_.core.vars.LoadFloat(kH5aAlphaVar), 0.0f, 1.0f);
     Sprite* o = owner();
     if (!o) return 0;
     if (phase_ >= static_cast<int>(kH5aPhases.size())) {
@@ -137,7 +137,7 @@ int H5a_Class::Update() {
             ctx_.states.of<H5aState>().running = 0;
         }
     }
-    ctx_.vars.SaveFloat(kH5aAlphaVar, alpha);
+    ctx_.core.vars.SaveFloat(kH5aAlphaVar, alpha);
     o->imageMap.blendColor = "1.0 1.0 1.0 " + std::to_string(alpha);
     return 0;
 }
@@ -172,11 +172,11 @@ int H4_Class::Update() {
         if (posY >= kH4Floor) {
             falling_ = false;
             o->visible = 0;
-            ctx_.effects.CreateEffect("dust", o->position.x, kH4Floor, 200, 40, 1);
+            ctx_.show.effects.CreateEffect("dust", o->position.x, kH4Floor, 200, 40, 1);
             script::play(ctx_, "boom1");
             script::note(ctx_, kH4Note);
             script::setInt(ctx_, kH4DownVar, 1);
-            for (const auto& s : ctx_.lists.sceneObjects) {
+            for (const auto& s : ctx_.core.lists.sceneObjects) {
                 auto* other = dynamic_cast<H4_Class*>(s->customClass.get());
                 if (other && !other->mirror_) s->visible = 1;
             }
@@ -209,7 +209,7 @@ int H22_Class::OnLevelLoaded() {
     static constexpr std::array<const char*, 7> kParts = {"poster", "gear", "screwdriver", "elevator",
                                                           "handle", "bell", "door"};
     if (std::find(kParts.begin(), kParts.end(), subClass) == kParts.end())
-        ctx_.log.line("H22_Class - " + parentName + ": unknown class \"" + subClass + "\"");
+        ctx_.core.log.line("H22_Class - " + parentName + ": unknown class \"" + subClass + "\"");
     moved = script::getInt(ctx_, "H22_" + parentName + "_moved");
     if (o && (subClass == "poster" || subClass == "elevator")) o->position.y = moved ? posUp : posDown;
     if (o && subClass == "door") o->frame = moved ? 1 : 0;
@@ -232,7 +232,7 @@ int H22_Class::Update() {
             o->position.y = goal;
             travelling_ = false;
             if (subClass == "elevator") {
-                for (const auto& s : ctx_.lists.sceneObjects)
+                for (const auto& s : ctx_.core.lists.sceneObjects)
                     if (s->name.rfind(kH22Gear, 0) == 0) s->autoRotation = 0;
             }
         } else {
@@ -267,7 +267,7 @@ int H22_Class::onEvent(const std::string& text) {
     if (text != "toggle" || subClass != "elevator" || travelling_) return 0;
     toggle();
     travelling_ = true;
-    for (const auto& s : ctx_.lists.sceneObjects)
+    for (const auto& s : ctx_.core.lists.sceneObjects)
         if (s->name.rfind(kH22Gear, 0) == 0) s->autoRotation = moved ? 2.0f : -2.0f;
     return 0;
 }

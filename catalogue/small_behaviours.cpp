@@ -90,7 +90,7 @@ int Cookie::Update() {
 int DiaryEntery::OnLevelLoaded() {
     Sprite* o = owner();
     act = field("action");
-    if (!diaryAction(act)) ctx_.log.line("DiaryEntery - " + parentName + ": unknown action \"" + act + "\"");
+    if (!diaryAction(act)) ctx_.core.log.line("DiaryEntery - " + parentName + ": unknown action \"" + act + "\"");
     if (o) {
         o->visible = 0;
         o->NameEvents = 1;
@@ -107,7 +107,7 @@ int DiaryEntery::Update() {
         added = 1;
         if (const DiaryAction* a = diaryAction(act)) {
             if (a->setVar) script::setInt(ctx_, a->setVar, 1);
-            if (a->page) ctx_.diary.Unlock(a->page, 0);
+            if (a->page) ctx_.show.diary.Unlock(a->page, 0);
         }
     }
     // The flag follows this note's own showing and hiding, so other (hidden)
@@ -121,7 +121,7 @@ int DiaryEntery::Update() {
         o->visible = 0;
         shown_ = 0;
         s.noteShown = 0;
-        s.closedInFrame = ctx_.frame.frameCounter;
+        s.closedInFrame = ctx_.core.frame.frameCounter;
         script::play(ctx_, "paper1");
         if (const DiaryAction* a = diaryAction(act); a && a->finishOnClose)
             script::codeEvent(ctx_, a->finishOnClose, "Finish");
@@ -180,7 +180,7 @@ int Baloon::Update() {
         boom->visible = 1;
         boom->PlayAnim("play");
     } else {
-        ctx_.log.line("Baloon - no explosion object " + expEff);
+        ctx_.core.log.line("Baloon - no explosion object " + expEff);
     }
     script::play(ctx_, "boom");
     return 0;
@@ -191,7 +191,7 @@ int Baloon::Update() {
 int SGuide::OnLevelLoaded() {
     SGuideState& s = ctx_.states.of<SGuideState>();
     std::error_code ec;
-    if (!s.found && std::filesystem::exists(ctx_.gameDir / kGuideFile, ec)) s.found = 1;
+    if (!s.found && std::filesystem::exists(ctx_.core.gameDir / kGuideFile, ec)) s.found = 1;
     active = s.found;
     mDown = active;
     if (Sprite* o = owner(); o && !active) o->enabled = 0;

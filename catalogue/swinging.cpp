@@ -51,7 +51,7 @@ int HangingClass::OnLevelLoaded() {
         oy = o->position.y;
     }
     st1 = st2 = kRestWidth;
-    cnt = ctx_.random.uniform(0, 360);
+    cnt = ctx_.core.random.uniform(0, 360);
     t1 = now();
     return 0;
 }
@@ -129,7 +129,7 @@ void PondHidingPlaces::add(const std::string& name, Vec2 at) {
 }
 
 int H17_Class::OnLevelLoaded() {
-    maxAng = static_cast<float>(ctx_.random.range(1, 7));
+    maxAng = static_cast<float>(ctx_.core.random.range(1, 7));
     dir = 1;
     ang = 0;
     t_ = now();
@@ -145,7 +145,7 @@ int H17_Class::Update() {
     if (std::abs(ang) >= maxAng) {
         ang = dir * maxAng;
         dir = -dir;
-        maxAng = static_cast<float>(ctx_.random.range(1, 7));
+        maxAng = static_cast<float>(ctx_.core.random.range(1, 7));
     }
     o->rotation = ang;
     return 0;

@@ -52,7 +52,7 @@ int W2_Class::OnLevelLoaded() {
     else if (std::find(kColourButtons.begin(), kColourButtons.end(), parentName) != kColourButtons.end())
         role_ = Role::Colour;
     else if (parentName == kLever) role_ = Role::Lever;
-    else ctx_.log.line("W2_Class - " + parentName + " is neither a lion, a colour button nor the lever");
+    else ctx_.core.log.line("W2_Class - " + parentName + " is neither a lion, a colour button nor the lever");
 
     Sprite* o = owner();
     if (!o) return 0;

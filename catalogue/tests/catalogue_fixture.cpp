@@ -29,11 +29,25 @@ public:
 }  // namespace
 
 CatalogueScene::CatalogueScene(const std::string& sceneName)
-      : ctx{graphics,   log,        clock,  random,
-            frameState, options,    events, vars,
-            sound_,     notes,      diary,  effects,
-            lists,      morphs,     states, std::filesystem::path("/nonexistent-game"),
-            {},         &tutorials, nullptr} {
+      : ctx{.core = {.log = log,
+                     .clock = clock,
+                     .random = random,
+                     .frame = frameState,
+                     .options = options,
+                     .events = events,
+                     .vars = vars,
+                     .lists = lists,
+                     .gameDir = std::filesystem::path("/nonexistent-game")},
+            .show = {.graphics = graphics,
+                     .sound = sound_,
+                     .notes = notes,
+                     .diary = diary,
+                     .effects = effects,
+                     .tutorials = &tutorials,
+                     .font20 = nullptr},
+            .morphs = morphs,
+            .states = states,
+            .host = {}} {
     log.setQuiet(true);
     lists.curScene.sname = sceneName;
     options.gameMode = CASUAL_MODE;

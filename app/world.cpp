@@ -141,9 +141,27 @@ GameWorld::GameWorld(const WorldServices& services)
         cursor(sv.video, sv.clock, sv.frame, sv.options, cursorImages, false),
         cursor2(sv.video, sv.clock, sv.frame, sv.options, cursorImages, true),
         ghost(sv.clock, sv.random, [this](const std::string& name, float) { playSound(name); }),
-        rules{events,   sv.vars,    sv.frame,   sv.options, clicks, sv.clock, sv.log,      lists,
-              progress, holder,     sound,      notes,      diary,  effects,  taskManager, sv.controls,
-              state,    sv.gameDir, &tutorials, nullptr,    &ghost, &cursor2, &nav},
+        rules{.core = {.events = events,
+                       .vars = sv.vars,
+                       .progress = progress,
+                       .lists = lists,
+                       .log = sv.log,
+                       .frame = sv.frame,
+                       .clock = sv.clock,
+                       .options = sv.options,
+                       .state = state,
+                       .gameDir = sv.gameDir},
+              .show = {.sound = sound,
+                       .notes = notes,
+                       .diary = diary,
+                       .effects = effects,
+                       .hints = taskManager,
+                       .tutorials = &tutorials,
+                       .ghost = &ghost,
+                       .hintPointer = &cursor2},
+              .hand = {.holder = holder, .clicks = clicks, .inventory = nullptr},
+              .controls = sv.controls,
+              .nav = &nav},
         itemCodes(rules),
         objectCommands{rules, pickup},
         hotspotEnv{sv.video, sv.clock, sv.random, sv.frame, sv.options,       clicks, itemCodes, cursor, lists.curScene,
@@ -464,7 +482,7 @@ void GameWorld::UpdateFrame() {
 
 void GameWorld::AfterUpdate() {
     if (!sceneShown()) return;
-    holder.CheckReturn(rules.inventory);
+    holder.CheckReturn(rules.hand.inventory);
     cursor.decayToArrow();
     taskManager.Update();
     taskManager.UpdateHintEffect();
@@ -597,7 +615,7 @@ void GameWorld::LoadGui() {
         if (ListBox* list = gui.profileListBox()) list->Init();
     }
     if (Inventory* bar = gui.inventory()) {
-        rules.inventory = bar;
+        rules.hand.inventory = bar;
         hotspotEnv.inventory = bar;
     }
 }

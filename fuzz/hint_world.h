@@ -54,8 +54,8 @@ struct HintWorld : test::RuleFixture {
                             templ,
                             {},
                             {}}} {
-        ctx.gameDir = dir;
-        ctx.hintPointer = &pointer;
+        ctx.core.gameDir = dir;
+        ctx.show.hintPointer = &pointer;
         nav.Init(graph);
         for (const std::string& scene : nav.sceneNames()) {
             if (scenes.size() < kMaxScenes) scenes.push_back(scene);

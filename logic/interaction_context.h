@@ -1,9 +1,9 @@
 // Everything the item-code rules, the object and named commands and the level
-// hooks reach: the scheduler, the variables, the scene lists, the progress,
-// the held item, and the parts of the game they only call (sound, notes,
-// tutorials, diary, effects, hints, inventory, and the game's own controls).
-// The game context builds one RuleContext from its members; tests build one
-// from fresh fakes.
+// hooks reach, in parts: the core (the scheduler, the variables, the progress,
+// the scene lists, the log), what the rules show and play (sound, notes,
+// diary, effects, hints, tutorials), the player's hand (the held item, the
+// inventory, the click gate), and the game's own controls. The game's world
+// builds one RuleContext from its members; tests build one from fresh fakes.
 #pragma once
 
 #include <cstdint>
@@ -117,30 +117,48 @@ struct InteractionState {
     std::string sceneLeft;
 };
 
-struct RuleContext {
+// What every rule reaches: the scheduler, the variables, the progress, the
+// scene lists, the log, the frame, time, the options and the rules' own flags.
+struct RuleCore {
     EventManager& events;
     Var_Stack& vars;
-    FrameState& frame;
-    const PlayerOptions& options;
-    ClickGate& clicks;  // whether hotspots take clicks
-    const Clock& clock;
-    Log& log;
-    SceneLists& lists;
     InteractionProgress& progress;
-    MouseHolder& holder;
+    SceneLists& lists;
+    Log& log;
+    FrameState& frame;
+    const Clock& clock;
+    const PlayerOptions& options;
+    InteractionState& state;
+    std::filesystem::path gameDir;  // data/levels lives here
+};
+
+// What the rules show and play: sound, the notes line, the diary, the
+// particle effects, the hints, the tutorials, the ghost and the hint pointer.
+struct RulePresentation {
     SoundPort& sound;
     NotesApi& notes;
     DiaryApi& diary;
     EffectsApi& effects;
     HintsApi& hints;
-    GameControls& controls;
-    InteractionState& state;
-    std::filesystem::path gameDir;      // data/levels lives here
     TutorialsApi* tutorials = nullptr;  // may be absent
-    InventoryApi* inventory = nullptr;  // may be absent
     GhostKeeper* ghost = nullptr;       // may be absent
     Cursor* hintPointer = nullptr;      // may be absent
-    const NavManager* nav = nullptr;    // the scene tree; absent: no parents
+};
+
+// The player's hand: the held item, the inventory bar and whether hotspots
+// take clicks.
+struct RuleHand {
+    MouseHolder& holder;
+    ClickGate& clicks;
+    InventoryApi* inventory = nullptr;  // may be absent
+};
+
+struct RuleContext {
+    RuleCore core;
+    RulePresentation show;
+    RuleHand hand;
+    GameControls& controls;
+    const NavManager* nav = nullptr;  // the scene tree; absent: no parents
 };
 
 }  // namespace qm

@@ -50,19 +50,21 @@ bool isHotspotCode(const std::string& field) {
 
 namespace rules {
 
-int getInt(RuleContext& ctx, const std::string& name) { return ctx.vars.LoadInt(name); }
-void setInt(RuleContext& ctx, const std::string& name, int value) { ctx.vars.SaveInt(name, value); }
+int getInt(RuleContext& ctx, const std::string& name) { return ctx.core.vars.LoadInt(name); }
+void setInt(RuleContext& ctx, const std::string& name, int value) { ctx.core.vars.SaveInt(name, value); }
 void object(RuleContext& ctx, const std::string& command, int delay) {
-    ctx.events.AddEvent(OBJECT_EVENT, command, delay);
+    ctx.core.events.AddEvent(OBJECT_EVENT, command, delay);
 }
-void command(RuleContext& ctx, const std::string& word, int delay) { ctx.events.AddEvent(COMMAND_EVENT, word, delay); }
+void command(RuleContext& ctx, const std::string& word, int delay) {
+    ctx.core.events.AddEvent(COMMAND_EVENT, word, delay);
+}
 void codeEvent(RuleContext& ctx, const std::string& code, const std::string& action, int delay) {
-    ctx.events.AddCodeEvent(code, action, delay, CODE_EVENT, 0);
+    ctx.core.events.AddCodeEvent(code, action, delay, CODE_EVENT, 0);
 }
-void note(RuleContext& ctx, const std::string& key) { ctx.notes.showText(key); }
-void play(RuleContext& ctx, const std::string& sound) { ctx.sound.PlaySnd(sound, 1.0f, 1); }
+void note(RuleContext& ctx, const std::string& key) { ctx.show.notes.showText(key); }
+void play(RuleContext& ctx, const std::string& sound) { ctx.show.sound.PlaySnd(sound, 1.0f, 1); }
 std::string sceneBase(const RuleContext& ctx) {
-    const std::string& s = ctx.lists.curScene.sname;
+    const std::string& s = ctx.core.lists.curScene.sname;
     return s.substr(0, s.find('-'));
 }
 
@@ -70,7 +72,7 @@ std::string sceneBase(const RuleContext& ctx) {
 
 bool CheckCode(RuleContext& ctx, const std::string& codeIn) {
     if (codeIn == "O-") return true;
-    if (codeIn == "1100" && !ctx.progress.isCurLevelCompleted()) return false;
+    if (codeIn == "1100" && !ctx.core.progress.isCurLevelCompleted()) return false;
     std::string code = codeIn;
     RuleCall call{ctx};
     splitSlot(code, call.n);
@@ -83,15 +85,15 @@ void DoOnCode(RuleContext& ctx, const std::string& codeIn, int flag) {
     RuleCall call{ctx};
     call.flag = flag;
     splitSlot(code, call.n);
-    ctx.log.line("DoOnCode:" + code + "    " + std::to_string(flag));
+    ctx.core.log.line("DoOnCode:" + code + "    " + std::to_string(flag));
     if (const ActionRule* rule = findRule(doOnCodeRules(), code)) rule->run(call);
 }
 
 void OnCodeHover(RuleContext& ctx, const std::string& codeIn, int holding, int locked) {
-    if (ctx.clicks.blocked()) return;
-    if (ctx.holder.isHolding) {
+    if (ctx.hand.clicks.blocked()) return;
+    if (ctx.hand.holder.isHolding) {
         const auto& scenes = scenesHoveredWithItem();
-        if (std::find(scenes.begin(), scenes.end(), ctx.lists.curScene.sname) == scenes.end()) return;
+        if (std::find(scenes.begin(), scenes.end(), ctx.core.lists.curScene.sname) == scenes.end()) return;
     }
     std::string code = codeIn;
     RuleCall call{ctx};
@@ -114,13 +116,13 @@ bool HandCursorAllowed(RuleContext& ctx, const std::string& code, int locked) {
 }
 
 void PressHotspot(RuleContext& ctx, SceneObject& h, const std::string& how) {
-    ctx.log.line("Navigation - " + h.extraFields);
+    ctx.core.log.line("Navigation - " + h.extraFields);
     if (how != "down") return;
     const std::string first = h.extraFields.substr(0, h.extraFields.find(';'));
     if (h.class_ == "Navigation" || h.class_ == "OpenScene") {
-        ctx.events.AddEvent(LOAD_SCENE_EVENT, "LOAD:" + first, 0);
+        ctx.core.events.AddEvent(LOAD_SCENE_EVENT, "LOAD:" + first, 0);
     } else if (h.class_ == "OpenWindow") {
-        ctx.events.AddEvent(LOAD_WINDOW_EVENT, "LOAD:" + first, 0);
+        ctx.core.events.AddEvent(LOAD_WINDOW_EVENT, "LOAD:" + first, 0);
     } else if (h.class_ == "Standard") {
         DoCommand(ctx, h.extraFields);
     }
@@ -139,25 +141,25 @@ void Process_SceneObject_Event(RuleContext& ctx, SceneObject& h, int kind, const
         if (!h.finished) {
             if (code.find("-Lock") != std::string::npos) {
                 if (h.effect) h.effect->destroy();
-                h.effect = ctx.effects.CreateHoEffect((h.x0 + h.x1) / 2, (h.y0 + h.y1) / 2, h.x1 - h.x0);
+                h.effect = ctx.show.effects.CreateHoEffect((h.x0 + h.x1) / 2, (h.y0 + h.y1) / 2, h.x1 - h.x0);
             }
             DoOnCode(ctx, "HIT-" + code, 0);
             h.locked = 0;
-            ctx.progress.setLocked(code, 0);
+            ctx.core.progress.setLocked(code, 0);
         }
     } else if (verb == "Lock") {
         h.locked = 1;
-        ctx.progress.setLocked(code, 1);
+        ctx.core.progress.setLocked(code, 1);
         dropEffect();
     } else if (verb == "Finish") {
         h.locked = 1;
-        ctx.progress.SetFinished(code, 1, 1);
+        ctx.core.progress.SetFinished(code, 1, 1);
         h.finished = 1;
         dropEffect();
     } else if (verb == "SetClass") {
         if (fields.size() > 1) h.class_ = fields[1];
     }
-    for (const auto& other : ctx.lists.sceneHotspots) {
+    for (const auto& other : ctx.core.lists.sceneHotspots) {
         if (other->name == h.name) {
             other->locked = h.locked;
             break;
@@ -169,26 +171,26 @@ void ConsumeHeldItem(RuleContext& ctx, const std::shared_ptr<inv_item>& item) {
     if (!item) return;
     if (item->cnt > 0) --item->cnt;
     item->lock = 0;
-    if (item->cnt == 0 && ctx.inventory) ctx.inventory->removeStack(item);
+    if (item->cnt == 0 && ctx.hand.inventory) ctx.hand.inventory->removeStack(item);
 }
 
 void RunActionEntry(RuleContext& ctx, const std::string& entry, bool fromClick) {
     if (entry.find(':') == std::string::npos) {
-        if (fromClick) ctx.log.console(">>>> Error SO class: 'Standard' Script Error!");
+        if (fromClick) ctx.core.log.console(">>>> Error SO class: 'Standard' Script Error!");
         return;
     }
     const std::vector<std::string> f = split(entry, ':');
     if (isHotspotCode(f[0]) && !f[1].empty()) {
-        ctx.events.AddCodeEvent(f[0], f[1], 0, CODE_EVENT, 0);
+        ctx.core.events.AddCodeEvent(f[0], f[1], 0, CODE_EVENT, 0);
         if (f.size() == 3 || f.size() == 4) {
-            const std::string& back = ctx.lists.curScene.back;
+            const std::string& back = ctx.core.lists.curScene.back;
             if (back.empty()) {
                 // Without a back scene the load would ask for a level with no name.
-                ctx.log.line("Action entry " + entry + ": no back scene to return to");
+                ctx.core.log.line("Action entry " + entry + ": no back scene to return to");
                 return;
             }
             const int delay = f.size() == 4 ? toInt(f[3]) : 0;
-            ctx.events.AddEvent(LOAD_WINDOW_EVENT, "LOAD:" + back, delay);
+            ctx.core.events.AddEvent(LOAD_WINDOW_EVENT, "LOAD:" + back, delay);
         }
         return;
     }
@@ -196,14 +198,14 @@ void RunActionEntry(RuleContext& ctx, const std::string& entry, bool fromClick) 
     // it (not a click) it would tell the opposite.
     if (!fromClick && equalsIgnoringCase(f[0], "txt")) return;
     if (equalsIgnoringCase(f[0], "txt") || equalsIgnoringCase(f[0], "txtON")) {
-        ctx.notes.showText(f[1]);
+        ctx.show.notes.showText(f[1]);
         return;
     }
     if (equalsIgnoringCase(f[0], "evn")) {
-        ctx.events.AddEvent(COMMAND_EVENT, f[1], 0);
+        ctx.core.events.AddEvent(COMMAND_EVENT, f[1], 0);
         return;
     }
-    ctx.events.AddEvent(OBJECT_EVENT, entry, 0);
+    ctx.core.events.AddEvent(OBJECT_EVENT, entry, 0);
 }
 
 }  // namespace qm

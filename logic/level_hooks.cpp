@@ -68,75 +68,75 @@ std::string sceneKey(std::string_view name) {
 
 bool levelFileExists(const RuleContext& ctx, const std::string& name) {
     if (name.empty() || !isSafeDataName(name)) return false;
-    return files::isFile(levelPath(ctx.gameDir, name));
+    return files::isFile(levelPath(ctx.core.gameDir, name));
 }
 
 void OnLevelEntered(RuleContext& ctx, const std::string& name, const std::string& param) {
-    ctx.clicks.unblock();
+    ctx.hand.clicks.unblock();
     const std::string sname = shortSceneName(name);
-    if (ctx.progress.isCurLevelCompleted() && sname.find('-') == std::string::npos) {
-        ctx.lists.curScene.inventoryMode = 0;
+    if (ctx.core.progress.isCurLevelCompleted() && sname.find('-') == std::string::npos) {
+        ctx.core.lists.curScene.inventoryMode = 0;
     }
     const std::string n = sname.substr(0, sname.find('-'));
-    ctx.state.hudVisible = sceneHasHud(n) ? 1 : 0;
+    ctx.core.state.hudVisible = sceneHasHud(n) ? 1 : 0;
     UpdateRain(ctx, n);
-    ctx.effects.enterScene(n);
+    ctx.show.effects.enterScene(n);
     if (const SceneRule* rule = findSceneRule(levelEntryRules(), n)) rule->run(ctx, param);
-    ctx.events.FlushParkedCodeEvents();
+    ctx.core.events.FlushParkedCodeEvents();
 }
 
 void OnLevelLeaving(RuleContext& ctx, const std::string& fromName, const std::string& toName) {
     const std::string from = sceneKey(fromName), to = sceneKey(toName);
-    ctx.state.sceneLeft = from;
-    ctx.effects.clearBranches();
-    if (ctx.inventory) ctx.inventory->clearItemsToFind();
-    ctx.hints.destroyHintSparkle();
-    dropSceneSmoke(ctx.state);
+    ctx.core.state.sceneLeft = from;
+    ctx.show.effects.clearBranches();
+    if (ctx.hand.inventory) ctx.hand.inventory->clearItemsToFind();
+    ctx.show.hints.destroyHintSparkle();
+    dropSceneSmoke(ctx.core.state);
     if (const SceneRule* rule = findSceneRule(levelExitRules(), from)) rule->run(ctx, to);
 }
 
 void PlayFootsteps(RuleContext& ctx, const std::string& fromName, const std::string& toName) {
     const std::string from = sceneKey(fromName), to = sceneKey(toName);
-    if (from == "options" || to == "options" || ctx.lists.curScene.sname == "options") return;
+    if (from == "options" || to == "options" || ctx.core.lists.curScene.sname == "options") return;
     const std::string sound = FootstepSound(from, to);
-    if (!sound.empty()) ctx.sound.PlaySnd(sound, 0.01f, 1);
+    if (!sound.empty()) ctx.show.sound.PlaySnd(sound, 0.01f, 1);
 }
 
 void GoBack(RuleContext& ctx) {
-    if (ctx.clicks.blocked()) return;
-    Scene& scene = ctx.lists.curScene;
-    scene.back = ctx.vars.LoadString("curSceneBack");
-    ctx.log.line("curScene.back=" + scene.back);
+    if (ctx.hand.clicks.blocked()) return;
+    Scene& scene = ctx.core.lists.curScene;
+    scene.back = ctx.core.vars.LoadString("curSceneBack");
+    ctx.core.log.line("curScene.back=" + scene.back);
     if (!scene.back.empty() && levelFileExists(ctx, scene.back)) {
-        ctx.events.AddEvent(LOAD_SCENE_EVENT, "LOAD:" + scene.back, 0);
+        ctx.core.events.AddEvent(LOAD_SCENE_EVENT, "LOAD:" + scene.back, 0);
         return;
     }
     std::string parent = ctx.nav ? ctx.nav->FindNodeParentName(scene.sname) : std::string();
     if (parent.empty()) {
-        ctx.log.line("GoBack: the parent of " + scene.sname + " is unknown");
+        ctx.core.log.line("GoBack: the parent of " + scene.sname + " is unknown");
         return;
     }
     if (!levelFileExists(ctx, parent)) parent = "H0";
-    ctx.events.AddEvent(LOAD_SCENE_EVENT, "LOAD:" + parent, 0);
+    ctx.core.events.AddEvent(LOAD_SCENE_EVENT, "LOAD:" + parent, 0);
 }
 
 void ReturnToMenu(RuleContext& ctx) {
-    if (ctx.clicks.blocked()) return;
-    if (ctx.tutorials && ctx.tutorials->stepShowing()) return;
-    if (ctx.tutorials) ctx.tutorials->Unload("Null");
-    ctx.diary.Close();
+    if (ctx.hand.clicks.blocked()) return;
+    if (ctx.show.tutorials && ctx.show.tutorials->stepShowing()) return;
+    if (ctx.show.tutorials) ctx.show.tutorials->Unload("Null");
+    ctx.show.diary.Close();
     // From the options screen the scene to return to is still the one the
     // player left for the menu: "play" would otherwise start over at H0.
-    if (!isMenuScreen(ctx.lists.curScene.sname)) {
-        ctx.vars.SaveString("LVL", ctx.lists.curScene.sname);
-        ctx.vars.SaveString("curSceneBack", ctx.lists.curScene.back);
+    if (!isMenuScreen(ctx.core.lists.curScene.sname)) {
+        ctx.core.vars.SaveString("LVL", ctx.core.lists.curScene.sname);
+        ctx.core.vars.SaveString("curSceneBack", ctx.core.lists.curScene.back);
     }
-    ctx.sound.StopAllSounds();
-    ctx.events.AddEvent(LOAD_SCENE_EVENT, "LOAD:meni", 0);
+    ctx.show.sound.StopAllSounds();
+    ctx.core.events.AddEvent(LOAD_SCENE_EVENT, "LOAD:meni", 0);
 }
 
 void OnEscapeHeld(RuleContext& ctx) {
-    if (ctx.clicks.blocked() || ctx.lists.curScene.sname == "meni") return;
+    if (ctx.hand.clicks.blocked() || ctx.core.lists.curScene.sname == "meni") return;
     ReturnToMenu(ctx);
 }
 
@@ -149,26 +149,26 @@ void ResetInteractionState(InteractionState& state) {
 }
 
 void SetRain(RuleContext& ctx, int on) {
-    ctx.state.rainOn = on;
-    UpdateRain(ctx, sceneKey(ctx.lists.curScene.sname));
+    ctx.core.state.rainOn = on;
+    UpdateRain(ctx, sceneKey(ctx.core.lists.curScene.sname));
 }
 
 void UpdateRain(RuleContext& ctx, const std::string& scene) {
-    InteractionState& s = ctx.state;
+    InteractionState& s = ctx.core.state;
     if (!s.rainOn) {
-        ctx.sound.StopSnd("rainThunder01", 0.01f);
+        ctx.show.sound.StopSnd("rainThunder01", 0.01f);
         dropRainEffect(s);
         return;
     }
-    ctx.sound.PlaySnd("rainThunder01", 0.0001f, 0);
+    ctx.show.sound.PlaySnd("rainThunder01", 0.0001f, 0);
     if (isOutdoors(scene)) {
-        ctx.sound.setVol("rainThunder01", 0.7f, 0.01f);
+        ctx.show.sound.setVol("rainThunder01", 0.7f, 0.01f);
         // The level switch ends every effect, the rain of the scene left too.
         if (!s.rainEffect || s.rainEffect->finished())
-            s.rainEffect = ctx.effects.CreateEffect("Rain1", 600, 375, 1200, 750, 1);
+            s.rainEffect = ctx.show.effects.CreateEffect("Rain1", 600, 375, 1200, 750, 1);
         return;
     }
-    ctx.sound.setVol("rainThunder01", scene == "H16" ? 0.5f : 0.3f, 0.01f);
+    ctx.show.sound.setVol("rainThunder01", scene == "H16" ? 0.5f : 0.3f, 0.01f);
     dropRainEffect(s);
 }
 

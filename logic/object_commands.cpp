@@ -178,12 +178,12 @@ constexpr Verb kVerbs[] = {
 }  // namespace
 
 ObjectCommandContext::ObjectCommandContext(RuleContext& rules, PickupState& pickup)
-      : progress(rules.progress),
-        clicks(rules.clicks),
-        lists(rules.lists),
-        hints(rules.hints),
-        vars(rules.vars),
-        log(rules.log),
+      : progress(rules.core.progress),
+        clicks(rules.hand.clicks),
+        lists(rules.core.lists),
+        hints(rules.show.hints),
+        vars(rules.core.vars),
+        log(rules.core.log),
         pickup(pickup) {}
 
 void FinishFlyingItems(PickupState& pickup) {

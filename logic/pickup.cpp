@@ -43,7 +43,8 @@ std::shared_ptr<Sprite> take(SpriteList& list, const Sprite& s) {
 
 // The shared pointer of a sprite wherever it is listed.
 std::shared_ptr<Sprite> sharedOf(PickupContext& c, const Sprite& s) {
-    for (const SpriteList* list : {&c.rules.lists.sceneObjects, &c.rules.lists.frontObjects, &c.state.flyingItems}) {
+    for (const SpriteList* list :
+         {&c.rules.core.lists.sceneObjects, &c.rules.core.lists.frontObjects, &c.state.flyingItems}) {
         for (const auto& p : *list)
             if (p.get() == &s) return p;
     }
@@ -58,27 +59,29 @@ void addFlyingByName(PickupContext& c, const std::shared_ptr<Sprite>& s) {
 }
 
 bool stepDue(PickupContext& c, Sprite& s) {
-    const std::int64_t now = c.rules.clock.millis();
+    const std::int64_t now = c.rules.core.clock.millis();
     if (now <= static_cast<std::int64_t>(s.logicTimer) + kStepMs) return false;
     s.logicTimer = static_cast<std::int32_t>(now);
     return true;
 }
 
-bool tutorialShowing(PickupContext& c) { return c.rules.tutorials && c.rules.tutorials->stepShowing().has_value(); }
+bool tutorialShowing(PickupContext& c) {
+    return c.rules.show.tutorials && c.rules.show.tutorials->stepShowing().has_value();
+}
 
 float lerp(float a, float b, float t) { return a + (b - a) * t; }
 
 void HOPickup(PickupContext& c, Sprite& s) {
     RuleContext& r = c.rules;
-    const float speed = r.frame.speedFactor;
+    const float speed = r.core.frame.speedFactor;
     switch (s.state) {
     case 1: {
         std::shared_ptr<Sprite> self = sharedOf(c, s);
         addFlyingByName(c, self);
         // The last object to find: nothing else may be clicked now.
-        if (r.inventory && r.inventory->itemsLeftToFind() == 1) r.clicks.block();
-        if (tutorialShowing(c)) r.tutorials->Unload("Hidden");
-        if (self && take(r.lists.sceneObjects, s)) r.lists.sceneObjects.push_back(self);
+        if (r.hand.inventory && r.hand.inventory->itemsLeftToFind() == 1) r.hand.clicks.block();
+        if (tutorialShowing(c)) r.show.tutorials->Unload("Hidden");
+        if (self && take(r.core.lists.sceneObjects, s)) r.core.lists.sceneObjects.push_back(self);
         s.imageMap.blendColor = "1.0 1.0 1.0 1.0";
         s.target() = {static_cast<float>(c.random.range(400, 600)), s.position.y - 20};
         s.state = 2;
@@ -86,7 +89,7 @@ void HOPickup(PickupContext& c, Sprite& s) {
         if (++c.state.pickCounter > 3) c.state.pickCounter = 1;
         s.useMouseEvents = 0;
         if (s.sndPlaying == 0) {
-            r.sound.PlaySnd("pick_" + std::to_string(c.state.pickCounter), 0.1f, 0);
+            r.show.sound.PlaySnd("pick_" + std::to_string(c.state.pickCounter), 0.1f, 0);
             s.sndPlaying = 1;
         }
         c.state.lastHintTarget = s.name;
@@ -96,7 +99,7 @@ void HOPickup(PickupContext& c, Sprite& s) {
         s.aScale = s.blink(10, 4) + 1.5f;
         s.position.y -= 0.5f * speed;
         if (s.position.y < s.target().y + 8 && !s.effect) {
-            s.effect = r.effects.CreateEffect("pick", s.position.x, s.position.y, 0, 0, 1);
+            s.effect = r.show.effects.CreateEffect("pick", s.position.x, s.position.y, 0, 0, 1);
         }
         if (s.position.y < s.target().y) {
             s.state = 3;
@@ -116,18 +119,18 @@ void HOPickup(PickupContext& c, Sprite& s) {
     case 4: {
         s.sndPlaying = 0;
         // The sparkle trails off rather than vanishing with the object.
-        r.effects.fadeOut(s.effect, kPickEffectFadeMs);
+        r.show.effects.fadeOut(s.effect, kPickEffectFadeMs);
         s.effect.reset();
-        if (r.inventory) r.inventory->removeItem(s.name);
-        r.progress.setHO_Item(s.name);
-        std::shared_ptr<Sprite> self = take(r.lists.sceneObjects, s);
+        if (r.hand.inventory) r.hand.inventory->removeItem(s.name);
+        r.core.progress.setHO_Item(s.name);
+        std::shared_ptr<Sprite> self = take(r.core.lists.sceneObjects, s);
         if (!self) self = sharedOf(c, s);  // keeps the object alive to the end of this step
         s.state = 5;                       // done: no further steps
-        if (r.inventory && r.inventory->itemsLeftToFind() == 0) {
+        if (r.hand.inventory && r.hand.inventory->itemsLeftToFind() == 0) {
             OnHOFinished(c);
-            r.progress.setLevelCompleted();
-            r.sound.PlaySnd("sucess", 1.0f, 1);
-            r.clicks.block();
+            r.core.progress.setLevelCompleted();
+            r.show.sound.PlaySnd("sucess", 1.0f, 1);
+            r.hand.clicks.block();
         }
         take(c.state.flyingItems, s);
         break;
@@ -138,49 +141,49 @@ void HOPickup(PickupContext& c, Sprite& s) {
 
 void IOPickup(PickupContext& c, Sprite& s) {
     RuleContext& r = c.rules;
-    const float speed = r.frame.speedFactor;
+    const float speed = r.core.frame.speedFactor;
     switch (s.state) {
     case 1: {
         s.visible = 1;
         s.enabled = 1;
-        r.clicks.block();
+        r.hand.clicks.block();
         c.state.receivedItem = &s;
         std::shared_ptr<Sprite> self = sharedOf(c, s);
-        take(r.lists.sceneObjects, s);
+        take(r.core.lists.sceneObjects, s);
         // A clicked item holds level loads back like a given one.
         addFlyingByName(c, self);
-        if (r.lists.curScene.sname == "H22") {
-            if (s.name == "H22_MetalDetectorGear") r.vars.SaveInt("H22_detector", 1);
-            if (s.name == "H22_screwDriverSml") r.vars.SaveInt("H22_screw", 1);
+        if (r.core.lists.curScene.sname == "H22") {
+            if (s.name == "H22_MetalDetectorGear") r.core.vars.SaveInt("H22_detector", 1);
+            if (s.name == "H22_screwDriverSml") r.core.vars.SaveInt("H22_screw", 1);
         }
-        if (s.code == "P11-Lock") r.events.AddCodeEvent("H41w3-Lock", "Finish", 0);
-        if (self &&
-            std::find(r.lists.frontObjects.begin(), r.lists.frontObjects.end(), self) == r.lists.frontObjects.end())
-            r.lists.frontObjects.push_back(self);
+        if (s.code == "P11-Lock") r.core.events.AddCodeEvent("H41w3-Lock", "Finish", 0);
+        if (self && std::find(r.core.lists.frontObjects.begin(), r.core.lists.frontObjects.end(), self) ==
+                        r.core.lists.frontObjects.end())
+            r.core.lists.frontObjects.push_back(self);
         s.imageMap.blendColor = "1.0 1.0 1.0 1.0";
-        s.target() = r.inventory ? r.inventory->GetNextItemPos(s.code) : Vec2{600, 677};
+        s.target() = r.hand.inventory ? r.hand.inventory->GetNextItemPos(s.code) : Vec2{600, 677};
         s.state = 2;
         s.counter = static_cast<float>(c.random.range(0, 360));
         if (++c.state.pickCounter > 2) c.state.pickCounter = 1;
-        r.sound.PlaySnd("IO_item_" + std::to_string(c.state.pickCounter), 1.0f, 1);
+        r.show.sound.PlaySnd("IO_item_" + std::to_string(c.state.pickCounter), 1.0f, 1);
         s.useMouseEvents = 0;
         break;
     }
     case 2:
-        r.clicks.block();
+        r.hand.clicks.block();
         s.visible = 1, s.enabled = 1;
         s.aScale = s.blink(10, 4) + 1.5f;
         s.position.y -= 0.5f * speed;
         if (s.position.y < s.target().y) {
             s.state = 3;
             s.target().y = kBottomEdge;
-            if (r.inventory) r.inventory->keepOpen();
+            if (r.hand.inventory) r.hand.inventory->keepOpen();
             s.autoRotation = 0.3f;
-            r.sound.PlaySnd("IO_item_fly", 1.0f, 1);
+            r.show.sound.PlaySnd("IO_item_fly", 1.0f, 1);
         }
         break;
     case 3:
-        r.clicks.block();
+        r.hand.clicks.block();
         s.visible = 1, s.enabled = 1;
         if (std::fabs(s.target().y - s.position.y) < kArrivedBand) {
             s.state = 4;
@@ -206,27 +209,27 @@ void PickupStep(PickupContext& c, Sprite& s) {
 
 void ReceiveItem(PickupContext& c, Sprite& s) {
     RuleContext& r = c.rules;
-    r.clicks.unblock();
+    r.hand.clicks.unblock();
     std::shared_ptr<Sprite> self = sharedOf(c, s);  // alive to the end of this call
-    if (!r.progress.isIOFinished(s.name)) {
-        r.progress.setIO_Item(s.name, s.code);
+    if (!r.core.progress.isIOFinished(s.name)) {
+        r.core.progress.setIO_Item(s.name, s.code);
         if (tutorialShowing(c) && s.code == "1018") {
-            r.tutorials->Unload("Item");
-            r.vars.SaveInt("H0_wood", 1);
+            r.show.tutorials->Unload("Item");
+            r.core.vars.SaveInt("H0_wood", 1);
         }
-        if (r.lists.itemWindow) r.lists.itemWindow->visible = 0;
+        if (r.core.lists.itemWindow) r.core.lists.itemWindow->visible = 0;
         std::string name = s.name;
         int count = 1;
-        if (s.name == "H2_Note") r.diary.Unlock("page2a", 0);
+        if (s.name == "H2_Note") r.show.diary.Unlock("page2a", 0);
         if (s.name == "H41w2_Bullets") name = "H41_BulletIn_Item", count = 6;
-        if (r.inventory) r.inventory->AddToInventory(name, s.code, count, false);
-        r.sound.PlaySnd("IO_item_inv", 1.0f, 1);
+        if (r.hand.inventory) r.hand.inventory->AddToInventory(name, s.code, count, false);
+        r.show.sound.PlaySnd("IO_item_inv", 1.0f, 1);
     }
     // Whether or not it was new, the object's flight ends here.
-    take(r.lists.frontObjects, s);
+    take(r.core.lists.frontObjects, s);
     s.visible = 0;
     s.state = 5;
-    r.clicks.unblock();
+    r.hand.clicks.unblock();
     take(c.state.flyingItems, s);
     if (c.state.receivedItem == &s) c.state.receivedItem = nullptr;
 }
@@ -248,34 +251,34 @@ void FinishFlyingItems(PickupContext& c) {
 
 void OnHOFinished(PickupContext& c) {
     RuleContext& r = c.rules;
-    const std::string scene = r.lists.curScene.sname;
+    const std::string scene = r.core.lists.curScene.sname;
     const HiddenSceneReward* row = FindHiddenSceneReward(scene);
     if (!row) return;
     const std::string reward = row->reward;
-    std::shared_ptr<Sprite> object = r.lists.findSprite(reward);
+    std::shared_ptr<Sprite> object = r.core.lists.findSprite(reward);
     c.state.receivedItem = object.get();
     if (object) {
-        r.log.line("OnHOFinished() " + object->name);
-        r.events.AddEvent(OBJECT_EVENT, reward + ":show", 0);
-        r.events.AddEvent(OBJECT_EVENT, reward + ":give", 2000);
+        r.core.log.line("OnHOFinished() " + object->name);
+        r.core.events.AddEvent(OBJECT_EVENT, reward + ":show", 0);
+        r.core.events.AddEvent(OBJECT_EVENT, reward + ":give", 2000);
     } else {
-        r.log.line("OnHOFinished(): the reward " + reward + " is not in scene " + scene);
+        r.core.log.line("OnHOFinished(): the reward " + reward + " is not in scene " + scene);
     }
-    r.events.AddEvent(OBJECT_EVENT, "H2_msgBoxSM:show", 0, 0, 1);
-    r.events.AddEvent(OBJECT_EVENT, "H2_msgBoxSM:hide", 4000, 0, 1);
-    r.clicks.block();
+    r.core.events.AddEvent(OBJECT_EVENT, "H2_msgBoxSM:show", 0, 0, 1);
+    r.core.events.AddEvent(OBJECT_EVENT, "H2_msgBoxSM:hide", 4000, 0, 1);
+    r.hand.clicks.block();
     FinishHOSceneLock(c, scene);
-    const std::string back = r.lists.curScene.back.empty() ? std::string("H0") : r.lists.curScene.back;
-    r.events.AddEvent(LOAD_SCENE_EVENT, "LOAD:" + back, 3000);
+    const std::string back = r.core.lists.curScene.back.empty() ? std::string("H0") : r.core.lists.curScene.back;
+    r.core.events.AddEvent(LOAD_SCENE_EVENT, "LOAD:" + back, 3000);
 }
 
 void FinishHOSceneLock(PickupContext& c, const std::string& scene) {
     RuleContext& r = c.rules;
     const HiddenSceneReward* row = FindHiddenSceneReward(scene);
     if (!row) return;
-    if (*row->lock) r.events.AddCodeEvent(row->lock, "Finish", 0);
-    if (*row->variable) r.vars.SaveInt(row->variable, row->value);
-    if (row->unblocksMenu) r.clicks.unblock();
+    if (*row->lock) r.core.events.AddCodeEvent(row->lock, "Finish", 0);
+    if (*row->variable) r.core.vars.SaveInt(row->variable, row->value);
+    if (row->unblocksMenu) r.hand.clicks.unblock();
 }
 
 }  // namespace qm

@@ -190,7 +190,7 @@ std::vector<Sprite*> FindSpritesByCodes(const SceneLists& lists, const std::vect
 
 TaskManager::TaskManager(TaskEnv env) : env_(std::move(env)) {}
 
-std::string TaskManager::currentScene() const { return env_.rules.lists.curScene.sname; }
+std::string TaskManager::currentScene() const { return env_.rules.core.lists.curScene.sname; }
 
 // --- the task file -------------------------------------------------------------
 
@@ -214,14 +214,14 @@ bool TaskManager::readCopy(std::string* why) {
         ReadTask r = readTask(e);
         if (!r.damage.empty()) {
             if (!own) own = templateTasks();
-            env_.rules.log.line("Task list " + tasksPath_.string() + ": the task " + r.task.code + " of " +
-                                r.task.level + " has " + r.damage + " out of range; " + mendNumbers(r.task, *own));
+            env_.rules.core.log.line("Task list " + tasksPath_.string() + ": the task " + r.task.code + " of " +
+                                     r.task.level + " has " + r.damage + " out of range; " + mendNumbers(r.task, *own));
         }
         tasks_.push_back(std::move(r.task));
     }
     // Only tasks are kept: the next save leaves the rest out.
     if (skipped > 0)
-        env_.rules.log.line("Task list: " + std::to_string(skipped) + " elements that are no task skipped");
+        env_.rules.core.log.line("Task list: " + std::to_string(skipped) + " elements that are no task skipped");
     return true;
 }
 
@@ -234,14 +234,14 @@ std::vector<Task> TaskManager::templateTasks() const {
         ReadTask r = readTask(e);
         if (r.damage.empty()) out.push_back(std::move(r.task));
         else  // no model for the copy's task
-            env_.rules.log.line("Task list " + env_.tasksTemplate.string() + ": the task " + r.task.code + " of " +
-                                r.task.level + " has " + r.damage + " out of range");
+            env_.rules.core.log.line("Task list " + env_.tasksTemplate.string() + ": the task " + r.task.code + " of " +
+                                     r.task.level + " has " + r.damage + " out of range");
     }
     return out;
 }
 
 void TaskManager::Load() {
-    Log& log = env_.rules.log;
+    Log& log = env_.rules.core.log;
     hintTask_.reset();
     hintScene_.clear();
     tasks_.clear();
@@ -287,16 +287,17 @@ void TaskManager::Save() {
     std::string why;
     std::optional<std::string> bytes = doc.serializeChecked(&why);
     if (!bytes || tasksPath_.empty() || !files::writeFileAtomic(tasksPath_, *bytes)) {
-        env_.rules.log.line("Error File Not Saved >> " + tasksPath_.string() + (why.empty() ? "" : " (" + why + ")"));
+        env_.rules.core.log.line("Error File Not Saved >> " + tasksPath_.string() +
+                                 (why.empty() ? "" : " (" + why + ")"));
         return;
     }
-    env_.rules.log.line("TaskManager.Save()");
+    env_.rules.core.log.line("TaskManager.Save()");
 }
 
 // --- the open tests ------------------------------------------------------------
 
 bool TaskManager::isOpen(const Task& t) {
-    Log& log = env_.rules.log;
+    Log& log = env_.rules.core.log;
     if (t.class_ == "IO") return env_.progress.itemCount(t.level, t.code) > 0;
     if (t.class_ == "SO") {
         log.debug("Usao SO");
@@ -312,9 +313,9 @@ bool TaskManager::isOpen(const Task& t) {
     if (t.class_ == "SO-VAR") {
         log.debug("Usao SO-VAR");
         log.console(t.varName);
-        return env_.rules.vars.LoadInt(t.varName) == t.val;
+        return env_.rules.core.vars.LoadInt(t.varName) == t.val;
     }
-    if (t.class_ == "CMP-S") return env_.rules.vars.LoadInt(t.varName) < t.val;
+    if (t.class_ == "CMP-S") return env_.rules.core.vars.LoadInt(t.varName) < t.val;
     if (t.class_ == "GO") return currentScene() != t.level;
     log.line("Task list: unknown class \"" + t.class_ + "\" of the task " + t.code + " in " + t.level + "; dropped");
     return false;
@@ -330,7 +331,7 @@ void TaskManager::getNext() {
 }
 
 void TaskManager::dropPassedTasks() {
-    Log& log = env_.rules.log;
+    Log& log = env_.rules.core.log;
     std::size_t removed = 0;
     bool unsaved = false;
     for (int loop = 1; !tasks_.empty(); ++loop) {
@@ -352,12 +353,12 @@ void TaskManager::dropPassedTasks() {
 // --- the hints -----------------------------------------------------------------
 
 void TaskManager::ShowTask(const std::string& text) {
-    if (env_.rules.options.gameMode < kHardcoreMode) env_.rules.notes.showText2(text);
+    if (env_.rules.core.options.gameMode < kHardcoreMode) env_.rules.show.notes.showText2(text);
 }
 
 void TaskManager::DoOnHint(const Task& task) {
-    Log& log = env_.rules.log;
-    const SceneLists& lists = env_.rules.lists;
+    Log& log = env_.rules.core.log;
+    const SceneLists& lists = env_.rules.core.lists;
     const std::string scene = currentScene();
     if (task.level == scene) {
         ShowTask(task.text);
@@ -408,11 +409,11 @@ void TaskManager::DoOnHint(const Task& task) {
 
 bool TaskManager::ShowHint() {
     RuleContext& r = env_.rules;
-    if (r.options.gameMode == kHardcoreMode) {
-        r.notes.showText2(kHardcoreNote);
+    if (r.core.options.gameMode == kHardcoreMode) {
+        r.show.notes.showText2(kHardcoreNote);
         return false;
     }
-    Scene& scene = r.lists.curScene;
+    Scene& scene = r.core.lists.curScene;
     if (scene.class_.empty()) scene.class_ = "InteractiveScene";
     if (scene.class_ == "HiddenScene" && scene.inventoryMode == 0) scene.class_ = "InteractiveScene";
     if (scene.class_ == "HiddenScene") {
@@ -428,7 +429,7 @@ bool TaskManager::ShowHint() {
             if (items.empty()) return false;
             pick = items[static_cast<std::size_t>(env_.random.range(0, static_cast<int>(items.size()) - 1))];
         }
-        r.events.AddEvent(OBJECT_EVENT, pick + ":hint", 100);
+        r.core.events.AddEvent(OBJECT_EVENT, pick + ":hint", 100);
         return true;
     }
     // A puzzle's scene follows the task list as well: its task points at the
@@ -457,7 +458,7 @@ void TaskManager::Update() {
 }
 
 void TaskManager::FindNextLink(const std::string& level, const std::string& node) {
-    Log& log = env_.rules.log;
+    Log& log = env_.rules.core.log;
     const XmlNode sceneNode = navLinksDoc_ ? findElement(navLinksDoc_->root(), level) : XmlNode();
     if (!sceneNode) {
         log.line("WARNING FindNextLink - Didn't find link node ! in level: " + level + "  node: " + node);
@@ -503,17 +504,17 @@ void TaskManager::startSparkle(float x, float y, float scale, bool sceneTuned) {
         for (const SceneSparkle& s : kSceneSparkles)
             if (currentScene() == s.scene) blend = s.blend;
     }
-    hintTime_ = zoomStepTime_ = r.clock.millis();
-    hintEffect_ = r.effects.CreateEffect(kSparkleEffect, x, y, kSparkleArea, kSparkleArea, 1);
+    hintTime_ = zoomStepTime_ = r.core.clock.millis();
+    hintEffect_ = r.show.effects.CreateEffect(kSparkleEffect, x, y, kSparkleArea, kSparkleArea, 1);
     if (hintEffect_) {
-        r.effects.setEffectZoom(*hintEffect_, hintZoom_);
-        if (alpha != 1) r.effects.setEffectAlpha(*hintEffect_, alpha);
-        if (blend) r.effects.setEffectBlendMode(*hintEffect_, *blend);
+        r.show.effects.setEffectZoom(*hintEffect_, hintZoom_);
+        if (alpha != 1) r.show.effects.setEffectAlpha(*hintEffect_, alpha);
+        if (blend) r.show.effects.setEffectBlendMode(*hintEffect_, *blend);
         emitting_ = true;
     }
     lastHint_ = HintMark{x, y, "", lastHint_.serial + 1};
-    r.log.line("Hint sparkle at " + numberText(x) + " " + numberText(y) + " size " + numberText(scale));
-    r.sound.PlaySnd(kSparkleSound, 1.0f, 0);
+    r.core.log.line("Hint sparkle at " + numberText(x) + " " + numberText(y) + " size " + numberText(scale));
+    r.show.sound.PlaySnd(kSparkleSound, 1.0f, 0);
 }
 
 void TaskManager::ShowHintAtObject(const Sprite& sprite) {
@@ -523,8 +524,8 @@ void TaskManager::ShowHintAtObject(const Sprite& sprite) {
     if (seen.x != sprite.position.x || seen.y != sprite.position.y) {
         lastHint_.x = seen.x;
         lastHint_.y = seen.y;
-        env_.rules.log.line("Hint points at " + numberText(seen.x) + " " + numberText(seen.y) + ", the part of " +
-                            sprite.name + " in view");
+        env_.rules.core.log.line("Hint points at " + numberText(seen.x) + " " + numberText(seen.y) + ", the part of " +
+                                 sprite.name + " in view");
     }
 }
 
@@ -537,7 +538,7 @@ void TaskManager::ShowHintAtHotspot(const SceneObject& h) {
 }
 
 bool TaskManager::hintTargets(const Task& task) {
-    const SceneLists& lists = env_.rules.lists;
+    const SceneLists& lists = env_.rules.core.lists;
     const bool listed = !task.targets.empty();
     const std::vector<std::string> names = listed ? task.targets : std::vector<std::string>{task.code};
     for (const std::string& name : names) {
@@ -560,7 +561,7 @@ bool TaskManager::hintTargets(const Task& task) {
             // A place an item of the bar is used on: the hint says which.
             if (env_.barHolds && env_.barHolds(h->code)) {
                 lastHint_.item = h->code;
-                env_.rules.log.line("Hint: the item " + h->code + " from the bar fits there");
+                env_.rules.core.log.line("Hint: the item " + h->code + " from the bar fits there");
             }
             return true;
         }
@@ -578,22 +579,22 @@ bool TaskManager::hintTargets(const Task& task) {
 
 void TaskManager::ShowHintAtLink(float x, float y) {
     startSparkle(x, y, kLinkScale, false);
-    if (Cursor* arrow = env_.rules.hintPointer) arrow->showHint(x, y);
+    if (Cursor* arrow = env_.rules.show.hintPointer) arrow->showHint(x, y);
 }
 
 void TaskManager::UpdateHintEffect() {
     if (!hintEffect_) return;
     RuleContext& r = env_.rules;
-    const std::int64_t now = r.clock.millis();
+    const std::int64_t now = r.core.clock.millis();
     if (now - zoomStepTime_ >= kZoomStepMs) {
         const auto steps = (now - zoomStepTime_) / kZoomStepMs;
         zoomStepTime_ += steps * kZoomStepMs;
         hintZoom_ = std::max(hintScale_, hintZoom_ - kZoomStep * static_cast<float>(steps));
     }
-    r.effects.setEffectZoom(*hintEffect_, hintZoom_);
+    r.show.effects.setEffectZoom(*hintEffect_, hintZoom_);
     const std::int64_t lifeMs = static_cast<std::int64_t>(hintLife_ * 1000.0f);
     if (emitting_ && now - hintTime_ >= lifeMs) {
-        r.effects.setEffectAmount(*hintEffect_, 0);
+        r.show.effects.setEffectAmount(*hintEffect_, 0);
         emitting_ = false;
     }
     if (hintEffect_->finished() || now - hintTime_ >= lifeMs + kFadeOutMs) destroyHintSparkle();

@@ -16,13 +16,13 @@ namespace {
 // The tutorial walk-through of the first scene: after the first item use the
 // door shows the way to the morphing object, then the walk into the hall.
 void hover1001(RuleCall& c) {
-    InteractionState& s = c.ctx.state;
+    InteractionState& s = c.ctx.core.state;
     if (s.tutorialStage == 1) {
         command(c.ctx, "TUT-Morphing");
         s.tutorialStage = 2;
         c.ctx.controls.movePointer(570, 500);
     } else if (s.tutorialStage == 2) {
-        if (c.ctx.tutorials) c.ctx.tutorials->Load("Walk");
+        if (c.ctx.show.tutorials) c.ctx.show.tutorials->Load("Walk");
         s.tutorialStage = 3;
     }
 }
@@ -36,14 +36,14 @@ void hover1136(RuleCall& c) {
 }
 
 void hoverH7Lock(RuleCall& c) {
-    if (!c.locked || !c.ctx.holder.ready) return;
+    if (!c.locked || !c.ctx.hand.holder.ready) return;
     if (getInt(c.ctx, "H6_Cupboard") == 0) note(c.ctx, "H6_CupBoard");
-    else c.ctx.notes.showText2("I don't need anything right now, but I can come back later.");
+    else c.ctx.show.notes.showText2("I don't need anything right now, but I can come back later.");
 }
 
 void hover1330(RuleCall& c) {
-    MouseHolder& h = c.ctx.holder;
-    if (c.ctx.lists.curScene.sname != "H31" || !h.isHolding || !h.item || h.item->code != "1330") return;
+    MouseHolder& h = c.ctx.hand.holder;
+    if (c.ctx.core.lists.curScene.sname != "H31" || !h.isHolding || !h.item || h.item->code != "1330") return;
     if (getInt(c.ctx, "H31_State") != c.n) return;
     play(c.ctx, "detector");
     h.SetState(1);

@@ -34,7 +34,7 @@ bool check1028(RuleCall& c) {
         object(c.ctx, "H5_cobweb_" + std::to_string(swept + 1) + ":hide");
         play(c.ctx, "broom");
         setInt(c.ctx, "H5_Web_cnt", swept + 1);
-        c.ctx.holder.keepInHand();
+        c.ctx.hand.holder.keepInHand();
         return false;
     }
     if (swept == 2) {
@@ -51,7 +51,7 @@ bool check1028(RuleCall& c) {
 
 // The house key on the door lock: the first item use of the tutorial.
 void do1000(RuleCall& c) {
-    if (c.ctx.tutorials) c.ctx.tutorials->Unload("UseItem");
+    if (c.ctx.show.tutorials) c.ctx.show.tutorials->Unload("UseItem");
     command(c.ctx, "TUT-sm", 3000);
     c.ctx.controls.movePointer(570, 500);
 }

@@ -20,7 +20,7 @@ using namespace rules;
 namespace {
 
 void enterMeni(RuleContext& ctx, const std::string&) {
-    if (TutorialsApi* t = ctx.tutorials) {
+    if (TutorialsApi* t = ctx.show.tutorials) {
         int state = getInt(ctx, "TutorialsState");
         t->setTutorialState(state);
         if (state == 0) {
@@ -32,8 +32,8 @@ void enterMeni(RuleContext& ctx, const std::string&) {
     }
     ctx.controls.setGuiText("cur_player", ctx.controls.currentProfileName());
     // Back from the options screen the theme is still playing: it goes on.
-    const bool fromOptions = ctx.lists.curScene.back == "options" || ctx.state.sceneLeft == "options";
-    if (!fromOptions) ctx.sound.FadeInMusic("MainTheme", 0.005f);
+    const bool fromOptions = ctx.core.lists.curScene.back == "options" || ctx.core.state.sceneLeft == "options";
+    if (!fromOptions) ctx.show.sound.FadeInMusic("MainTheme", 0.005f);
     // The menu's leaves, branch and light shaft come with its row of the
     // scene effects, started by OnLevelEntered for every scene.
 }
@@ -45,7 +45,7 @@ void enterWindow(RuleContext& ctx, const std::string&) { rules::play(ctx, "WinOp
 // find closes. Left on screen, "Sparkles" would keep the player in the shed
 // (it lets a load go only into the shed).
 void enterH9(RuleContext& ctx, const std::string&) {
-    TutorialsApi* t = ctx.tutorials;
+    TutorialsApi* t = ctx.show.tutorials;
     // The shed's own step takes over, even from a "Sparkles" still fading in
     // (it was asked for just as the player left for the shed).
     if (t && t->stepShowing() == std::optional<std::string>("Sparkles")) {
@@ -55,32 +55,32 @@ void enterH9(RuleContext& ctx, const std::string&) {
 }
 
 void enterH0(RuleContext& ctx, const std::string&) {
-    if (getInt(ctx, "H5w3_Satirs") && !ctx.progress.isFinished("H9-2-Lock")) codeEvent(ctx, "H9-2-Lock", "Unlock");
-    ctx.state.frontLight = getInt(ctx, "H0_FrontLight");
-    if (TutorialsApi* t = ctx.tutorials; t && t->stepShowing()) {
+    if (getInt(ctx, "H5w3_Satirs") && !ctx.core.progress.isFinished("H9-2-Lock")) codeEvent(ctx, "H9-2-Lock", "Unlock");
+    ctx.core.state.frontLight = getInt(ctx, "H0_FrontLight");
+    if (TutorialsApi* t = ctx.show.tutorials; t && t->stepShowing()) {
         t->Unload("UseItem");
-        if (ctx.lists.curScene.back == "H9" && getInt(ctx, "H0_wood") == 0) t->Load("Item");
+        if (ctx.core.lists.curScene.back == "H9" && getInt(ctx, "H0_wood") == 0) t->Load("Item");
     }
     const int visits = getInt(ctx, "HOEnterCnt");
     if (visits == 0) {
-        ctx.clicks.block();
+        ctx.hand.clicks.block();
         command(ctx, "catSnd", 8000);
         command(ctx, "enter", 1000);
         command(ctx, "H0_HandsContract", 5000);
         command(ctx, "UnblockAll", 6000);
     } else {
         object(ctx, "H0_HandsContract:hide");
-        ctx.clicks.unblock();
+        ctx.hand.clicks.unblock();
     }
     setInt(ctx, "HOEnterCnt", visits + 1);
     // The fire-wood lies by the shed once the shed's objects are found.
-    if (ctx.progress.levelIsCompleted("H9") && !ctx.progress.isIOFinished("H0_fire-wood")) {
+    if (ctx.core.progress.levelIsCompleted("H9") && !ctx.core.progress.isIOFinished("H0_fire-wood")) {
         object(ctx, "H0_fire-wood:show");
     }
     rules::play(ctx, "H0_ambient");
     // Demo scene H0: the boat drifts across the mere, to and fro, one crossing
     // a visit; its resting place is kept in the progress.
-    if (auto boat = ctx.lists.findSprite("H0_boat")) {
+    if (auto boat = ctx.core.lists.findSprite("H0_boat")) {
         const int dx = boat->position.x < 180 ? 170 : -170;
         object(ctx, "H0_boat:move:0.05,0," + std::to_string(dx) + ",0");
     }
@@ -88,7 +88,7 @@ void enterH0(RuleContext& ctx, const std::string&) {
 
 // The ghost's room.
 void enterH4(RuleContext& ctx, const std::string&) {
-    if (ctx.ghost) ctx.ghost->Create();
+    if (ctx.show.ghost) ctx.show.ghost->Create();
 }
 
 // The fireplace close-up: once lit, the fire smokes on every visit.
@@ -98,8 +98,8 @@ void enterW7(RuleContext& ctx, const std::string&) {
 
 void enterH18w(RuleContext& ctx, const std::string&) {
     if (getInt(ctx, "H18w_PlankState") != 3) return;
-    const auto removed = ctx.lists.removeHotspots([](const SceneObject& h) { return h.class_ == "Standard"; });
-    for (const auto& h : removed) ctx.log.line("DisableStandardSO >> " + h->name);
+    const auto removed = ctx.core.lists.removeHotspots([](const SceneObject& h) { return h.class_ == "Standard"; });
+    for (const auto& h : removed) ctx.core.log.line("DisableStandardSO >> " + h->name);
 }
 
 void enterH41(RuleContext& ctx, const std::string&) {
@@ -112,11 +112,11 @@ void enterH41(RuleContext& ctx, const std::string&) {
 
 // The closing scene: the end picture fades in over half a second.
 void enterFinal(RuleContext& ctx, const std::string&) {
-    ctx.vars.SaveString("LVL", "Final");
-    ctx.lists.curScene.sname = "Final";
-    ctx.lists.curScene.back = "Final";
-    ctx.sound.FadeInMusic("MainTheme", 0.005f);
-    ctx.effects.CreateEffect("Shaft of light 2", 600, 375, 1200, 750, 1);
+    ctx.core.vars.SaveString("LVL", "Final");
+    ctx.core.lists.curScene.sname = "Final";
+    ctx.core.lists.curScene.back = "Final";
+    ctx.show.sound.FadeInMusic("MainTheme", 0.005f);
+    ctx.show.effects.CreateEffect("Shaft of light 2", 600, 375, 1200, 750, 1);
     object(ctx, "Final_TheEnd:SetAlpha:0", 3000);
     object(ctx, "Final_TheEnd:show", 3050);
     for (int step = 1; step <= 10; ++step) {

@@ -14,32 +14,32 @@ namespace {
 
 void leaveMeni(RuleContext& ctx, const std::string& to) {
     if (to == "options") return;
-    if (getInt(ctx, "IsInCave")) ctx.sound.PlayMusicGroup(3, "");
-    else ctx.sound.PlayMusicGroup(2, "Horror_House_02");
+    if (getInt(ctx, "IsInCave")) ctx.show.sound.PlayMusicGroup(3, "");
+    else ctx.show.sound.PlayMusicGroup(2, "Horror_House_02");
 }
 
 void leaveH0(RuleContext& ctx, const std::string& to) {
     if (to == "W1") {
-        ctx.sound.setVol("H0_ambient", 0.5f, 0.01f);
+        ctx.show.sound.setVol("H0_ambient", 0.5f, 0.01f);
     } else if (to == "W2") {
-        ctx.sound.setVol("H0_ambient", 0.2f, 0.01f);
+        ctx.show.sound.setVol("H0_ambient", 0.2f, 0.01f);
     } else if (to == "H5") {
         rules::play(ctx, "house_ambient1a");
-        ctx.sound.StopSnd("H0_ambient", 0.01f);
+        ctx.show.sound.StopSnd("H0_ambient", 0.01f);
     } else {
-        ctx.sound.StopSnd("H0_ambient", 0.01f);
+        ctx.show.sound.StopSnd("H0_ambient", 0.01f);
     }
 }
 
 // The ghost's room: leaving it ends the ghost.
 void leaveH4(RuleContext& ctx, const std::string&) {
-    if (ctx.ghost) ctx.ghost->ghostEnd = 1;
+    if (ctx.show.ghost) ctx.show.ghost->ghostEnd = 1;
 }
 
 void leaveFinal(RuleContext& ctx, const std::string&) {
-    ctx.lists.curScene.back = "Final";
-    ctx.lists.curScene.sname = "Final";
-    ctx.vars.SaveString("LVL", "Final");
+    ctx.core.lists.curScene.back = "Final";
+    ctx.core.lists.curScene.sname = "Final";
+    ctx.core.vars.SaveString("LVL", "Final");
 }
 
 }  // namespace

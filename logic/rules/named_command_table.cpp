@@ -19,14 +19,14 @@ using namespace rules;
 
 namespace {
 
-bool inMenu(const RuleContext& ctx) { return ctx.lists.curScene.sname == "meni"; }
+bool inMenu(const RuleContext& ctx) { return ctx.core.lists.curScene.sname == "meni"; }
 
 void loadStep(RuleContext& ctx, const std::string& step) {
-    if (ctx.tutorials) ctx.tutorials->Load(step);
+    if (ctx.show.tutorials) ctx.show.tutorials->Load(step);
 }
 
 void tutSm(RuleContext& ctx) {
-    if (!inMenu(ctx)) ctx.state.tutorialStage = 1;
+    if (!inMenu(ctx)) ctx.core.state.tutorialStage = 1;
 }
 void tutMorphing(RuleContext& ctx) {
     if (!inMenu(ctx) && getInt(ctx, "H0_Morph") == 0) loadStep(ctx, "Morphing");
@@ -38,13 +38,13 @@ void tutSparkles(RuleContext& ctx) { loadStep(ctx, "Sparkles"); }
 // The first visit of the first scene: once the way is clear, the tutorial
 // shows how to use the key from the bar on the door lock.
 void handsContract(RuleContext& ctx) {
-    if (!inMenu(ctx) && !ctx.progress.isFinished("1000")) loadStep(ctx, "UseItem");
+    if (!inMenu(ctx) && !ctx.core.progress.isFinished("1000")) loadStep(ctx, "UseItem");
 }
 void startTutorials(RuleContext& ctx) {
-    if (ctx.tutorials) ctx.tutorials->Start();
+    if (ctx.show.tutorials) ctx.show.tutorials->Start();
 }
 void skipTutorials(RuleContext& ctx) {
-    if (ctx.tutorials) ctx.tutorials->clearStep();
+    if (ctx.show.tutorials) ctx.show.tutorials->clearStep();
 }
 void doScreenShot(RuleContext& ctx) { ctx.controls.requestScreenshot(); }
 void shakeOn(RuleContext& ctx) { ctx.controls.setScreenShake(true); }
@@ -54,27 +54,27 @@ void blue(RuleContext& ctx) { ctx.controls.StartFluid(2); }
 void red(RuleContext& ctx) { ctx.controls.StartFluid(3); }
 void nothing(RuleContext&) {}
 void enter(RuleContext& ctx) { note(ctx, "H0_enter"); }
-void unblockAll(RuleContext& ctx) { ctx.clicks.unblock(); }
+void unblockAll(RuleContext& ctx) { ctx.hand.clicks.unblock(); }
 void openDiary(RuleContext& ctx) {
-    ctx.diary.Unlock("poem", 0);
-    ctx.diary.Open();
-    ctx.state.diaryOpened = 1;
+    ctx.show.diary.Unlock("poem", 0);
+    ctx.show.diary.Open();
+    ctx.core.state.diaryOpened = 1;
 }
 void hideMorphDialog(RuleContext& ctx) { ctx.controls.hideMorphDialog(); }
 
 void play(RuleContext& ctx) {
-    if (ctx.options.gameMode == NO_MODE) ctx.controls.openModeSelection();
-    std::string target = ctx.vars.LoadString("LVL");
+    if (ctx.core.options.gameMode == NO_MODE) ctx.controls.openModeSelection();
+    std::string target = ctx.core.vars.LoadString("LVL");
     if (target.empty() || target == "options" || target == "meni") target = "H0";
-    ctx.events.AddEvent(LOAD_SCENE_EVENT, "LOAD:" + target, 0);
+    ctx.core.events.AddEvent(LOAD_SCENE_EVENT, "LOAD:" + target, 0);
 }
 void quit(RuleContext& ctx) { ctx.controls.quit(); }
-void optionsGame(RuleContext& ctx) { ctx.events.AddEvent(LOAD_WINDOW_EVENT, "LOAD:options:game", 0); }
-void optionsCredits(RuleContext& ctx) { ctx.events.AddEvent(LOAD_WINDOW_EVENT, "LOAD:options:credits", 0); }
-void optionsProfile(RuleContext& ctx) { ctx.events.AddEvent(LOAD_WINDOW_EVENT, "LOAD:options:profile", 0); }
+void optionsGame(RuleContext& ctx) { ctx.core.events.AddEvent(LOAD_WINDOW_EVENT, "LOAD:options:game", 0); }
+void optionsCredits(RuleContext& ctx) { ctx.core.events.AddEvent(LOAD_WINDOW_EVENT, "LOAD:options:credits", 0); }
+void optionsProfile(RuleContext& ctx) { ctx.core.events.AddEvent(LOAD_WINDOW_EVENT, "LOAD:options:profile", 0); }
 void closeWin(RuleContext& ctx) { GoBack(ctx); }
 void closeWin2(RuleContext& ctx) {
-    if (!ctx.state.closeButtonClosing) GoBack(ctx);
+    if (!ctx.core.state.closeButtonClosing) GoBack(ctx);
 }
 
 // The fireplace lit (demo scene W7; the fire objects are that scene's).
@@ -83,35 +83,35 @@ void fireOn(RuleContext& ctx) {
     setInt(ctx, "W7_MedaljonState", 1);
     for (int i = 1; i <= 7; ++i) object(ctx, "W7_fire" + std::to_string(i) + ":show", 1200);
     command(ctx, "H4SmokeOn", 1000);
-    if (!ctx.state.fireSoundPlayed) {
-        ctx.state.fireSoundPlayed = 1;
+    if (!ctx.core.state.fireSoundPlayed) {
+        ctx.core.state.fireSoundPlayed = 1;
         rules::play(ctx, "fire");
     }
 }
 
 void frigoStart(RuleContext& ctx) {
-    const std::string scene = ctx.lists.curScene.sname;
+    const std::string scene = ctx.core.lists.curScene.sname;
     if (scene != "H6" && scene != "H7" && scene != "H8") return;
-    if (ctx.state.frigoRunning) return;
-    ctx.state.frigoRunning = 1;
+    if (ctx.core.state.frigoRunning) return;
+    ctx.core.state.frigoRunning = 1;
     rules::play(ctx, "frigo");
     command(ctx, "frigoOff", 32000);
     if (scene == "H6" || scene == "H7") {
-        ctx.sound.setVol("frigo", 0.3f, 0.01f);
-        ctx.sound.setPan("frigo", -0.4f);
+        ctx.show.sound.setVol("frigo", 0.3f, 0.01f);
+        ctx.show.sound.setPan("frigo", -0.4f);
     }
 }
-void frigoOff(RuleContext& ctx) { ctx.state.frigoRunning = 0; }
+void frigoOff(RuleContext& ctx) { ctx.core.state.frigoRunning = 0; }
 
 // The fuse box's lever closes the circuit: the contact arcs with a bang of
 // sparks and a puff of smoke (demo scene W2; the lever's lower contact).
-void w2Handle(RuleContext& ctx) { ctx.effects.CreateEffect("explosion", 1006, 497, 16, 8, 1); }
+void w2Handle(RuleContext& ctx) { ctx.show.effects.CreateEffect("explosion", 1006, 497, 16, 8, 1); }
 
 // The fuse box repaired (demo scenes W2 and H0: the lamp in the box, the
 // shed glow and the front light).
 void w2Done(RuleContext& ctx) {
     note(ctx, "W2_LiteOn");
-    ctx.clicks.block();
+    ctx.hand.clicks.block();
     object(ctx, "W2_lamp_on:show", 500);
     object(ctx, "H0_shed_glow:show", 600);
     object(ctx, "H0_window_lit:show", 1000);
@@ -119,11 +119,11 @@ void w2Done(RuleContext& ctx) {
     codeEvent(ctx, "1038", "Unlock");
     codeEvent(ctx, "1039", "Unlock");
     codeEvent(ctx, "W2-Lock", "Finish");
-    ctx.progress.SetFinished("W2-Lock", 1, 1);
-    ctx.state.frontLight = 1;
+    ctx.core.progress.SetFinished("W2-Lock", 1, 1);
+    ctx.core.state.frontLight = 1;
     setInt(ctx, "H0_FrontLight", 1);
     command(ctx, "TUT-Sparkles", 2000);
-    ctx.clicks.unblock();
+    ctx.hand.clicks.unblock();
     GoBack(ctx);
     rules::play(ctx, "spark1");
 }
@@ -131,20 +131,20 @@ void w2Done(RuleContext& ctx) {
 void giveItem(RuleContext& ctx) { command(ctx, "CloseWin", 1500); }
 // The lit fireplace draws its smoke up the chimney until it is put out.
 void fireSmokeOn(RuleContext& ctx) {
-    if (ctx.state.fireSmoke) ctx.state.fireSmoke->destroy();
-    ctx.state.fireSmoke = ctx.effects.CreateEffect("FirePlaceSmoke", 600, 330, 260, 30, 1);
+    if (ctx.core.state.fireSmoke) ctx.core.state.fireSmoke->destroy();
+    ctx.core.state.fireSmoke = ctx.show.effects.CreateEffect("FirePlaceSmoke", 600, 330, 260, 30, 1);
 }
 void fireSmokeOff(RuleContext& ctx) {
-    if (ctx.state.fireSmoke) ctx.state.fireSmoke->destroy();
-    ctx.state.fireSmoke.reset();
+    if (ctx.core.state.fireSmoke) ctx.core.state.fireSmoke->destroy();
+    ctx.core.state.fireSmoke.reset();
 }
 void letItSmokeOn(RuleContext& ctx) {
-    if (ctx.state.smokeEffect) ctx.state.smokeEffect->destroy();
-    ctx.state.smokeEffect = ctx.effects.CreateEffect("Misty", 600, 300, 300, 300, 5);
+    if (ctx.core.state.smokeEffect) ctx.core.state.smokeEffect->destroy();
+    ctx.core.state.smokeEffect = ctx.show.effects.CreateEffect("Misty", 600, 300, 300, 300, 5);
 }
 void letItSmokeOff(RuleContext& ctx) {
-    if (ctx.state.smokeEffect) ctx.state.smokeEffect->destroy();
-    ctx.state.smokeEffect.reset();
+    if (ctx.core.state.smokeEffect) ctx.core.state.smokeEffect->destroy();
+    ctx.core.state.smokeEffect.reset();
     codeEvent(ctx, "1152", "Lock");
     command(ctx, "CloseWin", 3000);
 }
@@ -184,8 +184,8 @@ void resetFire(RuleContext& ctx) {
     setInt(ctx, "W7_MedaljonState", 0);
     for (int i = 1; i <= 7; ++i) object(ctx, "W7_fire" + std::to_string(i) + ":hide");
     command(ctx, "H4SmokeOf");
-    ctx.sound.StopSnd("fire", 0.01f);
-    ctx.state.fireSoundPlayed = 0;
+    ctx.show.sound.StopSnd("fire", 0.01f);
+    ctx.core.state.fireSoundPlayed = 0;
 }
 void openSef(RuleContext& ctx) {
     setInt(ctx, "SefOpened", 1);
@@ -202,7 +202,7 @@ void mouse(RuleContext& ctx) {
     rules::play(ctx, "wooden1");
 }
 void startBees(RuleContext& ctx) { rules::play(ctx, "bees"); }
-void endBees(RuleContext& ctx) { ctx.sound.StopSnd("bees", 0.01f); }
+void endBees(RuleContext& ctx) { ctx.show.sound.StopSnd("bees", 0.01f); }
 void p6Flash(RuleContext& ctx) { rules::play(ctx, "spark1"); }
 void fireSnd(RuleContext& ctx) { rules::play(ctx, "fire"); }
 void p1BalonReady(RuleContext& ctx) { setInt(ctx, "P1_BalonReady", 1); }
@@ -215,7 +215,7 @@ void p1UnlockHead(RuleContext& ctx) {
     codeEvent(ctx, "P1-Head", "Unlock");
     rules::play(ctx, "unlock3");
 }
-void alarmOff(RuleContext& ctx) { ctx.sound.StopSnd("alarm", 0.01f); }
+void alarmOff(RuleContext& ctx) { ctx.show.sound.StopSnd("alarm", 0.01f); }
 void h16w3Open(RuleContext& ctx) {
     setInt(ctx, "H16w3_Opened", 1);
     object(ctx, "H16w3_lid:hide");
@@ -225,8 +225,8 @@ void gunHide(RuleContext& ctx) { object(ctx, "H41_Gun:hide"); }
 
 // The story's end: the poem gets its last stanzas, the diary its last page.
 void theEnd(RuleContext& ctx) {
-    ctx.diary.Unlock("poem", 1);
-    ctx.diary.Unlock("page18", 0);
+    ctx.show.diary.Unlock("poem", 1);
+    ctx.show.diary.Unlock("page18", 0);
 }
 
 }  // namespace

@@ -32,7 +32,7 @@ bool handCursor1331(RuleCall& c) { return getInt(c.ctx, "W3_State") <= 0; }
 
 bool press1161(RuleCall& c) {
     if (getInt(c.ctx, "BoatActive") == 0) {
-        c.ctx.events.AddEvent(LOAD_WINDOW_EVENT, "LOAD:H14w3", 0);
+        c.ctx.core.events.AddEvent(LOAD_WINDOW_EVENT, "LOAD:H14w3", 0);
         note(c.ctx, "H14_Boat");
     } else if (getInt(c.ctx, "BoatPaddle") == 0) {
         note(c.ctx, "H14_BoatPaddle");

@@ -88,8 +88,19 @@ protected:
     InteractionState state;
     ClickGate clicks;
     PlayerOptions options;
-    RuleContext rules{events, ruleVars, frame, options, clicks,  clock, log,      lists, ruleProgress,
-                      holder, sound,    notes, diary,   effects, hints, controls, state, gameDir};
+    RuleContext rules{.core = {.events = events,
+                               .vars = ruleVars,
+                               .progress = ruleProgress,
+                               .lists = lists,
+                               .log = log,
+                               .frame = frame,
+                               .clock = clock,
+                               .options = options,
+                               .state = state,
+                               .gameDir = gameDir},
+                      .show = {.sound = sound, .notes = notes, .diary = diary, .effects = effects, .hints = hints},
+                      .hand = {.holder = holder, .clicks = clicks},
+                      .controls = controls};
     PickupState pickup;
     ObjectCommandContext commands{rules, pickup};
 };

@@ -75,7 +75,7 @@ TEST(DemoSoundNames, EverySoundTheDemosRulesPlayIsDefined) {
     ASSERT_FALSE(demo.scenes.empty());
 
     test::RuleFixture f;
-    f.ctx.gameDir = kDemoGame;
+    f.ctx.core.gameDir = kDemoGame;
     f.state.rainOn = 1;
     for (const std::string& scene : demo.scenes) {
         f.lists.curScene.name = f.lists.curScene.sname = scene;

@@ -47,7 +47,7 @@ protected:
         std::filesystem::create_directories(dir / "data" / "levels");
         for (const char* level : {"H0", "H5"})
             std::ofstream(dir / "data" / "levels" / (std::string(level) + ".mfl")) << "<file/>";
-        ctx.gameDir = dir;
+        ctx.core.gameDir = dir;
         lists.curScene.sname = "W2";
     }
     ~LevelHooksTest() override { std::filesystem::remove_all(dir); }
@@ -276,7 +276,7 @@ TEST_F(LevelHooksTest, GhostLivesWhileItsRoomIsOpen) {
     Random random(7);
     std::vector<std::string> played;
     GhostKeeper ghost(c, random, [&](const std::string& s, float) { played.push_back(s); });
-    ctx.ghost = &ghost;
+    ctx.show.ghost = &ghost;
     OnLevelEntered(ctx, "H4", "");
     ASSERT_TRUE(ghost.ghost);
     const std::int64_t first = ghost.ghost->t1 - c.millis();

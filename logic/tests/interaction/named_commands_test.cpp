@@ -18,7 +18,7 @@ protected:
         dir = std::filesystem::temp_directory_path() / ("qm_named_" + std::to_string(::getpid()));
         std::filesystem::create_directories(dir / "data" / "levels");
         std::ofstream(dir / "data" / "levels" / "H0.mfl") << "<file/>";
-        ctx.gameDir = dir;
+        ctx.core.gameDir = dir;
     }
     ~NamedCommandsTest() override { std::filesystem::remove_all(dir); }
     std::filesystem::path dir;

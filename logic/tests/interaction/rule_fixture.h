@@ -160,8 +160,24 @@ struct RuleFixture {
     InteractionState state;
     ClickGate clicks;
     PlayerOptions options;
-    RuleContext ctx{events, vars,  frame, options, clicks, clock,    log,   lists, progress,   holder,
-                    sound,  notes, diary, effects, hints,  controls, state, {},    &tutorials, &inventory};
+    RuleContext ctx{.core = {.events = events,
+                             .vars = vars,
+                             .progress = progress,
+                             .lists = lists,
+                             .log = log,
+                             .frame = frame,
+                             .clock = clock,
+                             .options = options,
+                             .state = state,
+                             .gameDir = {}},
+                    .show = {.sound = sound,
+                             .notes = notes,
+                             .diary = diary,
+                             .effects = effects,
+                             .hints = hints,
+                             .tutorials = &tutorials},
+                    .hand = {.holder = holder, .clicks = clicks, .inventory = &inventory},
+                    .controls = controls};
 };
 
 }  // namespace qm::test

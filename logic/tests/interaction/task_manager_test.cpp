@@ -47,8 +47,8 @@ protected:
         fs::create_directories(dir / "data" / "levels");
         for (const char* level : {"H0", "H5", "W2", "W7", "H9"})
             std::ofstream(dir / "data" / "levels" / (std::string(level) + ".mfl")) << "<file/>";
-        ctx.gameDir = dir;
-        ctx.hintPointer = &pointer;
+        ctx.core.gameDir = dir;
+        ctx.show.hintPointer = &pointer;
         nav.LoadDocument(*XmlDocument::parse(kTaskGraph));
         std::ofstream(dir / "links.xml") << kLinks;
         options.gameMode = 1;

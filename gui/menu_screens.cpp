@@ -18,15 +18,14 @@ namespace qm {
 namespace {
 constexpr float kBarSpeed = 20;
 constexpr float kAboveScreen = -70, kBelowScreen = 820;
-const char* const kBars[] = {"meni_up_bar", "meni_up_bar2", "meni_down_bar"};
+// Where the bars come to rest: the top bar under the screen's title, the
+// bottom one over its buttons (the layouts place their contents between).
+constexpr float kUpBarY = 209.41753f, kDownBarY = 541.5919f;
 const char* const kSliders[] = {"music_vol", "effects_vol", "environment_vol"};
 const char* const kCheckBoxes[] = {"cb_fullscreen", "cb_lowConfig", "cb_sparkles", "cb_system_cursor"};
 }  // namespace
 
 MenuScreens::MenuScreens(MenuScreensEnv env) : env_(std::move(env)) {
-    for (const char* bar : kBars) {
-        if (GuiObject* o = find(bar)) barTargets_.emplace_back(bar, o->posY);
-    }
     if (GuiObject* apply = find("apply")) applyX_ = apply->posX;
 }
 
@@ -45,12 +44,9 @@ void MenuScreens::show(const std::string& name, bool on) {
     else o->Hide();
 }
 
-void MenuScreens::slideIn(const std::string& name, float from, float speed, bool shown) {
+void MenuScreens::slideIn(const std::string& name, float from, float target, float speed, bool shown) {
     GuiObject* o = find(name);
     if (!o) return;
-    float target = o->posY;
-    for (const auto& [bar, y] : barTargets_)
-        if (bar == name) target = y;
     o->posY = from;
     o->targY = target;
     o->speedY = speed;
@@ -103,9 +99,9 @@ void MenuScreens::OpenMenuScreen(const std::string& param) {
     window->Show();
     const bool options = screen == "options", credits = screen == "credits", profiles = screen == "profiles";
     if (GuiObject* glass = find("meni_glass")) glass->alpha = 0, glass->fade = 0, glass->showGui = 1;
-    slideIn("meni_up_bar", kAboveScreen, kBarSpeed, !credits);
-    slideIn("meni_up_bar2", kAboveScreen, kBarSpeed, credits);
-    slideIn("meni_down_bar", kBelowScreen, -kBarSpeed, true);
+    slideIn("meni_up_bar", kAboveScreen, kUpBarY, kBarSpeed, !credits);
+    slideIn("meni_up_bar2", kAboveScreen, kUpBarY, kBarSpeed, credits);
+    slideIn("meni_down_bar", kBelowScreen, kDownBarY, -kBarSpeed, true);
     show("CreditsTxt", credits);
     for (const char* title : {"options", "credits", "profiles"}) show(std::string("title_") + title, screen == title);
     if (GuiObject* p = find("profiles")) {

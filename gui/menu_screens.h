@@ -88,7 +88,7 @@ public:
 private:
     GuiObject* find(const std::string& name) const;
     void show(const std::string& name, bool on);
-    void slideIn(const std::string& name, float from, float speed, bool shown);
+    void slideIn(const std::string& name, float from, float target, float speed, bool shown);
     void slideOut(const std::string& name, float to, float speed);
     void backToMenu();
     void profilesButton(const std::string& name);
@@ -98,8 +98,6 @@ private:
 
     MenuScreensEnv env_;
     std::shared_ptr<AttachedEffect> backgroundEffect_;
-    // Where each bar stands in the layout: the target it slides to.
-    std::vector<std::pair<std::string, float>> barTargets_;
     float applyX_ = 0;  // where "apply" stands in the layout
 };
 

@@ -208,6 +208,40 @@ TEST_F(MenuScreensTest, DeletingAnotherProfileKeepsTheActiveOne) {
     EXPECT_NE(profilesFile().find("<Profile active=\"1\">Bea</Profile>"), std::string::npos);
 }
 
+// The bars slide in from off the screen to the rest places the screens are
+// laid out around, wherever the layout first put them; credits show the
+// second top bar in place of the first.
+TEST_F(MenuScreensTest, TheBarsSlideToTheirRestPlacesOnEveryScreen) {
+    auto bar = [](const std::string& name, const std::string& y) {
+        return "<GImage name=\"" + name + "\"><parent>options_win</parent><position>600 " + y +
+               "</position><size>40 40</size><text/></GImage>";
+    };
+    layout("bars", bar("meni_up_bar", "130") + bar("meni_up_bar2", "180") + bar("meni_down_bar", "600"));
+    struct Case {
+        const char* param;
+        int upShown, up2Shown;
+    };
+    for (const Case& c : {Case{"game", 1, 0}, Case{"credits", 0, 1}, Case{"profile", 1, 0}}) {
+        SCOPED_TRACE(c.param);
+        menus.OpenMenuScreen(c.param);
+        GuiObject* up = gui.findObject("meni_up_bar");
+        GuiObject* up2 = gui.findObject("meni_up_bar2");
+        GuiObject* down = gui.findObject("meni_down_bar");
+        EXPECT_FLOAT_EQ(up->posY, -70) << "from above the screen";
+        EXPECT_FLOAT_EQ(down->posY, 820) << "from below";
+        for (int i = 0; i < 60; ++i) pass(0, 0);
+        GuiObject* shownUp = c.upShown ? up : up2;
+        EXPECT_FLOAT_EQ(shownUp->posY, 209.41753f);
+        EXPECT_FLOAT_EQ((c.upShown ? up2 : up)->targY, 209.41753f) << "the hidden one has the same motion";
+        EXPECT_FLOAT_EQ(down->posY, 541.5919f);
+        EXPECT_EQ(up->showGui, c.upShown);
+        EXPECT_EQ(up2->showGui, c.up2Shown);
+        EXPECT_EQ(down->showGui, 1);
+        menus.CloseMenuScreen();
+        for (int i = 0; i < 60; ++i) pass(0, 0);
+    }
+}
+
 TEST_F(MenuScreensTest, TheBackgroundEffectFadesOutWithTheGlassAndEndsWithIt) {
     layout("glass",
            "<MFWindow name=\"options_win\"><parent>Null</parent><position>0 0</position><size>1 1</size></MFWindow>"

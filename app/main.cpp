@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "app/content_check.h"
 #include "app/runner.h"
 
 #ifndef QM_DEFAULT_GAME_DIR
@@ -31,5 +32,6 @@ int main(int argc, char** argv) {
         const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
         options->gameDir = qm::locateGame(ec ? std::filesystem::path() : exe, QM_DEFAULT_GAME_DIR, &options->installed);
     }
+    if (options->check) return qm::runContentCheck(options->gameDir, std::cout);
     return qm::runGame(*options);
 }

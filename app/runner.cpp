@@ -35,6 +35,8 @@ std::string usageText() {
            "                  (default: 1200x750, the canvas itself)\n"
            "  --virtual-clock a window run on the virtual clock, silent: its frames\n"
            "                  repeat a headless run of the same script\n"
+           "  --check         read every data file of the game as the game does and\n"
+           "                  report each fault as file:line: message (status 1)\n"
            "  --help          this text\n"
            "  --version       the version\n";
 }
@@ -77,6 +79,7 @@ std::optional<RunOptions> parseArguments(const std::vector<std::string>& args, c
         if (a == "--help" || a == "-h") o.help = true;
         else if (a == "--version") o.version = true;
         else if (a == "--headless") o.headless = true;
+        else if (a == "--check") o.check = true;
         else if (a == "--windowed") o.windowed = true;
         else if (a == "--game") {
             if (!value(o.gameDir)) return fail("--game needs a folder");

@@ -28,6 +28,7 @@ struct RunOptions {
     // on a virtual X server); 0 keeps the headless default.
     int desktopWidth = 0, desktopHeight = 0;
     bool virtualClock = false;  // a window run on the virtual clock, silent, like a headless one
+    bool check = false;         // --check: the content check of the game folder, no game
     bool help = false;
     bool version = false;
 };

@@ -252,6 +252,15 @@ public:
     // left empty: none once the game is wired (connectGame and LoadGui done).
     std::vector<std::string> unsetHooks() const;
 
+    // The content check reads the game as it runs: a level loaded at once, as
+    // the level switch loads it (without the fade), and what was read.
+    void loadLevelNow(const std::string& name) { levels.StartToLoadLevel(name); }
+    const SceneLists& sceneLists() const { return lists; }
+    const std::vector<Task>& taskList() const { return taskManager.tasks(); }
+    const NavManager& sceneTree() const { return nav; }
+    const GuiSystem& guiSystem() const { return gui; }
+    const BehaviourRegistry& behaviourRegistry() const { return behaviours; }
+
     // For tests only: the parts the game loop's tests look into or plant
     // objects in.
     SceneLists& listsForTest() { return lists; }

@@ -32,6 +32,8 @@ void initOnce() { static QuietLibxml once; }
 
 std::string XmlNode::name() const { return node_ ? fromXml(node_->name) : std::string(); }
 
+int XmlNode::line() const { return node_ ? static_cast<int>(xmlGetLineNo(node_)) : 0; }
+
 bool XmlNode::hasAttr(const char* attr) const { return node_ && xmlHasProp(node_, X(attr)) != nullptr; }
 
 std::optional<std::string> XmlNode::attr(const char* attr) const {
@@ -129,7 +131,16 @@ namespace {
 // can be expanded.
 struct EntityGuard {
     bool declared = false;
+    int firstErrorLine = 0;  // where the parser first found the text wrong
 };
+
+// The parser goes on a little past its first fault and keeps only the last;
+// the first is the one an author needs.
+void noteFirstError(void* context, xmlErrorPtr error) {
+    auto* ctxt = static_cast<xmlParserCtxtPtr>(context);
+    auto* guard = ctxt ? static_cast<EntityGuard*>(ctxt->_private) : nullptr;
+    if (guard && error && guard->firstErrorLine == 0) guard->firstErrorLine = error->line;
+}
 
 void refuseEntityDecl(void* context, const xmlChar*, int, const xmlChar*, const xmlChar*, xmlChar*) {
     auto* ctxt = static_cast<xmlParserCtxtPtr>(context);
@@ -150,8 +161,9 @@ bool declaresEntities(xmlDoc* doc) {
 
 }  // namespace
 
-std::optional<XmlDocument> XmlDocument::parse(std::string_view bytes, std::string* error) {
+std::optional<XmlDocument> XmlDocument::parse(std::string_view bytes, std::string* error, int* errorLine) {
     initOnce();
+    if (errorLine) *errorLine = 0;
     auto fail = [&](const char* why) -> std::optional<XmlDocument> {
         if (error) *error = why;
         return std::nullopt;
@@ -163,12 +175,14 @@ std::optional<XmlDocument> XmlDocument::parse(std::string_view bytes, std::strin
     EntityGuard guard;
     ctxt->_private = &guard;
     ctxt->sax->entityDecl = refuseEntityDecl;
+    ctxt->sax->serror = noteFirstError;
     const int options = XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING | XML_PARSE_NOCDATA;
     xmlDoc* doc = xmlCtxtReadMemory(ctxt, bytes.data(), static_cast<int>(bytes.size()), nullptr, nullptr, options);
     // The parser stops at a nesting limit with an error of its own: a file
     // nested that deep may be well formed, and the log should say what it is.
     const xmlError* last = xmlCtxtGetLastError(ctxt);
     const bool tooDeep = !doc && last && last->message && std::strstr(last->message, "Excessive depth");
+    if (errorLine && !doc) *errorLine = guard.firstErrorLine ? guard.firstErrorLine : last ? last->line : 0;
     xmlFreeParserCtxt(ctxt);
     if (guard.declared || (doc && declaresEntities(doc))) {
         if (doc) xmlFreeDoc(doc);
@@ -184,14 +198,15 @@ std::optional<XmlDocument> XmlDocument::parse(std::string_view bytes, std::strin
 }
 
 std::optional<XmlDocument> XmlDocument::load(const std::filesystem::path& file, std::string* error,
-                                             std::size_t maxBytes) {
+                                             std::size_t maxBytes, int* errorLine) {
+    if (errorLine) *errorLine = 0;
     std::string why;
     std::optional<std::string> bytes = readRegularFile(file, std::min(maxBytes, kMaxBytes), &why);
     if (!bytes) {
         if (error) *error = file.string() + " " + why;
         return std::nullopt;
     }
-    return parse(*bytes, error);
+    return parse(*bytes, error, errorLine);
 }
 
 XmlNode XmlDocument::root() const { return XmlNode(doc_ ? xmlDocGetRootElement(doc_) : nullptr); }

@@ -28,6 +28,8 @@ public:
     bool hasAttr(const char* attr) const;
     std::optional<std::string> attr(const char* attr) const;
     std::string attrOr(const char* attr, std::string_view fallback) const;
+    // The line of the file the element starts on (0 when unknown).
+    int line() const;
     // The concatenated text content of the element.
     std::string text() const;
     // Element children in document order (text and comments are skipped).
@@ -60,11 +62,14 @@ public:
 
     // Parses bytes; nullopt with a reason in *error when they are not a
     // well-formed, entity-free document.
-    static std::optional<XmlDocument> parse(std::string_view bytes, std::string* error = nullptr);
+    // *errorLine, when given, gets the line the parser stopped on (0 when the
+    // fault is not on a line, such as an empty file).
+    static std::optional<XmlDocument> parse(std::string_view bytes, std::string* error = nullptr,
+                                            int* errorLine = nullptr);
     // Reads and parses a file. A missing file, a folder, a device, a pipe or a
     // file over maxBytes is an error like any other (the reason names the file).
     static std::optional<XmlDocument> load(const std::filesystem::path& file, std::string* error = nullptr,
-                                           std::size_t maxBytes = kMaxFileBytes);
+                                           std::size_t maxBytes = kMaxFileBytes, int* errorLine = nullptr);
 
     XmlNode root() const;
     XmlNode createRoot(const char* name);

@@ -97,6 +97,8 @@ public:
     void removeItem(const std::string& name) override;
     int itemsLeftToFind() const override;
     void keepOpen() override;
+    // The items of Items.xml: name -> (display name, code).
+    const std::map<std::string, std::pair<std::string, std::string>>& itemNames() const { return names_; }
 
     // GuiObject
     bool takesClicks() const override;

@@ -1,0 +1,556 @@
+#include "app/content_check.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <map>
+#include <memory>
+#include <optional>
+#include <ostream>
+#include <set>
+#include <string_view>
+#include <system_error>
+
+#include "app/game.h"
+#include "base/log.h"
+#include "base/text.h"
+#include "base/xml.h"
+#include "gui/inventory.h"
+#include "gui/widgets.h"
+#include "logic/task_manager.h"
+#include "platform/audio/recording_driver.h"
+#include "platform/clock.h"
+#include "platform/files.h"
+#include "platform/input.h"
+#include "platform/random.h"
+#include "platform/video.h"
+#include "scene/level_reader.h"
+
+namespace qm {
+
+namespace fs = std::filesystem;
+
+std::string CheckFinding::text() const {
+    std::string where = file.empty() ? std::string(".") : file;
+    if (line > 0) where += ":" + std::to_string(line);
+    return where + ": " + message;
+}
+
+namespace {
+
+// The data files read as XML, by extension.
+constexpr std::string_view kXmlExtensions[] = {".mfl", ".mfg", ".xml"};
+// The text files a picture, a sound or a clip may be named in.
+constexpr std::string_view kTextExtensions[] = {".mfl", ".mfg", ".xml", ".eff", ".txt"};
+constexpr std::string_view kPictureExtensions[] = {".png", ".jpg", ".jpeg"};
+// Far more files than any game has; a folder beyond it is read that far.
+constexpr std::size_t kMaxFiles = 200000;
+
+// What marks a log line as a report of bad data: the loaders say "Error",
+// "Warning", a bad or missing value, a refused file, a name that is unknown.
+constexpr std::string_view kFaultMarks[] = {
+    "Error",         "error",   "Warning",        "WARNING",   "bad ",      "out of range", "missing",
+    "refused",       "cannot",  "Can't",          "not found", "unknown",   "has no ",      "does not",
+    "no definition", "is not ", "only the first", "damaged",   "too large", "not a ",
+};
+
+// Sprite roles the scene itself gives meaning to; they make no behaviour.
+constexpr std::string_view kSpriteRoles[] = {"",         "Sprite",   "IO_Class", "HO_Class", "HidenObject",
+                                             "RO_Class", "LO_Class", "NEvent"};
+constexpr std::string_view kHotspotClasses[] = {"Navigation", "OpenScene", "OpenWindow", "Standard"};
+// Hotspots that lead to another scene; the first entry of their list is it.
+constexpr std::string_view kExitClasses[] = {"Navigation", "OpenScene", "OpenWindow"};
+
+template <std::size_t N>
+bool among(const std::string_view (&set)[N], std::string_view s) {
+    return std::find(std::begin(set), std::end(set), s) != std::end(set);
+}
+
+bool isFaultLine(std::string_view line) {
+    return std::any_of(std::begin(kFaultMarks), std::end(kFaultMarks),
+                       [&](std::string_view mark) { return line.find(mark) != std::string_view::npos; });
+}
+
+bool allDigits(std::string_view s) {
+    return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+std::string lowerExtension(const fs::path& p) {
+    std::string e = p.extension().string();
+    for (char& c : e) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    return e;
+}
+
+// The strings in double quotes, in order.
+std::vector<std::string> quoted(std::string_view line) {
+    std::vector<std::string> out;
+    for (std::size_t at = line.find('"'); at != std::string_view::npos;) {
+        const std::size_t end = line.find('"', at + 1);
+        if (end == std::string_view::npos) break;
+        out.emplace_back(line.substr(at + 1, end - at - 1));
+        at = line.find('"', end + 1);
+    }
+    return out;
+}
+
+// The data files of the game, each parsed once, for the lines the findings
+// point at.
+class Sources {
+public:
+    explicit Sources(fs::path game) : game_(std::move(game)) {}
+
+    const XmlDocument* doc(const std::string& rel) {
+        auto [it, fresh] = docs_.try_emplace(rel);
+        if (fresh) it->second = XmlDocument::load(game_ / rel);
+        return it->second ? &*it->second : nullptr;
+    }
+    // The first element named so (its "name" attribute, else its tag).
+    XmlNode element(const std::string& rel, const std::string& name) {
+        const XmlDocument* d = doc(rel);
+        return d && !name.empty() ? find(d->root(), name) : XmlNode();
+    }
+    int lineOf(const std::string& rel, const std::string& name) { return element(rel, name).line(); }
+    // The first element whose attributes have these values.
+    int lineWhere(const std::string& rel, const std::vector<std::pair<const char*, std::string>>& attrs) {
+        const XmlDocument* d = doc(rel);
+        if (!d) return 0;
+        for (const XmlNode& e : d->root().children()) {
+            if (std::all_of(attrs.begin(), attrs.end(),
+                            [&](const auto& a) { return e.attrOr(a.first, "") == a.second; }))
+                return e.line();
+        }
+        return 0;
+    }
+
+private:
+    static XmlNode find(const XmlNode& node, const std::string& name) {
+        for (const XmlNode& c : node.children()) {
+            if (c.attrOr("name", "") == name || c.name() == name) return c;
+            if (XmlNode below = find(c, name)) return below;
+        }
+        return {};
+    }
+    fs::path game_;
+    std::map<std::string, std::optional<XmlDocument>> docs_;
+};
+
+struct Box {
+    std::string name;
+    float x0, y0, x1, y1;
+    bool holds(float x, float y) const { return x >= x0 && x <= x1 && y >= y0 && y <= y1; }
+};
+
+// The scene the first entry of an exit's list leads to ("" when none).
+std::string exitDestination(const SceneObject& h) {
+    if (!among(kExitClasses, h.class_)) return {};
+    const auto entries = split(h.extraFields, ';');
+    if (entries.empty()) return {};
+    const std::string first(trim(entries.front()));
+    if (first.empty() || first == "Null" || first.find(':') != std::string::npos) return {};
+    return first;
+}
+
+class ContentCheck {
+public:
+    explicit ContentCheck(fs::path game) : game_(std::move(game)), sources_(game_) {}
+    ~ContentCheck() {
+        game_state_.reset();
+        std::error_code ec;
+        if (!scratch_.empty()) fs::remove_all(scratch_, ec);
+    }
+    ContentCheck(const ContentCheck&) = delete;
+    ContentCheck& operator=(const ContentCheck&) = delete;
+
+    std::vector<CheckFinding> run();
+
+private:
+    void add(std::string file, int line, std::string message) {
+        findings_.push_back({std::move(file), line, std::move(message)});
+    }
+    void listFiles();
+    void parseFiles();
+    bool startGame();
+    // The faults the game logged since the last call; `level` is the level
+    // file being read ("" at start-up).
+    void takeLogLines(const std::string& level);
+    void checkLevel(const std::string& name);
+    void checkHud(const std::string& rel);
+    void checkTasks(const std::string& level, const std::string& rel);
+    void checkExitLinks(const std::string& level, const std::string& rel);
+    void checkTree();
+    void checkItems();
+    void checkPictures();
+    std::string relative(const fs::path& p) const { return p.lexically_relative(game_).generic_string(); }
+    std::string levelRel(const std::string& name) const { return "data/levels/" + name + ".mfl"; }
+    bool hasLevel(const std::string& name) const { return levels_.count(name) != 0; }
+    // The record's own value of a field the loader overrides.
+    int recordField(const std::string& rel, const std::string& object, const char* field) {
+        const XmlNode record = sources_.element(rel, object);
+        if (!record || !record.child(field)) return -1;
+        Log quiet;
+        quiet.setQuiet(true);
+        return RecordReader(record, quiet, rel).integer(field);
+    }
+
+    fs::path game_;
+    Sources sources_;
+    std::vector<CheckFinding> findings_;
+    std::vector<std::string> files_;     // every file of the game, relative
+    std::set<std::string> levels_;       // level names with a file
+    std::set<std::string> namedImages_;  // pictures the sprites name
+    std::set<std::string> hotspotCodes_;
+    std::string allText_;  // every text data file, for the names in them
+    // Where the exits of the tree's scenes lead: scene -> (level, hotspot).
+    std::map<std::string, std::pair<std::string, std::string>> exitsTo_;
+
+    fs::path scratch_;
+    std::unique_ptr<Log> log_;
+    std::unique_ptr<VideoBackend> video_;
+    std::unique_ptr<VirtualClock> clock_;
+    std::unique_ptr<AudioDriver> audio_;
+    std::unique_ptr<InputState> input_;
+    std::unique_ptr<Random> random_;
+    std::unique_ptr<Game> game_state_;
+};
+
+std::vector<CheckFinding> ContentCheck::run() {
+    std::error_code ec;
+    if (!fs::is_directory(game_ / "data" / "levels", ec)) {
+        add("", 0, "not a game folder: there is no data/levels in " + game_.string());
+        return findings_;
+    }
+    listFiles();
+    parseFiles();
+    if (!startGame()) return findings_;
+    takeLogLines("");
+    for (const std::string& level : levels_) {
+        game_state_->world->loadLevelNow(level);
+        takeLogLines(levelRel(level));
+        checkLevel(level);
+    }
+    checkTree();
+    checkItems();
+    checkPictures();
+    return findings_;
+}
+
+void ContentCheck::listFiles() {
+    std::error_code ec;
+    // Linked folders are followed (a game may be assembled from links); a
+    // loop of links ends at the depth the system allows.
+    const auto how = fs::directory_options::skip_permission_denied | fs::directory_options::follow_directory_symlink;
+    for (auto it = fs::recursive_directory_iterator(game_, how, ec);
+         !ec && it != fs::recursive_directory_iterator() && files_.size() < kMaxFiles; it.increment(ec)) {
+        if (!it->is_regular_file(ec)) continue;
+        const std::string rel = relative(it->path());
+        // What the game writes itself is no content.
+        if (rel.rfind("screenShots/", 0) == 0 || rel == "log.txt") continue;
+        files_.push_back(rel);
+        if (rel.rfind("data/levels/", 0) == 0 && lowerExtension(it->path()) == ".mfl" &&
+            it->path().parent_path() == game_ / "data" / "levels")
+            levels_.insert(it->path().stem().string());
+    }
+    std::sort(files_.begin(), files_.end());
+}
+
+void ContentCheck::parseFiles() {
+    for (const std::string& rel : files_) {
+        const std::string ext = lowerExtension(rel);
+        if (among(kTextExtensions, ext)) {
+            if (auto bytes = files::readFile((game_ / rel).string(), XmlDocument::kMaxFileBytes))
+                allText_ += *bytes + "\n";
+        }
+        if (!among(kXmlExtensions, ext)) continue;
+        std::string why;
+        int line = 0;
+        if (!XmlDocument::load(game_ / rel, &why, XmlDocument::kMaxFileBytes, &line))
+            add(rel, line, "does not parse: " + why);
+    }
+}
+
+bool ContentCheck::startGame() {
+    std::error_code ec;
+    std::string pattern = (fs::temp_directory_path(ec) / "quillmere-check-XXXXXX").string();
+    if (!mkdtemp(pattern.data())) {
+        add("", 0, "no scratch folder for the check's profile could be made");
+        return false;
+    }
+    scratch_ = pattern;
+    // The intro is skipped; nothing is written beside the game.
+    files::writeFileAtomic((scratch_ / "debug.dbg").string(), "Intro=1\n");
+    log_ = std::make_unique<Log>();
+    log_->setQuiet(true);
+    HeadlessConfig config;
+    config.desktop = {1200, 750};
+    video_ = createHeadlessVideo(*log_, std::move(config));
+    if (!video_) {
+        add("", 0, "the headless backend did not start");
+        return false;
+    }
+    video_->setLog(log_.get());
+    clock_ = std::make_unique<VirtualClock>(0);
+    auto recording = std::make_unique<RecordingAudioDriver>(*clock_);
+    recording->setReadFilesOnDisk(true);
+    audio_ = std::move(recording);
+    input_ = std::make_unique<InputState>();
+    random_ = std::make_unique<Random>(1);
+    PlatformServices services{*video_, *input_, *clock_, *random_, *log_, *audio_, game_, scratch_};
+    game_state_ = std::make_unique<Game>(services);
+    game_state_->profileFolder = scratch_ / "profiles";
+    game_state_->pumpInput = [this] { video_->pumpEvents(*input_); };
+    game_state_->Initialize();
+    if (!game_state_->world) {
+        add("", 0, "the game did not start");
+        return false;
+    }
+    return true;
+}
+
+void ContentCheck::takeLogLines(const std::string& level) {
+    for (const std::string& entry : log_->recent()) {
+        const std::string_view channelText(entry);
+        const std::size_t colon = channelText.find(": ");
+        const std::string_view text = colon == std::string_view::npos ? channelText : channelText.substr(colon + 2);
+        if (channelText.rfind("debug: ", 0) == 0 || !isFaultLine(text)) continue;
+        // The file the line names (the longest path of the game's files in
+        // it), else the level being read.
+        std::string file;
+        int line = 0;
+        // A picture of the level: the line of the object that names it.
+        if (!level.empty())
+            for (const auto& s : game_state_->world->sceneLists().sceneObjects) {
+                const std::string& picture = s->imageMap.imageName;
+                if (picture.empty() || text.find("data/images/" + picture) == std::string_view::npos) continue;
+                file = level;
+                line = sources_.lineOf(level, s->name);
+                break;
+            }
+        if (file.empty())
+            for (const std::string& rel : files_)
+                if (rel.size() > file.size() && text.find(rel) != std::string_view::npos) file = rel;
+        if (file.empty()) file = level;
+        if (!file.empty() && line == 0)
+            for (const std::string& name : quoted(text))
+                if ((line = sources_.lineOf(file, name)) > 0) break;
+        CheckFinding f{file, line, std::string(text)};
+        // The console and the log often carry the same line.
+        const bool seen = std::any_of(findings_.begin(), findings_.end(), [&](const CheckFinding& g) {
+            return g.file == f.file && g.line == f.line && g.message == f.message;
+        });
+        if (!seen) findings_.push_back(std::move(f));
+    }
+    log_->clearRecent();
+}
+
+void ContentCheck::checkLevel(const std::string& name) {
+    const std::string rel = levelRel(name);
+    const SceneLists& lists = game_state_->world->sceneLists();
+    const BehaviourRegistry& registry = game_state_->world->behaviourRegistry();
+    for (const auto& s : lists.sceneObjects) {
+        if (!s->imageMap.imageName.empty()) namedImages_.insert(s->imageMap.imageName);
+        if (!among(kSpriteRoles, s->class_) && !registry.has(s->class_))
+            add(rel, sources_.lineOf(rel, s->name),
+                "object \"" + s->name + "\" has the class \"" + s->class_ + "\", which no behaviour of the game has");
+    }
+    const auto& items = game_state_->world->inventory() ? game_state_->world->inventory()->itemNames()
+                                                        : decltype(game_state_->world->inventory()->itemNames()){};
+    std::set<std::string> itemCodes;
+    for (const auto& [item, nameAndCode] : items) itemCodes.insert(nameAndCode.second);
+    const bool inTree = game_state_->world->sceneTree().FindNode(name);
+    for (const auto& h : lists.sceneHotspots) {
+        const int line = sources_.lineOf(rel, h->name);
+        hotspotCodes_.insert(h->code);
+        if (!among(kHotspotClasses, h->class_))
+            add(rel, line,
+                "hotspot \"" + h->name + "\" has the class \"" + h->class_ + "\", which is no hotspot class");
+        if (h->class_ == "Standard" && h->locked && allDigits(h->code) && !itemCodes.count(h->code))
+            add(rel, line,
+                "hotspot \"" + h->name + "\" takes the item code " + h->code +
+                    ", which no item of data/managed/Items.xml has");
+        const std::string to = exitDestination(*h);
+        if (to.empty()) continue;
+        if (!hasLevel(to))
+            add(rel, line,
+                "hotspot \"" + h->name + "\" leads to \"" + to + "\", which has no level file " + levelRel(to));
+        else if (inTree) exitsTo_.try_emplace(to, name, h->name);
+    }
+    if (!inTree) return;
+    checkHud(rel);
+    checkTasks(name, rel);
+    checkExitLinks(name, rel);
+}
+
+void ContentCheck::checkHud(const std::string& rel) {
+    // The buttons the game level's HUD lays over every scene.
+    std::vector<Box> widgets;
+    for (const auto& top : game_state_->world->guiSystem().GUI_SCENE) {
+        if (!dynamic_cast<const Hint*>(top.get()) && !dynamic_cast<const DiaryIcon*>(top.get())) continue;
+        const float x = top->resolvedX(), y = top->resolvedY();
+        widgets.push_back(
+            {top->name, x - top->width / 2, y - top->height / 2, x + top->width / 2, y + top->height / 2});
+    }
+    auto under = [&](float x, float y) -> const Box* {
+        for (const Box& w : widgets)
+            if (w.holds(x, y)) return &w;
+        return nullptr;
+    };
+    const SceneLists& lists = game_state_->world->sceneLists();
+    for (const auto& h : lists.sceneHotspots) {
+        const float x = (h->x0 + h->x1) / 2, y = (h->y0 + h->y1) / 2;
+        if (const Box* w = under(x, y))
+            add(rel, sources_.lineOf(rel, h->name),
+                "hotspot \"" + h->name + "\" lies under the GUI's \"" + w->name + "\" button, which takes its clicks");
+    }
+    for (const auto& s : lists.sceneObjects) {
+        // Only what the player clicks: the record asks for mouse events.
+        if (recordField(rel, s->name, "useMouseEvents") != 1 || recordField(rel, s->name, "visible") == 0) continue;
+        if (const Box* w = under(s->position.x, s->position.y))
+            add(rel, sources_.lineOf(rel, s->name),
+                "object \"" + s->name + "\" lies under the GUI's \"" + w->name + "\" button, which takes its clicks");
+    }
+}
+
+void ContentCheck::checkTasks(const std::string& level, const std::string& rel) {
+    // In a hidden-object scene the hint points at the objects still to find.
+    const XmlDocument* doc = sources_.doc(rel);
+    if (doc && doc->root().attrOr("class", "") == "HiddenScene") return;
+    const SceneLists& lists = game_state_->world->sceneLists();
+    const std::string tasksRel = "data/managed/tasks.xml";
+    for (const Task& t : game_state_->world->taskList()) {
+        if (t.level != level || t.class_ == "GO") continue;
+        const std::vector<std::string> names = t.targets.empty() ? std::vector<std::string>{t.code} : t.targets;
+        bool found = false;
+        for (const std::string& n : names) {
+            if (FindHotspotByCode(lists, n) || (t.class_ == "IO" && !FindSpritesByCodes(lists, {n}).empty())) {
+                found = true;
+                break;
+            }
+            if (lists.findHotspot(n)) {
+                found = true;
+                break;
+            }
+            if (lists.findSprite(n)) {
+                found = true;
+                break;
+            }
+        }
+        if (found) continue;
+        std::string list;
+        for (const std::string& n : names) list += (list.empty() ? "" : " ") + n;
+        add(tasksRel, sources_.lineWhere(tasksRel, {{"code", t.code}, {"level", t.level}, {"class", t.class_}}),
+            "the task \"" + t.code + "\" of " + level + " points the hint at \"" + list +
+                "\", which is not in the scene");
+    }
+}
+
+void ContentCheck::checkExitLinks(const std::string& level, const std::string& rel) {
+    const std::string linksRel = "data/managed/navLinks.xml";
+    const XmlDocument* links = sources_.doc(linksRel);
+    if (!links) return;
+    const XmlNode scene = links->root().child(level.c_str());
+    if (!scene) return;
+    const SceneLists& lists = game_state_->world->sceneLists();
+    for (const XmlNode& link : scene.children()) {
+        const std::string to = link.name();
+        const auto x = parseFloat(link.attrOr("x", "")), y = parseFloat(link.attrOr("y", ""));
+        if (!x || !y) continue;  // the hint's own line says so
+        const SceneObject* on = nullptr;
+        for (const auto& h : lists.sceneHotspots) {
+            SceneObject box = *h;
+            box.normalise();
+            if (*x >= box.x0 && *x <= box.x1 && *y >= box.y0 && *y <= box.y1 && among(kExitClasses, h->class_)) {
+                on = h.get();
+                if (exitDestination(*h) == to) break;
+            }
+        }
+        const std::string where = " at " + link.attrOr("x", "") + " " + link.attrOr("y", "");
+        if (!on)
+            add(linksRel, link.line(),
+                "the exit link from " + level + " to " + to + where + " is on no exit hotspot of " + rel);
+        else if (exitDestination(*on) != to)
+            add(linksRel, link.line(),
+                "the exit link from " + level + " to " + to + where + " is on the hotspot \"" + on->name +
+                    "\", which leads to \"" + exitDestination(*on) + "\"");
+    }
+}
+
+void ContentCheck::checkTree() {
+    const std::string treeRel = "data/managed/navGraph.xml";
+    for (const std::string& scene : game_state_->world->sceneTree().sceneNames())
+        if (!hasLevel(scene))
+            add(treeRel, sources_.lineOf(treeRel, scene),
+                "the scene " + scene + " has no level file " + levelRel(scene));
+    for (const auto& [to, from] : exitsTo_)
+        if (!game_state_->world->sceneTree().FindNode(to))
+            add(levelRel(from.first), sources_.lineOf(levelRel(from.first), from.second),
+                "hotspot \"" + from.second + "\" leads to " + to + ", which is not in the scene tree " + treeRel);
+    const std::string tasksRel = "data/managed/tasks.xml";
+    for (const Task& t : game_state_->world->taskList())
+        if (!hasLevel(t.level) || !game_state_->world->sceneTree().FindNode(t.level))
+            add(tasksRel, sources_.lineWhere(tasksRel, {{"code", t.code}, {"level", t.level}}),
+                "the task \"" + t.code + "\" is set in " + t.level + ", which is " +
+                    (hasLevel(t.level) ? "not in the scene tree" : "no level"));
+}
+
+void ContentCheck::checkItems() {
+    const Inventory* bar = game_state_->world->inventory();
+    if (!bar) return;
+    const std::string itemsRel = "data/managed/Items.xml";
+    for (const auto& [item, nameAndCode] : bar->itemNames()) {
+        const std::string& code = nameAndCode.second;
+        if (code.empty() || hotspotCodes_.count(code)) continue;
+        add(itemsRel, sources_.lineOf(itemsRel, item),
+            "the item " + item + " (code " + code + ") fits no hotspot of any level");
+    }
+}
+
+void ContentCheck::checkPictures() {
+    // A level's own folder of pictures (data/images/LEVEL/) holds the art its
+    // data files name; the pictures the framework itself draws (cursors,
+    // buttons' lit states, the puzzles' pieces) are named by the code.
+    const std::string images = "data/images/";
+    for (const std::string& rel : files_) {
+        if (rel.rfind(images, 0) != 0 || !among(kPictureExtensions, lowerExtension(rel))) continue;
+        const std::string inFolder = rel.substr(images.size());
+        const std::string folder = fs::path(inFolder).parent_path().generic_string();
+        if (!hasLevel(folder) || namedImages_.count(inFolder)) continue;
+        if (allText_.find(fs::path(rel).filename().string()) != std::string::npos) continue;
+        // The states of a named picture (its "_hover", its "_2") go with it.
+        const std::string stem = (fs::path(folder) / fs::path(rel).stem()).generic_string();
+        const bool stateOfNamed = std::any_of(namedImages_.begin(), namedImages_.end(), [&](const std::string& named) {
+            const std::string base = (fs::path(named).parent_path() / fs::path(named).stem()).generic_string();
+            return stem.size() > base.size() + 1 && stem.rfind(base + "_", 0) == 0;
+        });
+        if (!stateOfNamed) add(rel, 0, "the picture is named by no data file of the game");
+    }
+}
+
+}  // namespace
+
+std::vector<CheckFinding> checkGame(const std::filesystem::path& gameDir) {
+    std::error_code ec;
+    const fs::path game = fs::absolute(gameDir, ec).lexically_normal();
+    // The game reads some files by paths relative to its folder, as it runs.
+    const fs::path was = fs::current_path(ec);
+    fs::current_path(game, ec);
+    std::vector<CheckFinding> found;
+    {
+        ContentCheck check(game);
+        found = check.run();
+    }
+    fs::current_path(was, ec);
+    return found;
+}
+
+int runContentCheck(const std::filesystem::path& gameDir, std::ostream& out) {
+    std::error_code ec;
+    if (!fs::is_directory(gameDir / "data" / "levels", ec)) {
+        out << gameDir.string() << ": not a game folder: there is no data/levels in it\n";
+        return 2;
+    }
+    const std::vector<CheckFinding> found = checkGame(gameDir);
+    for (const CheckFinding& f : found) out << f.text() << "\n";
+    out << (found.empty() ? "The game's data is clean.\n" : std::to_string(found.size()) + " faults found.\n");
+    return found.empty() ? 0 : 1;
+}
+
+}  // namespace qm

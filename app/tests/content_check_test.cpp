@@ -1,0 +1,206 @@
+// The content check on the demo game and on copies of it broken once per kind
+// of fault: each fault is found, at its file and line, and nothing else is.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <unistd.h>
+
+#include "app/content_check.h"
+#include "platform/files.h"
+
+namespace qm {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A copy of the demo made of links, whose files are made real as a case
+// changes them.
+struct BrokenDemo : ::testing::Test {
+    fs::path demo = QM_DEMO_GAME_DIR;
+    fs::path dir = fs::temp_directory_path() / ("qm_check_" + std::to_string(::getpid()));
+
+    void SetUp() override {
+        if (!fs::is_directory(demo / "data")) GTEST_SKIP() << "no demo game at " << demo;
+        fresh();
+    }
+    void TearDown() override { fs::remove_all(dir); }
+    void fresh() {
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        for (const auto& e : fs::recursive_directory_iterator(demo)) {
+            const fs::path to = dir / e.path().lexically_relative(demo);
+            if (e.is_directory()) fs::create_directories(to);
+            else fs::create_symlink(e.path(), to);
+        }
+    }
+    std::string read(const std::string& rel) {
+        std::ifstream in(dir / rel, std::ios::binary);
+        std::stringstream all;
+        all << in.rdbuf();
+        return all.str();
+    }
+    void write(const std::string& rel, const std::string& text) {
+        fs::remove(dir / rel);
+        ASSERT_TRUE(files::writeFileAtomic(dir / rel, text));
+    }
+    // Replaces the first `from` (which must be there) by `to`.
+    void edit(const std::string& rel, const std::string& from, const std::string& to) {
+        std::string text = read(rel);
+        const auto at = text.find(from);
+        ASSERT_NE(at, std::string::npos) << from << " is not in " << rel;
+        text.replace(at, from.size(), to);
+        write(rel, text);
+    }
+    // The line (from 1) the text first appears on.
+    int lineOf(const std::string& rel, const std::string& needle) {
+        const std::string text = read(rel);
+        const auto at = text.find(needle);
+        return at == std::string::npos ? -1 : 1 + static_cast<int>(std::count(text.begin(), text.begin() + at, '\n'));
+    }
+    static std::string all(const std::vector<CheckFinding>& found) {
+        std::string out;
+        for (const auto& f : found) out += f.text() + "\n";
+        return out;
+    }
+};
+
+TEST_F(BrokenDemo, TheDemoIsClean) {
+    const auto found = checkGame(dir);
+    EXPECT_TRUE(found.empty()) << all(found);
+}
+
+struct FaultCase {
+    const char* what;
+    std::function<void(BrokenDemo&)> breakIt;
+    std::string file;      // where the finding must point
+    std::string atText;    // the text on the line it must point at ("" for the file)
+    std::string says;      // a part of its message
+    std::string alsoIn{};  // a file the same fault also shows in
+};
+
+TEST_F(BrokenDemo, EachKindOfFaultIsFoundAtItsLine) {
+    const std::string h0 = "data/levels/H0.mfl", tasks = "data/managed/tasks.xml";
+    const std::string aHotspot = "  <SceneObject name=\"H0_stray\">\n    <position0>300 300</position0>\n"
+                                 "    <position1>340 340</position1>\n    <class>";
+    const std::vector<FaultCase> cases = {
+        {"a layout that does not parse",
+         [](BrokenDemo& d) { d.edit("data/gui/options.mfg", "</gui>", "<stray a=>\n</gui>"); }, "data/gui/options.mfg",
+         "<stray", "does not parse"},
+        {"a number out of its field's range",
+         [](BrokenDemo& d) { d.edit("data/levels/H0.mfl", "<cellWidth>1200", "<cellWidth>99999"); }, h0,
+         "<Sprite name=\"H0_bg\">", "cellWidth 99999 out of range; 16384 is used"},
+        {"a picture named and missing", [](BrokenDemo& d) { fs::remove(d.dir / "data/images/H0/H0_fire-wood.png"); },
+         h0, "<Sprite name=\"H0_fire-wood\">", "H0_fire-wood.png (no such file)"},
+        {"a picture present and never named",
+         [](BrokenDemo& d) {
+             fs::copy_file(d.dir / "data/images/H0/H0_fire-wood.png", d.dir / "data/images/H0/H0_ash.png");
+         },
+         "data/images/H0/H0_ash.png", "", "named by no data file"},
+        {"an item code no item has",
+         [&](BrokenDemo& d) {
+             d.edit("data/levels/H0.mfl", "  <SceneObject name=\"1001\">",
+                    aHotspot + "Standard</class>\n    <locked>1</locked>\n    <dynamicFields>Null 1999 H0_stray:hide"
+                               "</dynamicFields>\n  </SceneObject>\n  <SceneObject name=\"1001\">");
+         },
+         h0, "<SceneObject name=\"H0_stray\">", "takes the item code 1999, which no item"},
+        {"an item that fits nowhere",
+         [](BrokenDemo& d) {
+             d.edit("data/managed/Items.xml", "</Items>", "  <Lantern code=\"1777\">Lantern</Lantern>\n</Items>");
+         },
+         "data/managed/Items.xml", "<Lantern", "the item Lantern (code 1777) fits no hotspot"},
+        {"a class no behaviour has",
+         [](BrokenDemo& d) { d.edit("data/levels/H0.mfl", "<class>Lighting</class>", "<class>Lightning</class>"); }, h0,
+         "<Sprite name=\"H0_bolt\">", "the class \"Lightning\", which no behaviour"},
+        {"a hotspot class that is none",
+         [&](BrokenDemo& d) {
+             d.edit("data/levels/H0.mfl", "  <SceneObject name=\"1001\">",
+                    aHotspot + "Door</class>\n    <locked>0</locked>\n  </SceneObject>\n  <SceneObject name=\"1001\">");
+         },
+         h0, "<SceneObject name=\"H0_stray\">", "the class \"Door\", which is no hotspot class"},
+        {"a tree scene without a level",
+         [](BrokenDemo& d) { d.edit("data/managed/navGraph.xml", "<W2/>", "<W2/>\n    <W3/>"); },
+         "data/managed/navGraph.xml", "<W3/>", "the scene W3 has no level file"},
+        {"an exit to a level that has no file",
+         [](BrokenDemo& d) { d.edit("data/levels/H0.mfl", "Null W2-Lock W2", "Null W2-Lock W20"); }, h0,
+         "<SceneObject name=\"W2-Lock\">", "leads to \"W20\", which has no level file",
+         // and its exit link lies on an exit that now leads elsewhere
+         "data/managed/navLinks.xml"},
+        {"an exit link beside its exit",
+         [](BrokenDemo& d) {
+             d.edit("data/managed/navLinks.xml", "<W2 x=\"820\" y=\"600\"/>", "<W2 x=\"20\" y=\"20\"/>");
+         },
+         "data/managed/navLinks.xml", "<W2 x=\"20\"", "the exit link from H0 to W2 at 20 20 is on no exit hotspot"},
+        {"a task whose target is not in its scene",
+         [](BrokenDemo& d) { d.edit("data/managed/tasks.xml", " target=\"P2_skip P2_help\"", ""); }, tasks,
+         "code=\"H37-Lock\"", "points the hint at \"H37-Lock\", which is not in the scene"},
+        {"a button under the hint button",
+         [](BrokenDemo& d) {
+             d.edit("data/levels/W2.mfl", "<position>1140 55</position>", "<position>1130 680</position>");
+         },
+         "data/levels/W2.mfl", "<Sprite name=\"W2_x\">", "\"W2_x\" lies under the GUI's \"hint\" button"},
+    };
+    for (const FaultCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        fresh();
+        c.breakIt(*this);
+        const int line = c.atText.empty() ? 0 : lineOf(c.file, c.atText);
+        ASSERT_NE(line, -1) << c.atText;
+        const auto found = checkGame(dir);
+        ASSERT_FALSE(found.empty()) << "nothing found";
+        bool seen = false;
+        for (const CheckFinding& f : found) {
+            EXPECT_TRUE(f.file == c.file || f.file == c.alsoIn) << "another fault reported: " << f.text();
+            seen = seen || (f.line == line && f.message.find(c.says) != std::string::npos);
+        }
+        EXPECT_TRUE(seen) << "expected " << c.file << ":" << line << ": ..." << c.says << "\nfound:\n" << all(found);
+    }
+}
+
+// The demo as it was before its hints were mended: no target lists (the ring
+// board's task names a code no object of P2 has) and the fuse box's close
+// box under the hint button.
+TEST_F(BrokenDemo, TheDemoBeforeItsHintsWereMendedFails) {
+    std::string text = read("data/managed/tasks.xml");
+    for (auto at = text.find(" target=\""); at != std::string::npos; at = text.find(" target=\""))
+        text.erase(at, text.find('"', at + 9) + 1 - at);
+    write("data/managed/tasks.xml", text);
+    edit("data/levels/W2.mfl", "<position>1140 55</position>", "<position>1130 680</position>");
+    const auto found = checkGame(dir);
+    const std::string report = all(found);
+    EXPECT_NE(
+        report.find("data/managed/tasks.xml:" + std::to_string(lineOf("data/managed/tasks.xml", "code=\"H37-Lock\"")) +
+                    ": the task \"H37-Lock\" of P2 points the hint at \"H37-Lock\", which is not in the scene"),
+        std::string::npos)
+        << report;
+    EXPECT_NE(
+        report.find("data/levels/W2.mfl:" + std::to_string(lineOf("data/levels/W2.mfl", "<Sprite name=\"W2_x\">")) +
+                    ": object \"W2_x\" lies under the GUI's \"hint\" button"),
+        std::string::npos)
+        << report;
+}
+
+TEST(ContentCheck, WhatIsNoGameIsSaidAndNeverCrashes) {
+    const fs::path dir = fs::temp_directory_path() / ("qm_check_junk_" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    std::ostringstream out;
+    EXPECT_EQ(runContentCheck(dir, out), 2);
+    EXPECT_NE(out.str().find("not a game folder"), std::string::npos) << out.str();
+
+    // Junk where the data files go.
+    fs::create_directories(dir / "data/levels");
+    fs::create_directories(dir / "data/managed");
+    ASSERT_TRUE(files::writeFileAtomic(dir / "data/levels/H0.mfl", std::string("\x01\xff<Sprite", 9)));
+    ASSERT_TRUE(files::writeFileAtomic(dir / "data/managed/tasks.xml", "<tasks><task code=\"1\" level=\"H0\""));
+    out.str("");
+    EXPECT_EQ(runContentCheck(dir, out), 1);
+    EXPECT_NE(out.str().find("data/levels/H0.mfl:1: does not parse"), std::string::npos) << out.str();
+    EXPECT_NE(out.str().find("data/managed/tasks.xml:1: does not parse"), std::string::npos) << out.str();
+    fs::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace qm

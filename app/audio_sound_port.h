@@ -1,7 +1,9 @@
-// The audio manager behind the rules' SoundPort.
+// The audio manager behind the rules' SoundPort and the ambient effects'
+// AmbientSound.
 #pragma once
 
 #include "audio/audio_menager.h"
+#include "ambient/ambient_behaviours.h"
 #include "logic/interaction_context.h"
 
 namespace qm {
@@ -21,6 +23,18 @@ public:
     void StopAllSounds() override { audio_.StopAllSounds(); }
     void PlayMusicGroup(int group, const std::string& avoid) override { audio_.PlayMusicGroup(group, avoid); }
     void FadeInMusic(const std::string& name, float speed) override { audio_.FadeInMusic(name, speed); }
+
+private:
+    AudioMenager& audio_;
+};
+
+// The thunder through the audio manager.
+class AudioAmbientSound final : public AmbientSound {
+public:
+    explicit AudioAmbientSound(AudioMenager& audio) : audio_(audio) {}
+    void PlaySnd(const std::string& name, float volume, int flag) override { audio_.PlaySnd(name, volume, flag); }
+    void setRate(const std::string& name, float rate) override { audio_.setRate(name, rate); }
+    void setPan(const std::string& name, float pan) override { audio_.setPan(name, pan); }
 
 private:
     AudioMenager& audio_;

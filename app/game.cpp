@@ -261,9 +261,8 @@ void Game::Initialize() {
     if (!runIntro()) return;  // closed during the intro: the caller quits
     world = std::make_unique<GameWorld>(
         WorldServices{sv_.video, sv_.input, sv_.clock, sv_.random, sv_.log, frame, options, vars, audio, controls,
-                      sv_.gameDir, outputDir(), assets.spriteMarker, assets.hotspotMarker,
+                      *playerManager, sv_.gameDir, outputDir(), assets.spriteMarker, assets.hotspotMarker,
                       GuiFonts{assets.font18, assets.font26, assets.font24, assets.font20}});
-    world->setPlayerManager(playerManager.get());
     world->loadTasks();
     world->connectGame(WorldHooks{[this](ModalScreen& screen) { RunModal(screen); },
                                   [this](int on) {

@@ -144,39 +144,30 @@ void finishRecording(ScriptRecording& recording, Log& log) {
 
 }  // namespace
 
-int runGame(const RunOptions& options) {
-    Log log;
-    // A tool that reads the debug lines (the end-to-end tests) listens to the
-    // debug output as a debugger would, whatever the developer settings say.
-    if (const char* listen = std::getenv("QM_DEBUG_OUTPUT"); listen && std::string_view(listen) == "1")
-        log.setDebugOutput(true);
-    std::vector<ScriptCommand> script;
-    if (!options.scriptFile.empty()) {
-        auto text = files::readFile(options.scriptFile, 8u << 20);
-        if (!text) {
-            log.console("Cannot read script " + options.scriptFile);
-            return 2;
-        }
-        std::string error;
-        auto parsed = parseScript(*text, &error);
-        if (!parsed) {
-            log.console(options.scriptFile + ": " + error);
-            return 2;
-        }
-        script = std::move(*parsed);
+namespace {
+
+// The script named on the command line, parsed; nullopt (said in the log)
+// when it cannot be read or parsed.
+std::optional<std::vector<ScriptCommand>> readScript(const RunOptions& options, Log& log) {
+    if (options.scriptFile.empty()) return std::vector<ScriptCommand>{};
+    auto text = files::readFile(options.scriptFile, 8u << 20);
+    if (!text) {
+        log.console("Cannot read script " + options.scriptFile);
+        return std::nullopt;
     }
-    // A relative recording path is the caller's, not the game folder's.
-    std::error_code recordEc;
-    const std::filesystem::path recordFile =
-        options.recordFile.empty() ? std::filesystem::path() : std::filesystem::absolute(options.recordFile, recordEc);
-    // The per-user folder is found before the working directory changes, so
-    // nothing in it can depend on where the game was started from.
-    std::string profileFolderNote;
-    const std::filesystem::path profileFolder = Game::defaultProfileFolder(&profileFolderNote);
-    // The game folder becomes the working directory, for the relative paths
-    // a script gives (screenshots). An installed game is read-only: the
-    // working directory stays the player's, and what the game writes goes to
-    // the per-user folder.
+    std::string error;
+    auto parsed = parseScript(*text, &error);
+    if (!parsed) log.console(options.scriptFile + ": " + error);
+    return parsed;
+}
+
+// The game folder, absolute. It becomes the working directory, for the
+// relative paths a script gives (screenshots). An installed game is
+// read-only: the working directory stays the player's, and what the game
+// writes goes to the per-user folder. nullopt (said in the log) when it
+// cannot be entered.
+std::optional<std::filesystem::path> enterGameFolder(const RunOptions& options,
+                                                     const std::filesystem::path& profileFolder, Log& log) {
     std::error_code ec;
     std::filesystem::path gameDir;
     if (options.installed) {
@@ -188,11 +179,21 @@ int runGame(const RunOptions& options) {
     }
     if (ec || !std::filesystem::is_directory(gameDir, ec)) {
         log.console("Cannot enter the game directory " + options.gameDir + (ec ? ": " + ec.message() : ""));
-        return 2;
+        return std::nullopt;
     }
+    return gameDir;
+}
 
+// The machine the game runs on: the window or the off-screen canvas, the
+// clock and the sound driver. No video when no backend could start.
+struct Backends {
     std::unique_ptr<VideoBackend> video;
     std::unique_ptr<Clock> clock;
+    std::unique_ptr<AudioDriver> audio;
+};
+
+Backends makeBackends(const RunOptions& options, Log& log) {
+    Backends b;
     if (options.headless) {
         HeadlessConfig config;
         if (options.desktopWidth > 0) {
@@ -206,41 +207,100 @@ int runGame(const RunOptions& options) {
             config.modes.insert(config.modes.begin() + 5, {1200, 750, 32, 60});
         }
         auto h = createHeadlessVideo(log, std::move(config));
-        video = std::move(h);
+        b.video = std::move(h);
     } else {
-        video = createSdlVideo(log);
+        b.video = createSdlVideo(log);
     }
-    if (options.headless || options.virtualClock) clock = std::make_unique<VirtualClock>(0);
-    else clock = std::make_unique<SystemClock>();
-    if (!video) {
-        log.console("No video backend could start.");
-        return 1;
-    }
-    video->setLog(&log);
+    if (options.headless || options.virtualClock) b.clock = std::make_unique<VirtualClock>(0);
+    else b.clock = std::make_unique<SystemClock>();
+    if (!b.video) return b;
+    b.video->setLog(&log);
     // Headless runs, and window runs on the virtual clock that repeat them,
     // are silent: the recording driver stands in for the sound card (whether
     // a card is there changes what the game does, its draws of chance too).
-    std::unique_ptr<AudioDriver> audioDriver;
     if (options.headless || options.virtualClock) {
-        auto recording = std::make_unique<RecordingAudioDriver>(*clock);
+        auto recording = std::make_unique<RecordingAudioDriver>(*b.clock);
         recording->setReadFilesOnDisk(true);
-        audioDriver = std::move(recording);
+        b.audio = std::move(recording);
     } else {
-        audioDriver = std::make_unique<OpenALDriver>();
+        b.audio = std::make_unique<OpenALDriver>();
     }
+    return b;
+}
+
+// Runs frames until the game is told to stop, a headless run has run its
+// frames, or a headless script has ended (and its grace period passed).
+void runFrames(Game& game, const RunOptions& options, const ScriptPlayer& player, Clock& clock, Log& log) {
+    const bool haveScript = !options.scriptFile.empty();
+    long long frames = 0;
+    std::int64_t scriptEndedAt = -1;
+    for (;;) {
+        game.pumpInput();
+        game.LoopPass();
+        ++frames;
+        if (game.terminateRequested()) break;
+        if (options.headless && options.maxFrames >= 0 && frames >= options.maxFrames) break;
+        if (options.headless && !haveScript && options.maxFrames < 0 && frames >= 300) break;
+        if (options.headless && haveScript && player.finished()) {
+            // A script that ends without "quit" still ends the run, after a
+            // grace period so the last actions can play out.
+            if (scriptEndedAt < 0) scriptEndedAt = clock.millis();
+            if (clock.millis() - scriptEndedAt > 10000) {
+                log.console("Script ended without quit");
+                break;
+            }
+        }
+    }
+}
+
+void logTextCache(const Graphics& graphics, Log& log) {
+    const Graphics::TextCacheCounts text = graphics.textCacheCounts();
+    if (const auto drawn = text.hits + text.misses; drawn > 0)
+        log.console("Text cache: " + std::to_string(text.hits) + " of " + std::to_string(drawn) +
+                    " texts drawn were kept (" + std::to_string(text.hits * 100 / drawn) + " %)");
+}
+
+}  // namespace
+
+int runGame(const RunOptions& options) {
+    Log log;
+    // A tool that reads the debug lines (the end-to-end tests) listens to the
+    // debug output as a debugger would, whatever the developer settings say.
+    if (const char* listen = std::getenv("QM_DEBUG_OUTPUT"); listen && std::string_view(listen) == "1")
+        log.setDebugOutput(true);
+    std::optional<std::vector<ScriptCommand>> script = readScript(options, log);
+    if (!script) return 2;
+    // A relative recording path is the caller's, not the game folder's.
+    std::error_code recordEc;
+    const std::filesystem::path recordFile =
+        options.recordFile.empty() ? std::filesystem::path() : std::filesystem::absolute(options.recordFile, recordEc);
+    // The per-user folder is found before the working directory changes, so
+    // nothing in it can depend on where the game was started from.
+    std::string profileFolderNote;
+    const std::filesystem::path profileFolder = Game::defaultProfileFolder(&profileFolderNote);
+    const std::optional<std::filesystem::path> gameDir = enterGameFolder(options, profileFolder, log);
+    if (!gameDir) return 2;
+
+    Backends backends = makeBackends(options, log);
+    if (!backends.video) {
+        log.console("No video backend could start.");
+        return 1;
+    }
+    VideoBackend& video = *backends.video;
+    Clock& clock = *backends.clock;
     InputState input;
     const std::uint64_t seed =
-        options.seed ? options.seed : (options.headless ? 1 : static_cast<std::uint64_t>(clock->millis()) + 1);
+        options.seed ? options.seed : (options.headless ? 1 : static_cast<std::uint64_t>(clock.millis()) + 1);
     Random random(seed);
     ScriptRecording recording;
     if (!recordFile.empty()) startRecording(recording, recordFile, seed, profileFolder, log);
 
     std::unique_ptr<Game> game;
-    ScriptPlayer player(std::move(script), [&game](const std::string& name) -> std::optional<Vec2> {
+    ScriptPlayer player(std::move(*script), [&game](const std::string& name) -> std::optional<Vec2> {
         return game && game->world ? game->world->scriptAnchor(name) : std::nullopt;
     });
     const bool haveScript = !options.scriptFile.empty();
-    PlatformServices services{*video, input, *clock, random, log, *audioDriver, gameDir};
+    PlatformServices services{video, input, clock, random, log, *backends.audio, *gameDir};
     if (options.installed) services.outputDir = profileFolder;
     game = std::make_unique<Game>(services);
     game->profileFolder = profileFolder;
@@ -253,16 +313,16 @@ int runGame(const RunOptions& options) {
     // The intro's loops read input through the same pump as the frame loop.
     game->pumpInput = [&] {
         InputState dropped;
-        video->pumpEvents(scriptOnlyInput ? dropped : input);
+        video.pumpEvents(scriptOnlyInput ? dropped : input);
         ScriptRequests req;
-        if (haveScript) player.update(clock->millis(), input, req);
-        recording.observe(clock->millis(), input, req);
+        if (haveScript) player.update(clock.millis(), input, req);
+        recording.observe(clock.millis(), input, req);
         if (!haveScript) return;
         for (auto& shot : req.screenshots) game->requestScreenshot(shot);
-        if (req.suspend) video->setSuspended(*req.suspend);
+        if (req.suspend) video.setSuspended(*req.suspend);
         if (game->world)
             for (const auto& item : req.give) game->world->giveHeldItem(item.code, item.name);
-        if (req.quit) video->requestTerminate();
+        if (req.quit) video.requestTerminate();
     };
     game->Initialize();
     if (game->terminateRequested()) {  // closed during the intro
@@ -271,31 +331,10 @@ int runGame(const RunOptions& options) {
         return 0;
     }
 
-    long long frames = 0;
-    std::int64_t scriptEndedAt = -1;
-    for (;;) {
-        game->pumpInput();
-        game->LoopPass();
-        ++frames;
-        if (game->terminateRequested()) break;
-        if (options.headless && options.maxFrames >= 0 && frames >= options.maxFrames) break;
-        if (options.headless && !haveScript && options.maxFrames < 0 && frames >= 300) break;
-        if (options.headless && haveScript && player.finished()) {
-            // A script that ends without "quit" still ends the run, after a
-            // grace period so the last actions can play out.
-            if (scriptEndedAt < 0) scriptEndedAt = clock->millis();
-            if (clock->millis() - scriptEndedAt > 10000) {
-                log.console("Script ended without quit");
-                break;
-            }
-        }
-    }
+    runFrames(*game, options, player, clock, log);
     game->QuitGame();
     finishRecording(recording, log);
-    const Graphics::TextCacheCounts text = video->textCacheCounts();
-    if (const auto drawn = text.hits + text.misses; drawn > 0)
-        log.console("Text cache: " + std::to_string(text.hits) + " of " + std::to_string(drawn) +
-                    " texts drawn were kept (" + std::to_string(text.hits * 100 / drawn) + " %)");
+    logTextCache(video, log);
     return 0;
 }
 

@@ -16,6 +16,7 @@
 #include "core/debug_overlay.h"
 #include "behaviours/class_registry.h"
 #include "app/audio_sound_port.h"
+#include "app/player_progress.h"
 #include "events/event_manager.h"
 #include "gui/gui_context.h"
 #include "gui/gui_system.h"
@@ -62,78 +63,6 @@ struct FrameState;
 struct PlayerOptions;
 struct SavedOptions;
 
-// The current player's progress as the scene and the rules ask for it.
-class PlayerProgress final : public ProgressQueries, public InteractionProgress {
-public:
-    explicit PlayerProgress(PlayerManager*& manager) : pm_(manager) {}
-    // ProgressQueries
-    int getIO_Item(const std::string& name, const std::string& code) override;
-    int getHO_Item(const std::string& name) override;
-    int getRO_Item(const std::string& name) override;
-    std::optional<Vec2> getRO_Pos(const std::string& name) override;
-    int getSO_Item(const std::string& name) override;
-    int isFinished(const std::string& code) override;
-    int isLocked(const std::string& code) override;
-    bool isLevelComplited(const std::string& name) override;
-    std::string getLevelClass(const std::string& name) override;
-    void getLevel(const std::string& sname) override;
-    void SaveData() override;
-    // InteractionProgress
-    void SetFinished(const std::string& code, int finished, int locked) override;
-    void setLocked(const std::string& code, int locked) override;
-    bool isCurLevelCompleted() override;
-    void setRO_Item(const std::string& name, int visible) override;
-    void updateROItem(const std::string& name, int visible, const std::string& position) override;
-    bool isIOFinished(const std::string& name) override;
-    void setHO_Item(const std::string& name) override;
-    void setIO_Item(const std::string& name, const std::string& code) override;
-    void setLevelCompleted() override;
-    bool levelIsCompleted(const std::string& level) override;
-    // The hidden-object records (name, instances to find) of a level.
-    std::vector<std::pair<std::string, int>> hiddenObjects(const std::string& level);
-
-private:
-    PlayerManager*& pm_;  // may be null until the profiles are loaded
-};
-
-// The current player's morphing objects against those of the game's levels
-// (the default data list every "Morphing" object).
-class PlayerMorphs final : public MorphProgress {
-public:
-    explicit PlayerMorphs(PlayerManager*& manager) : pm_(manager) {}
-    bool isMorphing(const std::string& name) const override;
-    void removeMorphing(const std::string& name) override;
-    int total() const override;
-    int found() const override;
-    static int found(PlayerManager& pm);
-
-private:
-    PlayerManager*& pm_;
-};
-
-// "curSceneBack" and friends, kept in the variable store.
-class StoreVariables final : public SceneVariables {
-public:
-    explicit StoreVariables(Var_Stack& vars) : vars_(vars) {}
-    std::string getString(const std::string& name) const override;
-    void setString(const std::string& name, const std::string& value) override;
-
-private:
-    Var_Stack& vars_;
-};
-
-// The thunder through the audio manager.
-class AudioAmbientSound final : public AmbientSound {
-public:
-    explicit AudioAmbientSound(AudioMenager& audio) : audio_(audio) {}
-    void PlaySnd(const std::string& name, float volume, int flag) override;
-    void setRate(const std::string& name, float rate) override;
-    void setPan(const std::string& name, float pan) override;
-
-private:
-    AudioMenager& audio_;
-};
-
 struct WorldServices {
     VideoBackend& video;
     InputState& input;
@@ -145,6 +74,8 @@ struct WorldServices {
     Var_Stack& vars;
     AudioMenager& audio;
     GameControls& controls;
+    // Made before the world, from the profiles list; it outlives the world.
+    PlayerManager& players;
     std::filesystem::path gameDir;
     std::filesystem::path outputDir;  // the log's, the screenshots' and the settings' folder
     PictureOnDemand spriteMarker;     // the sparkle strips of sprites and of hotspots
@@ -174,8 +105,6 @@ public:
     GameWorld(const GameWorld&) = delete;
     GameWorld& operator=(const GameWorld&) = delete;
 
-    // The player manager arrives after the profiles have loaded.
-    void setPlayerManager(PlayerManager* pm) { playerManager_ = pm; }
     // Hands the world the game's own steps (once, before LoadGui).
     void connectGame(WorldHooks hooks);
     // The diary, the notes, the tutorials, the scheduler's game state, the
@@ -277,6 +206,22 @@ public:
     const PictureOnDemand& hotspotMarkerForTest() const { return hotspotEnv.hotspotMarker; }
 
 private:
+    // The steps of the assembly, in the order the constructor runs them
+    // (each in its own file, world_<step>.cpp).
+    void wireScheduler();
+    void wireLevelSwitch();
+    void wireScenePass();
+    void wireBehaviours();
+    void wireHints();
+    void wireDiaryNotesTutorials();
+    void wireGui();
+    // What the task list and the ambient effects are built with.
+    TaskEnv taskEnv();
+    AmbientServices ambientServices();
+    // The GUI object the morph dialog is drawn from (mid-screen when the
+    // layouts have none).
+    static constexpr const char* kMorphDialogObject = "morphing";
+
     WorldServices sv;
     std::function<void(ModalScreen&)> runModal_;
     // The strategy guide's page, kept between visits.
@@ -284,9 +229,8 @@ private:
     // The behaviour types by level-file class name; each behaviour registers
     // itself here when it is built.
     BehaviourRegistry behaviours;
-    PlayerManager* playerManager_ = nullptr;
     std::uint64_t anchoredHint_ = 0;  // the hint a script clicked last
-    PlayerProgress progress{playerManager_};
+    PlayerProgress progress{sv.players};
     StoreVariables sceneVars;
     SceneLists lists;
     EventManager events;
@@ -335,7 +279,7 @@ private:
     GameEffects effects;
     // The scene tree, read once at start-up.
     NavManager nav;
-    PlayerTaskProgress taskProgress{playerManager_};
+    PlayerTaskProgress taskProgress{sv.players};
     Tutorials tutorials;
     InteractionState state;
     ClickGate clicks;
@@ -361,7 +305,7 @@ private:
     // The scene behaviours: their module state, their context and the
     // catalogue that registered them.
     PuzzleStates puzzleStates;
-    PlayerMorphs morphs{playerManager_};
+    PlayerMorphs morphs{sv.players};
     BehaviourContext behaviourCtx;
     Catalogue catalogue;
     ImageRef morphStar;

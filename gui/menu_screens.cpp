@@ -114,7 +114,7 @@ void MenuScreens::OpenMenuScreen(const std::string& param) {
     for (const char* c : kCheckBoxes) show(c, options);
     show("are_you_sure", false);
     show("cur_player", profiles);
-    if (profiles) setGuiText("cur_player", env_.players ? env_.players->profiles.curPlayer : "");
+    if (profiles) setGuiText("cur_player", env_.players.profiles.curPlayer);
     // The credits have one button, "Back", under the middle of the page.
     if (GuiObject* apply = find("apply")) {
         apply->text = credits ? "Back" : "Apply";
@@ -175,7 +175,7 @@ void MenuScreens::FadedOut(const std::string& name) {
 void MenuScreens::SceneEntered(const std::string& scene) {
     const bool menu = scene == "meni";
     show("cur_player", menu);
-    if (menu && env_.players) setGuiText("cur_player", env_.players->profiles.curPlayer);
+    if (menu) setGuiText("cur_player", env_.players.profiles.curPlayer);
 }
 
 void MenuScreens::backToMenu() { postEvent(LOAD_SCENE_EVENT, "LOAD:meni"); }
@@ -193,19 +193,18 @@ void MenuScreens::OnGuiButton(const std::string& name, const std::string& window
 }
 
 void MenuScreens::AskDeleteConfirmation(int row) {
-    PlayerManager* pm = env_.players;
-    if (!pm || currentMenuScreen != "profiles") return;
+    PlayerManager& pm = env_.players;
+    if (currentMenuScreen != "profiles") return;
     // A second request while the window is up changes nothing.
-    if (pm->profiles.deleteConfirmOpen) return;
-    pm->profiles.deleteConfirmOpen = 1;
+    if (pm.profiles.deleteConfirmOpen) return;
+    pm.profiles.deleteConfirmOpen = 1;
     show("are_you_sure", true);
     env_.log.debug("AskDeleteConfirmation " + std::to_string(row));
 }
 
 void MenuScreens::profilesButton(const std::string& name) {
-    PlayerManager* pm = env_.players;
-    if (!pm) return;
-    ProfileState& p = pm->profiles;
+    PlayerManager& pm = env_.players;
+    ProfileState& p = pm.profiles;
     const bool confirming = p.deleteConfirmOpen == 1;
     const bool apply = name == "apply" || name == "sure_yes";
     const bool cancel = name == "cancel" || name == "sure_no";
@@ -217,19 +216,19 @@ void MenuScreens::profilesButton(const std::string& name) {
     if (apply) {
         const bool typing = p.nameEntryActive == 1;
         if (typing && (p.typedName.empty() || !isValidProfileName(p.typedName))) return;  // keep typing
-        if (typing && pm->hasPlayer(p.typedName)) {  // another profile has this name
+        if (typing && pm.hasPlayer(p.typedName)) {  // another profile has this name
             refuseName(takenNameNote(p.typedName));
             return;
         }
         if (p.typedName == "Player") setGuiText("profiles_btn_1", "Edit");
-        SelectProfile(*pm);
+        SelectProfile(pm);
         p.nameEntryActive = 0;
         p.typedName.clear();
         backToMenu();
     } else if (cancel) {
         if (p.nameEntryActive == 1) {
             p.nameEntryActive = 0;
-            if (p.profileHover >= 0 && p.profileHover < pm->max_players) {
+            if (p.profileHover >= 0 && p.profileHover < pm.max_players) {
                 // A rename given up leaves the default profile as it was.
                 p.profileNames[static_cast<std::size_t>(p.profileHover)] = p.renamePending ? "Player" : "";
             }
@@ -241,30 +240,29 @@ void MenuScreens::profilesButton(const std::string& name) {
             if (ListBox* l = list()) l->Start();
             return;
         }
-        if (!pm->getPlayer()) SelectProfile(*pm);
+        if (!pm.getPlayer()) SelectProfile(pm);
         backToMenu();
     }
 }
 
 void MenuScreens::closeConfirmation() {
-    PlayerManager* pm = env_.players;
+    PlayerManager& pm = env_.players;
     show("are_you_sure", false);
     if (GuiObject* apply = find("apply")) apply->text = "Apply";
-    if (!pm) return;
-    pm->profiles.deleteConfirmOpen = 0;
-    pm->profiles.profileHover = pm->profiles.profileSelectedSaved;
-    setListSelection(pm->profiles.profileSelectedSaved);
+    pm.profiles.deleteConfirmOpen = 0;
+    pm.profiles.profileHover = pm.profiles.profileSelectedSaved;
+    setListSelection(pm.profiles.profileSelectedSaved);
 }
 
 void MenuScreens::confirmDelete() {
-    PlayerManager* pm = env_.players;
+    PlayerManager& pm = env_.players;
     ListBox* l = list();
-    if (!pm || !l) return;
-    ProfileState& p = pm->profiles;
-    const int slot = std::clamp(l->toDelIdx, 0, pm->max_players - 1);
+    if (!l) return;
+    ProfileState& p = pm.profiles;
+    const int slot = std::clamp(l->toDelIdx, 0, pm.max_players - 1);
     const std::string victim = p.profileNames[static_cast<std::size_t>(slot)];
     // The profile playing now stays chosen unless it is the one deleted.
-    const std::string playing = pm->getPlayer() ? pm->getPlayer()->name : "";
+    const std::string playing = pm.getPlayer() ? pm.getPlayer()->name : "";
     show("are_you_sure", false);
     p.deleteConfirmOpen = 0;
     if (GuiObject* apply = find("apply")) apply->text = "Apply";
@@ -272,16 +270,16 @@ void MenuScreens::confirmDelete() {
         closeConfirmation();
         return;
     }
-    pm->deletePlayer(victim);
+    pm.deletePlayer(victim);
     int chosen = -1;
-    for (int i = 0; i < pm->max_players; ++i) {
+    for (int i = 0; i < pm.max_players; ++i) {
         if (!playing.empty() && p.profileNames[static_cast<std::size_t>(i)] == playing) chosen = i;
     }
     if (chosen < 0) chosen = p.profileHover;
     p.profileHover = p.profileSelectedSaved = chosen;
-    if (pm->getPlayer()) p.curPlayer = pm->getPlayer()->name;
+    if (pm.getPlayer()) p.curPlayer = pm.getPlayer()->name;
     setListSelection(chosen);
-    pm->SaveProfiles();
+    pm.SaveProfiles();
     l->Start();
     setGuiText("cur_player", p.curPlayer);
 }

@@ -38,7 +38,7 @@ struct MenuScreensEnv {
     EventManager& events;
     EffectsApi& effects;
     Log& log;
-    PlayerManager*& players;  // may be null
+    PlayerManager& players;
     // Switches the display to full screen or a window.
     std::function<void(int on)> setFullScreen;
     // Writes the player's progress (a menu screen opens).

@@ -10,25 +10,18 @@ namespace qm {
 
 class PlayerTaskProgress final : public TaskProgress {
 public:
-    explicit PlayerTaskProgress(PlayerManager*& manager) : pm_(manager) {}
-    int itemCount(const std::string& level, const std::string& code) override {
-        return pm_ ? pm_->getIObyCode(level, code) : 0;
-    }
-    int lockedState(const std::string& code) override { return pm_ && pm_->getPlayer() ? pm_->getSO_Item(code) : -1; }
-    int finishedState(const std::string& code) override {
-        return pm_ && pm_->getPlayer() ? pm_->isSO_Finished(code) : -1;
-    }
+    explicit PlayerTaskProgress(PlayerManager& manager) : pm_(manager) {}
+    int itemCount(const std::string& level, const std::string& code) override { return pm_.getIObyCode(level, code); }
+    int lockedState(const std::string& code) override { return pm_.getPlayer() ? pm_.getSO_Item(code) : -1; }
+    int finishedState(const std::string& code) override { return pm_.getPlayer() ? pm_.isSO_Finished(code) : -1; }
 
 private:
-    PlayerManager*& pm_;
+    PlayerManager& pm_;
 };
 
-inline TaskFiles PlayerTaskFiles(PlayerManager*& pm) {
-    auto name = [&pm]() -> std::string { return pm && pm->getPlayer() ? pm->getPlayer()->name : std::string(); };
-    return TaskFiles{name, [&pm, name] { return pm->tasksFile(name()); },
-                     [&pm, name] {
-                         if (pm) pm->RecreateTasks(name());
-                     }};
+inline TaskFiles PlayerTaskFiles(PlayerManager& pm) {
+    auto name = [&pm]() -> std::string { return pm.getPlayer() ? pm.getPlayer()->name : std::string(); };
+    return TaskFiles{name, [&pm, name] { return pm.tasksFile(name()); }, [&pm, name] { pm.RecreateTasks(name()); }};
 }
 
 }  // namespace qm

@@ -90,7 +90,6 @@ protected:
     GameStateReset reset;
     SaveLink link;
     PlayerManager pm{PlayerManagerContext{root / "profile", root / "game", vars, options, reset, link, log, clock}};
-    PlayerManager* players = &pm;
     RecordingAudioDriver driver{clock};
     Random random{7};
     AudioMenager audio{driver, clock, random, log, root};
@@ -101,7 +100,7 @@ protected:
     std::vector<int> fullScreenCalls;
     std::vector<std::string> notesShown;
     MenuScreens menus{MenuScreensEnv{
-        gui, options, audio, events, effects, log, players, [this](int on) { fullScreenCalls.push_back(on); }, nullptr,
+        gui, options, audio, events, effects, log, pm, [this](int on) { fullScreenCalls.push_back(on); }, nullptr,
         [] { return std::string("options"); }, [this](const std::string& text) { notesShown.push_back(text); }}};
     MenuHandlers handlers;
 };

@@ -1,10 +1,12 @@
 #include "catalogue/cave_puzzles.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 
 #include "catalogue/catalogue.h"
 #include "catalogue/puzzle_common.h"
+#include "catalogue/solution_tables.h"
 #include "base/log.h"
 #include "ports/effects_api.h"
 #include "platform/random.h"
@@ -18,7 +20,9 @@ namespace {
 // --- H39, the ropes and the grill --------------------------------------------------
 const PuzzleGate kH39Gate{nullptr, "H39_Finished", nullptr};
 constexpr const char* kH39RopePrefix = "H39_rope";  // + 1..7
-constexpr std::array<int, 7> kH39Order = {4, 1, 6, 3, 7, 2, 5};
+constexpr int kH39Ropes = 7;
+// Played when the game's solution table has no usable row for the ropes.
+constexpr std::array<int, kH39Ropes> kH39BuiltInOrder = {4, 1, 6, 3, 7, 2, 5};
 constexpr float kH39PullDepth = 40;
 constexpr int kH39PullMs = 5000;
 constexpr float kH39Swing = 4;
@@ -30,8 +34,11 @@ const Completion kH39Done{
 // --- H43, the stepping stones ------------------------------------------------------------
 const PuzzleGate kH43Gate{nullptr, "H43_Finished", nullptr};
 constexpr int kH43Columns = 5;
-// Six paths of eight stones, as (row, column) from the near edge.
-constexpr std::array<std::array<std::array<int, 2>, 8>, 6> kH43Paths = {{
+constexpr int kH43Rows = 8;
+constexpr int kH43PathStones = 8;
+// Played when the game's solution table has no usable path: six paths of
+// eight stones, as (row, column) from the near edge.
+constexpr std::array<std::array<std::array<int, 2>, kH43PathStones>, 6> kH43BuiltInPaths = {{
     {{{0, 2}, {1, 2}, {2, 1}, {3, 1}, {4, 2}, {5, 3}, {6, 3}, {7, 2}}},
     {{{0, 0}, {1, 1}, {2, 2}, {3, 3}, {4, 4}, {5, 3}, {6, 2}, {7, 2}}},
     {{{0, 4}, {1, 3}, {2, 3}, {3, 2}, {4, 1}, {5, 1}, {6, 2}, {7, 2}}},
@@ -44,6 +51,51 @@ constexpr int kH43ShakeMs = 1200;
 constexpr const char* kH43StartedVar = "H43_Unlocked";
 const Completion kH43Done{{"sucess"}, {{"H43_Finished", 1}}, {{"H43-Lock", "Finish", 0}}, {}, {}, {}, 0};
 // ---------------------------------------------------------------------------------
+
+// The rope order: a row of the seven ropes, each once.
+std::string ropeOrderFits(const SolutionRow& row) {
+    if (row.size() != kH39Ropes) return "it names " + std::to_string(row.size()) + " ropes, not 7";
+    for (int r = 1; r <= kH39Ropes; ++r)
+        if (std::count(row.begin(), row.end(), r) != 1) return "rope " + std::to_string(r) + " is not in it once";
+    return {};
+}
+
+// A path: eight (row, column) pairs of stones on the floor, none twice (a
+// stone stepped on takes no second step).
+std::string stonePathFits(const SolutionRow& row) {
+    if (row.size() != 2 * kH43PathStones) return "it holds " + std::to_string(row.size()) + " numbers, not 16";
+    for (std::size_t k = 0; k < row.size(); k += 2) {
+        if (row[k] < 0 || row[k] >= kH43Rows || row[k + 1] < 0 || row[k + 1] >= kH43Columns)
+            return "stone " + std::to_string(row[k]) + "," + std::to_string(row[k + 1]) + " is off the floor";
+        for (std::size_t j = 0; j < k; j += 2)
+            if (row[j] == row[k] && row[j + 1] == row[k + 1])
+                return "stone " + std::to_string(row[k]) + "," + std::to_string(row[k + 1]) + " comes twice";
+    }
+    return {};
+}
+
+std::vector<int> ropeOrder(BehaviourContext& ctx) {
+    std::vector<SolutionRow> rows =
+        LoadSolution(ctx, "H39", ropeOrderFits, {SolutionRow(kH39BuiltInOrder.begin(), kH39BuiltInOrder.end())});
+    return rows.front();
+}
+
+// Each path as stone indices (row * columns + column).
+std::vector<std::vector<int>> stonePaths(BehaviourContext& ctx) {
+    std::vector<SolutionRow> builtIn;
+    for (const auto& path : kH43BuiltInPaths) {
+        SolutionRow row;
+        for (const auto& stone : path) row.insert(row.end(), {stone[0], stone[1]});
+        builtIn.push_back(std::move(row));
+    }
+    std::vector<std::vector<int>> paths;
+    for (const SolutionRow& row : LoadSolution(ctx, "H43", stonePathFits, std::move(builtIn))) {
+        std::vector<int> stones;
+        for (std::size_t k = 0; k < row.size(); k += 2) stones.push_back(row[k] * kH43Columns + row[k + 1]);
+        paths.push_back(std::move(stones));
+    }
+    return paths;
+}
 
 }  // namespace
 
@@ -70,7 +122,9 @@ int H39_Class::OnLevelLoaded() {
         ox = o->position.x;
         oy = o->position.y;
     }
-    ctx_.states.of<H39State>().pulled = 0;
+    H39State& s = ctx_.states.of<H39State>();
+    s.pulled = 0;
+    if (s.order.empty()) s.order = ropeOrder(ctx_);
     EnterPuzzle(ctx_, kH39Gate);
     st1 = kH39Swing;
     cnt = ctx_.core.random.uniform(0, 360);
@@ -99,9 +153,9 @@ int H39_Class::Update() {
     t2 = t + kH39PullMs;
     o->position.y = oy + kH39PullDepth;
     script::play(ctx_, "rope");
-    if (kH39Order[static_cast<std::size_t>(s.pulled)] == rope_) {
+    if (s.order[static_cast<std::size_t>(s.pulled)] == rope_) {
         if (CaveGrill* g = FindBehaviour<CaveGrill>(ctx_)) g->Up();
-        if (++s.pulled == static_cast<int>(kH39Order.size())) Skip(ctx_);
+        if (++s.pulled == static_cast<int>(s.order.size())) Skip(ctx_);
     } else {
         s.pulled = 0;
         if (CaveGrill* g = FindBehaviour<CaveGrill>(ctx_)) g->Reset();
@@ -202,14 +256,15 @@ void H43_Class::Start(BehaviourContext& ctx) {
     script::command(ctx, "ShakeOff", kH43ShakeMs);
 }
 
-int H43_Class::PathStone(int path, int step) {
-    const auto& p = kH43Paths[static_cast<std::size_t>(path)][static_cast<std::size_t>(step)];
-    return p[0] * kH43Columns + p[1];
+int H43_Class::PathStone(BehaviourContext& ctx, int path, int step) {
+    const H43State& s = ctx.states.of<H43State>();
+    return s.paths.at(static_cast<std::size_t>(path)).at(static_cast<std::size_t>(step));
 }
 
 int H43_Class::OnLevelLoaded() {
     H43State& s = ctx_.states.of<H43State>();
-    s.path = ctx_.core.random.range(0, static_cast<int>(kH43Paths.size()) - 1);
+    if (s.paths.empty()) s.paths = stonePaths(ctx_);
+    s.path = ctx_.core.random.range(0, static_cast<int>(s.paths.size()) - 1);
     s.step = 0;
     s.clicked.clear();
     EnterPuzzle(ctx_, kH43Gate);
@@ -234,11 +289,11 @@ int H43_Class::Update() {
     b->clicked = 0;
     selected = b;
     if (b->state) return 0;  // already stepped on
-    if (b->index == PathStone(s.path, s.step)) {
+    if (b->index == PathStone(ctx_, s.path, s.step)) {
         b->state = 1;
         if (stone) stone->frame = 1;
         script::play(ctx_, "stoneStep");
-        if (++s.step == static_cast<int>(kH43Paths[0].size())) Skip(ctx_);
+        if (++s.step == kH43PathStones) Skip(ctx_);
     } else {
         // The floor opens: shake, and every stone goes back.
         s.step = 0;

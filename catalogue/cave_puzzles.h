@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "catalogue/scene_behaviour.h"
 
@@ -13,7 +14,8 @@ namespace qm {
 class CaveGrill;
 
 struct H39State {
-    int pulled = 0;  // ropes pulled right so far
+    int pulled = 0;          // ropes pulled right so far
+    std::vector<int> order;  // the ropes 1..7 in the order to pull them (read once)
 };
 
 class H39_Class : public SceneBehaviour {
@@ -54,9 +56,10 @@ private:
 class H43_Block;
 
 struct H43State {
-    int path = -1;        // 0..5: this visit's path
-    int step = 0;         // stones stepped on right so far
-    std::string clicked;  // the stone clicked this frame (its object name)
+    std::vector<std::vector<int>> paths;  // each: eight stone indices, near edge first (read once)
+    int path = -1;                        // this visit's path
+    int step = 0;                         // stones stepped on right so far
+    std::string clicked;                  // the stone clicked this frame (its object name)
     std::int64_t closeFloorAt = 0;
 };
 
@@ -76,8 +79,9 @@ class H43_Class : public SceneBehaviour {
 public:
     using SceneBehaviour::SceneBehaviour;
     static void Skip(BehaviourContext& ctx);
-    // The stone index (row * columns + column) of a path's step.
-    static int PathStone(int path, int step);
+    // The stone index (row * columns + column) of a path's step, from the
+    // paths read for this game.
+    static int PathStone(BehaviourContext& ctx, int path, int step);
     // The H42 scare opens this floor and starts the path, once: the flag is
     // kept in the variable "H43_Unlocked".
     static bool Started(BehaviourContext& ctx);

@@ -32,6 +32,7 @@ LOADERS = {
     "core/debug_settings.cpp": ["Debug settings"],
     "save/player_profiles.cpp": ["Profiles"],
     "save/save_file.cpp": ["Save files"],
+    "catalogue/solution_tables.cpp": ["Solution tables"],
 }
 
 # Calls whose first string argument (possibly after one plain argument such

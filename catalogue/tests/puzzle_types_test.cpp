@@ -370,7 +370,7 @@ TEST(H43Stones, ThePathInOrderCrossesTheFloorAWrongStoneShakesAndRestarts) {
     const int path = s.states.of<H43State>().path;
     ASSERT_GE(path, 0);
     auto stone = [&](int step) {
-        const int i = H43_Class::PathStone(path, step);
+        const int i = H43_Class::PathStone(s.ctx, path, step);
         return "H43_b_" + std::to_string(i / 5) + "_" + std::to_string(i % 5);
     };
     s.click(stone(0));
@@ -378,7 +378,7 @@ TEST(H43Stones, ThePathInOrderCrossesTheFloorAWrongStoneShakesAndRestarts) {
     // A stone off the path.
     for (int i = 0; i < 40; ++i) {
         bool onPath = false;
-        for (int k = 0; k < 8; ++k) onPath = onPath || H43_Class::PathStone(path, k) == i;
+        for (int k = 0; k < 8; ++k) onPath = onPath || H43_Class::PathStone(s.ctx, path, k) == i;
         if (onPath) continue;
         s.click("H43_b_" + std::to_string(i / 5) + "_" + std::to_string(i % 5));
         s.frame();

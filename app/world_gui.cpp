@@ -81,7 +81,7 @@ void GameWorld::LoadGui() {
     if (ListBox* list = gui.profileListBox()) list->Init();
     if (Inventory* bar = gui.inventory()) {
         rules.hand.inventory = bar;
-        hotspotEnv.inventory = bar;
+        hotspotEnv.scene.inventory = bar;
     }
 }
 

@@ -21,8 +21,12 @@ LevelContext::LevelContext(const VideoMaker& makeVideo, const std::filesystem::p
     video->openMode(kFrameWidth, kFrameHeight, 0, 60);
     video->setVirtualResolution(kFrameWidth, kFrameHeight);
     events = std::make_unique<EventManager>(clock, log, lists.eventObjects);
-    env = std::make_unique<SceneServices>(
-        SceneServices{*video, log, clock, random, frame, options, *events, progress, lists, gameDir, nullptr, {}, {}});
+    env = std::make_unique<SceneServices>(SceneServices{
+        .base = {.graphics = *video, .log = log, .clock = clock, .random = random, .frame = frame, .options = options},
+        .events = *events,
+        .progress = progress,
+        .lists = lists,
+        .gameDir = gameDir});
     levels = std::make_unique<LevelData>(*env, vars);
 }
 

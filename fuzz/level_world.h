@@ -40,7 +40,16 @@ inline std::filesystem::path levelFolder(const std::string& name, std::string_vi
 struct LevelWorld {
     LevelWorld(Graphics& graphics, Log& log, const std::filesystem::path& gameDir)
           : events(clock, log, lists.eventObjects),
-            env{graphics, log, clock, random, frame, options, events, progress, lists, gameDir, nullptr, {}, {}},
+            env{.base = {.graphics = graphics,
+                         .log = log,
+                         .clock = clock,
+                         .random = random,
+                         .frame = frame,
+                         .options = options},
+                .events = events,
+                .progress = progress,
+                .lists = lists,
+                .gameDir = gameDir},
             levels(env, vars),
             pass(env, levels, fade, &input) {
         events.hooks.LevelRequest = [this](const std::string& r) { levels.AcceptLoadRequest(r); };

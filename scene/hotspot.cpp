@@ -36,9 +36,9 @@ bool firstEntryHasColon(const SceneObject& h) {
 
 void sparkle(SceneObject& h, HotspotEnv& env) {
     if (h.class_ != "Standard" && h.class_ != "OpenWindow") return;
-    if (!h.sparkleOn || !env.options.Sparkle) return;
-    const std::int64_t now = env.clock.millis();
-    if (h.T2 == 0) h.T2 = static_cast<std::int32_t>(now + env.random.range(2000, 5000));
+    if (!h.sparkleOn || !env.base.options.Sparkle) return;
+    const std::int64_t now = env.base.clock.millis();
+    if (h.T2 == 0) h.T2 = static_cast<std::int32_t>(now + env.base.random.range(2000, 5000));
     if (h.sparkleActive) {
         if (now - h.T1 > 64) {
             h.T1 = static_cast<std::int32_t>(now);
@@ -48,14 +48,14 @@ void sparkle(SceneObject& h, HotspotEnv& env) {
             }
         }
     } else if (now > h.T2) {
-        h.T2 = static_cast<std::int32_t>(now + env.random.range(3000, 7000));
+        h.T2 = static_cast<std::int32_t>(now + env.base.random.range(3000, 7000));
         h.sparkleActive = 1;
     }
     const ImageRef& marker = h.sparkleActive && h.finished == 0 ? env.hotspotMarker.get() : nullptr;
     if (marker) {
-        env.graphics.setColour(255, 255, 255);
-        env.graphics.setAlpha(1.0f);
-        env.graphics.drawImage(*marker, (h.x0 + h.x1) / 2 - 32, (h.y0 + h.y1) / 2 - 32, h.sparkleCnt);
+        env.base.graphics.setColour(255, 255, 255);
+        env.base.graphics.setAlpha(1.0f);
+        env.base.graphics.drawImage(*marker, (h.x0 + h.x1) / 2 - 32, (h.y0 + h.y1) / 2 - 32, h.sparkleCnt);
     }
 }
 
@@ -74,8 +74,8 @@ void onMouseEnter(SceneObject& h, HotspotEnv& env) {
     // it after the click does not let the next click press it again.
     if (h.state == "down") return;
     if (h.state != "enter") {
-        env.log.debug("MouseEnter");
-        env.rules.OnCodeHover(h.code, 0, h.locked);
+        env.base.log.debug("MouseEnter");
+        env.scene.rules.OnCodeHover(h.code, 0, h.locked);
     }
     tint(h, env, 0.4f);
     h.state = "enter";
@@ -84,26 +84,26 @@ void onMouseEnter(SceneObject& h, HotspotEnv& env) {
 void onMouseDown(SceneObject& h, HotspotEnv& env) {
     if (downArrowOff(h, env)) return;
     if (h.state != "down") {
-        env.log.debug("MouseDown");
-        if (h.locked == 0) env.rules.PressHotspot(h, "down");
+        env.base.log.debug("MouseDown");
+        if (h.locked == 0) env.scene.rules.PressHotspot(h, "down");
     }
     h.state = "down";
     tint(h, env, 0.63f);
 }
 
 void onMouseLeave(SceneObject& h, HotspotEnv& env) {
-    env.log.debug("MouseLeave");
+    env.base.log.debug("MouseLeave");
     h.state = "leave";
     tint(h, env, 0.1f);
     for (const ArrowOnLeave& row : kArrowOnLeave) {
-        if (env.curScene.sname == row.scene && h.code == row.code) env.cursor.state = CURSOR_ARROW;
+        if (env.scene.curScene.sname == row.scene && h.code == row.code) env.scene.cursor.state = CURSOR_ARROW;
     }
 }
 
 void UpdateHotspot(SceneObject& h, HotspotEnv& env) {
     sparkle(h, env);
-    if (h.class_ == "OpenScene" && h.effect && env.effects) {
-        env.effects->setEffectAlpha(*h.effect, h.locked == 0 ? 0.8f : 0.0f);
+    if (h.class_ == "OpenScene" && h.effect && env.scene.effects) {
+        env.scene.effects->setEffectAlpha(*h.effect, h.locked == 0 ? 0.8f : 0.0f);
     }
     if (h.state == "Non") {
         tint(h, env, 0.3f);
@@ -116,11 +116,11 @@ void UpdateHotspot(SceneObject& h, HotspotEnv& env) {
 }
 
 void HotspotCursor(SceneObject& h, HotspotEnv& env) {
-    FrameState& f = env.frame;
-    const std::int64_t now = env.clock.millis();
-    Cursor& c = env.cursor;
+    FrameState& f = env.base.frame;
+    const std::int64_t now = env.base.clock.millis();
+    Cursor& c = env.scene.cursor;
     if (h.class_ == "Standard") {
-        if (h.handCursor != 0 && h.finished == 0 && env.rules.HandCursorAllowed(h.code, h.locked)) {
+        if (h.handCursor != 0 && h.finished == 0 && env.scene.rules.HandCursorAllowed(h.code, h.locked)) {
             f.cursorTime = now + 50;
             c.setState(CURSOR_HAND);
         }
@@ -137,7 +137,7 @@ void HotspotCursor(SceneObject& h, HotspotEnv& env) {
                 h.finished = 0;
                 c.setState(CURSOR_UP);
             } else if (colon) {
-                const bool frozen = h.code == "1100" && !env.progress.isCurLevelCompleted();
+                const bool frozen = h.code == "1100" && !env.scene.progress.isCurLevelCompleted();
                 c.setState(frozen ? CURSOR_FROZEN : CURSOR_MAGNIFIER);
             } else {
                 c.setState(CURSOR_FROZEN);
@@ -146,8 +146,8 @@ void HotspotCursor(SceneObject& h, HotspotEnv& env) {
         }
         int shape = -1;
         if (h.arrow == "Down") {
-            const bool barClosed = !env.inventory || env.inventory->isClosed();
-            if (env.curScene.inventoryMode != 1 && !barClosed) {
+            const bool barClosed = !env.scene.inventory || env.scene.inventory->isClosed();
+            if (env.scene.curScene.inventoryMode != 1 && !barClosed) {
                 c.setState(CURSOR_ARROW);
                 return;
             }

@@ -14,6 +14,7 @@
 #include "platform/graphics.h"
 #include "platform/picture_on_demand.h"
 #include "scene/scene_object.h"
+#include "scene/scene_services.h"
 
 namespace qm {
 
@@ -73,32 +74,36 @@ public:
 Colour getTriggerColor(const std::string& hotspotClass);
 
 // What the hotspot operations need besides the hotspot.
-struct HotspotEnv {
-    Graphics& graphics;
-    const Clock& clock;
-    Random& random;
-    FrameState& frame;
-    const PlayerOptions& options;
+// The scene around the hotspots: the click gate, the rules that answer a
+// hotspot, the cursor, the scene on screen, the progress, the inventory bar
+// and the effects.
+struct HotspotScene {
     const ClickGate& clicks;
     HotspotRules& rules;
     Cursor& cursor;
     const Scene& curScene;
     InteractionProgress& progress;
-    Log& log;                           // hover state changes go to the debug output
     InventoryApi* inventory = nullptr;  // may be absent
     EffectsApi* effects = nullptr;
-    PictureOnDemand hotspotMarker;  // the sparkle strip (may be none)
-    int downArrowsEnabled = 1;      // the GUI turns the "Down" arrows off
+};
+
+// What the hotspot operations need besides the hotspot. The log of the basics
+// takes the hover state changes (debug output).
+struct HotspotEnv {
+    SceneBasics base;
+    HotspotScene scene;
+    PictureOnDemand hotspotMarker = {};  // the sparkle strip (may be none)
+    int downArrowsEnabled = 1;           // the GUI turns the "Down" arrows off
     // Colour and alpha each hotspot's state methods last set (by uID), for the
     // debug rectangles.
     struct Tint {
         Colour colour;
         float alpha = 0.3f;
     };
-    std::map<std::int32_t, Tint> tints;
+    std::map<std::int32_t, Tint> tints = {};
     // Something drawn over the scene takes this frame's click (a note the
     // player is reading); none when absent.
-    std::function<bool()> sceneCovered;
+    std::function<bool()> sceneCovered = {};
 };
 
 void onMouseEnter(SceneObject& h, HotspotEnv& env);

@@ -22,9 +22,10 @@ std::string baseCode(const std::string& code) { return code.substr(0, code.find(
 }  // namespace
 
 void HotspotPass::RenderSceneObjects() {
-    FrameState& f = env_.frame;
+    FrameState& f = env_.base.frame;
     // A click on the item bar is the bar's, not the hotspot's under it.
-    const bool taken = (env_.inventory && env_.inventory->tookClick()) || (env_.sceneCovered && env_.sceneCovered());
+    const bool taken =
+        (env_.scene.inventory && env_.scene.inventory->tookClick()) || (env_.sceneCovered && env_.sceneCovered());
     const int click = taken ? 0 : f.mouseHit;
     empty = 1;
     wrongItem = false;
@@ -38,29 +39,29 @@ void HotspotPass::RenderSceneObjects() {
         if (!hit) {
             UpdateHotspot(h, env_);
         } else {
-            if (holder_.isHolding) env_.rules.OnCodeHover(h.code, 1, h.locked);
-            if (click == 0 || env_.clicks.blocked()) {
+            if (holder_.isHolding) env_.scene.rules.OnCodeHover(h.code, 1, h.locked);
+            if (click == 0 || env_.scene.clicks.blocked()) {
                 if (!holder_.isHolding) onMouseEnter(h, env_);
             } else {
                 if (holder_.isHolding) clickWithItem(h);
                 else clickWithoutItem(h);
-                if (!holder_.isHolding && h.locked == 0 && env_.rules.CanPressCode(h.code)) {
+                if (!holder_.isHolding && h.locked == 0 && env_.scene.rules.CanPressCode(h.code)) {
                     empty = 0;
                     onMouseDown(h, env_);
                 }
-                env_.rules.PressHotspot(h, "enter");
+                env_.scene.rules.PressHotspot(h, "enter");
             }
             HotspotCursor(h, env_);
         }
         if (f.debug.DebugMode == 2) {
             const HotspotEnv::Tint t = env_.tints.count(h.uID) ? env_.tints[h.uID] : HotspotEnv::Tint{};
-            env_.graphics.setColour(t.colour.r, t.colour.g, t.colour.b);
-            env_.graphics.setAlpha(t.alpha);
-            env_.graphics.drawRect(h.x0, h.y0, h.x1 - h.x0, h.y1 - h.y0, true);
+            env_.base.graphics.setColour(t.colour.r, t.colour.g, t.colour.b);
+            env_.base.graphics.setAlpha(t.alpha);
+            env_.base.graphics.drawRect(h.x0, h.y0, h.x1 - h.x0, h.y1 - h.y0, true);
         }
-        env_.graphics.setScale(1, 1);
-        env_.graphics.setColour(255, 255, 255);
-        env_.graphics.setAlpha(1);
+        env_.base.graphics.setScale(1, 1);
+        env_.base.graphics.setColour(255, 255, 255);
+        env_.base.graphics.setAlpha(1);
     }
     if (wrongItem && !itemUsed) notes_.showText("NOP");
     if (empty == 1 && click) {
@@ -75,7 +76,7 @@ void HotspotPass::clickWithItem(SceneObject& h) {
     const std::string base = baseCode(h.code);
     if (h.code == item->code && h.locked == 1 && h.class_ == "Navigation") return;
     if (base == item->code && h.locked == 1 && h.class_ == "Standard") {
-        if (!env_.rules.CheckCode(h.code)) return;
+        if (!env_.scene.rules.CheckCode(h.code)) return;
         holder_.keepInHand();
         notes_.restartTimer();
         log_.console("code=" + base);
@@ -84,13 +85,13 @@ void HotspotPass::clickWithItem(SceneObject& h) {
         holder_.isHolding = 0;
         h.locked = 0;
         h.finished = 1;
-        env_.progress.SetFinished(base, 1, 0);
+        env_.scene.progress.SetFinished(base, 1, 0);
         if (!h.extraFields.empty()) {
-            for (const std::string& entry : split(h.extraFields, ';')) env_.rules.RunActionEntry(entry, false);
+            for (const std::string& entry : split(h.extraFields, ';')) env_.scene.rules.RunActionEntry(entry, false);
         }
-        env_.rules.ConsumeHeldItem(item);
+        env_.scene.rules.ConsumeHeldItem(item);
         holder_.Release();
-        env_.rules.DoOnCode(h.code, 0);
+        env_.scene.rules.DoOnCode(h.code, 0);
         return;
     }
     if (base != item->code && h.locked == 1 && h.class_ == "Standard") wrongItem = true;
@@ -112,25 +113,25 @@ void HotspotPass::clickWithoutItem(SceneObject& h) {
 
     const std::string& cls = h.class_;
     if (h.locked == 1 && cls != "OpenWindow" && cls != "Standard") {
-        if (!env_.rules.CheckCode(h.code)) return;
+        if (!env_.scene.rules.CheckCode(h.code)) return;
         if (colon) {
             events_.AddEvent(LOAD_WINDOW_EVENT, "LOAD:" + target, 0);
-            env_.rules.DoOnCode(h.code, 0);
+            env_.scene.rules.DoOnCode(h.code, 0);
         }
     } else if (h.locked == 0 && cls == "OpenWindow") {
-        if (!env_.rules.CheckCode(h.code)) return;
+        if (!env_.scene.rules.CheckCode(h.code)) return;
         events_.AddEvent(LOAD_WINDOW_EVENT, "LOAD:" + target, 0);
-        env_.rules.DoOnCode(h.code, 0);
+        env_.scene.rules.DoOnCode(h.code, 0);
     } else if (h.locked == 0 && cls == "Standard") {
-        if (!env_.rules.CheckCode(h.code)) return;
-        env_.rules.DoOnCode("UL-" + h.code, 0);
+        if (!env_.scene.rules.CheckCode(h.code)) return;
+        env_.scene.rules.DoOnCode("UL-" + h.code, 0);
         if (entries.size() >= 2) {
-            for (const std::string& entry : entries) env_.rules.RunActionEntry(entry, true);
+            for (const std::string& entry : entries) env_.scene.rules.RunActionEntry(entry, true);
         }
     } else if (h.locked == 1 && cls == "Standard") {
-        env_.rules.DoOnCode("UL-" + h.code, 1);
+        env_.scene.rules.DoOnCode("UL-" + h.code, 1);
     } else if (h.locked == 1 && cls == "OpenWindow") {
-        if (env_.rules.CheckCode(h.code)) env_.rules.DoOnCode("UL-" + h.code, 1);
+        if (env_.scene.rules.CheckCode(h.code)) env_.scene.rules.DoOnCode("UL-" + h.code, 1);
     }
 }
 

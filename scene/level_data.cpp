@@ -50,11 +50,11 @@ void LevelData::AcceptLoadRequest(const std::string& text) {
 }
 
 void LevelData::startFadeEff(const std::string& level, int /*flag*/, float speed) {
-    env_.log.debug("startFadeEff");
-    env_.log.console("startFadeEff");
+    env_.base.log.debug("startFadeEff");
+    env_.base.log.console("startFadeEff");
     fadeActive = 1;
     fadePhase = 1;
-    fadeStep = speed * env_.frame.speedFactor;
+    fadeStep = speed * env_.base.frame.speedFactor;
     env_.lists.curScene.nLevel = level;
     // The frame loop draws the overlay after the scheduler's pass, so here
     // the overlay only steps.
@@ -67,7 +67,7 @@ void LevelData::UpdateSceneFade(const std::string& level) {
 }
 
 void LevelData::StepSceneFade(const std::string& level) {
-    const std::int64_t now = env_.clock.millis();
+    const std::int64_t now = env_.base.clock.millis();
     if (now - fadeTick <= kFadeTick) return;
     fadeTick = now;
     switch (fadePhase) {
@@ -81,7 +81,7 @@ void LevelData::StepSceneFade(const std::string& level) {
     case 2:
         StartToLoadLevel(level);
         reinitPending = 1;
-        fadeTick = env_.clock.millis();
+        fadeTick = env_.base.clock.millis();
         if (toStartGame == 1) SwitchLevels();
         if (levelLoaded == 1) {
             if (hooks.LoadInventoryItems) hooks.LoadInventoryItems();
@@ -100,7 +100,7 @@ void LevelData::StepSceneFade(const std::string& level) {
 }
 
 void LevelData::DrawFadeOverlay() {
-    Graphics& g = env_.graphics;
+    Graphics& g = env_.base.graphics;
     g.setBlend(BlendMode::Alpha);
     g.setColour(0, 0, 15);
     g.setAlpha(fadeAlpha);
@@ -112,8 +112,8 @@ void LevelData::DrawFadeOverlay() {
 void LevelData::StartToLoadLevel(const std::string& request) {
     if (loadingLevel == 1) return;
     SceneLists& lists = env_.lists;
-    levelLoadStart = env_.clock.millis();
-    env_.log.console(">>>> LEVEL LOAD START : " + std::to_string(levelLoadStart));
+    levelLoadStart = env_.base.clock.millis();
+    env_.base.log.console(">>>> LEVEL LOAD START : " + std::to_string(levelLoadStart));
 
     std::string level = request;
     const auto colon = request.find(':');
@@ -137,7 +137,7 @@ void LevelData::StartToLoadLevel(const std::string& request) {
     lists.curScene.back = vars_.getString("curSceneBack");
     env_.progress.SaveData();
     UnloadLevelAsync();
-    env_.log.line(">>> LoadLevel >> " + resolved + "\t" + " TS: " + (hooks.PlayedTime ? hooks.PlayedTime() : ""));
+    env_.base.log.line(">>> LoadLevel >> " + resolved + "\t" + " TS: " + (hooks.PlayedTime ? hooks.PlayedTime() : ""));
     LoadLevelAsync(resolved);
     OnLoadingProgress();
 }
@@ -169,7 +169,7 @@ void LevelData::UnloadLevelAsync() {
 
 void LevelData::LoadLevelAsync(const std::string& name) {
     if (hooks.OnLoadStart) hooks.OnLoadStart();
-    const std::int64_t start = env_.clock.millis();
+    const std::int64_t start = env_.base.clock.millis();
     const std::string path = levelPath(env_.gameDir, name);
 
     std::optional<XmlDocument> doc;
@@ -177,30 +177,30 @@ void LevelData::LoadLevelAsync(const std::string& name) {
     const bool there = isSafeDataName(name) && files::isFile(path);
     if (there) {
         doc = XmlDocument::load(path, &why);
-        if (!doc) env_.log.line("Error - Level file does not parse: " + path + " (" + why + ")");
+        if (!doc) env_.base.log.line("Error - Level file does not parse: " + path + " (" + why + ")");
     }
     if (!doc) {
         // A file that is there and did not parse has said why just above.
-        if (!there) env_.log.line("Error - Can't find level file :" + path);
-        env_.log.console("Error - Can't Load Level " + path);
+        if (!there) env_.base.log.line("Error - Can't find level file :" + path);
+        env_.base.log.console("Error - Can't Load Level " + path);
     } else if (XmlNode root = doc->root()) {
-        reportRecordNames(root, env_.log, path);
+        reportRecordNames(root, env_.base.log, path);
         for (const XmlNode& record : root.children()) {
             const std::string kind = record.name();
-            if (kind == "Sprite") buildSprite(RecordReader(record, env_.log, path));
-            else if (kind == "SceneObject") buildHotspot(RecordReader(record, env_.log, path));
+            if (kind == "Sprite") buildSprite(RecordReader(record, env_.base.log, path));
+            else if (kind == "SceneObject") buildHotspot(RecordReader(record, env_.base.log, path));
         }
     }
     // Back to front: larger layers first, equal layers in file order.
     std::stable_sort(env_.lists.sceneObjects.begin(), env_.lists.sceneObjects.end(),
                      [](const auto& a, const auto& b) { return a->layer > b->layer; });
-    env_.log.line("LevelLoadStart=" + std::to_string(env_.clock.millis() - start));
+    env_.base.log.line("LevelLoadStart=" + std::to_string(env_.base.clock.millis() - start));
 }
 
 void LevelData::buildSprite(const RecordReader& in) {
     SceneLists& lists = env_.lists;
     auto sprite = std::make_shared<Sprite>();
-    sprite->sparkleFrms = env_.random.range(10, 18);
+    sprite->sparkleFrms = env_.base.random.range(10, 18);
     readSpriteRecord(in, *sprite);
     sprite->useEvent = 1;
     sprite->useMouseEvents = 1;
@@ -215,7 +215,7 @@ void LevelData::buildSprite(const RecordReader& in) {
 void LevelData::buildHotspot(const RecordReader& in) {
     SceneLists& lists = env_.lists;
     auto hotspot = std::make_shared<SceneObject>();
-    hotspot->sparkleFrms = env_.random.range(10, 18);
+    hotspot->sparkleFrms = env_.base.random.range(10, 18);
     readSceneObjectRecord(in, *hotspot);
     hotspot->uID = lists.nextId();
     const int saved = env_.progress.getSO_Item(hotspot->name);
@@ -241,8 +241,8 @@ void LevelData::SwitchLevels() {
     env_.progress.getLevel(lists.curScene.sname);
     levelLoaded = 1;
     if (hooks.OnLevelEntered) hooks.OnLevelEntered(lists.curScene.name, lists.curScene.param);
-    levelStartTime = env_.clock.millis();
-    env_.log.console(">>>> LEVEL LOADING FINISH : " + std::to_string(levelStartTime));
+    levelStartTime = env_.base.clock.millis();
+    env_.base.log.console(">>>> LEVEL LOADING FINISH : " + std::to_string(levelStartTime));
 }
 
 void LevelData::OnLoadingProgress() {

@@ -54,7 +54,7 @@ ScenePass::ScenePass(SceneServices& env, LevelData& levels, SceneFade& fade, Inp
       : env_(env), levels_(levels), fade_(fade), input_(input), classEvents_(env.events) {}
 
 void ScenePass::ComposeLayers() {
-    FrameState& f = env_.frame;
+    FrameState& f = env_.base.frame;
     fade_.UpdateFade(f);
     if (f.globalAlpha > 0.02f) {
         if (levels_.toStartGame) Draw();
@@ -72,7 +72,7 @@ void ScenePass::ComposeLayers() {
 }
 
 void ScenePass::Draw() {
-    Graphics& g = env_.graphics;
+    Graphics& g = env_.base.graphics;
     g.setBlend(BlendMode::Alpha);
     // A pick-up may take a sprite out of the list while the pass runs.
     const auto sprites = env_.lists.sceneObjects;
@@ -84,7 +84,7 @@ void ScenePass::Draw() {
 }
 
 void ScenePass::applyTransform(Sprite& s) {
-    Graphics& g = env_.graphics;
+    Graphics& g = env_.base.graphics;
     Image& img = *s.image;
     // Centred on position, stretched to size (times the extra scale).
     Graphics::setHandle(img, img.cellWidth / 2.0f, img.cellHeight / 2.0f);
@@ -97,8 +97,8 @@ void ScenePass::applyTransform(Sprite& s) {
 }
 
 bool ScenePass::mouseTest(Sprite& s, int frame) {
-    Graphics& g = env_.graphics;
-    const float mx = std::floor(env_.frame.mouseX), my = std::floor(env_.frame.mouseY);
+    Graphics& g = env_.base.graphics;
+    const float mx = std::floor(env_.base.frame.mouseX), my = std::floor(env_.base.frame.mouseY);
     // Most sprites are nowhere near the mouse: the bounding test settles them.
     if (!s.image || !g.imageMayTouchRect(*s.image, s.position.x, s.position.y, mx, my, kMouseBox, kMouseBox))
         return false;
@@ -120,7 +120,7 @@ void ScenePass::drawSprite(Sprite& s) {
     // events and runs the hooks around the sprite's steps below.
     env_.events.DeliverObjectEvents(s);
     Sprite::LendFrameSteps lent(s, sceneSteps_);
-    RunSceneObject(s, classEvents_, env_.frame.mouseHit != 0);
+    RunSceneObject(s, classEvents_, env_.base.frame.mouseHit != 0);
 }
 
 void ScenePass::SceneSteps::beforeDrawing(Sprite& s) {
@@ -131,13 +131,13 @@ void ScenePass::SceneSteps::beforeDrawing(Sprite& s) {
         s.useEvent = 1;
     }
     if (!p.levels_.fadeActive && p.hooks.PickupStep) p.hooks.PickupStep(s);
-    p.env_.graphics.resetCollisions();
-    if (!s.image && s.visible) p.env_.log.console("Sprite " + s.imageMapName + " : the image file does not exist");
+    p.env_.base.graphics.resetCollisions();
+    if (!s.image && s.visible) p.env_.base.log.console("Sprite " + s.imageMapName + " : the image file does not exist");
 }
 
 void ScenePass::SceneSteps::moveAndAnimate(Sprite& s) {
     ScenePass& p = pass_;
-    Graphics& g = p.env_.graphics;
+    Graphics& g = p.env_.base.graphics;
     g.setColour(255, 255, 255);
     s.Update(p.env_);
     BlendColour bc = parseBlendColor(s.imageMap.blendColor);
@@ -152,7 +152,7 @@ void ScenePass::SceneSteps::moveAndAnimate(Sprite& s) {
 
 MouseContact ScenePass::SceneSteps::testMouse(Sprite& s) {
     ScenePass& p = pass_;
-    FrameState& f = p.env_.frame;
+    FrameState& f = p.env_.base.frame;
     const bool holding = p.hooks.IsHoldingItem && p.hooks.IsHoldingItem();
     if (s.class_ == "WIN" && !holding && f.mouseHit && f.mouseY < 650) {
         const bool inside = f.mouseX >= s.position.x - s.size.x / 2 && f.mouseX <= s.position.x + s.size.x / 2 &&
@@ -162,48 +162,48 @@ MouseContact ScenePass::SceneSteps::testMouse(Sprite& s) {
         if (!inside && !cornerZone && !locked) p.env_.events.AddEvent(COMMAND_EVENT, "CloseWin2", 10);
     }
 
-    p.env_.graphics.resetCollisions();
+    p.env_.base.graphics.resetCollisions();
     const bool codeAllows = !p.hooks.CheckCode || p.hooks.CheckCode("O-" + s.code);
     if (s.useMouseEvents != 1 || s.visible != 1 || !codeAllows) return MouseContact::None;
     if (!p.mouseTest(s, drawableFrame(*s.image, s.getFrame()))) return MouseContact::None;
     if (f.mouseHit) return MouseContact::Hit;
     if (s.class_ == "IO_Class") {
         if (p.hooks.SetCursorState) p.hooks.SetCursorState(1);
-        f.cursorTime = p.env_.clock.millis();
+        f.cursorTime = p.env_.base.clock.millis();
     }
     return MouseContact::Over;
 }
 
 void ScenePass::SceneSteps::clickedWithoutBehaviour(Sprite& s) {
     pass_.env_.events.AddEvent(MOUSE_HIT_EVENT, "", 0, s.uID);
-    pass_.env_.log.debug("Send - MOUSE_HIT_EVENT");
+    pass_.env_.base.log.debug("Send - MOUSE_HIT_EVENT");
 }
 
 void ScenePass::SceneSteps::drawSelf(Sprite& s) {
     ScenePass& p = pass_;
-    Graphics& g = p.env_.graphics;
-    g.setAlpha(alpha_ * p.env_.frame.globalAlpha);
+    Graphics& g = p.env_.base.graphics;
+    g.setAlpha(alpha_ * p.env_.base.frame.globalAlpha);
     // The frame is taken only now, after the behaviour's second Update and
     // the puzzle hook, so a frame set there shows in this very frame.
     if (s.class_ == "P6_Class" && p.hooks.P6ShowsFirstFrame && p.hooks.P6ShowsFirstFrame()) s.frame = 0;
     const int frame = drawableFrame(*s.image, s.getFrame());
 
-    const std::int64_t now = p.env_.clock.millis();
+    const std::int64_t now = p.env_.base.clock.millis();
     if (now - p.lastShake > kShakeInterval) {
         p.lastShake = now;
-        p.shakeX = p.screenShake ? static_cast<float>(p.env_.random.range(-2, 2)) : 0.0f;
-        p.shakeY = p.screenShake ? static_cast<float>(p.env_.random.range(-1, 1)) : 0.0f;
+        p.shakeX = p.screenShake ? static_cast<float>(p.env_.base.random.range(-2, 2)) : 0.0f;
+        p.shakeY = p.screenShake ? static_cast<float>(p.env_.base.random.range(-1, 1)) : 0.0f;
     }
     if (s.visible == 1) g.drawImage(*s.image, s.position.x + p.shakeX, s.position.y + p.shakeY, frame);
 }
 
 void ScenePass::SceneSteps::afterDraw(Sprite& s) {
-    pass_.env_.graphics.setBlend(BlendMode::Alpha);
+    pass_.env_.base.graphics.setBlend(BlendMode::Alpha);
     s.LastUpdate(pass_.env_);
 }
 
 void ScenePass::DrawFrontObjects() {
-    Graphics& g = env_.graphics;
+    Graphics& g = env_.base.graphics;
     g.setBlend(BlendMode::Alpha);
     const auto sprites = env_.lists.frontObjects;
     for (const auto& sp : sprites) {
@@ -219,7 +219,7 @@ void ScenePass::FrontSteps::moveAndAnimate(Sprite& s) { s.Update(pass_.env_); }
 
 void ScenePass::FrontSteps::drawSelf(Sprite& s) {
     ScenePass& p = pass_;
-    Graphics& g = p.env_.graphics;
+    Graphics& g = p.env_.base.graphics;
     p.applyTransform(s);
     g.setColour(255, 255, 255);
     g.setAlpha(1);
@@ -232,7 +232,7 @@ void ScenePass::FrontSteps::drawSelf(Sprite& s) {
 
 void ScenePass::GetScreenShot() {
     if (hooks.RenderParticles) hooks.RenderParticles();
-    Graphics& g = env_.graphics;
+    Graphics& g = env_.base.graphics;
     g.setBlend(BlendMode::Alpha);
     const bool homeHeld = input_ && input_->keyDown(Key::Home);
     if (!homeHeld && !screenshotRequested) return;
@@ -242,7 +242,7 @@ void ScenePass::GetScreenShot() {
                                : (env_.gameDir.empty() ? std::filesystem::path(".") : env_.gameDir) / "screenShots";
     files::createFolders(folder);
     const std::string path = (folder / (env_.lists.curScene.sname + ".PNG")).string();
-    if (!g.grabToPng(path, 0, 0, 1024, 640)) env_.log.line("Screenshot not written: " + path);
+    if (!g.grabToPng(path, 0, 0, 1024, 640)) env_.base.log.line("Screenshot not written: " + path);
 }
 
 }  // namespace qm

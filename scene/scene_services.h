@@ -1,5 +1,6 @@
 // What scene objects, the level loader and the scene pass use while they
-// work: drawing, time and chance, diagnostics, the per-frame state, the event
+// work: the basics (drawing, time and chance, diagnostics, the per-frame
+// state, the options), the event
 // scheduler, the saved progress, the scene lists, and the hooks into parts of
 // the game that are not the scene's (the behaviour class-name table, sounds).
 #pragma once
@@ -23,21 +24,27 @@ struct FrameState;
 struct PlayerOptions;
 struct SceneLists;
 
-struct SceneServices {
+// What every part of the scene uses: drawing, the log, time and chance, the
+// per-frame state and the options.
+struct SceneBasics {
     Graphics& graphics;
     Log& log;
-    Clock& clock;
+    const Clock& clock;
     Random& random;
     FrameState& frame;
     const PlayerOptions& options;
+};
+
+struct SceneServices {
+    SceneBasics base;
     EventManager& events;
     ProgressQueries& progress;
     SceneLists& lists;
     std::filesystem::path gameDir;  // the working directory: data/ lives here
     // The class-name table of the behaviours; null: no object gets one.
     const BehaviourRegistry* behaviourRegistry = nullptr;
-    std::function<void(const std::string& sound, float volume)> PlaySound;  // may be empty
-    PictureOnDemand spriteMarker;  // the sparkle strip, 25 frames of 64 x 64 (may be none)
+    std::function<void(const std::string& sound, float volume)> PlaySound = {};  // may be empty
+    PictureOnDemand spriteMarker = {};  // the sparkle strip, 25 frames of 64 x 64 (may be none)
 };
 
 }  // namespace qm

@@ -75,20 +75,20 @@ void Sprite::Init(SceneServices& env) {
 
     if (imageMapName == "Null") {
         enabled = 0;
-        env.log.console("Error -  Sprite has to have link to valid image file");
-        env.log.line("#######  Worning - Sprite has to have link to valid image file !");
+        env.base.log.console("Error -  Sprite has to have link to valid image file");
+        env.base.log.line("#######  Worning - Sprite has to have link to valid image file !");
     } else {
         const std::string path = imagePath(env.gameDir, imageMap.imageName);
         image.reset();
         if (isSafeDataName(imageMap.imageName)) {
             if (imageMap.cellWidth > 0 && imageMap.cellHeight > 0)
-                image = env.graphics.loadAnimImage(path, imageMap.cellWidth, imageMap.cellHeight, 0,
-                                                   std::max(1, imageMap.frameCount));
-            else image = env.graphics.loadImage(path);
+                image = env.base.graphics.loadAnimImage(path, imageMap.cellWidth, imageMap.cellHeight, 0,
+                                                        std::max(1, imageMap.frameCount));
+            else image = env.base.graphics.loadImage(path);
         }
         if (!image) {
-            env.log.line("#######  Warning ! - Can't load the image file: " + path);
-            env.log.console("Error Sprite - " + path + " Wrong Image file !");
+            env.base.log.line("#######  Warning ! - Can't load the image file: " + path);
+            env.base.log.console("Error Sprite - " + path + " Wrong Image file !");
         } else {
             pivotPoint = {static_cast<std::int32_t>(size.x / 2), static_cast<std::int32_t>(size.y / 2)};
         }
@@ -115,7 +115,7 @@ void Sprite::Init(SceneServices& env) {
         if (auto pos = env.progress.getRO_Pos(name)) position = *pos;
     } else if (class_ == "LO_Class") {
         NameEvents = 1;
-        LO_dir = env.random.range(1, 2);
+        LO_dir = env.base.random.range(1, 2);
     } else if (class_ == "ITEM_WIN") {
         visible = 0;
         env.lists.itemWindow = this;
@@ -125,8 +125,8 @@ void Sprite::Init(SceneServices& env) {
 void Sprite::Update(SceneServices& env) {
     const bool moving = speed().x != 0 || speed().y != 0 || rotSpeed != 0 || autoRotation != 0;
     if (!imageMap.animated && !moving) return;
-    if (moving && env.clock.millis() - updateTime >= kMoveTick) {
-        updateTime = env.clock.millis();
+    if (moving && env.base.clock.millis() - updateTime >= kMoveTick) {
+        updateTime = env.base.clock.millis();
         moveTick(env);
     }
     if (imageMap.animated) animate(env);
@@ -219,7 +219,7 @@ void Sprite::animate(SceneServices& env) {
         fps = seq->fps;
     }
     const std::int64_t interval = 1000 / (fps == 0 ? 1 : std::abs(fps));
-    const std::int64_t now = env.clock.millis();
+    const std::int64_t now = env.base.clock.millis();
     if (now - lastTime <= interval) return;
     lastTime = now;
 
@@ -266,11 +266,11 @@ void Sprite::animate(SceneServices& env) {
 }
 
 void Sprite::LastUpdate(SceneServices& env) {
-    if (class_ != "IO_Class" || !env.options.Sparkle) return;
-    const std::int64_t now = env.clock.millis();
+    if (class_ != "IO_Class" || !env.base.options.Sparkle) return;
+    const std::int64_t now = env.base.clock.millis();
     if (!sparkleStarted_) {
         sparkleStarted_ = true;
-        T2 = now + env.random.range(2000, 5000);
+        T2 = now + env.base.random.range(2000, 5000);
     }
     if (sparkleActive) {
         if (now - t1 > kSparkleFrame) {
@@ -281,13 +281,13 @@ void Sprite::LastUpdate(SceneServices& env) {
             }
         }
     } else if (now > T2) {
-        T2 = now + env.random.range(3000, 7000);
+        T2 = now + env.base.random.range(3000, 7000);
         sparkleActive = 1;
         t1 = now;
     }
     const ImageRef& marker = sparkleActive ? env.spriteMarker.get() : nullptr;
     if (marker) {
-        Graphics& g = env.graphics;
+        Graphics& g = env.base.graphics;
         const DrawState saved = g.state();
         g.setColour(255, 255, 255);
         g.setAlpha(1.0f);
@@ -304,10 +304,10 @@ void Sprite::LastUpdate(SceneServices& env) {
 
 float Sprite::update_LO_Class(SceneServices& env, float alpha, const std::string& type) {
     const std::string& kind = type.empty() ? dynamicFields : type;
-    const std::int64_t now = env.clock.millis();
+    const std::int64_t now = env.base.clock.millis();
     if (now - LO_t1 <= kFlickerTick) return alpha;
     LO_t1 = now;
-    Random& rnd = env.random;
+    Random& rnd = env.base.random;
     if (kind == "Candle") {
         LO_min = rnd.range(1, 4) * 0.1f;
         LO_max = rnd.range(4, 6) * 0.1f;

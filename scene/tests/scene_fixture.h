@@ -140,7 +140,16 @@ protected:
           : gameDir(makeGameDir()),
             graphics(&log),
             events(clock, log, lists.eventObjects),
-            env{graphics, log, clock, random, frame, options, events, progress, lists, gameDir, {}, {}, {}},
+            env{.base = {.graphics = graphics,
+                         .log = log,
+                         .clock = clock,
+                         .random = random,
+                         .frame = frame,
+                         .options = options},
+                .events = events,
+                .progress = progress,
+                .lists = lists,
+                .gameDir = gameDir},
             levels(env, vars),
             pass(env, levels, fade, &input) {
         log.setQuiet(true);

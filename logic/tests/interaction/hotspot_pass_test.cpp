@@ -30,8 +30,16 @@ protected:
     CursorImages images;
     Cursor cursor{graphics, clock, frame, options, images, false};
     ItemCodes rules{ctx};
-    HotspotEnv env{graphics, clock, random,     frame,    options, clicks, rules, cursor, lists.curScene,
-                   progress, log,   &inventory, &effects, {},      1,      {},    {}};
+    HotspotEnv env{
+        .base =
+            {.graphics = graphics, .log = log, .clock = clock, .random = random, .frame = frame, .options = options},
+        .scene = {.clicks = clicks,
+                  .rules = rules,
+                  .cursor = cursor,
+                  .curScene = lists.curScene,
+                  .progress = progress,
+                  .inventory = &inventory,
+                  .effects = &effects}};
     HotspotPass pass{env, lists, events, notes, holder, log};
 };
 

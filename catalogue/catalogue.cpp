@@ -15,6 +15,7 @@ void RegisterCatalogue(Catalogue& c) {
     RegisterPond(c);
     RegisterRingBoard(c);
     RegisterGlassPipes(c);
+    RegisterGallery(c);
 }
 
 void RegisterPuzzleCommon(Catalogue& c) {

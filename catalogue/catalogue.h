@@ -50,5 +50,6 @@ void RegisterCavePuzzles(Catalogue& c);
 void RegisterPond(Catalogue& c);
 void RegisterRingBoard(Catalogue& c);
 void RegisterGlassPipes(Catalogue& c);
+void RegisterGallery(Catalogue& c);
 
 }  // namespace qm

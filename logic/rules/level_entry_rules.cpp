@@ -31,6 +31,11 @@ void enterMeni(RuleContext& ctx, const std::string&) {
         }
     }
     ctx.controls.setGuiText("cur_player", ctx.controls.currentProfileName());
+    // Once the story is finished the menu leads into the gallery wing too.
+    if (getInt(ctx, "Story_Finished")) {
+        object(ctx, "meni_btn_gallery:show");
+        codeEvent(ctx, "meni-Gallery", "Unlock");
+    }
     // Back from the options screen the theme is still playing: it goes on.
     const bool fromOptions = ctx.core.lists.curScene.back == "options" || ctx.core.state.sceneLeft == "options";
     if (!fromOptions) ctx.show.sound.FadeInMusic("MainTheme", 0.005f);

@@ -224,9 +224,14 @@ void h16w3Open(RuleContext& ctx) {
 void gunHide(RuleContext& ctx) { object(ctx, "H41_Gun:hide"); }
 
 // The story's end: the poem gets its last stanzas, the diary its last page.
+// The story is over: its last page, and the plate on the closing picture
+// that leads into the gallery wing (the menu offers it from now on too).
 void theEnd(RuleContext& ctx) {
     ctx.show.diary.Unlock("poem", 1);
     ctx.show.diary.Unlock("page18", 0);
+    setInt(ctx, "Story_Finished", 1);
+    object(ctx, "Final_gallery:show", 900);
+    codeEvent(ctx, "Final-Gallery", "Unlock", 900);
 }
 
 }  // namespace

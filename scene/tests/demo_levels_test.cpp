@@ -47,7 +47,7 @@ TEST_P(DemoLevelsTest, ReadsCleanlyWithPlannedPictures) {
     EXPECT_GE(lights, 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(Demo, DemoLevelsTest, ::testing::Values("meni", "H0"));
+INSTANTIATE_TEST_SUITE_P(Demo, DemoLevelsTest, ::testing::Values("meni", "H0", "G0"));
 
 class DemoH0Test : public SceneFixture {};
 

@@ -107,7 +107,8 @@ TEST_F(NamedCommandsTest, SmallCommands) {
     DoCommand(ctx, "ShakeOn");
     DoCommand(ctx, "DoScreenShot");
     DoCommand(ctx, "blue");
-    EXPECT_EQ(posted(), (Posts{"0|CloseWin|1500"}));
+    EXPECT_EQ(posted(), (Posts{"0|CloseWin|1500", "13|Final_gallery:show|900", "12|Final-Gallery>Unlock|900"}));
+    EXPECT_EQ(vars.LoadInt("Story_Finished"), 1) << "the end of the story opens the gallery wing";
     EXPECT_EQ(notes.keys, (std::vector<std::string>{"H0_enter"}));
     EXPECT_EQ(diary.unlocked, (std::vector<std::string>{"poem", "poem", "page18"}));
     EXPECT_EQ(diary.opens, 1);

@@ -28,7 +28,7 @@ std::vector<GalleryDoor> LoadGalleryDoors(BehaviourContext& ctx) {
     const std::optional<XmlDocument> doc = XmlDocument::load(ctx.core.gameDir / kGalleryFile, &error);
     if (!doc || !doc->root()) {
         ctx.core.log.line(std::string("Gallery - can't read ") + kGalleryFile + (error.empty() ? "" : ": " + error) +
-                     "; every door stays sealed");
+                          "; every door stays sealed");
         return doors;
     }
     std::set<std::string> seen;
@@ -49,9 +49,11 @@ std::vector<GalleryDoor> LoadGalleryDoors(BehaviourContext& ctx) {
         if (v && *v >= 1 && *v <= 1000000) {
             d.value = static_cast<int>(*v);
         } else {
-            ctx.core.log.line("Gallery - the door of " + d.scene + ": value \"" + value + "\" is not a positive number; 1");
+            ctx.core.log.line("Gallery - the door of " + d.scene + ": value \"" + value +
+                              "\" is not a positive number; 1");
         }
-        if (d.solved.empty()) ctx.core.log.line("Gallery - the door of " + d.scene + " names no variable; it never lights");
+        if (d.solved.empty())
+            ctx.core.log.line("Gallery - the door of " + d.scene + " names no variable; it never lights");
         doors.push_back(d);
     }
     return doors;
@@ -59,7 +61,8 @@ std::vector<GalleryDoor> LoadGalleryDoors(BehaviourContext& ctx) {
 
 DoorState GalleryDoorState(BehaviourContext& ctx, const GalleryDoor& door) {
     std::error_code ec;
-    if (!std::filesystem::exists(ctx.core.gameDir / "data/levels" / (door.scene + ".mfl"), ec)) return DoorState::Sealed;
+    if (!std::filesystem::exists(ctx.core.gameDir / "data/levels" / (door.scene + ".mfl"), ec))
+        return DoorState::Sealed;
     if (!door.solved.empty() && script::getInt(ctx, door.solved) >= door.value) return DoorState::Lit;
     return DoorState::Open;
 }
@@ -74,7 +77,7 @@ int GalleryHall::OnLevelLoaded() {
         const std::shared_ptr<SceneObject> exit = ctx_.core.lists.findHotspot(kExitPrefix + d.scene);
         if (!picture || !exit) {
             ctx_.core.log.line("Gallery - the hall has no " + std::string(picture ? "exit " : "door ") +
-                          (picture ? kExitPrefix : kDoorPrefix) + d.scene);
+                               (picture ? kExitPrefix : kDoorPrefix) + d.scene);
         }
         if (picture) picture->frame = static_cast<int>(state);
         if (exit) exit->locked = state == DoorState::Sealed ? 1 : 0;

@@ -18,8 +18,8 @@ namespace fs = std::filesystem;
 class GalleryHallTest : public ::testing::Test {
 protected:
     GalleryHallTest()
-        : dir_(fs::temp_directory_path() /
-               ("gallery_hall_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()))) {
+          : dir_(fs::temp_directory_path() /
+                 ("gallery_hall_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()))) {
         fs::create_directories(dir_ / "data/levels");
         fs::create_directories(dir_ / "data/managed");
         s.ctx.core.gameDir = dir_;

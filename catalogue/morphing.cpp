@@ -23,6 +23,8 @@ constexpr int kFadeStepMs = 32;
 constexpr float kFadeStep = 0.01f, kVanishStep = 0.02f;
 constexpr int kDialogMs = 5000;
 constexpr int kStarStepMs = 250;
+// The notes key of the dialog's line once every morphing object is found.
+constexpr const char* kAllFoundNote = "Morph_AllFound";
 
 std::string blendWithAlpha(const std::string& blendColor, float alpha) {
     std::vector<std::string> parts;
@@ -82,8 +84,24 @@ void DrawMorphDialog(BehaviourContext& ctx, float objX, float objY, const ImageR
     g.setColour(255, 255, 255);
     g.drawText("Locate all " + std::to_string(total) + " mysterious", x, y - 45);
     g.drawText("morphing objects.", x, y - 25);
-    g.drawText(MorphCounterLine(ctx.morphs.found(), total), x, y);
+    const int found = ctx.morphs.found();
+    g.drawText(MorphCounterLine(found, total), x, y);
+    const std::string allFound = total > 0 && found >= total ? ctx.show.notes.textOf(kAllFoundNote) : "";
+    if (!allFound.empty()) {
+        g.setColour(150, 40, 16);  // dark red ink: gold is lost on the dialog's parchment
+        g.drawText(allFound, x, y + 25);
+    }
     g.setAlpha(1);
+}
+
+void Morphing::logFind() {
+    const int found = ctx_.morphs.found(), total = ctx_.morphs.total();
+    ctx_.core.log.line("Morphing object found: " + parentName + " (" + std::to_string(found) + " / " +
+                       std::to_string(total) + ")");
+    if (total <= 0 || found < total) return;
+    ctx_.core.log.line("Morphing objects: all " + std::to_string(total) + " found");
+    if (ctx_.show.notes.textOf(kAllFoundNote).empty())
+        ctx_.core.log.line(std::string("Notes: no text for \"") + kAllFoundNote + "\"; the morph dialog says none");
 }
 
 std::int64_t Morphing::nextFlip() { return now() + ctx_.core.random.range(kFlipMinMs, kFlipMaxMs); }
@@ -118,6 +136,7 @@ int Morphing::Update() {
         morphEff = ctx_.show.effects.CreateEffect("ho1", o->position.x, o->position.y, 100, 100, 1);
         kill = 1;
         ctx_.morphs.removeMorphing(parentName);
+        logFind();
         a1 = 1;
     }
     mState = 0;

@@ -53,6 +53,8 @@ public:
 
 private:
     std::int64_t nextFlip();
+    // The find in the log, and the last one's word that all are found.
+    void logFind();
 };
 
 }  // namespace qm

@@ -78,6 +78,11 @@ const Note* PlayerNotes::find(const std::string& key) const {
     return nullptr;
 }
 
+std::string PlayerNotes::textOf(const std::string& key) const {
+    const Note* n = find(key);
+    return n && !n->text.empty() ? n->text.front().text : std::string();
+}
+
 bool PlayerNotes::acceptNow(const std::string& key) {
     const std::int64_t now = ctx_.clock.millis();
     if (key == "NOP" && now - lastTime < kNopQuietMs) return false;

@@ -40,6 +40,7 @@ public:
     void showText(const std::string& key) override;
     void showText2(const std::string& text) override;
     void restartTimer() override;
+    std::string textOf(const std::string& key) const override;
     // A task text, shown only below the hardcore mode.
     void ShowTask(const std::string& text);
     // The game-state reset: the voices may play again (they keep no state

@@ -3,6 +3,7 @@
 // recording version keeps the calls for tests and for runs without notes.
 #pragma once
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,9 @@ public:
     virtual void showText2(const std::string& text) = 0;
     // The shown text stays its full time from now on.
     virtual void restartTimer() = 0;
+    // A note's first text, for a screen that writes it itself; "" when the
+    // notes have no such key.
+    virtual std::string textOf(const std::string& key) const = 0;
 };
 
 class RecordingNotes final : public NotesApi {
@@ -22,10 +26,15 @@ public:
     void showText(const std::string& key) override { keys.push_back(key); }
     void showText2(const std::string& text) override { texts.push_back(text); }
     void restartTimer() override { ++timerRestarts; }
+    std::string textOf(const std::string& key) const override {
+        const auto it = known.find(key);
+        return it == known.end() ? std::string() : it->second;
+    }
 
     std::vector<std::string> keys;   // showText calls in order
     std::vector<std::string> texts;  // showText2 calls in order
     int timerRestarts = 0;
+    std::map<std::string, std::string> known;  // what textOf answers
 };
 
 }  // namespace qm

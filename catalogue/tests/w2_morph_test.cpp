@@ -189,6 +189,33 @@ TEST(Morphing, CounterLineAndPercentageUseTheLevelsTotal) {
     EXPECT_TRUE(s.graphics.calls.empty());
 }
 
+// The last find: the log and the dialog say that all are found, in the notes'
+// words; without those words the dialog keeps to its counter and the log says why.
+TEST(Morphing, TheLastFindSaysAllAreFound) {
+    for (const bool worded : {true, false}) {
+        MorphScene s;
+        if (worded) s.notes.known["Morph_AllFound"] = "Every one found!";
+        s.morphs.left = {"H0_morph_1", "H5_morph_1"};
+        s.add("H5_morph_1", "Morphing");
+        s.add("H0_morph_1", "Morphing");
+        s.frame();
+        s.click("H0_morph_1");
+        EXPECT_TRUE(s.log.saw("Morphing object found: H0_morph_1 (2 / 3)"));
+        EXPECT_FALSE(s.log.saw("Morphing objects: all"));
+        s.click("H5_morph_1");
+        EXPECT_TRUE(s.log.saw("Morphing object found: H5_morph_1 (3 / 3)"));
+        EXPECT_TRUE(s.log.saw("Morphing objects: all 3 found"));
+        EXPECT_EQ(s.log.saw("Notes: no text for \"Morph_AllFound\""), !worded);
+        s.graphics.calls.clear();
+        DrawMorphDialog(s.ctx, 560, 110, nullptr);
+        std::vector<std::string> texts;
+        for (const DrawCall& c : s.graphics.callsOf(DrawCall::Kind::Text)) texts.push_back(c.text);
+        ASSERT_EQ(texts.size(), worded ? 5u : 4u);
+        EXPECT_EQ(texts[3], "3 / 3 ( 100% ) complete");
+        if (worded) { EXPECT_EQ(texts.back(), "Every one found!"); }
+    }
+}
+
 TEST(Morphing, AlteredPictureNameReplacesEveryUnderscoreOne) {
     EXPECT_EQ(MorphPicturePath("H0_morph_1"), "data/images/H0_morph_2.png");
     EXPECT_EQ(MorphPicturePath("H5_1_lamp_1"), "data/images/H5_2_lamp_2.png");

@@ -3,6 +3,8 @@ fail() { echo "FAIL: $*"; exit 1; }
 . "$QM_CASE/../progress.sh"
 table=$QM_CASE/morphs.txt
 rows=$(grep -cv '^\s*\(#\|$\)' "$table")
+# The game hides 36; the table is the player's way to each of them.
+[ "$rows" -eq 36 ] || fail "the table lists $rows morphing objects, not the game's 36"
 save=$(progress_file)
 
 # set_scene SCENE: the scene "play" returns to.

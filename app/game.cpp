@@ -195,6 +195,7 @@ void Game::loadAssets() {
     assets.font26 = g.loadFont(font, 26);
     assets.font18 = g.loadFont(font, 18);
     assets.font32 = g.loadFont(font, 32);
+    assets.font30 = g.loadFont(font, 30);
     if (!assets.font16) sv_.log.line("Error - Can't load font " + font);
     assets.starImage = PictureOnDemand(g, "data/gui/star.png", 75, 75, 0, 10);
     assets.pauseImage = PictureOnDemand(g, "data/gui/images/pause.png");
@@ -262,7 +263,7 @@ void Game::Initialize() {
     world = std::make_unique<GameWorld>(
         WorldServices{sv_.video, sv_.input, sv_.clock, sv_.random, sv_.log, frame, options, vars, audio, controls,
                       *playerManager, sv_.gameDir, outputDir(), assets.spriteMarker, assets.hotspotMarker,
-                      GuiFonts{assets.font18, assets.font26, assets.font24, assets.font20}});
+                      GuiFonts{assets.font18, assets.font26, assets.font24, assets.font20, assets.font30}});
     world->loadTasks();
     world->connectGame(WorldHooks{[this](ModalScreen& screen) { RunModal(screen); },
                                   [this](int on) {

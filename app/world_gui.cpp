@@ -29,6 +29,7 @@ void GameWorld::wireDiaryNotesTutorials() {
     };
     diary.hooks.closeDiaryTutorial = [this] { tutorials.Unload("Diary"); };
     diary.hooks.returnToMenu = [this] { ReturnToMenu(rules); };
+    diary.hooks.setCursor = [this](int shape) { cursor.setState(shape); };
     notes.playVoice = [this](const std::string& voice) { sv.audio.PlayVoice(voice); };
     diary.Init();
     notes.Load();

@@ -14,7 +14,7 @@ static_assert(sizeof(ScenePassHooks) == 16 * kHook);
 static_assert(sizeof(EventHooks) == 7 * kHook + sizeof(TutorialGate*) +  // NOLINT(bugprone-sizeof-expression)
                                         sizeof(TutorialHolds));
 static_assert(sizeof(BehaviourHost) == 6 * kHook);
-static_assert(sizeof(DiaryHooks) == 5 * kHook);
+static_assert(sizeof(DiaryHooks) == 6 * kHook);
 }  // namespace
 
 std::vector<std::string> GameWorld::unsetHooks() const {
@@ -73,6 +73,7 @@ std::vector<std::string> GameWorld::unsetHooks() const {
     check("DiaryHooks.closeDiaryTutorial", bool(d.closeDiaryTutorial));
     check("DiaryHooks.returnToMenu", bool(d.returnToMenu));
     check("DiaryHooks.playedTime", bool(d.playedTime));
+    check("DiaryHooks.setCursor", bool(d.setCursor));
     check("GuiHandlers.requestHint", bool(guiHandlers.requestHint));
     check("GuiHandlers.closeHiddenTutorial", bool(guiHandlers.closeHiddenTutorial));
     check("GuiHandlers.setFullScreen", bool(guiHandlers.setFullScreen));

@@ -17,6 +17,10 @@ namespace {
 constexpr std::size_t kMaxPagesBytes = 4u << 20;
 constexpr int kMaxPictures = 64;  // pictures of one page; more is a data fault
 constexpr Colour kHover{255, 173, 0};
+// The book's pointer follows the tabs at this pace, as the hotspots' does.
+constexpr std::int64_t kCursorRefreshMs = 32;
+// The page number's centre from the plate's corner.
+constexpr float kPageNumberDX = 52, kPageNumberDY = 20;
 
 // Picture names are files of the diary's picture folder.
 bool plainFileName(const std::string& name) {
@@ -309,6 +313,11 @@ void DiaryBook::Update() {
     g.drawImageRect(*pageImage, 0, 0, 1200, 750, 0);
 
     const bool poemTab = inRect(mx, my, 1070, 100, 100, 210), returnTab = inRect(mx, my, 1100, 400, 100, 260);
+    const std::int64_t now = ctx_.clock.millis();
+    if (interactive && !f.mouseHit && hooks.setCursor && now - f.cursorTime > kCursorRefreshMs) {
+        f.cursorTime = now;
+        hooks.setCursor(poemTab || returnTab ? 1 : 0);
+    }
     if (interactive && f.mouseHit && poemTab) {
         bookmarkPage = CurrentPage;
         CurrentPage = 0;
@@ -330,9 +339,9 @@ void DiaryBook::Update() {
 
     g.setAlpha(a);
     if (btnNoBG_.img) g.drawImageRect(*btnNoBG_.img, btnNoBG_.x, btnNoBG_.y, btnNoBG_.w, btnNoBG_.h, 0);
-    g.setFont(ctx_.fonts.profile);
-    g.setColour(40, 26, 12);
-    g.drawText(std::to_string(CurrentPage + 1), btnNoBG_.x + btnNoBG_.w / 2, btnNoBG_.y + btnNoBG_.h / 2, true, true);
+    g.setFont(ctx_.fonts.pageNumber);
+    g.setColour(0, 0, 0);
+    g.drawText(std::to_string(CurrentPage + 1), btnNoBG_.x + kPageNumberDX, btnNoBG_.y + kPageNumberDY, true, true);
     g.setColour(255, 255, 255);
     if (btnNoF_.img) g.drawImageRect(*btnNoF_.img, btnNoF_.x, btnNoF_.y, btnNoF_.w, btnNoF_.h, 0);
 
@@ -348,7 +357,7 @@ void DiaryBook::Update() {
     }
     if (hooks.playedTime) {
         g.setFont(ctx_.fonts.ho);
-        g.setColour(40, 26, 12);
+        g.setColour(0, 0, 0);
         g.drawText(hooks.playedTime(), 680, 15);
     }
     g.setColour(255, 255, 255);

@@ -46,6 +46,7 @@ struct DiaryHooks {
     std::function<void()> closeDiaryTutorial;     // the "Diary" tutorial step is done
     std::function<void()> returnToMenu;           // the "Menu" link
     std::function<std::string()> playedTime;      // the clock text on the book
+    std::function<void(int state)> setCursor;     // 1 the hand, 0 the arrow
 };
 
 class DiaryBook final : public DiaryApi {

@@ -69,6 +69,20 @@ void DiaryIcon::Update() {
 
 void DiaryIcon::Render(float x, float y) {
     if (!ctx_.hudShown()) return;
+    if (!bgLoaded_) {
+        bgLoaded_ = true;
+        const std::string file = (ctx_.imageFolder() / "diary_bg.png").string();
+        bg_img = ctx_.graphics.loadImage(file);
+        if (!bg_img) ctx_.log.line("Error - Can't load diary icon background " + file);
+    }
+    if (bg_img) {
+        // Drawn from its corner and unscaled, whatever the icon's own strip is.
+        const float sx = ctx_.graphics.scaleX(), sy = ctx_.graphics.scaleY();
+        ctx_.graphics.setScale(1, 1);
+        ctx_.graphics.setAlpha(1);
+        ctx_.graphics.drawImage(*bg_img, x - 115, y - 30);
+        ctx_.graphics.setScale(sx, sy);
+    }
     GImage::Render(x, y);
     if (ctx_.diary) ctx_.diary->DrawMenuLink();
 }

@@ -35,6 +35,13 @@ public:
     void OnMouse() override;
     void Update() override;
     void Render(float x, float y) override;
+
+    // "diary_bg.png": the plate behind the icon and the "Menu" link, its
+    // corner at (x - 115, y - 30); read when first drawn.
+    ImageRef bg_img;
+
+private:
+    bool bgLoaded_ = false;
 };
 
 class Button final : public GuiObject {

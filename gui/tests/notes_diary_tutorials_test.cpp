@@ -201,6 +201,43 @@ TEST_F(DiaryTest, TurningAPageRustlesAtARandomRateTheLeftArrowLower) {
     EXPECT_EQ(left, (std::set<std::string>{"0.40", "0.50", "0.60", "0.70", "0.80"}));
 }
 
+// Over the two ribbon tabs the open book shows the hand, elsewhere the arrow,
+// at the hotspots' pace; a click turns the page and leaves the pointer alone.
+TEST_F(DiaryTest, ThePointerShowsTheHandOverTheTabsAndTheArrowElsewhere) {
+    std::vector<int> shapes;
+    book.hooks.setCursor = [&](int shape) { shapes.push_back(shape); };
+    draw(1100, 200);  // the poem tab
+    clock.advance(20);
+    draw(600, 300);  // too soon for a change
+    clock.advance(20);
+    draw(600, 300);
+    clock.advance(40);
+    draw(1150, 500);  // the return tab
+    clock.advance(40);
+    frame.mouseX = 600, frame.mouseY = 300, frame.mouseHit = 1;
+    book.Update();
+    EXPECT_EQ(shapes, (std::vector<int>{1, 0, 1}));
+}
+
+// The icon stands on its plate, drawn from the plate's corner at its own
+// size whatever the icon's scale, before the icon itself.
+TEST_F(DiaryTest, TheIconIsDrawnOnItsPlate) {
+    writePng(root / "data" / "gui" / "images" / "diary_bg.png", 200, 90);
+    ctx.diary = &book;
+    layout("gui", "<Diary name=\"diary\"><parent>Null</parent><position>62 690</position><size>80 80</size>"
+                  "<imageName>strip.png</imageName><cell>40 40</cell><count>3</count><sequence>0 1 2</sequence>"
+                  "<mouseEvent>1</mouseEvent><loop>0</loop><animSpeed>10</animSpeed><text/></Diary>");
+    pass(0, 0);
+    const auto images = graphics.callsOf(DrawCall::Kind::Image);
+    ASSERT_GE(images.size(), 2u);
+    EXPECT_NE(images[0].image.find("diary_bg.png"), std::string::npos);
+    EXPECT_FLOAT_EQ(images[0].x, 62 - 115);
+    EXPECT_FLOAT_EQ(images[0].y, 690 - 30);
+    EXPECT_FLOAT_EQ(images[0].scaleX, 1);
+    EXPECT_NE(images[1].image.find("strip.png"), std::string::npos);
+    EXPECT_FLOAT_EQ(images[1].scaleX, 2) << "the icon keeps its own scale";
+}
+
 TEST_F(DiaryTest, TheIconOpensTheBookOnlyOnceTheDiaryIsUnlocked) {
     int fades = 0, barOpened = 0;
     book.hooks.fadeScene = [&](bool out) { fades += out ? 1 : -1; };

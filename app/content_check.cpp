@@ -327,6 +327,12 @@ void ContentCheck::takeLogLines(const std::string& level) {
         if (file.empty())
             for (const std::string& rel : files_)
                 if (rel.size() > file.size() && text.find(rel) != std::string_view::npos) file = rel;
+        // Some loaders name their file alone ("GUI layout gui.mfg: ...").
+        if (file.empty())
+            for (const std::string& rel : files_)
+                if (among(kXmlExtensions, lowerExtension(rel)) &&
+                    text.find(fs::path(rel).filename().string() + ":") != std::string_view::npos)
+                    file = rel;
         if (file.empty()) file = level;
         if (!file.empty() && line == 0)
             for (const std::string& name : quoted(text))

@@ -513,6 +513,28 @@ void Game::PollInput() {
         // The developer's look at what the bar still asks for.
         if (Inventory* bar = world->inventory()) bar->PrintOut();
     }
+    if (frame.debug.DebugMode && world->sceneShown()) watchContent(in.keyHit(Key::F5) > 0);
+}
+
+void Game::watchContent(bool reloadKey) {
+    const std::int64_t now = sv_.clock.millis();
+    bool reload = reloadKey;
+    if (world->currentSceneName() != watchedScene_) {
+        // A new scene: its files as they are now are the ones to compare with.
+        watchedScene_ = world->currentSceneName();
+        contentStamps_.take(world->contentFiles());
+        nextContentLook_ = now + kContentLookMs;
+    } else if (now >= nextContentLook_) {
+        nextContentLook_ = now + kContentLookMs;
+        if (!reload && contentStamps_.changed()) {
+            sv_.log.line("Reload: a file of the scene was saved");
+            reload = true;
+        }
+    }
+    if (!reload) return;
+    world->reloadFromDisk();
+    watchedScene_ = world->currentSceneName();
+    contentStamps_.take(world->contentFiles());
 }
 
 void Game::UpdateGame() {

@@ -15,6 +15,7 @@
 #include "audio/audio_menager.h"
 #include "core/pointer_navigation.h"
 #include "core/display_modes.h"
+#include "core/file_stamps.h"
 #include "base/frame_state.h"
 #include "base/player_options.h"
 #include "core/game_clock.h"
@@ -194,6 +195,8 @@ public:
 
     // The speed test's loop bound: the verdict is the same once reached.
     static constexpr std::int64_t kSpeedTestThreshold = 48'000'000;
+    // Debug mode: how often the scene's files are looked at for a change.
+    static constexpr std::int64_t kContentLookMs = 500;
 
 private:
     void loadAssets();
@@ -206,6 +209,12 @@ private:
     void pace();
     void drawDebugOverlay();
     void updateAudio();  // also where a suspension moves the pause state on
+    // Debug mode: the scene is read again from disk on the reload key, or
+    // when one of its files was saved (looked at twice a second).
+    void watchContent(bool reloadKey);
+    FileStamps contentStamps_;
+    std::string watchedScene_;
+    std::int64_t nextContentLook_ = 0;
 
     PlatformServices sv_;
     bool firstGameFrame_ = true;

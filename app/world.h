@@ -181,6 +181,15 @@ public:
     // left empty: none once the game is wired (connectGame and LoadGui done).
     std::vector<std::string> unsetHooks() const;
 
+    // The developer's live reload: the level on screen read again from disk
+    // with the layouts and the effects library, the player's progress saved
+    // first and loaded back, so the player stays where they were with what
+    // they had (nothing while no scene is up).
+    void reloadFromDisk();
+    // The files that reload reads: the level's, the layouts, the effects
+    // library and the scene's branch nodes.
+    std::vector<std::filesystem::path> contentFiles() const;
+
     // The content check reads the game as it runs: a level loaded at once, as
     // the level switch loads it (without the fade), and what was read.
     void loadLevelNow(const std::string& name) { levels.StartToLoadLevel(name); }

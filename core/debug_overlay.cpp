@@ -21,7 +21,7 @@ void DrawDebugOverlay(Graphics& g, const FontRef& font16, const DebugOverlayValu
 
     g.setColour(23, 23, 23);
     g.setAlpha(0.83f);
-    g.drawRect(0, 0, 300, 160, true);
+    g.drawRect(0, 0, 300, 195, true);
     g.setColour(255, 255, 255);
     g.setAlpha(1.0f);
     g.drawText("FPS : " + std::to_string(v.fps), 10, 10);
@@ -34,6 +34,7 @@ void DrawDebugOverlay(Graphics& g, const FontRef& font16, const DebugOverlayValu
     g.drawText("Global Alpha: " + debugNumber(v.globalAlpha), 10, 110);
     g.drawText("toStartGame: " + std::to_string(v.toStartGame), 10, 130);
     g.drawText("Virtual Resolution >> " + debugNumber(v.virtualWidth) + " " + debugNumber(v.virtualHeight), 10, 155);
+    g.drawText("F5 : read the scene again from disk", 10, 175);
 
     if (showNames == 1) {
         g.setColour(23, 23, 23);

@@ -11,7 +11,11 @@ GameEffects::GameEffects(Graphics& graphics, const Clock& clock, Random& random,
                          const std::filesystem::path& gameDir)
       : leaves(clock, random),
         branches(clock, random, log, gameDir),
+        graphics_(graphics),
         clock_(clock),
+        random_(random),
+        log_(log),
+        gameDir_(gameDir),
         engine_(ParticleEngine::Create(graphics, clock, random, log, gameDir)) {
     const std::filesystem::path dir = gameDir / "data" / "effects";
     leaves.setLeavesImage(PictureOnDemand(graphics, (dir / "leaves.png").string(), 100, 100, 0, 4));
@@ -87,6 +91,12 @@ void GameEffects::DestroyAllEffects() {
     if (engine_) engine_->DestroyAll();
     sceneEffects_.clear();
     fading_.clear();
+}
+
+void GameEffects::reloadLibrary() {
+    DestroyAllEffects();
+    engine_.reset();
+    engine_ = ParticleEngine::Create(graphics_, clock_, random_, log_, gameDir_);
 }
 
 void GameEffects::enterScene(const std::string& scene) {

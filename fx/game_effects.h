@@ -42,6 +42,10 @@ public:
     // The level switch: every running designed effect ends, whoever made it
     // (effects no scene object owns would otherwise outlive their scene).
     void DestroyAllEffects();
+    // The effects library read again from disk (the developer's live
+    // reload). Every running effect ends first: none may outlive the
+    // library it was copied from. Call it between a level's unload and load.
+    void reloadLibrary();
 
     // The frame: the leaves and branches over the scene, the designed
     // effects above them, and the fixed-rate step of the designed effects.
@@ -63,7 +67,11 @@ private:
     };
     void stepFading();
 
+    Graphics& graphics_;
     const Clock& clock_;
+    Random& random_;
+    Log& log_;
+    std::filesystem::path gameDir_;
     std::vector<Fading> fading_;
     std::unique_ptr<ParticleEngine> engine_;
     std::vector<std::shared_ptr<tlEffect>> sceneEffects_;  // the entered scene's ambient effects

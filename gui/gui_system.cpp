@@ -122,23 +122,101 @@ struct Kind {
 GuiSystem::GuiSystem(GuiContext& ctx) : ctx_(ctx) {}
 GuiSystem::~GuiSystem() = default;
 
-void GuiSystem::LoadGui(const std::string& name) {
-    const std::filesystem::path file = ctx_.guiFolder / (name + ".mfg");
+namespace {
+
+std::optional<XmlDocument> readLayout(GuiContext& ctx, const std::filesystem::path& file) {
     if (!files::isFile(file)) {
-        ctx_.log.line("Error - Can't find file: " + file.string());
-        return;
+        ctx.log.line("Error - Can't find file: " + file.string());
+        return std::nullopt;
     }
     std::string error;
     const std::optional<std::string> bytes = files::readFile(file, kMaxLayoutBytes);
     std::optional<XmlDocument> doc = bytes ? XmlDocument::parse(*bytes, &error) : std::nullopt;
     if (!doc || !doc->root()) {
-        ctx_.log.line("Error - GUI layout cannot be read: " + file.string() +
-                      (error.empty() ? "" : " (" + error + ")"));
-        return;
+        ctx.log.line("Error - GUI layout cannot be read: " + file.string() + (error.empty() ? "" : " (" + error + ")"));
+        return std::nullopt;
     }
+    return doc;
+}
+
+}  // namespace
+
+void GuiSystem::LoadGui(const std::string& name) {
+    const std::filesystem::path file = ctx_.guiFolder / (name + ".mfg");
+    layouts_.push_back(name);
+    const std::optional<XmlDocument> doc = readLayout(ctx_, file);
+    if (!doc) return;
     for (const XmlNode& element : doc->root().children()) {
         if (auto object = build(element, file.filename().string())) attach(std::move(object), file.filename().string());
     }
+}
+
+std::vector<std::filesystem::path> GuiSystem::layoutFiles() const {
+    std::vector<std::filesystem::path> out;
+    for (const std::string& name : layouts_) out.push_back(ctx_.guiFolder / (name + ".mfg"));
+    return out;
+}
+
+GuiObject* GuiSystem::findAnywhere(const std::string& name) const {
+    std::vector<GuiObject*> open;
+    for (const auto& top : GUI_SCENE) open.push_back(top.get());
+    while (!open.empty()) {
+        GuiObject* o = open.back();
+        open.pop_back();
+        if (o->name == name) return o;
+        for (const auto& c : o->children) open.push_back(c.get());
+    }
+    return nullptr;
+}
+
+namespace {
+
+// What a layout file says of an object, as opposed to what it does while
+// the game runs.
+void takeLayout(GuiObject& to, const GuiObject& from) {
+    // The bar slides open and shut: its place is its own.
+    if (!dynamic_cast<const Inventory*>(&to)) {
+        to.posX = from.posX;
+        to.posY = from.posY;
+    }
+    to.width = from.width, to.height = from.height;
+    to.cellW = from.cellW, to.cellH = from.cellH;
+    to.count = from.count;
+    to.frame = std::min(to.frame, std::max(0, from.count - 1));
+    to.imageName = from.imageName;
+    to.image = from.image;
+    to.text = from.text;
+    to.font_name = from.font_name;
+    to.font_size = from.font_size;
+    to.r = from.r, to.g = from.g, to.b = from.b;
+    to.seq = from.seq;
+    to.cnt = from.cnt;
+    to.idx = std::min(to.idx, std::max(0, from.cnt - 1));
+    to.mouseEvent = from.mouseEvent;
+    to.looping = from.looping;
+    to.animSpeed = from.animSpeed;
+}
+
+}  // namespace
+
+void GuiSystem::ReloadLayouts() {
+    reloading_ = true;
+    for (const std::string& name : layouts_) {
+        const std::filesystem::path file = ctx_.guiFolder / (name + ".mfg");
+        const std::optional<XmlDocument> doc = readLayout(ctx_, file);
+        if (!doc) continue;
+        for (const XmlNode& element : doc->root().children()) {
+            std::unique_ptr<GuiObject> fresh = build(element, file.filename().string());
+            if (!fresh) continue;
+            if (GuiObject* old = fresh->name.empty() ? nullptr : findAnywhere(fresh->name)) {
+                takeLayout(*old, *fresh);
+            } else if (!dynamic_cast<Inventory*>(fresh.get())) {
+                attach(std::move(fresh), file.filename().string());
+            }
+        }
+    }
+    reloading_ = false;
+    ctx_.log.line("GUI: the layouts were read again");
 }
 
 std::unique_ptr<GuiObject> GuiSystem::build(const XmlNode& element, const std::string& file) {
@@ -175,7 +253,7 @@ std::unique_ptr<GuiObject> GuiSystem::build(const XmlNode& element, const std::s
     else if (kindName == "CheckBox") o = std::make_unique<CheckBox>(ctx_);
     else if (kindName == "RadioButton") o = std::make_unique<RadioButton>(ctx_);
     else if (kindName == "Inventory") {
-        if (inventory_) {
+        if (inventory_ && !reloading_) {
             ctx_.log.line("GUI layout " + file + ": a second inventory bar is skipped");
             return nullptr;
         }

@@ -3,6 +3,7 @@
 // its frame step (update, mouse test, callbacks, drawing).
 #pragma once
 
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -35,6 +36,13 @@ public:
     // broken file, an unknown kind, an unknown parent or bad values are
     // logged; the object is skipped or defaulted and loading goes on.
     void LoadGui(const std::string& name);
+    // Reads the layouts loaded so far again (the developer's live reload):
+    // each object named in them takes the file's place, size, pictures, text
+    // and animation, keeping its state (shown or not, the bar's items, a
+    // moving object's own place); an object new to a file is added.
+    void ReloadLayouts();
+    // The layout files read so far.
+    std::vector<std::filesystem::path> layoutFiles() const;
     // A top-level object or a direct child of one, by exact name.
     GuiObject* findObject(const std::string& name) const;
     // NOLINTNEXTLINE(bugprone-reserved-identifier): the GUI's own name
@@ -59,6 +67,7 @@ public:
 
 private:
     std::unique_ptr<GuiObject> build(const XmlNode& element, const std::string& file);
+    GuiObject* findAnywhere(const std::string& name) const;
     void attach(std::unique_ptr<GuiObject> object, const std::string& file);
     // The frame step's mouse tests: an image object's current frame, pixel
     // by pixel, at its drawing transform; an object without an image, its box.
@@ -67,6 +76,8 @@ private:
     bool mouseInBox(const GuiObject& object, float x, float y) const;
 
     GuiContext& ctx_;
+    std::vector<std::string> layouts_;  // the names LoadGui was given, in order
+    bool reloading_ = false;
     Inventory* inventory_ = nullptr;
     Hint* hint_ = nullptr;
     ListBox* listBox_ = nullptr;

@@ -3,12 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <sstream>
 #include <unistd.h>
 
 #include "app/content_check.h"
+#include "app/tests/demo_copy.h"
 #include "platform/files.h"
 
 namespace qm {
@@ -16,49 +16,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A copy of the demo made of links, whose files are made real as a case
-// changes them.
-struct BrokenDemo : ::testing::Test {
-    fs::path demo = QM_DEMO_GAME_DIR;
-    fs::path dir = fs::temp_directory_path() / ("qm_check_" + std::to_string(::getpid()));
-
+// A copy of the demo made of links, broken once per case.
+struct BrokenDemo : ::testing::Test, qm::testing::DemoCopy {
+    BrokenDemo() : DemoCopy("check") {}
     void SetUp() override {
-        if (!fs::is_directory(demo / "data")) GTEST_SKIP() << "no demo game at " << demo;
+        if (!demoThere()) GTEST_SKIP() << "no demo game at " << demo;
         fresh();
-    }
-    void TearDown() override { fs::remove_all(dir); }
-    void fresh() {
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-        for (const auto& e : fs::recursive_directory_iterator(demo)) {
-            const fs::path to = dir / e.path().lexically_relative(demo);
-            if (e.is_directory()) fs::create_directories(to);
-            else fs::create_symlink(e.path(), to);
-        }
-    }
-    std::string read(const std::string& rel) {
-        std::ifstream in(dir / rel, std::ios::binary);
-        std::stringstream all;
-        all << in.rdbuf();
-        return all.str();
-    }
-    void write(const std::string& rel, const std::string& text) {
-        fs::remove(dir / rel);
-        ASSERT_TRUE(files::writeFileAtomic(dir / rel, text));
-    }
-    // Replaces the first `from` (which must be there) by `to`.
-    void edit(const std::string& rel, const std::string& from, const std::string& to) {
-        std::string text = read(rel);
-        const auto at = text.find(from);
-        ASSERT_NE(at, std::string::npos) << from << " is not in " << rel;
-        text.replace(at, from.size(), to);
-        write(rel, text);
-    }
-    // The line (from 1) the text first appears on.
-    int lineOf(const std::string& rel, const std::string& needle) {
-        const std::string text = read(rel);
-        const auto at = text.find(needle);
-        return at == std::string::npos ? -1 : 1 + static_cast<int>(std::count(text.begin(), text.begin() + at, '\n'));
     }
     static std::string all(const std::vector<CheckFinding>& found) {
         std::string out;

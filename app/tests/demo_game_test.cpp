@@ -6,15 +6,8 @@
 #include <filesystem>
 #include <unistd.h>
 
-#include "app/game.h"
-#include "base/log.h"
+#include "app/tests/demo_copy.h"
 #include "gui/diary_book.h"
-#include "platform/audio/recording_driver.h"
-#include "platform/clock.h"
-#include "platform/files.h"
-#include "platform/input.h"
-#include "platform/random.h"
-#include "platform/video.h"
 
 namespace qm {
 namespace {
@@ -23,21 +16,12 @@ namespace fs = std::filesystem;
 
 // A game directory of links to the demo's folders, with its own debug.dbg
 // (no intro) and its own log and screenshots.
-struct DemoGame : ::testing::Test {
+struct DemoGame : ::testing::Test, qm::testing::HeadlessGame {
     fs::path dir = fs::temp_directory_path() / ("qm_demo_" + std::to_string(::getpid()));
-    fs::path oldCwd = fs::current_path();
-    Log log;
-    VirtualClock clock{5000};
-    Random random{7};
-    InputState input;
-    std::unique_ptr<HeadlessVideo> video;
-    RecordingAudioDriver audio{clock};
-    std::unique_ptr<Game> game;
 
     void SetUp() override {
         const fs::path demo = QM_DEMO_GAME_DIR;
         if (!fs::is_directory(demo / "data")) GTEST_SKIP() << "no demo game at " << demo;
-        log.setQuiet(true);
         fs::remove_all(dir);
         fs::create_directories(dir);
         for (const fs::directory_entry& e : fs::directory_iterator(demo)) {
@@ -45,20 +29,11 @@ struct DemoGame : ::testing::Test {
             if (name != "debug.dbg" && name != "log.txt") fs::create_symlink(e.path(), dir / name);
         }
         ASSERT_TRUE(files::writeFileAtomic(dir / "debug.dbg", "Intro=1\n"));
-        fs::current_path(dir);  // as the runner enters the game directory
-        video = createHeadlessVideo(log);
-        game = std::make_unique<Game>(PlatformServices{*video, input, clock, random, log, audio, dir});
-        game->profileFolder = dir / "profiles";
-        game->Initialize();
+        start(dir);
     }
     void TearDown() override {
-        game.reset();
-        video.reset();
-        fs::current_path(oldCwd);
+        stop();
         fs::remove_all(dir);
-    }
-    void passes(int n) {
-        for (int i = 0; i < n; ++i) game->LoopPass();
     }
     void enter(const std::string& level) {
         game->world->postEvent(LOAD_SCENE_EVENT, "LOAD:" + level);

@@ -56,9 +56,10 @@ constexpr std::string_view kFaultMarks[] = {
 // Sprite roles the scene itself gives meaning to; they make no behaviour.
 constexpr std::string_view kSpriteRoles[] = {"",         "Sprite",   "IO_Class", "HO_Class", "HidenObject",
                                              "RO_Class", "LO_Class", "NEvent"};
-constexpr std::string_view kHotspotClasses[] = {"Navigation", "OpenScene", "OpenWindow", "Standard"};
 // Hotspots that lead to another scene; the first entry of their list is it.
-constexpr std::string_view kExitClasses[] = {"Navigation", "OpenScene", "OpenWindow"};
+bool isExit(HotspotClass c) {
+    return c == HotspotClass::Navigation || c == HotspotClass::OpenScene || c == HotspotClass::OpenWindow;
+}
 
 template <std::size_t N>
 bool among(const std::string_view (&set)[N], std::string_view s) {
@@ -141,7 +142,7 @@ struct Box {
 
 // The scene the first entry of an exit's list leads to ("" when none).
 std::string exitDestination(const SceneObject& h) {
-    if (!among(kExitClasses, h.class_)) return {};
+    if (!isExit(h.class_)) return {};
     const auto entries = split(h.extraFields, ';');
     if (entries.empty()) return {};
     const std::string first(trim(entries.front()));
@@ -365,10 +366,7 @@ void ContentCheck::checkLevel(const std::string& name) {
     for (const auto& h : lists.sceneHotspots) {
         const int line = sources_.lineOf(rel, h->name);
         hotspotCodes_.insert(h->code);
-        if (!among(kHotspotClasses, h->class_))
-            add(rel, line,
-                "hotspot \"" + h->name + "\" has the class \"" + h->class_ + "\", which is no hotspot class");
-        if (h->class_ == "Standard" && h->locked && allDigits(h->code) && !itemCodes.count(h->code))
+        if (h->class_ == HotspotClass::Standard && h->locked && allDigits(h->code) && !itemCodes.count(h->code))
             add(rel, line,
                 "hotspot \"" + h->name + "\" takes the item code " + h->code +
                     ", which no item of data/managed/Items.xml has");
@@ -463,7 +461,7 @@ void ContentCheck::checkExitLinks(const std::string& level, const std::string& r
         for (const auto& h : lists.sceneHotspots) {
             SceneObject box = *h;
             box.normalise();
-            if (*x >= box.x0 && *x <= box.x1 && *y >= box.y0 && *y <= box.y1 && among(kExitClasses, h->class_)) {
+            if (*x >= box.x0 && *x <= box.x1 && *y >= box.y0 && *y <= box.y1 && isExit(h->class_)) {
                 on = h.get();
                 if (exitDestination(*h) == to) break;
             }

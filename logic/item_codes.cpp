@@ -119,11 +119,11 @@ void PressHotspot(RuleContext& ctx, SceneObject& h, const std::string& how) {
     ctx.core.log.line("Navigation - " + h.extraFields);
     if (how != "down") return;
     const std::string first = h.extraFields.substr(0, h.extraFields.find(';'));
-    if (h.class_ == "Navigation" || h.class_ == "OpenScene") {
+    if (h.class_ == HotspotClass::Navigation || h.class_ == HotspotClass::OpenScene) {
         ctx.core.events.AddEvent(LOAD_SCENE_EVENT, "LOAD:" + first, 0);
-    } else if (h.class_ == "OpenWindow") {
+    } else if (h.class_ == HotspotClass::OpenWindow) {
         ctx.core.events.AddEvent(LOAD_WINDOW_EVENT, "LOAD:" + first, 0);
-    } else if (h.class_ == "Standard") {
+    } else if (h.class_ == HotspotClass::Standard) {
         DoCommand(ctx, h.extraFields);
     }
 }
@@ -157,7 +157,11 @@ void Process_SceneObject_Event(RuleContext& ctx, SceneObject& h, int kind, const
         h.finished = 1;
         dropEffect();
     } else if (verb == "SetClass") {
-        if (fields.size() > 1) h.class_ = fields[1];
+        if (fields.size() > 1) {
+            const std::optional<HotspotClass> known = parseHotspotClass(fields[1]);
+            if (!known) ctx.core.log.line("SetClass: unknown hotspot class \"" + fields[1] + "\" for " + h.name);
+            h.class_ = known.value_or(HotspotClass::Unknown);
+        }
     }
     for (const auto& other : ctx.core.lists.sceneHotspots) {
         if (other->name == h.name) {

@@ -35,7 +35,7 @@ bool firstEntryHasColon(const SceneObject& h) {
 }
 
 void sparkle(SceneObject& h, HotspotEnv& env) {
-    if (h.class_ != "Standard" && h.class_ != "OpenWindow") return;
+    if (h.class_ != HotspotClass::Standard && h.class_ != HotspotClass::OpenWindow) return;
     if (!h.sparkleOn || !env.base.options.Sparkle) return;
     const std::int64_t now = env.base.clock.millis();
     if (h.T2 == 0) h.T2 = static_cast<std::int32_t>(now + env.base.random.range(2000, 5000));
@@ -61,10 +61,14 @@ void sparkle(SceneObject& h, HotspotEnv& env) {
 
 }  // namespace
 
-Colour getTriggerColor(const std::string& cls) {
-    if (cls == "Navigation") return {255, 0, 0};
-    if (cls == "OpenScene") return {0, 255, 0};
-    if (cls == "OpenWindow") return {0, 0, 255};
+Colour getTriggerColor(HotspotClass cls) {
+    switch (cls) {
+    case HotspotClass::Navigation: return {255, 0, 0};
+    case HotspotClass::OpenScene: return {0, 255, 0};
+    case HotspotClass::OpenWindow: return {0, 0, 255};
+    case HotspotClass::Standard:
+    case HotspotClass::Unknown: break;
+    }
     return {255, 0, 255};
 }
 
@@ -102,7 +106,7 @@ void onMouseLeave(SceneObject& h, HotspotEnv& env) {
 
 void UpdateHotspot(SceneObject& h, HotspotEnv& env) {
     sparkle(h, env);
-    if (h.class_ == "OpenScene" && h.effect && env.scene.effects) {
+    if (h.class_ == HotspotClass::OpenScene && h.effect && env.scene.effects) {
         env.scene.effects->setEffectAlpha(*h.effect, h.locked == 0 ? 0.8f : 0.0f);
     }
     if (h.state == "Non") {
@@ -119,7 +123,7 @@ void HotspotCursor(SceneObject& h, HotspotEnv& env) {
     FrameState& f = env.base.frame;
     const std::int64_t now = env.base.clock.millis();
     Cursor& c = env.scene.cursor;
-    if (h.class_ == "Standard") {
+    if (h.class_ == HotspotClass::Standard) {
         if (h.handCursor != 0 && h.finished == 0 && env.scene.rules.HandCursorAllowed(h.code, h.locked)) {
             f.cursorTime = now + 50;
             c.setState(CURSOR_HAND);
@@ -128,7 +132,7 @@ void HotspotCursor(SceneObject& h, HotspotEnv& env) {
     }
     if (now - f.cursorTime <= 32) return;
     const bool colon = firstEntryHasColon(h);
-    if (h.class_ == "Navigation") {
+    if (h.class_ == HotspotClass::Navigation) {
         f.cursorTime = now;
         if (h.arrow == "Up") {
             if (h.locked == 0) {
@@ -166,14 +170,14 @@ void HotspotCursor(SceneObject& h, HotspotEnv& env) {
         }
         return;
     }
-    if (h.class_ == "OpenWindow") {
+    if (h.class_ == HotspotClass::OpenWindow) {
         if (h.finished == 0) {
             f.cursorTime = now + 50;
             c.setState(CURSOR_MAGNIFIER);
         }
         return;
     }
-    if (h.class_ == "OpenScene" && h.finished == 0 && h.locked == 0) {
+    if (h.class_ == HotspotClass::OpenScene && h.finished == 0 && h.locked == 0) {
         f.cursorTime = now + 50;
         c.setState(CURSOR_MAGNIFIER);
     }
@@ -181,7 +185,7 @@ void HotspotCursor(SceneObject& h, HotspotEnv& env) {
 
 void CreateOpenSceneGlow(SceneObject& h, EffectsApi& effects, InteractionProgress& progress,
                          const PlayerOptions& options) {
-    if (h.class_ != "OpenScene" || !options.Sparkle || progress.isLocked(h.code)) return;
+    if (h.class_ != HotspotClass::OpenScene || !options.Sparkle || progress.isLocked(h.code)) return;
     if (h.effect) h.effect->destroy();
     h.effect = effects.CreateHoEffect((h.x0 + h.x1) / 2, (h.y0 + h.y1) / 2, h.x1 - h.x0);
 }

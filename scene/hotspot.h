@@ -71,7 +71,7 @@ public:
 };
 
 // Debug colour of a hotspot class.
-Colour getTriggerColor(const std::string& hotspotClass);
+Colour getTriggerColor(HotspotClass hotspotClass);
 
 // What the hotspot operations need besides the hotspot.
 // The scene around the hotspots: the click gate, the rules that answer a

@@ -74,8 +74,8 @@ void HotspotPass::clickWithItem(SceneObject& h) {
     const std::shared_ptr<inv_item> item = holder_.item;
     if (!item) return;
     const std::string base = baseCode(h.code);
-    if (h.code == item->code && h.locked == 1 && h.class_ == "Navigation") return;
-    if (base == item->code && h.locked == 1 && h.class_ == "Standard") {
+    if (h.code == item->code && h.locked == 1 && h.class_ == HotspotClass::Navigation) return;
+    if (base == item->code && h.locked == 1 && h.class_ == HotspotClass::Standard) {
         if (!env_.scene.rules.CheckCode(h.code)) return;
         holder_.keepInHand();
         notes_.restartTimer();
@@ -94,7 +94,7 @@ void HotspotPass::clickWithItem(SceneObject& h) {
         env_.scene.rules.DoOnCode(h.code, 0);
         return;
     }
-    if (base != item->code && h.locked == 1 && h.class_ == "Standard") wrongItem = true;
+    if (base != item->code && h.locked == 1 && h.class_ == HotspotClass::Standard) wrongItem = true;
 }
 
 void HotspotPass::clickWithoutItem(SceneObject& h) {
@@ -111,26 +111,26 @@ void HotspotPass::clickWithoutItem(SceneObject& h) {
     std::string target = first;
     if (colon) target = split(first, ':')[1];
 
-    const std::string& cls = h.class_;
-    if (h.locked == 1 && cls != "OpenWindow" && cls != "Standard") {
+    const HotspotClass cls = h.class_;
+    if (h.locked == 1 && cls != HotspotClass::OpenWindow && cls != HotspotClass::Standard) {
         if (!env_.scene.rules.CheckCode(h.code)) return;
         if (colon) {
             events_.AddEvent(LOAD_WINDOW_EVENT, "LOAD:" + target, 0);
             env_.scene.rules.DoOnCode(h.code, 0);
         }
-    } else if (h.locked == 0 && cls == "OpenWindow") {
+    } else if (h.locked == 0 && cls == HotspotClass::OpenWindow) {
         if (!env_.scene.rules.CheckCode(h.code)) return;
         events_.AddEvent(LOAD_WINDOW_EVENT, "LOAD:" + target, 0);
         env_.scene.rules.DoOnCode(h.code, 0);
-    } else if (h.locked == 0 && cls == "Standard") {
+    } else if (h.locked == 0 && cls == HotspotClass::Standard) {
         if (!env_.scene.rules.CheckCode(h.code)) return;
         env_.scene.rules.DoOnCode("UL-" + h.code, 0);
         if (entries.size() >= 2) {
             for (const std::string& entry : entries) env_.scene.rules.RunActionEntry(entry, true);
         }
-    } else if (h.locked == 1 && cls == "Standard") {
+    } else if (h.locked == 1 && cls == HotspotClass::Standard) {
         env_.scene.rules.DoOnCode("UL-" + h.code, 1);
-    } else if (h.locked == 1 && cls == "OpenWindow") {
+    } else if (h.locked == 1 && cls == HotspotClass::OpenWindow) {
         if (env_.scene.rules.CheckCode(h.code)) env_.scene.rules.DoOnCode("UL-" + h.code, 1);
     }
 }

@@ -221,9 +221,10 @@ void LevelData::buildHotspot(const RecordReader& in) {
     const int saved = env_.progress.getSO_Item(hotspot->name);
     if (saved >= 0) hotspot->locked = saved;
     hotspot->normalise();
-    lists.eventObjects.push_back({hotspot->uID, hotspot->class_, hotspot->code, nullptr, hotspot.get()});
+    lists.eventObjects.push_back(
+        {hotspot->uID, hotspotClassName(hotspot->class_), hotspot->code, nullptr, hotspot.get()});
     hotspot->finished = env_.progress.isFinished(hotspot->code);
-    if (hotspot->class_ == "OpenScene" && hooks.CreateOpenSceneGlow) hooks.CreateOpenSceneGlow(*hotspot);
+    if (hotspot->class_ == HotspotClass::OpenScene && hooks.CreateOpenSceneGlow) hooks.CreateOpenSceneGlow(*hotspot);
     lists.sceneHotspots.push_back(std::move(hotspot));
 }
 
@@ -237,7 +238,7 @@ void LevelData::SwitchLevels() {
     if (hooks.DestroyAllEffects) hooks.DestroyAllEffects();
     if (hooks.CreateOpenSceneGlow)
         for (auto& h : lists.sceneHotspots)
-            if (h->class_ == "OpenScene") hooks.CreateOpenSceneGlow(*h);
+            if (h->class_ == HotspotClass::OpenScene) hooks.CreateOpenSceneGlow(*h);
     env_.progress.getLevel(lists.curScene.sname);
     levelLoaded = 1;
     if (hooks.OnLevelEntered) hooks.OnLevelEntered(lists.curScene.name, lists.curScene.param);

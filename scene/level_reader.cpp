@@ -62,11 +62,14 @@ std::string RecordReader::text(const char* element) const {
     return all.empty() ? std::string() : std::string(trim(all.back().text()));
 }
 
-void RecordReader::reportBad(const char* element, const std::string& value) const {
-    const std::string msg =
-        "Level file " + file_ + ": object \"" + object_ + "\" has a bad " + element + " value \"" + value + "\"";
+void RecordReader::report(const std::string& what) const {
+    const std::string msg = "Level file " + file_ + ": object \"" + object_ + "\" " + what;
     log_.line(msg);
     log_.console(msg);
+}
+
+void RecordReader::reportBad(const char* element, const std::string& value) const {
+    report("has a bad " + std::string(element) + " value \"" + value + "\"");
 }
 
 double RecordReader::clamped(const char* element, double value) const {
@@ -228,14 +231,17 @@ void readSceneObjectRecord(const RecordReader& in, SceneObject& h) {
     h.y0 = p0.y;
     h.x1 = p1.x;
     h.y1 = p1.y;
-    h.class_ = in.text("class");
+    const std::string cls = in.text("class");
+    const std::optional<HotspotClass> known = parseHotspotClass(cls);
+    h.class_ = known.value_or(HotspotClass::Unknown);
+    if (!known) in.report("has an unknown hotspot class \"" + cls + "\"");
     h.locked = in.integer("locked");
     if (in.has("sparkle")) h.sparkleOn = in.integer("sparkle");
     h.arrow = "Null";
     if (!in.has("dynamicFields")) return;
     h.dynamicFields = in.text("dynamicFields");
     auto parts = split(trim(h.dynamicFields), ' ');
-    if (h.class_ == "Navigation" && !parts.empty()) h.arrow = parts[0];
+    if (h.class_ == HotspotClass::Navigation && !parts.empty()) h.arrow = parts[0];
     if (parts.size() > 1) h.code = parts[1];
     if (parts.size() > 2) {
         std::string entries;

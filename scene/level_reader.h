@@ -33,6 +33,9 @@ public:
     // against the range of `field` like the others.
     int inRange(const char* field, int value) const;
 
+    // Logs a fault of the record: "Level file F: object "N" " + what.
+    void report(const std::string& what) const;
+
 private:
     void reportBad(const char* element, const std::string& value) const;
     double clamped(const char* element, double value) const;

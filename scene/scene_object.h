@@ -1,17 +1,30 @@
 // A hotspot as read from the level file: an invisible rectangle with a class
-// ("Navigation", "OpenScene", "OpenWindow", "Standard"), an item code, a lock
-// and an entry list. The hover and click pass that drives it lives with the
-// hotspot rules; the loader builds and registers it.
+// (read once into HotspotClass), an item code, a lock and an entry list. The hover and click pass that drives it lives
+// with the hotspot rules; the loader builds and registers it.
 #pragma once
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "events/event_registry.h"
 #include "ports/attached_effect.h"
 
 namespace qm {
+
+// The hotspot classes of the level files. Any other text is Unknown: the
+// level reader logs it, and such a hotspot takes only the rules no class
+// names (a locked one still opens what its first entry names, as an exit).
+enum class HotspotClass { Navigation, OpenScene, OpenWindow, Standard, Unknown };
+
+// "Navigation", "OpenScene", "OpenWindow", "Standard" (exact case); none for
+// any other text.
+std::optional<HotspotClass> parseHotspotClass(std::string_view text);
+
+// The class's name as the level files write it; "" for Unknown.
+const char* hotspotClassName(HotspotClass c);
 
 class SceneObject : public HotspotReceiver {
 public:
@@ -23,7 +36,7 @@ public:
     std::int32_t uID = 0;
     std::int32_t iconID = -1;
     std::string name;
-    std::string class_;
+    HotspotClass class_ = HotspotClass::Unknown;
     std::int32_t useMouseEvents = 1, useEvent = 1;
     std::string state = "Non";
     std::string arrow = "Null";

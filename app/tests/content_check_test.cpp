@@ -82,7 +82,7 @@ TEST_F(BrokenDemo, EachKindOfFaultIsFoundAtItsLine) {
              d.edit("data/levels/H0.mfl", "  <SceneObject name=\"1001\">",
                     aHotspot + "Door</class>\n    <locked>0</locked>\n  </SceneObject>\n  <SceneObject name=\"1001\">");
          },
-         h0, "<SceneObject name=\"H0_stray\">", "the class \"Door\", which is no hotspot class"},
+         h0, "<SceneObject name=\"H0_stray\">", "has an unknown hotspot class \"Door\""},
         {"a tree scene without a level",
          [](BrokenDemo& d) { d.edit("data/managed/navGraph.xml", "<W2/>", "<W2/>\n    <W3/>"); },
          "data/managed/navGraph.xml", "<W3/>", "the scene W3 has no level file"},

@@ -38,7 +38,7 @@ protected:
             s.add(std::string("G0_door_") + sc, "Sprite", "", {600, 375}, 3);
             auto exit = std::make_shared<SceneObject>();
             exit->name = exit->code = std::string("G0-") + sc;
-            exit->class_ = "Navigation";
+            exit->class_ = HotspotClass::Navigation;
             exit->locked = 0;
             s.lists.sceneHotspots.push_back(exit);
         }

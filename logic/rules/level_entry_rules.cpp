@@ -103,7 +103,8 @@ void enterW7(RuleContext& ctx, const std::string&) {
 
 void enterH18w(RuleContext& ctx, const std::string&) {
     if (getInt(ctx, "H18w_PlankState") != 3) return;
-    const auto removed = ctx.core.lists.removeHotspots([](const SceneObject& h) { return h.class_ == "Standard"; });
+    const auto removed =
+        ctx.core.lists.removeHotspots([](const SceneObject& h) { return h.class_ == HotspotClass::Standard; });
     for (const auto& h : removed) ctx.core.log.line("DisableStandardSO >> " + h->name);
 }
 

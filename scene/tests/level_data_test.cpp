@@ -401,6 +401,37 @@ H5:enter</dynamicFields></SceneObject>
     EXPECT_EQ(reached, (std::vector<std::string>{"shed:Unlock"}));
 }
 
+TEST_F(LevelDataTest, HotspotClassesAreReadOnceAndAnyOtherIsReportedAsUnknown) {
+    struct Case {
+        const char* text;  // the <class> element's text; null: no element
+        HotspotClass read;
+    };
+    const Case cases[] = {{"Navigation", HotspotClass::Navigation}, {"OpenScene", HotspotClass::OpenScene},
+                          {"OpenWindow", HotspotClass::OpenWindow}, {"Standard", HotspotClass::Standard},
+                          {"standard", HotspotClass::Unknown},      {"Door", HotspotClass::Unknown},
+                          {nullptr, HotspotClass::Unknown}};
+    std::string records;
+    for (std::size_t i = 0; i < std::size(cases); ++i)
+        records += "<SceneObject name=\"h" + std::to_string(i) +
+                   "\"><position0>0 0</position0><position1>9 9</position1>" +
+                   (cases[i].text ? std::string("<class>") + cases[i].text + "</class>" : std::string()) +
+                   "<locked>0</locked></SceneObject>";
+    writeLevel("H0", levelXml(records + spriteXml("bg", "a.png", 100, "Sprite")));
+    load("LOAD:H0");
+    ASSERT_EQ(lists.sceneHotspots.size(), std::size(cases));
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(c.text ? c.text : "(no class)");
+        const std::string name = "h" + std::to_string(i);
+        EXPECT_EQ(lists.sceneHotspots[i]->class_, c.read);
+        const bool reported = log.saw("object \"" + name + "\" has an unknown hotspot class \"" +
+                                      std::string(c.text ? c.text : "") + "\"");
+        EXPECT_EQ(reported, c.read == HotspotClass::Unknown);
+        // Class events find a hotspot by the name its level file gives the class.
+        EXPECT_EQ(lists.eventObjects[i].class_, c.read == HotspotClass::Unknown ? "" : c.text);
+    }
+}
+
 TEST_F(LevelDataTest, ThousandSwitchesLeaveNothingBehind) {
     int alive = 0;
     registerFake("Beetle", nullptr, &alive);

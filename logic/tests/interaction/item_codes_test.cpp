@@ -135,7 +135,10 @@ TEST_F(ItemCodesTest, CodeEventsUnlockLockFinishAndSetClass) {
     EXPECT_EQ(lock->locked, 1);
     EXPECT_TRUE(effects.created[1]->destroyed);
     Process_SceneObject_Event(ctx, *lock, CODE_EVENT, "SetClass:OpenWindow", "H9-Lock");
-    EXPECT_EQ(lock->class_, "OpenWindow");
+    EXPECT_EQ(lock->class_, HotspotClass::OpenWindow);
+    Process_SceneObject_Event(ctx, *lock, CODE_EVENT, "SetClass:Window", "H9-Lock");
+    EXPECT_EQ(lock->class_, HotspotClass::Unknown);
+    EXPECT_TRUE(log.saw("SetClass: unknown hotspot class \"Window\" for " + lock->name));
     Process_SceneObject_Event(ctx, *lock, CODE_EVENT, "Finish", "H9-Lock");
     EXPECT_EQ(lock->finished, 1);
     EXPECT_EQ(progress.calls,

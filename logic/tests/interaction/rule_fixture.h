@@ -120,7 +120,7 @@ struct RuleFixture {
                                             float x1 = 200, float y1 = 200) {
         auto h = std::make_shared<SceneObject>();
         h->name = name;
-        h->class_ = cls;
+        h->class_ = parseHotspotClass(cls).value_or(HotspotClass::Unknown);
         h->code = code;
         h->locked = locked;
         h->extraFields = entries;

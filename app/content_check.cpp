@@ -224,7 +224,7 @@ std::vector<CheckFinding> ContentCheck::run() {
     if (!startGame()) return findings_;
     takeLogLines("");
     for (const std::string& level : levels_) {
-        game_state_->world->loadLevelNow(level);
+        game_state_->world()->loadLevelNow(level);
         takeLogLines(levelRel(level));
         checkLevel(level);
     }
@@ -296,10 +296,10 @@ bool ContentCheck::startGame() {
     random_ = std::make_unique<Random>(1);
     PlatformServices services{*video_, *input_, *clock_, *random_, *log_, *audio_, game_, scratch_};
     game_state_ = std::make_unique<Game>(services);
-    game_state_->profileFolder = scratch_ / "profiles";
-    game_state_->pumpInput = [this] { video_->pumpEvents(*input_); };
+    game_state_->setProfileFolder(scratch_ / "profiles");
+    game_state_->setInputPump([this] { video_->pumpEvents(*input_); });
     game_state_->Initialize();
-    if (!game_state_->world) {
+    if (!game_state_->world()) {
         add("", 0, "the game did not start");
         return false;
     }
@@ -318,7 +318,7 @@ void ContentCheck::takeLogLines(const std::string& level) {
         int line = 0;
         // A picture of the level: the line of the object that names it.
         if (!level.empty())
-            for (const auto& s : game_state_->world->sceneLists().sceneObjects) {
+            for (const auto& s : game_state_->world()->sceneLists().sceneObjects) {
                 const std::string& picture = s->imageMap.imageName;
                 if (picture.empty() || text.find("data/images/" + picture) == std::string_view::npos) continue;
                 file = level;
@@ -350,19 +350,19 @@ void ContentCheck::takeLogLines(const std::string& level) {
 
 void ContentCheck::checkLevel(const std::string& name) {
     const std::string rel = levelRel(name);
-    const SceneLists& lists = game_state_->world->sceneLists();
-    const BehaviourRegistry& registry = game_state_->world->behaviourRegistry();
+    const SceneLists& lists = game_state_->world()->sceneLists();
+    const BehaviourRegistry& registry = game_state_->world()->behaviourRegistry();
     for (const auto& s : lists.sceneObjects) {
         if (!s->imageMap.imageName.empty()) namedImages_.insert(s->imageMap.imageName);
         if (!among(kSpriteRoles, s->class_) && !registry.has(s->class_))
             add(rel, sources_.lineOf(rel, s->name),
                 "object \"" + s->name + "\" has the class \"" + s->class_ + "\", which no behaviour of the game has");
     }
-    const auto& items = game_state_->world->inventory() ? game_state_->world->inventory()->itemNames()
-                                                        : decltype(game_state_->world->inventory()->itemNames()){};
+    const auto& items = game_state_->world()->inventory() ? game_state_->world()->inventory()->itemNames()
+                                                          : decltype(game_state_->world()->inventory()->itemNames()){};
     std::set<std::string> itemCodes;
     for (const auto& [item, nameAndCode] : items) itemCodes.insert(nameAndCode.second);
-    const bool inTree = game_state_->world->sceneTree().FindNode(name);
+    const bool inTree = game_state_->world()->sceneTree().FindNode(name);
     for (const auto& h : lists.sceneHotspots) {
         const int line = sources_.lineOf(rel, h->name);
         hotspotCodes_.insert(h->code);
@@ -386,7 +386,7 @@ void ContentCheck::checkLevel(const std::string& name) {
 void ContentCheck::checkHud(const std::string& rel) {
     // The buttons the game level's HUD lays over every scene.
     std::vector<Box> widgets;
-    for (const auto& top : game_state_->world->guiSystem().GUI_SCENE) {
+    for (const auto& top : game_state_->world()->guiSystem().GUI_SCENE) {
         if (!dynamic_cast<const Hint*>(top.get()) && !dynamic_cast<const DiaryIcon*>(top.get())) continue;
         const float x = top->resolvedX(), y = top->resolvedY();
         widgets.push_back(
@@ -397,7 +397,7 @@ void ContentCheck::checkHud(const std::string& rel) {
             if (w.holds(x, y)) return &w;
         return nullptr;
     };
-    const SceneLists& lists = game_state_->world->sceneLists();
+    const SceneLists& lists = game_state_->world()->sceneLists();
     for (const auto& h : lists.sceneHotspots) {
         const float x = (h->x0 + h->x1) / 2, y = (h->y0 + h->y1) / 2;
         if (const Box* w = under(x, y))
@@ -417,9 +417,9 @@ void ContentCheck::checkTasks(const std::string& level, const std::string& rel) 
     // In a hidden-object scene the hint points at the objects still to find.
     const XmlDocument* doc = sources_.doc(rel);
     if (doc && doc->root().attrOr("class", "") == "HiddenScene") return;
-    const SceneLists& lists = game_state_->world->sceneLists();
+    const SceneLists& lists = game_state_->world()->sceneLists();
     const std::string tasksRel = "data/managed/tasks.xml";
-    for (const Task& t : game_state_->world->taskList()) {
+    for (const Task& t : game_state_->world()->taskList()) {
         if (t.level != level || t.class_ == "GO") continue;
         const std::vector<std::string> names = t.targets.empty() ? std::vector<std::string>{t.code} : t.targets;
         bool found = false;
@@ -452,7 +452,7 @@ void ContentCheck::checkExitLinks(const std::string& level, const std::string& r
     if (!links) return;
     const XmlNode scene = links->root().child(level.c_str());
     if (!scene) return;
-    const SceneLists& lists = game_state_->world->sceneLists();
+    const SceneLists& lists = game_state_->world()->sceneLists();
     for (const XmlNode& link : scene.children()) {
         const std::string to = link.name();
         const auto x = parseFloat(link.attrOr("x", "")), y = parseFloat(link.attrOr("y", ""));
@@ -479,24 +479,24 @@ void ContentCheck::checkExitLinks(const std::string& level, const std::string& r
 
 void ContentCheck::checkTree() {
     const std::string treeRel = "data/managed/navGraph.xml";
-    for (const std::string& scene : game_state_->world->sceneTree().sceneNames())
+    for (const std::string& scene : game_state_->world()->sceneTree().sceneNames())
         if (!hasLevel(scene))
             add(treeRel, sources_.lineOf(treeRel, scene),
                 "the scene " + scene + " has no level file " + levelRel(scene));
     for (const auto& [to, from] : exitsTo_)
-        if (!game_state_->world->sceneTree().FindNode(to))
+        if (!game_state_->world()->sceneTree().FindNode(to))
             add(levelRel(from.first), sources_.lineOf(levelRel(from.first), from.second),
                 "hotspot \"" + from.second + "\" leads to " + to + ", which is not in the scene tree " + treeRel);
     const std::string tasksRel = "data/managed/tasks.xml";
-    for (const Task& t : game_state_->world->taskList())
-        if (!hasLevel(t.level) || !game_state_->world->sceneTree().FindNode(t.level))
+    for (const Task& t : game_state_->world()->taskList())
+        if (!hasLevel(t.level) || !game_state_->world()->sceneTree().FindNode(t.level))
             add(tasksRel, sources_.lineWhere(tasksRel, {{"code", t.code}, {"level", t.level}}),
                 "the task \"" + t.code + "\" is set in " + t.level + ", which is " +
                     (hasLevel(t.level) ? "not in the scene tree" : "no level"));
 }
 
 void ContentCheck::checkItems() {
-    const Inventory* bar = game_state_->world->inventory();
+    const Inventory* bar = game_state_->world()->inventory();
     if (!bar) return;
     const std::string itemsRel = "data/managed/Items.xml";
     for (const auto& [item, nameAndCode] : bar->itemNames()) {

@@ -19,6 +19,7 @@
 #include "base/frame_state.h"
 #include "base/player_options.h"
 #include "core/game_clock.h"
+#include "app/game_save_link.h"
 #include "app/world.h"
 #include "platform/graphics.h"
 #include "platform/picture_on_demand.h"
@@ -51,61 +52,6 @@ struct PlatformServices {
     std::filesystem::path outputDir{};
 };
 
-class Game;
-
-// What the save code needs from the running game: the live options, the
-// played time and the morphing counter. The diary and the inventory bar live
-// in the world, which is built only after the profile has loaded (once the
-// window is open and the intro has played): what the save holds for them is
-// kept here until the world is ready, any save meanwhile writes what is kept,
-// and the world gets it when it is ready. Every part of the save that lives
-// in a later-built object takes this one path.
-class GameSaveLink final : public SaveLink {
-public:
-    explicit GameSaveLink(Game& game) : game_(game) {}
-    SavedOptions liveOptions() const override;
-    void applyOptions(const SavedOptions& loaded) override;
-    void profileLoaded() override;
-    std::vector<InventoryEntry> inventoryItems() const override;
-    void addInventoryItemSilently(const InventoryEntry& item) override;
-    void clearInventory() override;
-    // The world and its GUI are built: what was kept for them goes in.
-    void worldReady();
-    // A new profile: nothing kept for the one before survives.
-    void forgetKept();
-
-private:
-    // The world, once it is ready to own its part of the save.
-    GameWorld* world() const;
-    Inventory* bar() const;
-
-    Game& game_;
-    bool worldReady_ = false;
-    // Read from the save before their owners were ready.
-    SavedOptions keptDiary_;  // CurrentPage, UnlockedPage, CurrentPoemPage, PageList
-    std::vector<InventoryEntry> keptItems_;
-};
-
-// The game's own controls as the rules and commands use them.
-class GameControlsImpl final : public GameControls {
-public:
-    explicit GameControlsImpl(Game& game) : game_(game) {}
-    void quit() override;
-    void movePointer(float x, float y) override;
-    void setScreenShake(bool on) override;
-    void requestScreenshot() override;
-    void hideMorphDialog() override;
-    void openModeSelection() override;
-    void setGuiText(const std::string& object, const std::string& text) override;
-    std::string currentProfileName() override;
-    void StartFluid(int colour) override;
-    bool h43Started() override;
-    void startH43() override;
-
-private:
-    Game& game_;
-};
-
 // Pictures and fonts loaded at start-up and shared by the drawing code.
 struct GameAssets {
     FontRef font16, font20, font24, font26, font18, font32;
@@ -136,62 +82,51 @@ public:
     void UpdateGame();
     void PollInput();
     void QuitGame();
-    // Stores the mode and applies what it sets. keepSparkle: a loaded
-    // profile keeps the sparkle option its player chose on the options
-    // screen; only choosing the mode forces it.
-    void SetGameMode(std::int16_t mode, bool keepSparkle = false);
+    // Stores the mode and applies what it sets (see PlayerOptions).
+    void SetGameMode(std::int16_t mode, bool keepSparkle = false) { options_.setGameMode(mode, keepSparkle); }
     // Runs a screen with its own loop until it ends (the mode choice, the
     // strategy guide): input, the screen, the cursor, present, pace.
     void RunModal(ModalScreen& screen);
-    void InitMorphingCounter();
     // What the debug overlay shows this frame.
     DebugOverlayValues debugOverlayValues() const;
 
-    PlatformServices& services() { return sv_; }
     std::filesystem::path outputDir() const { return sv_.outputDir.empty() ? sv_.gameDir : sv_.outputDir; }
 
     // The per-user folder of the profiles and saves; *note tells what was
     // ignored on the way (for the log). Resolve it before changing into the
     // game folder.
     static std::filesystem::path defaultProfileFolder(std::string* note = nullptr);
-    // Where the profiles and saves live (the per-user folder by default), and
-    // a line for the log about how it was found ("" when nothing to say).
-    std::filesystem::path profileFolder;
-    std::string profileFolderNote;
 
-    // Reads the window's events (and a script) into the input; the intro's
-    // loops call it while they own the screen. Just the window's events
-    // when unset.
-    std::function<void()> pumpInput;
+    // Set before Initialize. Where the profiles and saves live (the per-user
+    // folder by default), and a line for the log about how it was found (""
+    // when nothing to say).
+    void setProfileFolder(std::filesystem::path folder, std::string note = {}) {
+        profileFolder_ = std::move(folder);
+        profileFolderNote_ = std::move(note);
+    }
+    // --windowed: a window whatever the profile says.
+    void setForceWindowed(bool on) { forceWindowed_ = on; }
+    // What reads the window's events (and a script) into the input; the
+    // intro's loops call it while they own the screen. Just the window's
+    // events when unset.
+    void setInputPump(std::function<void()> pump) { pumpInput_ = std::move(pump); }
+    void pumpInput();
 
     // A picture of the next presented frame is written to this file.
     void requestScreenshot(std::string path) { scriptShots_.push_back(std::move(path)); }
 
-    // The process-wide managers, in the order the game creates them.
-    FrameState frame;
-    PlayerOptions options;  // the current profile's options and mode
-    Var_Stack vars;
-    GameAssets assets;
-    MFTime gameTime;
-    AudioMenager audio;
-    GameDisplay display;
-    FPS fps;
-    GameStateReset stateReset;
-    GameSaveLink saveLink{*this};
-    std::unique_ptr<PlayerManager> playerManager;  // made by Initialize
-    GameControlsImpl controls{*this};
-    std::unique_ptr<GameWorld> world;  // made by Initialize, once the window is open
-
-    int introRunning = 0;  // the splash screens and the intro film own the screen
-    int pauseState = 0;    // 0 active, 1 just suspended, 2 draw the pause picture, 3 shown
-    int wasSuspended = 0;
-    int lowQuality = 0;
-    int morphingCounter = 0;
-    int noSoundDevice = 0;
-    bool forceWindowed = false;  // --windowed: a window whatever the profile says
-    // In a --windowed run, the profile's own full-screen choice: the saves
-    // keep it, until the player switches the mode during the run.
-    std::optional<int> profileFullScreen;
+    // The parts the runner, the content check and the tests look at.
+    GameWorld* world() { return world_.get(); }
+    const GameWorld* world() const { return world_.get(); }
+    PlayerManager* playerManager() { return playerManager_.get(); }
+    FrameState& frame() { return frame_; }
+    PlayerOptions& options() { return options_; }
+    Var_Stack& vars() { return vars_; }
+    const GameAssets& assets() const { return assets_; }
+    MFTime& gameTime() { return gameTime_; }
+    AudioMenager& audio() { return audio_; }
+    GameSaveLink& saveLink() { return saveLink_; }
+    int pauseState() const { return pauseState_; }
 
     // The speed test's loop bound: the verdict is the same once reached.
     static constexpr std::int64_t kSpeedTestThreshold = 48'000'000;
@@ -217,6 +152,30 @@ private:
     std::int64_t nextContentLook_ = 0;
 
     PlatformServices sv_;
+    std::filesystem::path profileFolder_;
+    std::string profileFolderNote_;
+    bool forceWindowed_ = false;
+    std::function<void()> pumpInput_;
+    // The process-wide managers, in the order the game creates them.
+    FrameState frame_;
+    PlayerOptions options_;  // the current profile's options and mode
+    Var_Stack vars_;
+    GameAssets assets_;
+    MFTime gameTime_;
+    AudioMenager audio_;
+    GameDisplay display_;
+    FPS fps_;
+    GameStateReset stateReset_;
+    GameSaveLink saveLink_;
+    std::unique_ptr<PlayerManager> playerManager_;  // made by Initialize, before the world
+    std::unique_ptr<GameWorld> world_;              // made by Initialize, once the window is open
+
+    int introRunning_ = 0;  // the splash screens and the intro film own the screen
+    int pauseState_ = 0;    // 0 active, 1 just suspended, 2 draw the pause picture, 3 shown
+    int wasSuspended_ = 0;
+    int lowQuality_ = 0;
+    int noSoundDevice_ = 0;
+
     bool firstGameFrame_ = true;
     bool musicPausedForFocus_ = false;  // the window went to the background and paused the music
     bool prevMouseDown_ = false;

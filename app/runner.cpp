@@ -297,21 +297,20 @@ int runGame(const RunOptions& options) {
 
     std::unique_ptr<Game> game;
     ScriptPlayer player(std::move(*script), [&game](const std::string& name) -> std::optional<Vec2> {
-        return game && game->world ? game->world->scriptAnchor(name) : std::nullopt;
+        return game && game->world() ? game->world()->scriptAnchor(name) : std::nullopt;
     });
     const bool haveScript = !options.scriptFile.empty();
     PlatformServices services{video, input, clock, random, log, *backends.audio, *gameDir};
     if (options.installed) services.outputDir = profileFolder;
     game = std::make_unique<Game>(services);
-    game->profileFolder = profileFolder;
-    game->profileFolderNote = profileFolderNote;
-    game->forceWindowed = options.windowed;
+    game->setProfileFolder(profileFolder, profileFolderNote);
+    game->setForceWindowed(options.windowed);
     // A window run on the virtual clock repeats a headless run: the script
     // is its only input, and the window system's pointer and keys (a pointer
     // warp, the pointer the window appears under) are read and dropped.
     const bool scriptOnlyInput = options.virtualClock && !options.headless;
     // The intro's loops read input through the same pump as the frame loop.
-    game->pumpInput = [&] {
+    game->setInputPump([&] {
         InputState dropped;
         video.pumpEvents(scriptOnlyInput ? dropped : input);
         ScriptRequests req;
@@ -320,10 +319,10 @@ int runGame(const RunOptions& options) {
         if (!haveScript) return;
         for (auto& shot : req.screenshots) game->requestScreenshot(shot);
         if (req.suspend) video.setSuspended(*req.suspend);
-        if (game->world)
-            for (const auto& item : req.give) game->world->giveHeldItem(item.code, item.name);
+        if (game->world())
+            for (const auto& item : req.give) game->world()->giveHeldItem(item.code, item.name);
         if (req.quit) video.requestTerminate();
-    };
+    });
     game->Initialize();
     if (game->terminateRequested()) {  // closed during the intro
         game->QuitGame();

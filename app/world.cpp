@@ -4,9 +4,11 @@
 #include "app/world.h"
 
 #include "base/frame_state.h"
+#include "core/display_modes.h"
 #include "logic/level_hooks.h"
 #include "platform/video.h"
 #include "save/game_state_reset.h"
+#include "save/player_manager.h"
 #include "save/var_stack.h"
 
 namespace qm {
@@ -62,7 +64,7 @@ GameWorld::GameWorld(const WorldServices& services)
                        .ghost = &ghost,
                        .hintPointer = &cursor2},
               .hand = {.holder = holder, .clicks = clicks, .inventory = nullptr},
-              .controls = sv.controls,
+              .controls = *this,
               .nav = &nav},
         itemCodes(rules),
         objectCommands{rules, pickup},
@@ -180,6 +182,22 @@ std::vector<DebugSpriteRow> GameWorld::debugSpriteRows() const {
 void GameWorld::StoreSceneForQuit() {
     const Scene& s = lists.curScene;
     sv.vars.SaveString("LVL", !s.back.empty() ? s.back : s.sname);
+}
+
+// --- the game's controls that act on the machine and the profiles ----------
+
+void GameWorld::quit() { sv.video.requestTerminate(); }
+
+void GameWorld::movePointer(float x, float y) {
+    const Point p = sv.display.transformToReal(x - sv.display.virtualWidth / 2, y - sv.display.virtualHeight / 2);
+    sv.video.movePointer(p.x, p.y);
+}
+
+std::string GameWorld::currentProfileName() {
+    // The profile whose progress is loaded: a name half typed on the profiles
+    // screen (or an empty row chosen and left with Escape) is none.
+    if (const Player* p = sv.players.getPlayer(); p && !p->name.empty()) return p->name;
+    return sv.players.profiles.curPlayer;
 }
 
 }  // namespace qm

@@ -16,6 +16,7 @@
 #include "core/debug_overlay.h"
 #include "behaviours/class_registry.h"
 #include "app/audio_sound_port.h"
+#include "app/game_save_link.h"
 #include "app/player_progress.h"
 #include "events/event_manager.h"
 #include "gui/gui_context.h"
@@ -51,6 +52,7 @@
 namespace qm {
 
 class AudioMenager;
+class GameDisplay;
 class Clock;
 class GameStateReset;
 class InputState;
@@ -73,7 +75,7 @@ struct WorldServices {
     PlayerOptions& options;
     Var_Stack& vars;
     AudioMenager& audio;
-    GameControls& controls;
+    GameDisplay& display;  // where the window's own pointer is moved to
     // Made before the world, from the profiles list; it outlives the world.
     PlayerManager& players;
     std::filesystem::path gameDir;
@@ -99,7 +101,9 @@ struct WorldHooks {
     std::function<void()> skipPenalty;
 };
 
-class GameWorld {
+// The world is also the game's controls as the rules use them: each acts on
+// a part it holds (the scene pass, the GUI, the puzzles) or on the machine.
+class GameWorld final : public GameControls {
 public:
     explicit GameWorld(const WorldServices& sv);
     GameWorld(const GameWorld&) = delete;
@@ -162,20 +166,25 @@ public:
     Inventory* inventory() const { return gui.inventory(); }
     // The diary's pages as the save file keeps them, and back (a page out of
     // the list is clamped into it).
-    void writeDiaryPages(SavedOptions& out) const;
-    void readDiaryPages(const SavedOptions& loaded);
+    void writeDiaryPages(SavedOptions& out) const { qm::writeDiaryPages(diary, out); }
+    void readDiaryPages(const SavedOptions& loaded) { qm::readDiaryPages(diary, loaded); }
+    // What the save link reads and fills once the world is built.
+    WorldSaveParts saveParts() { return {diary, gui.inventory(), taskManager, levels}; }
     // Saves the variable "LVL" for the next start (the back scene or the scene).
     void StoreSceneForQuit();
 
-    // The game's controls that act on the world.
-    void runModeSelection(std::function<void(std::int16_t mode)> chooseMode);
-    void setGuiText(const std::string& object, const std::string& text);
-    void startFluid(int colour);
-    bool h43Started();
-    void startH43();
-    void setScreenShake(bool on) { pass.screenShake = on ? 1 : 0; }
-    void requestScreenshot() { pass.screenshotRequested = 1; }
-    void hideMorphDialog();
+    // GameControls
+    void openModeSelection() override;
+    void quit() override;
+    void movePointer(float x, float y) override;
+    void setScreenShake(bool on) override { pass.screenShake = on ? 1 : 0; }
+    void requestScreenshot() override { pass.screenshotRequested = 1; }
+    void setGuiText(const std::string& object, const std::string& text) override;
+    void hideMorphDialog() override;
+    std::string currentProfileName() override;
+    void StartFluid(int colour) override;
+    bool h43Started() override;
+    void startH43() override;
 
     // The names of the hooks and callbacks of the world's parts that were
     // left empty: none once the game is wired (connectGame and LoadGui done).

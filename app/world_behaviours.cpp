@@ -67,7 +67,7 @@ void GameWorld::drawMorphDialog() {
     DrawMorphDialog(behaviourCtx, kMorphDialogFallbackX, kMorphDialogFallbackY, morphStar);
 }
 
-void GameWorld::startFluid(int colour) { GlassClass::StartFluid(behaviourCtx, colour); }
+void GameWorld::StartFluid(int colour) { GlassClass::StartFluid(behaviourCtx, colour); }
 bool GameWorld::h43Started() { return H43_Class::Started(behaviourCtx); }
 void GameWorld::startH43() { H43_Class::Start(behaviourCtx); }
 

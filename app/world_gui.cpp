@@ -86,25 +86,12 @@ void GameWorld::LoadGui() {
     }
 }
 
-void GameWorld::writeDiaryPages(SavedOptions& o) const {
-    o.CurrentPage = diary.CurrentPage;
-    o.UnlockedPage = diary.UnlockedPage;
-    o.CurrentPoemPage = diary.CurrentPoemPage;
-    o.PageList = diary.PageList;
-}
-
-void GameWorld::readDiaryPages(const SavedOptions& loaded) {
-    DiaryBook& d = diary;
-    if (loaded.PageList && !loaded.PageList->empty()) d.PageList = *loaded.PageList;
-    const int last = static_cast<int>(d.PageList.size()) - 1;
-    if (loaded.CurrentPage) d.CurrentPage = std::clamp(*loaded.CurrentPage, 0, last);
-    if (loaded.UnlockedPage) d.UnlockedPage = std::clamp(*loaded.UnlockedPage, 0, last);
-    if (loaded.CurrentPoemPage) d.CurrentPoemPage = std::max(0, *loaded.CurrentPoemPage);
-    d.pageImage.reset();
-}
-
-void GameWorld::runModeSelection(std::function<void(std::int16_t mode)> chooseMode) {
-    ModeSelect screen(guiCtx, sv.gameDir, std::move(chooseMode));
+void GameWorld::openModeSelection() {
+    sv.log.console("Mode selection");
+    ModeSelect screen(guiCtx, sv.gameDir, [this](std::int16_t mode) {
+        sv.options.setGameMode(mode);
+        sv.players.SaveData();
+    });
     if (runModal_) runModal_(screen);
 }
 

@@ -20,11 +20,11 @@ const GameModeRules* FindGameModeRules(std::int16_t mode) {
     return nullptr;
 }
 
-void PlayerOptions::setGameMode(std::int16_t mode) {
+void PlayerOptions::setGameMode(std::int16_t mode, bool keepSparkle) {
     gameMode = mode;
     const GameModeRules* row = FindGameModeRules(mode);
     if (!row) return;
-    Sparkle = row->sparkle;
+    if (!keepSparkle) Sparkle = row->sparkle;
     hintRechargeMs = row->hintRechargeMs;
     skipFillDivisorMs = row->skipFillDivisorMs;
 }

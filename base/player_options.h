@@ -33,8 +33,10 @@ struct PlayerOptions {
     int skipFillDivisorMs = 0;  // from the mode's row
 
     // Takes the mode and what its row sets; NO_MODE or an unknown mode
-    // changes nothing but the mode number.
-    void setGameMode(std::int16_t mode);
+    // changes nothing but the mode number. keepSparkle: a loaded profile
+    // keeps the sparkle option its player chose on the options screen; only
+    // choosing the mode forces it.
+    void setGameMode(std::int16_t mode, bool keepSparkle = false);
 };
 
 }  // namespace qm

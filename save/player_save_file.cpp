@@ -194,10 +194,14 @@ int PlayerManager::SavePlayerData(std::string_view name) {
     if (name.empty()) return 0;
     const bool isDefault = name == "default";
     if (!isDefault && !checkName(name, "SavePlayerData")) return 0;
+    // What the running game adds to the records (the options, the diary's
+    // pages, the inventory) is collected through the link before anything
+    // is written: nothing above this folder runs in the middle of a write.
+    const bool live = !isDefault && curent && curent->name == name;
+    const std::optional<SaveFileData> collected = live ? std::optional(liveSaveData()) : std::nullopt;
     CreateTasks(name);
-    if (!isDefault && (!curent || curent->name != name)) return 0;
-    const std::string bytes =
-        isDefault ? WriteDefaultSaveFile(defPlayer) : WriteSaveFile(*curent, liveSaveData(), vars());
+    if (!isDefault && !live) return 0;
+    const std::string bytes = isDefault ? WriteDefaultSaveFile(defPlayer) : WriteSaveFile(*curent, *collected, vars());
     const fs::path file = isDefault ? pth / "default.mfdata" : saveFile(name);
     files::createFolders(pth);
 

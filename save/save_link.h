@@ -1,8 +1,8 @@
 // What the progress manager needs from parts of the game that live in other
 // folders: the live options the save file mirrors (volumes, diary pages,
-// played time), the inventory bar, and the profiles screen. The game's
-// context implements these; the defaults do nothing, so tests and tools can
-// run the save code alone.
+// played time), the inventory bar, and the profiles screen. The game
+// implements every one (a missing one does not compile); NoLiveGame stands
+// in where the save code runs alone.
 #pragma once
 
 #include "save/save_file.h"
@@ -16,27 +16,39 @@ class SaveLink {
 public:
     virtual ~SaveLink() = default;
 
-    // The live MusicVol, EffectVol, EnvironmentVol, CurrentPage, UnlockedPage,
-    // CurrentPoemPage, PageList and Timer (seconds played as of the game
-    // clock's last Update). LowConfig, CustomCursor, Sparkle and GameMode
-    // come from the frame state and are filled in by the caller, and so does
-    // FullScreen unless the link sets it (a run that forces a window keeps
-    // the player's own choice for the save).
-    virtual SavedOptions liveOptions() const { return {}; }
+    // Asked once at the start of a save, before anything is written (the
+    // write itself reads nothing else): the live MusicVol, EffectVol,
+    // EnvironmentVol, CurrentPage, UnlockedPage, CurrentPoemPage, PageList
+    // and Timer (seconds played as of the game clock's last Update).
+    // LowConfig, CustomCursor, Sparkle and GameMode come from the player's
+    // options and are filled in by the caller, and so does FullScreen unless
+    // the link sets it (a run that forces a window keeps the player's own
+    // choice for the save).
+    virtual SavedOptions liveOptions() const = 0;
+    // The inventory bar's items in bar order (asked with the options).
+    virtual std::vector<InventoryEntry> inventoryItems() const = 0;
+
     // Applies the options a save held (only the fields that are set). Timer
     // goes to the game clock's loadTime. FullScreen is set only when the
     // profile's full-screen choice is to be applied now (switch the display).
-    virtual void applyOptions(const SavedOptions& loaded) {}
-
-    // The inventory bar's items in bar order.
-    virtual std::vector<InventoryEntry> inventoryItems() const { return {}; }
+    virtual void applyOptions(const SavedOptions& loaded) = 0;
     // Adds an item without recording a pick-up.
-    virtual void addInventoryItemSilently(const InventoryEntry& item) {}
-    virtual void clearInventory() {}
+    virtual void addInventoryItemSilently(const InventoryEntry& item) = 0;
+    virtual void clearInventory() = 0;
+    // A profile's save was read: let the task list reload and the mode apply.
+    virtual void profileLoaded() = 0;
+};
 
-    // A profile's save was read: recompute the morphing counter (36 minus the
-    // names left in Morph_list) and let the task list reload.
-    virtual void profileLoaded() {}
+// The save code run alone (a tool, a test of the profiles screen): no live
+// options, no inventory bar.
+class NoLiveGame final : public SaveLink {
+public:
+    SavedOptions liveOptions() const override { return {}; }
+    std::vector<InventoryEntry> inventoryItems() const override { return {}; }
+    void applyOptions(const SavedOptions&) override {}
+    void addInventoryItemSilently(const InventoryEntry&) override {}
+    void clearInventory() override {}
+    void profileLoaded() override {}
 };
 
 // The profiles screen and the event scheduler as the profile flow uses them.

@@ -89,7 +89,7 @@ struct HeadlessGame {
         std::filesystem::current_path(dir);
         video = createHeadlessVideo(log);
         game = std::make_unique<Game>(PlatformServices{*video, input, clock, random, log, audio, dir});
-        game->profileFolder = dir / "profiles";
+        game->setProfileFolder(dir / "profiles");
         game->Initialize();
     }
     void stop() {

@@ -36,9 +36,9 @@ struct DemoGame : ::testing::Test, qm::testing::HeadlessGame {
         fs::remove_all(dir);
     }
     void enter(const std::string& level) {
-        game->world->postEvent(LOAD_SCENE_EVENT, "LOAD:" + level);
+        game->world()->postEvent(LOAD_SCENE_EVENT, "LOAD:" + level);
         passes(90);
-        ASSERT_EQ(game->world->currentSceneName(), level);
+        ASSERT_EQ(game->world()->currentSceneName(), level);
     }
     void click(float x, float y) {
         input.pushMouseMove(x, y);
@@ -48,7 +48,7 @@ struct DemoGame : ::testing::Test, qm::testing::HeadlessGame {
         passes(1);
     }
     const Sprite* sprite(const std::string& name) {
-        for (const auto& s : game->world->listsForTest().sceneObjects)
+        for (const auto& s : game->world()->listsForTest().sceneObjects)
             if (s->name == name) return s.get();
         return nullptr;
     }
@@ -73,7 +73,7 @@ struct DemoGame : ::testing::Test, qm::testing::HeadlessGame {
 TEST_F(DemoGame, FindingAMorphingObjectPutsTheDialogOnScreenAtItsGuiObject) {
     passes(60);
     enter("H0");
-    const GuiObject* dialog = game->world->guiForTest().findObject("morphing");
+    const GuiObject* dialog = game->world()->guiForTest().findObject("morphing");
     ASSERT_NE(dialog, nullptr) << "the demo's layout has the dialog's object";
     // The dialog's golden title line, left of the object's centre.
     const float titleX = dialog->posX - 52, titleY = dialog->posY + 20 - 70;
@@ -113,23 +113,23 @@ TEST_F(DemoGame, PlayAfterTheOptionsReturnsToTheSceneLeft) {
     passes(1);
     input.pushKey(Key::Escape, false);
     passes(90);
-    ASSERT_EQ(game->world->currentSceneName(), "meni");
-    game->world->postEvent(LOAD_WINDOW_EVENT, "LOAD:options:game");
+    ASSERT_EQ(game->world()->currentSceneName(), "meni");
+    game->world()->postEvent(LOAD_WINDOW_EVENT, "LOAD:options:game");
     passes(90);
-    ASSERT_EQ(game->world->currentSceneName(), "options");
+    ASSERT_EQ(game->world()->currentSceneName(), "options");
     input.pushKey(Key::Escape, true);
     passes(1);
     input.pushKey(Key::Escape, false);
     passes(90);
-    ASSERT_EQ(game->world->currentSceneName(), "meni");
-    game->world->postEvent(COMMAND_EVENT, "play");
+    ASSERT_EQ(game->world()->currentSceneName(), "meni");
+    game->world()->postEvent(COMMAND_EVENT, "play");
     passes(90);
-    EXPECT_EQ(game->world->currentSceneName(), "H5");
+    EXPECT_EQ(game->world()->currentSceneName(), "H5");
 }
 
 TEST_F(DemoGame, AClickAWidgetTakesNeverReachesTheCloseUpUnderIt) {
     passes(60);
-    game->vars.SaveInt("DiaryUnlocked", 1);
+    game->vars().SaveInt("DiaryUnlocked", 1);
     // The hardest mode gives no hint (a note says so), so the hint itself
     // does not lead out of the close-up.
     game->SetGameMode(HARDCORE_MODE);
@@ -144,34 +144,34 @@ TEST_F(DemoGame, AClickAWidgetTakesNeverReachesTheCloseUpUnderIt) {
     for (const Case& c : cases) {
         click(c.x, c.y);
         passes(60);
-        EXPECT_EQ(game->world->currentSceneName(), "W2") << "the " << c.widget << "'s click closed the close-up";
+        EXPECT_EQ(game->world()->currentSceneName(), "W2") << "the " << c.widget << "'s click closed the close-up";
     }
-    EXPECT_TRUE(game->world->diaryForTest().isOpened()) << "the diary icon took its click";
+    EXPECT_TRUE(game->world()->diaryForTest().isOpened()) << "the diary icon took its click";
 }
 
 TEST_F(DemoGame, TheNoteAndTheFiresSmokeEndWithTheirScene) {
     passes(60);
-    game->vars.SaveInt("W7_Twigs", 1);  // the fire is lit: its smoke rises
+    game->vars().SaveInt("W7_Twigs", 1);  // the fire is lit: its smoke rises
     enter("W7");
-    ASSERT_NE(game->world->interactionStateForTest().fireSmoke, nullptr);
+    ASSERT_NE(game->world()->interactionStateForTest().fireSmoke, nullptr);
     enter("W2");
-    EXPECT_EQ(game->world->interactionStateForTest().fireSmoke, nullptr) << "the smoke left with the fireplace";
+    EXPECT_EQ(game->world()->interactionStateForTest().fireSmoke, nullptr) << "the smoke left with the fireplace";
     click(200, 600);  // the note in the fuse box
     passes(5);
-    ASSERT_TRUE(game->world->notesForTest().showing());
+    ASSERT_TRUE(game->world()->notesForTest().showing());
     enter("P2");
-    EXPECT_FALSE(game->world->notesForTest().showing()) << "the fuse box's note over the ring board";
+    EXPECT_FALSE(game->world()->notesForTest().showing()) << "the fuse box's note over the ring board";
 }
 
 TEST_F(DemoGame, TheClosingPictureAndTheOpenDiaryShowNoHud) {
     passes(60);
-    GuiContext& gui = game->world->guiForTest().context();
-    game->vars.SaveInt("DiaryUnlocked", 1);
+    GuiContext& gui = game->world()->guiForTest().context();
+    game->vars().SaveInt("DiaryUnlocked", 1);
     enter("W2");
     EXPECT_TRUE(gui.hudShown());
     click(62, 690);  // the diary icon
     passes(30);
-    ASSERT_TRUE(game->world->diaryForTest().isOpened());
+    ASSERT_TRUE(game->world()->diaryForTest().isOpened());
     EXPECT_FALSE(gui.hudShown()) << "the open book is shown alone";
     enter("Final");
     EXPECT_FALSE(gui.hudShown()) << "the closing picture is shown alone";
@@ -182,7 +182,7 @@ TEST_F(DemoGame, TheFrameThatRanTheGuideIsNotShown) {
     // The guide's close box (983, 12 on its 1024 x 640 page) is clicked after
     // a few of its frames.
     int guideFrames = 0;
-    game->pumpInput = [&] {
+    game->setInputPump([&] {
         ++guideFrames;
         if (guideFrames == 5) input.pushMouseButton(MouseButton::Left, false);
         if (guideFrames == 10) {
@@ -191,12 +191,12 @@ TEST_F(DemoGame, TheFrameThatRanTheGuideIsNotShown) {
         }
         if (guideFrames == 12) input.pushMouseButton(MouseButton::Left, false);
         if (guideFrames > 300) video->requestTerminate();  // it did not close
-    };
+    });
     const int before = video->presentedFrames();
     click(1120, 680);  // the guide's button on the menu
     ASSERT_GE(guideFrames, 10) << "the guide ran";
     ASSERT_LE(guideFrames, 300) << "its close box did not close it";
-    game->pumpInput = nullptr;
+    game->setInputPump(nullptr);
     // The click's pass ran the guide: its frames, not the menu frame drawn
     // over the guide's last picture; then the release pass.
     EXPECT_EQ(video->presentedFrames() - before, guideFrames + 1);
@@ -207,7 +207,7 @@ TEST_F(DemoGame, TheGuidesCloseBoxEndsItWithAPictureEnlarged) {
     // Page units (1024 x 640) to screen units.
     auto at = [&](float px, float py) { input.pushMouseMove(px * 1200 / 1024.0f, py * 750 / 640.0f); };
     int guideFrames = 0;
-    game->pumpInput = [&] {
+    game->setInputPump([&] {
         ++guideFrames;
         if (guideFrames == 5) input.pushMouseButton(MouseButton::Left, false);
         if (guideFrames == 10) at(858, 123), input.pushMouseButton(MouseButton::Left, true);  // the first picture
@@ -215,9 +215,9 @@ TEST_F(DemoGame, TheGuidesCloseBoxEndsItWithAPictureEnlarged) {
         if (guideFrames == 20) at(997, 26), input.pushMouseButton(MouseButton::Left, true);  // the close box
         if (guideFrames == 22) input.pushMouseButton(MouseButton::Left, false);
         if (guideFrames > 300) video->requestTerminate();  // it did not close
-    };
+    });
     click(1120, 680);  // the guide's button on the menu
-    game->pumpInput = nullptr;
+    game->setInputPump(nullptr);
     EXPECT_GE(guideFrames, 20);
     EXPECT_LE(guideFrames, 30) << "the close box did not end the guide";
 }

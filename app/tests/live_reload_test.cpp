@@ -21,12 +21,12 @@ struct LiveReload : ::testing::Test, qm::testing::DemoCopy, qm::testing::Headles
         fresh();
         write("debug.dbg", "Intro=1\nDebugMode=1\n");
         start(dir);
-        ASSERT_GE(game->playerManager->newPlayer("anna", "f"), 0);
-        ASSERT_NE(game->playerManager->getPlayer(), nullptr);
+        ASSERT_GE(game->playerManager()->newPlayer("anna", "f"), 0);
+        ASSERT_NE(game->playerManager()->getPlayer(), nullptr);
         passes(60);
-        game->world->postEvent(LOAD_SCENE_EVENT, "LOAD:H0");
+        game->world()->postEvent(LOAD_SCENE_EVENT, "LOAD:H0");
         passes(90);
-        ASSERT_EQ(game->world->currentSceneName(), "H0");
+        ASSERT_EQ(game->world()->currentSceneName(), "H0");
     }
     void TearDown() override { stop(); }
     void pressF5() {
@@ -36,18 +36,18 @@ struct LiveReload : ::testing::Test, qm::testing::DemoCopy, qm::testing::Headles
         passes(1);
     }
     Vec2 firewood() {
-        for (const auto& s : game->world->sceneLists().sceneObjects)
+        for (const auto& s : game->world()->sceneLists().sceneObjects)
             if (s->name == "H0_fire-wood") return s->position;
         ADD_FAILURE() << "no fire-wood in the scene";
         return {};
     }
-    const SceneObject* frontDoor() { return game->world->sceneLists().findHotspot("1000").get(); }
+    const SceneObject* frontDoor() { return game->world()->sceneLists().findHotspot("1000").get(); }
 };
 
 TEST_F(LiveReload, TheKeyShowsTheEditedLevelWithTheProgressKept) {
     // Progress: the front door is open, a variable is set.
-    game->playerManager->setSO_Item("1000", 0);
-    game->vars.SaveInt("DiaryUnlocked", 1);
+    game->playerManager()->setSO_Item("1000", 0);
+    game->vars().SaveInt("DiaryUnlocked", 1);
     const Vec2 before = firewood();
     EXPECT_EQ(before.x, 380);
     edit(h0, "<position>380 650</position>", "<position>420 610</position>");
@@ -56,11 +56,11 @@ TEST_F(LiveReload, TheKeyShowsTheEditedLevelWithTheProgressKept) {
     EXPECT_TRUE(log.saw("Reload >> H0 from disk"));
     EXPECT_EQ(firewood().x, 420);
     EXPECT_EQ(firewood().y, 610);
-    EXPECT_EQ(game->world->currentSceneName(), "H0");
+    EXPECT_EQ(game->world()->currentSceneName(), "H0");
     ASSERT_NE(frontDoor(), nullptr);
     EXPECT_EQ(frontDoor()->locked, 0) << "the door the player opened stays open";
-    EXPECT_EQ(game->playerManager->getSO_Item("1000"), 0);
-    EXPECT_EQ(game->vars.LoadInt("DiaryUnlocked"), 1);
+    EXPECT_EQ(game->playerManager()->getSO_Item("1000"), 0);
+    EXPECT_EQ(game->vars().LoadInt("DiaryUnlocked"), 1);
     passes(30);  // the scene goes on drawing
 }
 
@@ -72,7 +72,7 @@ TEST_F(LiveReload, ASavedFileIsPickedUpByItself) {
     EXPECT_TRUE(log.saw("Reload: a file of the scene was saved"));
 
     // A layout: the hint button moves, the bar keeps its place.
-    const GuiObject* hint = game->world->guiSystem().findObject("hint");
+    const GuiObject* hint = game->world()->guiSystem().findObject("hint");
     ASSERT_NE(hint, nullptr);
     edit("data/gui/gui.mfg", "<position>1138 688</position>", "<position>1100 680</position>");
     passes(30);
@@ -92,7 +92,7 @@ TEST_F(LiveReload, ABrokenEditIsReportedAndTheGameGoesOn) {
     pressF5();
     EXPECT_TRUE(log.saw("Error - Level file does not parse"));
     passes(30);
-    EXPECT_EQ(game->world->currentSceneName(), "H0");
+    EXPECT_EQ(game->world()->currentSceneName(), "H0");
     // Mended, it comes back.
     write(h0, good);
     pressF5();
@@ -100,7 +100,7 @@ TEST_F(LiveReload, ABrokenEditIsReportedAndTheGameGoesOn) {
 }
 
 TEST_F(LiveReload, WithoutDebugModeNothingIsReadAgain) {
-    game->frame.debug.DebugMode = 0;
+    game->frame().debug.DebugMode = 0;
     edit(h0, "<position>380 650</position>", "<position>420 610</position>");
     pressF5();
     passes(60);

@@ -21,7 +21,7 @@ struct World {
     qm::Var_Stack vars;
     qm::PlayerOptions options;
     qm::GameStateReset reset;
-    qm::SaveLink link;
+    qm::NoLiveGame link;
     qm::Log log;
     qm::VirtualClock clock{5000};
     qm::fuzz::NoFlushFileOps fileOps;

@@ -88,7 +88,7 @@ protected:
 
     Var_Stack vars;
     GameStateReset reset;
-    SaveLink link;
+    NoLiveGame link;
     PlayerManager pm{PlayerManagerContext{root / "profile", root / "game", vars, options, reset, link, log, clock}};
     RecordingAudioDriver driver{clock};
     Random random{7};

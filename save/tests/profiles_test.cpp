@@ -4,6 +4,7 @@
 #include "save/save_file.h"
 #include "save_fixture.h"
 
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -669,4 +670,57 @@ TEST_F(Profiles, DamagedRecordsOfASaveAreMendedFromTheLevels) {
     EXPECT_FALSE(w.log.saw("Save file of Player"));
 }
 
+}  // namespace qm::test
+
+namespace qm::test {
+namespace {
+
+// Counts the files opened for writing.
+class CountingDisk : public files::FileOps {
+public:
+    int writesOpened = 0;
+    int open(const char* path, int flags, mode_t mode) override {
+        if (flags & O_CREAT) ++writesOpened;
+        return files::FileOps::open(path, flags, mode);
+    }
+};
+
+// Remembers how many files had been opened for writing when the save asked
+// for the live parts.
+class WatchingLink final : public MemoryLink {
+public:
+    explicit WatchingLink(const CountingDisk& disk) : disk_(disk) {}
+    SavedOptions liveOptions() const override {
+        askedAfter = disk_.writesOpened;
+        return MemoryLink::liveOptions();
+    }
+    std::vector<InventoryEntry> inventoryItems() const override {
+        askedAfter = disk_.writesOpened;
+        return MemoryLink::inventoryItems();
+    }
+    mutable int askedAfter = -1;
+
+private:
+    const CountingDisk& disk_;
+};
+
+// A save asks the running game for its part before it writes anything (the
+// task-list copy it makes again when it is gone included): nothing above the
+// save code runs in the middle of a write.
+TEST(SaveCollection, TheLivePartsAreCollectedBeforeAnyFileIsWritten) {
+    SaveWorld w;
+    CountingDisk disk;
+    WatchingLink link(disk);
+    PlayerManagerContext c = w.context();
+    PlayerManager pm(
+        PlayerManagerContext{c.profileFolder, c.gameFolder, c.vars, c.options, c.reset, link, c.log, c.clock, disk});
+    pm.LoadProfiles();
+    fs::remove(pm.tasksFile("Player"));
+    const int before = disk.writesOpened;
+    pm.SaveData();
+    EXPECT_EQ(link.askedAfter, before);
+    EXPECT_GT(disk.writesOpened, before + 1) << "the task list and the save were written";
+}
+
+}  // namespace
 }  // namespace qm::test

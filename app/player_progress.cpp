@@ -57,14 +57,14 @@ bool PlayerMorphs::isMorphing(const std::string& name) const {
 void PlayerMorphs::removeMorphing(const std::string& name) {
     if (Player* p = pm_.getPlayer()) p->removeMorphing(name);
 }
-int PlayerMorphs::total() const { return static_cast<int>(pm_.defPlayer.Morph_list.size()); }
+int PlayerMorphs::total() const { return static_cast<int>(pm_.gameMorphs().size()); }
 int PlayerMorphs::found() const { return found(pm_); }
 int PlayerMorphs::found(PlayerManager& pm) {
     // Counted against the levels' list, so names a save may hold that no
     // level has any more count for nothing.
     const Player* p = pm.getPlayer();
     int n = 0;
-    for (const std::string& name : pm.defPlayer.Morph_list)
+    for (const std::string& name : pm.gameMorphs())
         if (!p || !p->isMorphing(name)) ++n;
     return p ? n : 0;
 }

@@ -124,6 +124,12 @@ public:
 
     std::filesystem::path pth;  // the profile folder
     Player defPlayer;           // the default data, named "default"
+    // Every morphing object of the game: the level files' own list once a
+    // profile has loaded (the default data in the folder may be older than
+    // the levels), else the default data's.
+    const std::vector<std::string>& gameMorphs() const {
+        return gameMorphs_.empty() ? defPlayer.Morph_list : gameMorphs_;
+    }
     int player_idx = 0;
     int max_players = 3;
     std::string curent_name;
@@ -167,8 +173,9 @@ private:
     // Writes are failing (a full or read-only disk): said once in the log
     // when it starts and once when writing works again.
     bool writesFailing_ = false;
-    bool defaultsKnown_ = false;  // defPlayer holds the default data of this run
-    std::string curLvlName_;      // level names, so records can grow safely
+    std::vector<std::string> gameMorphs_;  // the levels' morphing objects, read at a profile's load
+    bool defaultsKnown_ = false;           // defPlayer holds the default data of this run
+    std::string curLvlName_;               // level names, so records can grow safely
     std::string oldOneName_;
 };
 

@@ -88,8 +88,12 @@ void PlayerManager::LoadPlayerData(const XmlDocument& doc) {
     SaveFileData data = ReadSaveFile(doc, *curent, vars());
     // Mended against the level files themselves: the default data in the
     // per-user folder may be as damaged as the save.
-    repairProgress(*curent, BuildDefaultData(ctx_.gameFolder / "data" / "levels", log()), log(),
-                   "Save file of " + curent->name);
+    const Player levels = BuildDefaultData(ctx_.gameFolder / "data" / "levels", log());
+    repairProgress(*curent, levels, log(), "Save file of " + curent->name);
+    // What an older save knew is what the default data it was made from held.
+    mendMorphs(*curent, levels.Morph_list, defaultsKnown_ ? defPlayer.Morph_list : levels.Morph_list, log(),
+               "Save file of " + curent->name);
+    gameMorphs_ = levels.Morph_list;
     for (const InventoryEntry& item : data.inventory) ctx_.link.addInventoryItemSilently(item);
     applyLoadedOptions(std::move(data.options));
 }

@@ -133,7 +133,10 @@ bool LvlData::lvlContains(std::string_view n, std::string_view kind) const {
 void Player::addMorphing(std::string_view n) { Morph_list.emplace_back(n); }
 
 void Player::removeMorphing(std::string_view n) {
-    Morph_list.erase(std::remove(Morph_list.begin(), Morph_list.end(), n), Morph_list.end());
+    const auto kept = std::remove(Morph_list.begin(), Morph_list.end(), n);
+    if (kept == Morph_list.end()) return;
+    Morph_list.erase(kept, Morph_list.end());
+    if (std::find(Morph_found.begin(), Morph_found.end(), n) == Morph_found.end()) Morph_found.emplace_back(n);
 }
 
 bool Player::isMorphing(std::string_view n) const {

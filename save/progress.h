@@ -93,8 +93,14 @@ public:
     std::string currentLevel;            // carried, not used
     std::vector<SO_Data> SO_list;
     std::vector<std::string> Morph_list;  // morphing objects not yet found
+    // The ones found, so that an object a later version of the game adds is
+    // told from one found long ago; foundRecorded says the save carried them
+    // (a save with none found, or an older version's, does not).
+    std::vector<std::string> Morph_found;
+    bool foundRecorded = false;
 
     void addMorphing(std::string_view name);
+    // Moves the name to the found ones.
     void removeMorphing(std::string_view name);
     bool isMorphing(std::string_view name) const;
     void AddLevel(LvlData level) { Levels.push_back(std::move(level)); }

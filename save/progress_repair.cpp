@@ -100,4 +100,26 @@ int repairProgress(Player& saved, const Player& levels, Log& log, std::string_vi
     return m.mended;
 }
 
+int mendMorphs(Player& saved, const std::vector<std::string>& levelMorphs, const std::vector<std::string>& knownBefore,
+               Log& log, std::string_view who) {
+    auto has = [](const std::vector<std::string>& list, const std::string& name) {
+        return std::find(list.begin(), list.end(), name) != list.end();
+    };
+    Mender m{log, std::string(who)};
+    // A damaged file may list a name as both: still to be found wins.
+    std::erase_if(saved.Morph_found, [&](const std::string& name) { return saved.isMorphing(name); });
+    const std::vector<std::string>& known = saved.foundRecorded ? saved.Morph_found : knownBefore;
+    for (const std::string& name : levelMorphs) {
+        if (saved.isMorphing(name)) continue;
+        if (has(known, name)) {
+            if (!has(saved.Morph_found, name)) saved.Morph_found.push_back(name);
+            continue;
+        }
+        m.report("the morphing object " + inQuotes(name) + " is new to this save; it is still to be found");
+        saved.addMorphing(name);
+    }
+    saved.foundRecorded = true;
+    return m.mended;
+}
+
 }  // namespace qm

@@ -6,7 +6,9 @@
 
 #include "save/progress.h"
 
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace qm {
 
@@ -16,5 +18,13 @@ class Log;
 // only the levels it holds are checked. `who` names the save in the log.
 // Returns the number of records mended.
 int repairProgress(Player& saved, const Player& levels, Log& log, std::string_view who);
+
+// Morphing objects the save has never heard of are still to be found: those
+// of the levels in neither of its lists. A save without its found list (an
+// older version's) knew the objects of `knownBefore`, the default data the
+// profile folder was set up with; the rest of them it has found. Afterwards
+// the save's found list is complete. Returns the number of names added.
+int mendMorphs(Player& saved, const std::vector<std::string>& levelMorphs, const std::vector<std::string>& knownBefore,
+               Log& log, std::string_view who);
 
 }  // namespace qm

@@ -2,6 +2,7 @@
 
 #include "base/text.h"
 
+#include <algorithm>
 #include <charconv>
 
 namespace qm {
@@ -179,6 +180,13 @@ void writeRecords(XmlNode root, const Player& player, const Var_Stack* vars) {
         morph.setAttr("Count", intText(static_cast<std::int64_t>(player.Morph_list.size())));
         for (const std::string& name : player.Morph_list) morph.addChild(name.c_str(), "1");
     }
+    // Without it nothing was found: what the save knew then is its own list
+    // (and the folder's default data, which gave it that list).
+    if (!player.Morph_found.empty()) {
+        XmlNode found = root.addChild("MORPHING_FOUND");
+        found.setAttr("Count", intText(static_cast<std::int64_t>(player.Morph_found.size())));
+        for (const std::string& name : player.Morph_found) found.addChild(name.c_str(), "1");
+    }
     if (vars && !vars->empty()) {
         writeAll(root.addChild("MF_VARS"), "MF_Var", vars->stack,
                  [](FieldWriter& w, const MF_Var& v) { varFields(w, v); });
@@ -256,6 +264,7 @@ std::string WriteSaveFile(const Player& player, const SaveFileData& live, const 
     writeInventory(root, live.inventory);
     Player safe = player;
     std::erase_if(safe.Morph_list, [](const std::string& n) { return !isElementName(n); });
+    std::erase_if(safe.Morph_found, [](const std::string& n) { return !isElementName(n); });
     writeRecords(root, safe, &vars);
     return doc.serialize();
 }
@@ -279,6 +288,7 @@ std::string WriteDefaultSaveFile(const Player& defaults) {
     writeInventory(root, {InventoryEntry{"House_Key", "1000", 1}});
     Player safe = defaults;
     std::erase_if(safe.Morph_list, [](const std::string& n) { return !isElementName(n); });
+    std::erase_if(safe.Morph_found, [](const std::string& n) { return !isElementName(n); });
     writeRecords(root, safe, nullptr);
     return doc.serialize();
 }
@@ -314,6 +324,13 @@ SaveFileData ReadSaveFile(const XmlDocument& doc, Player& player, Var_Stack& var
             optionFields(reader, data.options);
         } else if (kind == "MORPHING") {
             for (const XmlNode& m : node.children()) player.addMorphing(m.name());
+        } else if (kind == "MORPHING_FOUND") {
+            player.foundRecorded = true;
+            for (const XmlNode& m : node.children()) {
+                const std::string found = m.name();
+                if (std::find(player.Morph_found.begin(), player.Morph_found.end(), found) == player.Morph_found.end())
+                    player.Morph_found.push_back(found);
+            }
         }
     }
     return data;

@@ -104,6 +104,43 @@ TEST_F(Profiles, FirstRunCreatesPlayerAndTheSecondLoadsIt) {
     expectProgress(*pm);
 }
 
+// A later version of the game adds morphing objects: a profile saved before
+// (without its list of the found ones, as older versions wrote it) gets the
+// new ones to find and keeps the one it found; once it lists the found ones,
+// an object found since stays found, though the folder's default data never
+// heard of it.
+TEST_F(Profiles, MorphingObjectsALaterVersionAddsAreStillToBeFound) {
+    PlayerManager& m = start();
+    m.getPlayer()->removeMorphing("H1_owl");
+    m.SaveData();
+    const fs::path save = w.profileFolder / "Player.mfdata";
+    {
+        std::string old = readText(save);
+        const std::size_t at = old.find("<MORPHING_FOUND");
+        ASSERT_NE(at, std::string::npos);
+        old.erase(at, old.find("</MORPHING_FOUND>", at) + 17 - at);
+        writeText(save, old);
+    }
+    const fs::path level = w.gameFolder / "data" / "levels" / "H1.mfl";
+    std::string text = readText(level);
+    text.replace(text.find("<Sprite name=\"H1_back\">"), 0,
+                 "<Sprite name=\"H1_frog\"><class>Morphing</class></Sprite>");
+    writeText(level, text);
+
+    restart();
+    EXPECT_TRUE(pm->getPlayer()->isMorphing("H1_frog"));
+    EXPECT_FALSE(pm->getPlayer()->isMorphing("H1_owl"));
+    EXPECT_TRUE(w.log.saw("the morphing object \"H1_frog\" is new to this save; it is still to be found"));
+    EXPECT_EQ(pm->gameMorphs(), (std::vector<std::string>{"H1_owl", "H1_frog"}));
+    pm->getPlayer()->removeMorphing("H1_frog");
+    pm->SaveData();
+    for (int i = 0; i < 2; ++i) {
+        restart();
+        EXPECT_FALSE(pm->getPlayer()->isMorphing("H1_frog")) << "start " << i + 2;
+        EXPECT_FALSE(pm->getPlayer()->isMorphing("H1_owl")) << "start " << i + 2;
+    }
+}
+
 // The default data are made on the first run only; the totals counted from
 // them (every level's morphing objects) must be there on every later start.
 TEST_F(Profiles, EveryStartKnowsTheDefaultData) {

@@ -50,3 +50,16 @@ progress_shows_pages() {
     case " $list " in *" $page."*) ;; *) fail "the diary page $page is not in the progress: $list" ;; esac
   done
 }
+
+# progress_morphs SAVE [found]: the morphing objects the progress lists as
+# still to be found (or, with "found", as found), one name a line.
+progress_morphs() {
+  python3 - "$1" "${2:-}" <<'PY'
+import re, sys
+text = open(sys.argv[1], encoding="utf-8").read()
+tag = "MORPHING_FOUND" if sys.argv[2] == "found" else "MORPHING"
+part = re.search(r"<%s(?: [^>]*)?>(.*?)</%s>" % (tag, tag), text, re.S)
+for name in re.findall(r"<([A-Za-z_][\w.-]*)>1</\1>", part.group(1) if part else ""):
+    print(name)
+PY
+}

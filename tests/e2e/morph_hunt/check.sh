@@ -57,7 +57,8 @@ done
 grep -q "Morphing objects: all $rows found" "log_$last.txt" || fail "the last find did not say that all are found"
 [ -s all_found.png ] || fail "no screenshot of the dialog at the last find"
 # Nothing is left to find in the progress.
-grep -q '<MORPHING' "$save" && fail "the progress still lists morphing objects to find"
+[ -z "$(progress_morphs "$save")" ] || fail "the progress still lists morphing objects to find: $(progress_morphs "$save" | tr '\n' ' ')"
+[ "$(progress_morphs "$save" found | sort -u | wc -l)" -eq 36 ] || fail "the progress does not list the 36 as found"
 
 # A later start keeps them found: the owl on the chimney is gone for good.
 set_scene H0

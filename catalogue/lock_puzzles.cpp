@@ -5,6 +5,7 @@
 
 #include "catalogue/catalogue.h"
 #include "catalogue/puzzle_common.h"
+#include "catalogue/solution_tables.h"
 #include "base/frame_state.h"
 #include "base/log.h"
 #include "platform/random.h"
@@ -35,17 +36,28 @@ constexpr std::array<Key, 12> kP8Keys = {{{520, 260},
                                           {600, 500},
                                           {680, 500}}};
 constexpr float kP8KeyRadius = 20;
-constexpr std::array<int, 9> kP8Sequence = {4, 0, 8, 2, 11, 6, 1, 9, 5};
+// The built-in sequence: keys numbered 0..11 row by row. The game's table
+// comes from data/managed/solutions.xml ("P8").
+constexpr std::array<int, 9> kP8BuiltInSequence = {4, 0, 8, 2, 11, 6, 1, 9, 5};
+constexpr std::size_t kP8Symbols = kP8BuiltInSequence.size();
 constexpr const char* kP8Green = "P8_GreenLight";  // frame = keys right so far
 constexpr const char* kP8Red = "P8_RedLight";
 constexpr int kP8RedMs = 1000;
+// The keypad opens the way back to the gallery hall.
 const Completion kP8Done{{"sucess", "unlock1a"},
                          {{"P8_Completed", 1}},
-                         {{"1153", "Unlock", 0}},
-                         {{"H5_WallDoorOpen:show", 3000}},
+                         {{"P8-Lock", "Finish", 0}},
+                         {{"P8_door_open:show", 400}},
                          {},
-                         "H5",
-                         1000};
+                         "G0",
+                         2600};
+
+std::string keySequenceFits(const SolutionRow& row) {
+    if (row.size() != kP8Symbols) return "it names " + std::to_string(row.size()) + " keys, not 9";
+    for (int k : row)
+        if (k < 0 || k >= static_cast<int>(kP8Keys.size())) return "key " + std::to_string(k) + " is not one of 0..11";
+    return {};
+}
 
 // --- P7, the wheel lock --------------------------------------------------------------
 const PuzzleGate kP7Gate{"H17_Finished", "P7_Completed", "P7_Locked"};
@@ -116,7 +128,7 @@ std::string tint(bool on) { return on ? "1.0 0.85 0.6 1.0" : "1.0 1.0 1.0 1.0"; 
 // --- P8_Class ----------------------------------------------------------------------------------
 
 void P8_Class::Skip(BehaviourContext& ctx) {
-    if (Sprite* g = ctx.core.lists.findSprite(kP8Green).get()) g->frame = static_cast<int>(kP8Sequence.size());
+    if (Sprite* g = ctx.core.lists.findSprite(kP8Green).get()) g->frame = static_cast<int>(kP8Symbols);
     Complete(ctx, kP8Done);
 }
 
@@ -128,10 +140,13 @@ int P8_Class::KeyAt(float x, float y) {
 
 int P8_Class::OnLevelLoaded() {
     mDown = 1;
-    ctx_.states.of<P8State>().index = 0;
+    P8State& s = ctx_.states.of<P8State>();
+    s.index = 0;
+    s.sequence =
+        LoadSolution(ctx_, "P8", keySequenceFits, {SolutionRow(kP8BuiltInSequence.begin(), kP8BuiltInSequence.end())})
+            .front();
     const PuzzleStage stage = EnterPuzzle(ctx_, kP8Gate);
-    if (Sprite* g = find(kP8Green))
-        g->frame = stage == PuzzleStage::Completed ? static_cast<int>(kP8Sequence.size()) : 0;
+    if (Sprite* g = find(kP8Green)) g->frame = stage == PuzzleStage::Completed ? static_cast<int>(kP8Symbols) : 0;
     if (Sprite* r = find(kP8Red)) r->visible = 0;
     return 0;
 }
@@ -145,10 +160,11 @@ int P8_Class::Update() {
     const int key = KeyAt(ctx_.core.frame.mouseX, ctx_.core.frame.mouseY);
     if (key < 0) return 0;
     script::play(ctx_, "click3");
-    if (kP8Sequence[static_cast<std::size_t>(s.index)] == key) {
+    if (s.sequence.size() != kP8Symbols) return 0;  // the level never loaded its table
+    if (s.sequence[static_cast<std::size_t>(s.index)] == key) {
         ++s.index;
         if (Sprite* g = find(kP8Green)) g->frame = s.index;
-        if (s.index == static_cast<int>(kP8Sequence.size())) Skip(ctx_);
+        if (s.index == static_cast<int>(kP8Symbols)) Skip(ctx_);
     } else {
         s.index = 0;
         s.redUntil = now() + kP8RedMs;

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "catalogue/scene_behaviour.h"
 
@@ -14,6 +15,7 @@ namespace qm {
 struct P8State {
     int index = 0;              // keys pressed right so far
     std::int64_t redUntil = 0;  // the red lamp burns until then
+    std::vector<int> sequence;  // the keys to press, read when the keypad loads
 };
 
 class P8_Class : public SceneBehaviour {

@@ -1,5 +1,9 @@
 #include "catalogue/tests/catalogue_fixture.h"
 
+#include <unistd.h>
+
+#include <fstream>
+
 #include "behaviours/behaviour_driver.h"
 #include "scene/class_event_queue.h"
 
@@ -27,6 +31,30 @@ public:
 };
 
 }  // namespace
+
+ScratchGame::ScratchGame() {
+    static int counter = 0;
+    dir_ = std::filesystem::temp_directory_path() /
+           ("qm_scratch_game_" + std::to_string(::getpid()) + "_" + std::to_string(counter++));
+    std::filesystem::remove_all(dir_);
+    std::filesystem::create_directories(dir_ / "data/managed");
+}
+
+ScratchGame::~ScratchGame() {
+    std::error_code ec;
+    std::filesystem::remove_all(dir_, ec);
+}
+
+void ScratchGame::write(const std::string& relativePath, const std::string& text) const {
+    const std::filesystem::path p = dir_ / relativePath;
+    std::filesystem::create_directories(p.parent_path());
+    std::ofstream(p) << text;
+}
+
+void ScratchGame::remove(const std::string& relativePath) const {
+    std::error_code ec;
+    std::filesystem::remove(dir_ / relativePath, ec);
+}
 
 CatalogueScene::CatalogueScene(const std::string& sceneName)
       : ctx{.core = {.log = log,

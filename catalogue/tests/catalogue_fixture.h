@@ -7,6 +7,7 @@
 #pragma once
 
 #include <algorithm>
+#include <filesystem>
 #include <memory>
 #include <set>
 #include <string>
@@ -41,6 +42,22 @@ public:
     int found() const override { return total() - static_cast<int>(left.size()); }
 
     std::vector<std::string> all, left;
+};
+
+// A scratch game folder in the temporary directory (data files written into
+// it by path), removed with the object.
+class ScratchGame {
+public:
+    ScratchGame();
+    ~ScratchGame();
+    ScratchGame(const ScratchGame&) = delete;
+    ScratchGame& operator=(const ScratchGame&) = delete;
+    const std::filesystem::path& path() const { return dir_; }
+    void write(const std::string& relativePath, const std::string& text) const;
+    void remove(const std::string& relativePath) const;
+
+private:
+    std::filesystem::path dir_;
 };
 
 class CatalogueScene {

@@ -2,9 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
-
 #include "catalogue/tests/catalogue_fixture.h"
 #include "scene/scene_object.h"
 
@@ -12,25 +9,18 @@ namespace qm::test {
 
 namespace {
 
-namespace fs = std::filesystem;
-
 // A game directory with a gallery file and the level files of some rooms.
 class GalleryHallTest : public ::testing::Test {
 protected:
-    GalleryHallTest()
-          : dir_(fs::temp_directory_path() /
-                 ("gallery_hall_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()))) {
-        fs::create_directories(dir_ / "data/levels");
-        fs::create_directories(dir_ / "data/managed");
-        s.ctx.core.gameDir = dir_;
+    GalleryHallTest() {
+        s.ctx.core.gameDir = game_.path();
         s.setScene("G0");
     }
-    ~GalleryHallTest() override { fs::remove_all(dir_); }
 
     void gallery(const std::string& rows) {
-        std::ofstream(dir_ / "data/managed/gallery.xml") << "<gallery>" << rows << "</gallery>";
+        game_.write("data/managed/gallery.xml", "<gallery>" + rows + "</gallery>");
     }
-    void room(const std::string& scene) { std::ofstream(dir_ / "data/levels" / (scene + ".mfl")) << "<file/>"; }
+    void room(const std::string& scene) { game_.write("data/levels/" + scene + ".mfl", "<file/>"); }
     // The hall: a door picture and an exit for each scene, then the hall's
     // behaviour on the background, which looks at them on entry.
     void hall(std::initializer_list<const char*> scenes) {
@@ -48,7 +38,7 @@ protected:
     int frameOf(const std::string& sc) { return s.sprite("G0_door_" + sc).frame; }
     int lockedOf(const std::string& sc) { return s.lists.findHotspot("G0-" + sc)->locked; }
 
-    fs::path dir_;
+    ScratchGame game_;
     CatalogueScene s;
 };
 
@@ -85,11 +75,11 @@ TEST_F(GalleryHallTest, BadRowsAndAMissingFileAreLoggedAndLeaveTheDoorsSealed) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.logged);
-        fs::remove(dir_ / "data/managed/gallery.xml");
-        if (c.file) std::ofstream(dir_ / "data/managed/gallery.xml") << c.file;
+        game_.remove("data/managed/gallery.xml");
+        if (c.file) game_.write("data/managed/gallery.xml", c.file);
         room("P5");
         CatalogueScene hallScene;
-        hallScene.ctx.core.gameDir = dir_;
+        hallScene.ctx.core.gameDir = game_.path();
         hallScene.add("G0_door_P5", "Sprite", "", {600, 375}, 3).frame = 1;
         auto exit = std::make_shared<SceneObject>();
         exit->name = exit->code = "G0-P5";

@@ -55,9 +55,8 @@ TEST(P8Keypad, WrongKeyLightsRedAndRestartsTheRightSequenceSolvesIt) {
     EXPECT_EQ(s.states.of<P8State>().index, 0);
     for (int k : {4, 0, 8, 2, 11, 6, 1, 9, 5}) s.key(k);
     EXPECT_EQ(s.vars.LoadInt("P8_Completed"), 1);
-    EXPECT_TRUE(s.posted("12 1153 Unlock"));
-    EXPECT_TRUE(s.posted("13 H5_WallDoorOpen:show"));
-    EXPECT_TRUE(s.posted("9 LOAD:H5"));
+    EXPECT_TRUE(s.posted("12 P8-Lock Finish"));
+    EXPECT_TRUE(s.posted("9 LOAD:G0"));
     EXPECT_EQ(s.penalties, 0);
 }
 

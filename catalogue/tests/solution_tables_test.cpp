@@ -20,22 +20,11 @@ const fs::path kDemoGame = fs::path(QM_REPO_ROOT) / "demo/game";
 
 // A game folder holding only data/managed/solutions.xml with `text` (none
 // when `text` is null).
-class SolutionsFolder {
+class SolutionsFolder : public ScratchGame {
 public:
     explicit SolutionsFolder(const char* text) {
-        dir_ = fs::temp_directory_path() /
-               ("qm_solutions_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
-                std::to_string(counter_++));
-        fs::remove_all(dir_);
-        fs::create_directories(dir_ / "data/managed");
-        if (text) std::ofstream(dir_ / "data/managed/solutions.xml") << text;
+        if (text) write("data/managed/solutions.xml", text);
     }
-    ~SolutionsFolder() { fs::remove_all(dir_); }
-    const fs::path& path() const { return dir_; }
-
-private:
-    static inline int counter_ = 0;
-    fs::path dir_;
 };
 
 // The cave with its seven ropes and the grill, in a game folder.

@@ -8,6 +8,7 @@
 #include "base/log.h"
 #include "base/text.h"
 #include "ports/effects_api.h"
+#include "ports/notes_api.h"
 #include "ports/tutorials_api.h"
 #include "platform/clock.h"
 #include "platform/random.h"

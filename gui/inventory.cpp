@@ -90,6 +90,12 @@ void Inventory::loadItems() {
         ITEMS.push_back({name, count});
         if (count > 0) HINT_ITEMS.push_back({name, count});
     }
+    // Four columns of three fit the bar; a fifth would stand past its end,
+    // under the hint button. The level is at fault: say so, draw them all.
+    if (ITEMS.size() > kListFits) {
+        ctx_.log.line("Item bar: " + env_.sceneName() + " lists " + std::to_string(ITEMS.size()) +
+                      " objects to find; the bar has room for " + std::to_string(kListFits));
+    }
 }
 
 void Inventory::removeItem(const std::string& name) {

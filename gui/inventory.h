@@ -49,6 +49,7 @@ public:
     static constexpr float kUpY = 687.6457f;
     static constexpr float kDownY = 780.0f;
     static constexpr std::size_t kSlots = 11;
+    static constexpr std::size_t kListFits = 12;  // names of the hidden-object list the bar holds
 
     Inventory(GuiContext& ctx, InventoryEnv env);
 

@@ -228,6 +228,21 @@ TEST_F(InventoryTest, HiddenObjectScenesListWhatIsLeftInColumnsOfThree) {
     EXPECT_EQ(bar->itemsLeftToFind(), 0);
 }
 
+// Four columns of three fill the bar; a longer list is the level's fault
+// and is said, and every name is still listed.
+TEST_F(InventoryTest, AListLongerThanTheBarHoldsIsSaid) {
+    mode = 1;
+    for (int n : {12, 13}) {
+        hidden.clear();
+        for (int i = 0; i < n; ++i) hidden.push_back({"Thing" + std::to_string(i), 1});
+        log.clearRecent();
+        bar->loadItems();
+        EXPECT_EQ(log.saw("room for 12"), n > 12) << n;
+        pass(0, 0);
+        EXPECT_EQ(graphics.callsOf(DrawCall::Kind::Text).size(), static_cast<std::size_t>(n));
+    }
+}
+
 // Counts come from the save: the lowest an int holds must neither overflow
 // when the object is found nor keep the scene from ending.
 TEST_F(InventoryTest, ACountAtTheBottomOfTheIntRangeStillEndsTheScene) {

@@ -22,7 +22,15 @@ void GameWorld::wireScheduler() {
         if (auto* hotspot = dynamic_cast<SceneObject*>(&h))
             Process_SceneObject_Event(rules, *hotspot, kind, action, code);
     };
-    events.hooks.ItemsFlying = [this] { return !pickup.flyingItems.empty(); };
+    // An item a scene is about to hand over (a puzzle's prize, given a few
+    // seconds after the solve) holds a load back as a flying one does: left
+    // at once, by the hint or the back button, the scene would keep it.
+    events.hooks.ItemsFlying = [this] {
+        if (!pickup.flyingItems.empty()) return true;
+        for (const Event& e : events.EVENT_LIST())
+            if (e.event_type == OBJECT_EVENT && e.action.ends_with(":give")) return true;
+        return false;
+    };
     events.hooks.FinishFlyingItems = [this] { FinishFlyingItems(pickupCtx); };
     events.hooks.tutorials = &tutorials;
     events.hooks.tutorialHolds = tutorialHolds();

@@ -317,6 +317,33 @@ int GlassClass::Update() {
     return 0;
 }
 
+HintAnswer GlassClass::hint() {
+    const GlassState& s = ctx_.states.of<GlassState>();
+    const int stage = s.glassStage;
+    if (stage < 1 || stage > glass::kStages || ctx_.states.of<HelpState>().shown) return {HintAnswer::Kind::NothingNow, {}};
+    const int valve = stage;  // each stage's own valve; its run is the one the board is set up for
+    const Sprite* tap = find("valve" + std::to_string(valve));
+    if (s.flowActive) {
+        // The run is on its way: nothing to turn until it ends.
+        return tap ? HintAnswer{HintAnswer::Kind::At, tap->position} : HintAnswer{HintAnswer::Kind::NothingNow, {}};
+    }
+    const auto frames = glass::Solve(stage, valve);
+    if (!frames) return {HintAnswer::Kind::NothingNow, {}};
+    int piece = glass::ValvePiece(valve), out = glass::Down;
+    for (int steps = 0; steps < glass::kPieces; ++steps) {
+        const GlassClass* g = pieceAt(ctx_, piece);
+        const Sprite* o = g ? g->owner() : nullptr;
+        if (!o) return {HintAnswer::Kind::NothingNow, {}};
+        const int want = (*frames)[static_cast<std::size_t>(piece)];
+        if (g->frm != want) return {HintAnswer::Kind::At, o->position};
+        const glass::Step st = glass::FlowStep(stage, piece, want, out);
+        if (st.kind != glass::Step::Next) break;
+        piece = st.next;
+        out = st.outDir;
+    }
+    return tap ? HintAnswer{HintAnswer::Kind::At, tap->position} : HintAnswer{HintAnswer::Kind::NothingNow, {}};
+}
+
 int GlassClass::findDir() {
     const GlassState& s = ctx_.states.of<GlassState>();
     inDir = glass::Opposite(s.flowOut);

@@ -75,6 +75,9 @@ public:
     int OnLevelLoaded() override;
     int Update() override;
     int OnLevelEnded() override;
+    // The hint, asked of any piece or the flask: the next piece on the
+    // stage's run that is not turned right yet, then the stage's valve.
+    HintAnswer hint() override;
 
     std::int32_t flowFrm = 0, GType = 0, MinFrm = 0, MaxFrm = 3, frm = 0;
     std::int32_t inDir = 0, outDir = 0, active = 0, id = -1;

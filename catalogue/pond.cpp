@@ -343,6 +343,27 @@ int PondGui::OnLevelLoaded() {
     return 0;
 }
 
+HintAnswer PondGui::hint() {
+    const PondState& s = ctx_.states.of<PondState>();
+    if (s.finished || s.catchIndex >= kCatches || ctx_.states.of<HelpState>().shown)
+        return {HintAnswer::Kind::NothingNow, {}};
+    const std::string& wanted = kCatchOrder[static_cast<std::size_t>(s.catchIndex)];
+    const Sprite* best = nullptr;
+    // Back to front: the last one found is drawn over the others.
+    for (const auto& obj : ctx_.core.lists.sceneObjects) {
+        const auto* f = dynamic_cast<const Fish*>(obj->customClass.get());
+        if (!f || f->name != wanted || !obj->visible || f->hide) continue;
+        const Vec2 p = obj->position;
+        const bool inWater = f->water ? std::pow((p.x - f->water->cx) / f->water->rx, 2.0f) +
+                                                    std::pow((p.y - f->water->cy) / f->water->ry, 2.0f) <=
+                                                1.0f
+                                      : p.x >= 0 && p.x <= 1200 && p.y >= 0 && p.y <= 750;
+        if (inWater) best = obj.get();
+    }
+    if (!best) return {HintAnswer::Kind::NothingNow, {}};
+    return {HintAnswer::Kind::At, best->position, best->uID};
+}
+
 void PondGui::reportMissingFish() {
     // Caught fish stay away until a scatter: each colour needs as many fish
     // as it has catches, or only the skip button can end the puzzle.

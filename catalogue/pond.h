@@ -90,6 +90,9 @@ public:
 
     int OnLevelLoaded() override;
     int LateUpdate() override;
+    // The hint: the topmost fish of the colour the tally asks for next,
+    // among those in the water (the hint follows it as it swims).
+    HintAnswer hint() override;
 
     std::array<int, 4> arr{-1, -1, -1, -1};
     void reportMissingFish();

@@ -1,7 +1,10 @@
 #include "catalogue/ring_board.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <queue>
 #include <set>
+#include <unordered_map>
 
 #include "base/frame_state.h"
 #include "base/log.h"
@@ -77,6 +80,231 @@ int Matches(const Board& board, const std::vector<int>& targets) {
 
 bool Solved(const Board& board, const std::vector<int>& targets) {
     return !targets.empty() && Matches(board, targets) == static_cast<int>(targets.size());
+}
+
+namespace {
+
+bool home(const Board& board, int cell) {
+    const int v = board[static_cast<std::size_t>(cell)];
+    return v / 100 != 0 && v / 100 == v % 100;
+}
+
+// A breadth-first search that follows one or two markers (the others ride
+// along) through the turns of the rims that hold no protected cell, until
+// each followed marker sits on a ring of its own kind; the turns, or none.
+std::vector<int> SearchHome(const Board& board, const std::vector<int>& followed,
+                            const std::array<bool, kCells>& protectedCell) {
+    std::vector<std::array<int, 8>> rims;
+    std::vector<int> starts;
+    for (int r = 0; r < kSelectorRows; ++r)
+        for (int c = 0; c < kSelectorCols; ++c) {
+            const auto rim = RimCells(RingStart(r, c));
+            if (std::none_of(rim.begin(), rim.end(),
+                             [&](int cell) { return protectedCell[static_cast<std::size_t>(cell)]; })) {
+                rims.push_back(rim);
+                starts.push_back(RingStart(r, c));
+            }
+        }
+    const std::size_t n = followed.size();
+    std::vector<int> kinds;
+    for (int cell : followed) kinds.push_back(board[static_cast<std::size_t>(cell)] % 100);
+    auto key = [&](const std::vector<int>& cells) {
+        std::size_t k = 0;
+        for (int c : cells) k = k * kCells + static_cast<std::size_t>(c);
+        return k;
+    };
+    auto done = [&](const std::vector<int>& cells) {
+        for (std::size_t i = 0; i < n; ++i)
+            if (board[static_cast<std::size_t>(cells[i])] / 100 != kinds[i]) return false;
+        return true;
+    };
+    struct Node {
+        std::vector<int> cells;
+        std::size_t parent;
+        int turn;
+    };
+    std::size_t states = 1;
+    for (std::size_t i = 0; i < n; ++i) states *= kCells;
+    std::vector<bool> seen(states);
+    std::vector<Node> queue{{followed, 0, 0}};
+    seen[key(followed)] = true;
+    for (std::size_t head = 0; head < queue.size(); ++head) {
+        for (std::size_t t = 0; t < rims.size(); ++t) {
+            const auto& rim = rims[t];
+            std::vector<int> cells = queue[head].cells;
+            bool moved = false;
+            for (int& c : cells) {
+                const auto at = std::find(rim.begin(), rim.end(), c);
+                if (at == rim.end()) continue;
+                // A turn moves each rim marker back one place along the rim.
+                c = rim[(static_cast<std::size_t>(at - rim.begin()) + 7) % 8];
+                moved = true;
+            }
+            if (!moved || seen[key(cells)]) continue;
+            seen[key(cells)] = true;
+            queue.push_back({cells, head, starts[t]});
+            if (!done(cells)) continue;
+            std::vector<int> turns;
+            for (std::size_t i = queue.size() - 1; i != 0; i = queue[i].parent) turns.push_back(queue[i].turn);
+            std::reverse(turns.begin(), turns.end());
+            return turns;
+        }
+    }
+    return {};
+}
+
+// Fewest single-marker turns from each cell to each cell, for the estimate.
+using CellDistances = std::array<std::array<int, kCells>, kCells>;
+const CellDistances& cellDistances() {
+    static const CellDistances d = [] {
+        CellDistances m;
+        for (auto& row : m) row.fill(1000);
+        for (int i = 0; i < kCells; ++i) m[static_cast<std::size_t>(i)][static_cast<std::size_t>(i)] = 0;
+        for (int r = 0; r < kSelectorRows; ++r)
+            for (int c = 0; c < kSelectorCols; ++c) {
+                const auto rim = RimCells(RingStart(r, c));
+                for (std::size_t k = 0; k < 8; ++k)
+                    m[static_cast<std::size_t>(rim[k])][static_cast<std::size_t>(rim[(k + 7) % 8])] = 1;
+            }
+        for (std::size_t k = 0; k < kCells; ++k)
+            for (std::size_t i = 0; i < kCells; ++i)
+                for (std::size_t j = 0; j < kCells; ++j) m[i][j] = std::min(m[i][j], m[i][k] + m[k][j]);
+        return m;
+    }();
+    return d;
+}
+
+// The markers' cells, grouped by kind and sorted within it: markers of one
+// kind are alike, so boards that differ only in which is where are one.
+struct MarkerPlaces {
+    std::array<std::uint8_t, 9> cells{};
+    std::array<std::uint8_t, 9> kinds{};
+    std::size_t count = 0;
+    std::uint64_t key() const {
+        std::uint64_t k = 0;
+        for (std::size_t i = 0; i < count; ++i) k = k * 128 + cells[i];
+        return k;
+    }
+    void tidy() {
+        for (std::size_t i = 1; i < count; ++i)
+            for (std::size_t j = i; j > 0 && kinds[j] == kinds[j - 1] && cells[j] < cells[j - 1]; --j)
+                std::swap(cells[j], cells[j - 1]);
+    }
+};
+
+// How far the markers are from rings of their kind (a turn moves up to
+// eight of them, so this only steers): each marker's nearest ring, two
+// markers of a kind paired with two rings the cheaper way, and two more
+// for each marker not home.
+using RingsByKind = std::array<std::vector<std::size_t>, 100>;
+int Remaining(const MarkerPlaces& m, const Board& rings, const RingsByKind& ringsOf) {
+    const CellDistances& d = cellDistances();
+    int total = 0;
+    for (std::size_t i = 0; i < m.count;) {
+        std::size_t j = i;
+        while (j < m.count && m.kinds[j] == m.kinds[i]) ++j;
+        const std::vector<std::size_t>& own = ringsOf[m.kinds[i]];
+        if (j - i == 2 && own.size() == 2) {
+            const auto a = m.cells[i], b = m.cells[i + 1];
+            total += std::min(d[a][own[0]] + d[b][own[1]], d[a][own[1]] + d[b][own[0]]);
+        } else {
+            for (std::size_t k = i; k < j; ++k) {
+                int nearest = own.empty() ? 0 : 1000;
+                for (std::size_t t : own) nearest = std::min(nearest, d[m.cells[k]][t]);
+                total += nearest;
+            }
+        }
+        for (std::size_t k = i; k < j; ++k)
+            if (rings[m.cells[k]] / 100 != m.kinds[k]) total += 2;
+        i = j;
+    }
+    return total;
+}
+
+std::vector<int> SearchSolved(const Board& board, const std::vector<int>& targets) {
+    constexpr int kNodeLimit = 400000;
+    MarkerPlaces start;
+    for (int kind = 1; kind <= 99; ++kind)
+        for (int cell = 0; cell < kCells; ++cell) {
+            if (board[static_cast<std::size_t>(cell)] % 100 != kind) continue;
+            if (start.count == start.cells.size()) return {};  // too many markers to search
+            start.cells[start.count] = static_cast<std::uint8_t>(cell);
+            start.kinds[start.count++] = static_cast<std::uint8_t>(kind);
+        }
+    Board rings{};
+    for (int cell = 0; cell < kCells; ++cell)
+        rings[static_cast<std::size_t>(cell)] = board[static_cast<std::size_t>(cell)] / 100 * 100;
+    RingsByKind ringsOf;
+    for (int t : targets)
+        if (t >= 0 && t < kCells && rings[static_cast<std::size_t>(t)] / 100 != 0)
+            ringsOf[static_cast<std::size_t>(rings[static_cast<std::size_t>(t)] / 100)].push_back(static_cast<std::size_t>(t));
+    std::vector<std::array<std::uint8_t, kCells>> moveTo;
+    std::vector<int> starts;
+    for (int r = 0; r < kSelectorRows; ++r)
+        for (int c = 0; c < kSelectorCols; ++c) {
+            std::array<std::uint8_t, kCells> to{};
+            for (int i = 0; i < kCells; ++i) to[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(i);
+            const auto rim = RimCells(RingStart(r, c));
+            for (std::size_t k = 0; k < 8; ++k) to[static_cast<std::size_t>(rim[k])] = static_cast<std::uint8_t>(rim[(k + 7) % 8]);
+            moveTo.push_back(to);
+            starts.push_back(RingStart(r, c));
+        }
+    struct Seen {
+        std::uint64_t from;
+        int turn, depth;
+        MarkerPlaces places;
+    };
+    std::unordered_map<std::uint64_t, Seen> seen;
+    using Open = std::pair<int, std::uint64_t>;
+    std::priority_queue<Open, std::vector<Open>, std::greater<>> open;
+    const std::uint64_t startKey = start.key();
+    seen[startKey] = {startKey, 0, 0, start};
+    open.push({Remaining(start, rings, ringsOf), startKey});
+    for (int n = 0; !open.empty() && n < kNodeLimit; ++n) {
+        const std::uint64_t key = open.top().second;
+        open.pop();
+        const Seen here = seen[key];
+        if (Remaining(here.places, rings, ringsOf) == 0) {
+            std::vector<int> turns;
+            for (std::uint64_t k = key; k != startKey; k = seen[k].from) turns.push_back(seen[k].turn);
+            std::reverse(turns.begin(), turns.end());
+            return turns;
+        }
+        for (std::size_t t = 0; t < moveTo.size(); ++t) {
+            MarkerPlaces next = here.places;
+            for (std::size_t i = 0; i < next.count; ++i) next.cells[i] = moveTo[t][next.cells[i]];
+            next.tidy();
+            const std::uint64_t k = next.key();
+            if (seen.count(k)) continue;
+            seen[k] = {key, starts[t], here.depth + 1, next};
+            open.push({10 * Remaining(next, rings, ringsOf) + here.depth + 1, k});
+        }
+    }
+    return {};
+}
+
+}  // namespace
+
+std::vector<int> PlanTurns(const Board& board, const std::vector<int>& targets) {
+    if (targets.empty() || Solved(board, targets)) return {};
+    std::array<bool, kCells> isHome{};
+    for (int cell : targets)
+        if (cell >= 0 && cell < kCells) isHome[static_cast<std::size_t>(cell)] = home(board, cell);
+    std::vector<int> loose;
+    for (int cell = 0; cell < kCells; ++cell)
+        if (board[static_cast<std::size_t>(cell)] % 100 != 0 && !isHome[static_cast<std::size_t>(cell)])
+            loose.push_back(cell);
+    std::vector<int> best;
+    auto keep = [&](std::vector<int> turns) {
+        if (!turns.empty() && (best.empty() || turns.size() < best.size())) best = std::move(turns);
+    };
+    // One marker home, every marker already home left where it is.
+    for (int m : loose) keep(SearchHome(board, {m}, isHome));
+    if (!best.empty()) return best;
+    // Every way in passes a marker already home (rings side by side on one
+    // rim): a best-first search over the places of all the markers, to the
+    // solved board.
+    return SearchSolved(board, targets);
 }
 
 std::string TableProblem(const StageTable& stage) {
@@ -162,10 +390,38 @@ void P2_Class::SnapToGrid(P2State& s, int& x, int& y) {
     y = r * kSelectorStep + kSelectorTop;
 }
 
+Vec2 P2_Class::PointFor(int ringStart) {
+    // The middle of the pointer's step for that selector block.
+    const int r = (ringStart - 1) / ring::kCols, c = (ringStart - 1) % ring::kCols;
+    return {static_cast<float>(kPointerLeft + kSelectorStep * c + kSelectorStep / 2),
+            static_cast<float>(kPointerTop + kSelectorStep * r + kSelectorStep / 2)};
+}
+
+HintAnswer P2_Class::hint() {
+    P2State& s = ctx_.states.of<P2State>();
+    if (s.boardStage < 1 || s.boardStage >= kDoneStage || ctx_.states.of<HelpState>().shown)
+        return {HintAnswer::Kind::NothingNow, {}};
+    // A way that has to move a marker out and home again is followed to its
+    // end: searched afresh halfway, the shortest way would be back.
+    if (s.hintPlan.empty() || s.hintPlanBoard != s.board) {
+        s.hintPlan = ring::PlanTurns(s.board, s.targetCells);
+        s.hintPlanBoard = s.board;
+    }
+    if (s.hintPlan.empty()) return {HintAnswer::Kind::NothingNow, {}};
+    return {HintAnswer::Kind::At, PointFor(s.hintPlan.front())};
+}
+
 void P2_Class::Rotate(BehaviourContext& ctx) {
     P2State& s = ctx.states.of<P2State>();
     s.selectorFrame = (s.selectorFrame + 1) % 4;
+    const bool onPlan = !s.hintPlan.empty() && s.hintPlanBoard == s.board && s.hintPlan.front() == s.ringStart;
     ring::Turn(s.board, s.ringStart);
+    if (onPlan) {
+        s.hintPlan.erase(s.hintPlan.begin());
+        s.hintPlanBoard = s.board;
+    } else {
+        s.hintPlan.clear();
+    }
     CheckForEnd(ctx);
 }
 

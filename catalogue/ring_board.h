@@ -40,6 +40,12 @@ Board Build(const StageTable& stage);
 void Turn(Board& board, int ringStart);
 int Matches(const Board& board, const std::vector<int>& targets);
 bool Solved(const Board& board, const std::vector<int>& targets);
+// The turns (ring starts) of the shortest way found to one more marker home,
+// empty when the board is solved or none is found. A breadth-first search
+// from the board as it stands over the places of the markers it moves: one
+// marker not yet home, every marker home left in place; where every way
+// passes a marker home, that marker too, out of the way and home again.
+std::vector<int> PlanTurns(const Board& board, const std::vector<int>& targets);
 // What makes a stage table unplayable ("" when none): cells off the board,
 // lists of different or odd lengths, a cell used twice, a ring or marker on
 // a cell no rim ever reaches that is not already in place.
@@ -54,6 +60,9 @@ struct P2State {
     int matchCount = 0;
     int boardStage = 0;  // 1..3 playing, 4 done, 0 until read from the store
     std::vector<int> targetCells;
+    // The hint's way to the next marker home, and the board it starts from.
+    std::vector<int> hintPlan;
+    ring::Board hintPlanBoard{};
 };
 
 class P2_Class : public SceneBehaviour {
@@ -68,6 +77,11 @@ public:
     static void SnapToGrid(P2State& s, int& x, int& y);
     // Turns the selector's rim and judges the board.
     static void Rotate(BehaviourContext& ctx);
+    // The pointer position whose click turns the rim of that ring start.
+    static Vec2 PointFor(int ringStart);
+
+    // The hint: the next rim to turn while a stage is played.
+    HintAnswer hint() override;
 
     int OnLevelLoaded() override;
     int Update() override;

@@ -3,6 +3,7 @@
 // task manager implements it; the recording version keeps the calls.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,9 @@ struct HintAnswer {
     };
     Kind kind = Kind::NoSay;
     Vec2 at;
+    // A sprite (by uID) that moves on its own, a fish: the hint follows it
+    // while it is in view. 0: the point stays.
+    std::int32_t follow = 0;
 };
 
 class HintsApi {

@@ -513,6 +513,7 @@ void TaskManager::startSparkle(float x, float y, float scale, bool sceneTuned) {
         emitting_ = true;
     }
     lastHint_ = HintMark{x, y, "", lastHint_.serial + 1};
+    followed_ = 0;
     r.core.log.line("Hint sparkle at " + numberText(x) + " " + numberText(y) + " size " + numberText(scale));
     r.show.sound.PlaySnd(kSparkleSound, 1.0f, 0);
 }
@@ -546,6 +547,7 @@ bool TaskManager::hintTargets(const Task& task) {
         if (said.kind == HintAnswer::Kind::NothingNow) continue;
         if (said.kind == HintAnswer::Kind::At) {
             startSparkle(said.at.x, said.at.y, kPointScale, true);
+            followed_ = said.follow;
             return true;
         }
         const SceneObject* h = FindHotspotByCode(lists, name);
@@ -582,7 +584,22 @@ void TaskManager::ShowHintAtLink(float x, float y) {
     if (Cursor* arrow = env_.rules.show.hintPointer) arrow->showHint(x, y);
 }
 
+void TaskManager::followHintTarget() {
+    if (followed_ == 0) return;
+    const Sprite* s = nullptr;
+    for (const auto& obj : env_.rules.core.lists.sceneObjects)
+        if (obj->uID == followed_) s = obj.get();
+    if (!s || !s->visible) {
+        followed_ = 0;  // it went under: the hint stays where it last was
+        return;
+    }
+    lastHint_.x = s->position.x;
+    lastHint_.y = s->position.y;
+    if (hintEffect_) hintEffect_->setPosition(s->position.x, s->position.y);
+}
+
 void TaskManager::UpdateHintEffect() {
+    followHintTarget();
     if (!hintEffect_) return;
     RuleContext& r = env_.rules;
     const std::int64_t now = r.core.clock.millis();

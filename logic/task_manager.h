@@ -157,6 +157,8 @@ private:
     // something to show; false when none has.
     bool hintTargets(const Task& task);
     void ShowTask(const std::string& text);
+    // The hint's point (and sparkle) moves with the sprite it follows.
+    void followHintTarget();
     std::string currentScene() const;
 
     TaskEnv env_;
@@ -172,6 +174,7 @@ private:
     std::int64_t zoomStepTime_ = 0;  // the last shrink step
     bool emitting_ = false;
     HintMark lastHint_;
+    std::int32_t followed_ = 0;  // uID of the moving sprite the hint points at
 };
 
 }  // namespace qm

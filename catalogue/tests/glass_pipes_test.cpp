@@ -21,6 +21,8 @@ struct Cabinet : CatalogueScene {
             add("g" + std::to_string(p), "glassClass", "",
                 {436.0f + 82.0f * static_cast<float>((p - 1) % 5), 230.0f + 82.0f * static_cast<float>((p - 1) / 5)});
         }
+        for (int v = 1; v <= glass::kStages; ++v)
+            add("valve" + std::to_string(v), "", "", {470.0f + 150.0f * static_cast<float>(v - 1), 88});
         add("P3_skip", "Skip", "", {700, 700});
         frame();
     }
@@ -74,6 +76,43 @@ TEST(GlassPipes, ASearchFindsARunForEveryStageAndPlayingItSolvesThePuzzle) {
     EXPECT_TRUE(s.posted("0 CloseWin"));
     EXPECT_EQ(s.sprite("g0").visible, 0);
     EXPECT_EQ(s.penalties, 0);
+}
+
+// Pressing the hint and clicking where it points, again and again, solves
+// the cabinet: from each stage's start and from pieces a player has turned
+// about at random. Each piece the hint shows is clicked; the valve opens the run.
+TEST(GlassPipes, FollowingTheHintSolvesEveryStage) {
+    Random muddle(5);
+    for (bool muddled : {false, true}) {
+        Cabinet s;
+        int clicks = 0;
+        while (s.st().glassStage <= glass::kStages && clicks < 200) {
+            const int stage = s.st().glassStage;
+            if (muddled && s.st().valveOpen[static_cast<std::size_t>(stage)] == 0 && clicks % 40 == 0)
+                for (int i = 0; i < 12; ++i) s.click("g" + std::to_string(muddle.range(1, glass::kPieces)));
+            const HintAnswer h = s.piece(0).hint();
+            ASSERT_EQ(h.kind, HintAnswer::Kind::At) << "stage " << stage << " after " << clicks << " clicks";
+            std::string hit;
+            for (const auto& o : s.lists.sceneObjects)
+                if (o->position.x == h.at.x && o->position.y == h.at.y) hit = o->name;
+            ASSERT_FALSE(hit.empty()) << "the hint points at nothing: " << h.at.x << " " << h.at.y;
+            if (hit.rfind("valve", 0) == 0) {
+                EXPECT_EQ(hit, "valve" + std::to_string(stage));
+                ASSERT_TRUE(GlassClass::StartFluid(s.ctx, stage));
+                s.flow();
+            } else {
+                s.click(hit);
+            }
+            ++clicks;
+        }
+        EXPECT_EQ(s.vars.LoadInt("P3_State"), glass::kDone) << (muddled ? "muddled" : "from the start");
+        EXPECT_TRUE(s.posted("12 P3-Lock Finish"));
+        EXPECT_EQ(s.piece(0).hint().kind, HintAnswer::Kind::NothingNow);
+    }
+    // Over the help picture the cabinet says nothing.
+    Cabinet s;
+    s.states.of<HelpState>().shown = true;
+    EXPECT_EQ(s.piece(0).hint().kind, HintAnswer::Kind::NothingNow);
 }
 
 TEST(GlassPipes, ValvesOpenInTurnAndTheGreenOneServesEveryStage) {

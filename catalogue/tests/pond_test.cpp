@@ -79,6 +79,36 @@ TEST(Pond, FifteenCatchesInOrderSolveItWithTheTallyFillingSlotBySlot) {
     EXPECT_EQ(again.st().catchIndex, 0);
 }
 
+// Pressing the hint and clicking the fish it points at, again and again,
+// solves the pond: the hint names the topmost fish in the water of the
+// colour the tally asks for, and follows it as it swims.
+TEST(Pond, FollowingTheHintCatchesTheWholeOrder) {
+    Pond s(true, "600,400,300,150");
+    PondGui* gui = s.behaviour<PondGui>("H17_tally");
+    int catches = 0;
+    while (!s.st().finished && catches < 40) {
+        const std::string& wanted = pond::CatchOrder()[static_cast<std::size_t>(s.st().catchIndex)];
+        // The topmost fish of that colour has swum out of the water: the
+        // hint takes the other one.
+        Sprite& top = s.sprite("fish_" + wanted + "2");
+        const Vec2 was = top.position;
+        top.position = {600, 100};
+        HintAnswer h = gui->hint();
+        ASSERT_EQ(h.kind, HintAnswer::Kind::At) << catches;
+        EXPECT_EQ(h.follow, s.sprite("fish_" + wanted + "1").uID) << wanted;
+        top.position = was;
+        h = gui->hint();
+        ASSERT_EQ(h.follow, top.uID) << "the topmost " << wanted << " fish in the water";
+        EXPECT_EQ(h.at.x, top.position.x);
+        s.catchFish(top.name);
+        for (const char* n : {"1", "2"}) s.sprite("fish_" + wanted + n).visible = 1;
+        ++catches;
+    }
+    EXPECT_EQ(catches, pond::kCatches);
+    EXPECT_EQ(s.vars.LoadInt("H17_Finished"), 1);
+    EXPECT_EQ(gui->hint().kind, HintAnswer::Kind::NothingNow) << "a solved pond";
+}
+
 TEST(Pond, AWrongFishScattersTheCatch) {
     struct Case {
         std::vector<std::string> right;  // caught first

@@ -191,6 +191,74 @@ TEST(RingBoard, PlayingTheSearchedTurnsSolvesTheStagesMovesTheKeysAndCompletes) 
     EXPECT_EQ(s.st().board, done);
 }
 
+// Pressing the hint and clicking where it points, again and again, solves
+// each stage: from its start, and from boards a player has turned about at
+// random. A stage that takes more than `kPatience` hinted turns counts as not led.
+TEST(RingBoard, FollowingTheHintSolvesEveryStageFromItsStartAndFromAMuddle) {
+    constexpr int kPatience = 150;
+    auto followHints = [](Board2& s, int stage, const std::string& what) {
+        int turns = 0;
+        while (s.st().boardStage == stage && turns < kPatience) {
+            const HintAnswer h = s.behaviour<P2_Class>("P2_board")->hint();
+            ASSERT_EQ(h.kind, HintAnswer::Kind::At) << what << " after " << turns << " turns";
+            s.frameState.mouseX = h.at.x;
+            s.frameState.mouseY = h.at.y;
+            s.click("P2_board");
+            ++turns;
+        }
+        EXPECT_GT(s.st().boardStage, stage) << what << ": not solved after " << turns << " hinted turns";
+    };
+    {
+        Board2 s;
+        for (int stage = 1; stage <= ring::kStages; ++stage) followHints(s, stage, "stage " + std::to_string(stage));
+        EXPECT_TRUE(s.posted("12 H37-Lock Unlock"));
+        // Done: nothing of the board to point at.
+        EXPECT_EQ(s.behaviour<P2_Class>("P2_board")->hint().kind, HintAnswer::Kind::NothingNow);
+    }
+    Random muddle(11);
+    for (int stage = 1; stage <= ring::kStages; ++stage)
+        for (int round = 0; round < 2; ++round) {
+            Board2 s(stage);
+            for (int i = 0; i < 30; ++i)
+                s.turnAt(ring::RingStart(muddle.range(0, ring::kSelectorRows - 1),
+                                         muddle.range(0, ring::kSelectorCols - 1)));
+            if (s.st().boardStage != stage) continue;  // the muddle solved it
+            followHints(s, stage, "muddled stage " + std::to_string(stage) + " #" + std::to_string(round));
+        }
+}
+
+TEST(RingBoard, TheHintLeavesMarkersAlreadyHomeAloneAndSaysNothingOverTheHelp) {
+    // Ring 42 wants the kind 2 marker at 51, one turn of the rim from 31
+    // away; but that rim also carries 31, whose marker is home. The hint
+    // takes a longer way round and 31 stays home all along.
+    const auto rim = ring::RimCells(ring::RingStart(3, 3));
+    ASSERT_EQ(rim[0], 31);
+    ASSERT_EQ(rim[2], 42);
+    ASSERT_EQ(rim[3], 51);
+    const std::vector<int> targets = {31, 42};
+    Board b{};
+    b[31] = 101;
+    b[42] = 200;
+    b[51] = 2;
+    EXPECT_TRUE(ring::PlanTurns(b, {31}).empty()) << "nothing left to move";
+    int turns = 0;
+    while (ring::Matches(b, targets) < 2 && turns < 50) {
+        const std::vector<int> plan = ring::PlanTurns(b, targets);
+        ASSERT_FALSE(plan.empty()) << turns;
+        ring::Turn(b, plan.front());
+        ASSERT_EQ(b[31], 101) << "turn " << turns << " moved the marker home";
+        ++turns;
+    }
+    EXPECT_EQ(ring::Matches(b, targets), 2);
+    EXPECT_GT(turns, 1);
+    EXPECT_TRUE(ring::PlanTurns(b, targets).empty()) << "solved";
+    // While the help picture covers the board, the board says nothing.
+    Board2 s;
+    ASSERT_EQ(s.behaviour<P2_Class>("P2_board")->hint().kind, HintAnswer::Kind::At);
+    s.states.of<HelpState>().shown = true;
+    EXPECT_EQ(s.behaviour<P2_Class>("P2_board")->hint().kind, HintAnswer::Kind::NothingNow);
+}
+
 TEST(RingBoard, SelectorClampsToTheBoardAndEightTurnsRestoreTheRim) {
     Board2 s;
     P2State& st = s.st();

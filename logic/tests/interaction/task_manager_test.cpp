@@ -310,6 +310,38 @@ TEST_F(TaskTest, TheFirstTargetWithSomethingToShowGetsTheSparkle) {
     EXPECT_EQ(manager.lastHint().serial, 2u);
 }
 
+// A puzzle's piece that moves on its own (a fish): the sparkle and the
+// point a click should go to follow it until it goes under.
+TEST_F(TaskTest, TheHintFollowsAPieceThatSwimsUntilItGoesUnder) {
+    enter("H17");
+    const auto fish = addSprite("H17_fish_red1", "", 400, 500, 60, 40);
+    fish->uID = 4242;
+    addSprite("H17_tally", "", 150, 100, 300, 200);
+    taskProgress.so["H17_tally"] = {1, 0};
+    vars.SaveInt("H17_Finished", 0);
+    tasks(R"(<task code="H17_tally" level="H17" class="CMP-S" val="1" var="H17_Finished" target="H17_tally">Fish</task>)");
+    behaviourSays["H17_tally"] = HintAnswer{HintAnswer::Kind::At, {400, 500}, fish->uID};
+    ASSERT_TRUE(manager.ShowHint());
+    ASSERT_NE(sparkle(), nullptr);
+    fish->position = {460, 520};
+    manager.UpdateHintEffect();
+    EXPECT_EQ(sparkle()->x, 460);
+    EXPECT_EQ(manager.lastHint().x, 460);
+    EXPECT_EQ(manager.lastHint().y, 520);
+    // Under the lily pads: the point stays where the fish was last seen.
+    fish->visible = 0;
+    fish->position = {700, 420};
+    manager.UpdateHintEffect();
+    fish->visible = 1;
+    manager.UpdateHintEffect();
+    EXPECT_EQ(manager.lastHint().x, 460);
+    // A hint that follows nothing stays put.
+    behaviourSays["H17_tally"] = HintAnswer{HintAnswer::Kind::At, {300, 300}};
+    ASSERT_TRUE(manager.ShowHint());
+    manager.UpdateHintEffect();
+    EXPECT_EQ(manager.lastHint().x, 300);
+}
+
 TEST_F(TaskTest, AHotspotFoundByNameAndAPlaceAnItemOfTheBarFits) {
     enter("P3");
     addHotspot("P3_valve1", "Standard", "0", 0, "", 400, 60, 540, 120);

@@ -15,13 +15,23 @@ sparkles=$(grep -a -o "Hint sparkle at [0-9.]* [0-9.]*" log.txt | sed 's/Hint sp
 echo "sparkles: $sparkles"
 # In order (other sparkles between): the door lock; the fuse box; its note;
 # the five lions in the note's order and the lever; the shed; the fire-wood;
-# the hall; the cobwebs; the fireplace and its grate; the pond; its skip
-# button; back to the hall; the ring board's help, then its skip button; the
-# cabinet; the pipes' help and skip button; the cellar lock; the way out.
+# the hall; the cobwebs; the fireplace and its grate; the pond; back to the
+# hall; the ring board; the cabinet; its first valve; the cellar lock; the
+# way out.
 want='600 540;.*820 600;.*200 600;.*600 300;.*360 300;.*840 300;.*480 300;.*720 300;.*990 430;.*848 465;.*'
-want+='380 650;.*600 420;.*450 390;.*930 465;.*600 520;.*270 410;.*1160 40;.*600 700;.*610 340;.*'
-want+='1130 590;.*1032 688;.*270 390;.*1130 590;.*1032 688;.*965 430;.*900 420;'
+want+='380 650;.*600 420;.*450 390;.*930 465;.*600 520;.*270 410;.*600 700;.*610 340;.*'
+want+='270 390;.*470 88;.*965 430;.*900 420;'
 [[ "$sparkles" =~ $want ]] || fail "the sparkles were not the walkthrough's"
+# The puzzles were played, not skipped: no hint pointed at a skip button
+# (the pond's at the top right, the board's and the cabinet's by the hint
+# button), and the hints led the fish, the rims and the pipes.
+for skip in "1160 40" "1032 688"; do
+  grep -aq "Hint sparkle at $skip " log.txt && fail "a hint pointed at the skip button at $skip"
+done
+count_between() { sed -n "/LOAD:$1\r*$/,/LOAD:$2\r*$/p" log.txt | grep -ac "Hint sparkle at" || true; }
+[ "$(count_between H17 H5)" -ge 15 ] || fail "fewer hints in the pond than its 15 catches"
+[ "$(count_between P2 H35)" -ge 40 ] || fail "the ring board was not played a hint at a time"
+[ "$(count_between P3 H35)" -ge 10 ] || fail "the pipes were not played a hint at a time"
 # Inside the fuse box the hint never pointed at its back strip or button.
 out=$(sed -n '/LOAD:W2/,/LOAD:H0/p' log.txt | grep -a -o "Hint sparkle at [0-9.]* [0-9.]*" |
   awk '$5 >= 690 || ($4 > 1090 && $5 < 100)' || true)

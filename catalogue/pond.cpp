@@ -348,8 +348,10 @@ HintAnswer PondGui::hint() {
     if (s.finished || s.catchIndex >= kCatches || ctx_.states.of<HelpState>().shown)
         return {HintAnswer::Kind::NothingNow, {}};
     const std::string& wanted = kCatchOrder[static_cast<std::size_t>(s.catchIndex)];
+    // Back to front: the last one found is drawn over the others. One in
+    // the water is best; one at its edge will do.
     const Sprite* best = nullptr;
-    // Back to front: the last one found is drawn over the others.
+    const Sprite* edge = nullptr;
     for (const auto& obj : ctx_.core.lists.sceneObjects) {
         const auto* f = dynamic_cast<const Fish*>(obj->customClass.get());
         if (!f || f->name != wanted || !obj->visible || f->hide) continue;
@@ -358,8 +360,9 @@ HintAnswer PondGui::hint() {
                                                     std::pow((p.y - f->water->cy) / f->water->ry, 2.0f) <=
                                                 1.0f
                                       : p.x >= 0 && p.x <= 1200 && p.y >= 0 && p.y <= 750;
-        if (inWater) best = obj.get();
+        (inWater ? best : edge) = obj.get();
     }
+    if (!best) best = edge;
     if (!best) return {HintAnswer::Kind::NothingNow, {}};
     return {HintAnswer::Kind::At, best->position, best->uID};
 }

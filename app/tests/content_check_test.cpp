@@ -97,7 +97,7 @@ TEST_F(BrokenDemo, EachKindOfFaultIsFoundAtItsLine) {
          },
          "data/managed/navLinks.xml", "<W2 x=\"20\"", "the exit link from H0 to W2 at 20 20 is on no exit hotspot"},
         {"a task whose target is not in its scene",
-         [](BrokenDemo& d) { d.edit("data/managed/tasks.xml", " target=\"P2_skip P2_help\"", ""); }, tasks,
+         [](BrokenDemo& d) { d.edit("data/managed/tasks.xml", " target=\"P2_board P2_skip P2_help\"", ""); }, tasks,
          "code=\"H37-Lock\"", "points the hint at \"H37-Lock\", which is not in the scene"},
         {"a button under the hint button",
          [](BrokenDemo& d) {

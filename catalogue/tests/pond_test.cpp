@@ -96,6 +96,12 @@ TEST(Pond, FollowingTheHintCatchesTheWholeOrder) {
         HintAnswer h = gui->hint();
         ASSERT_EQ(h.kind, HintAnswer::Kind::At) << catches;
         EXPECT_EQ(h.follow, s.sprite("fish_" + wanted + "1").uID) << wanted;
+        // Both out of the water: the topmost still.
+        Sprite& other = s.sprite("fish_" + wanted + "1");
+        const Vec2 otherWas = other.position;
+        other.position = {600, 120};
+        EXPECT_EQ(gui->hint().follow, top.uID);
+        other.position = otherWas;
         top.position = was;
         h = gui->hint();
         ASSERT_EQ(h.follow, top.uID) << "the topmost " << wanted << " fish in the water";

@@ -233,7 +233,12 @@ private:
     void wireHints();
     void wireDiaryNotesTutorials();
     void wireGui();
-    // What the task list and the ambient effects are built with.
+    // What the parts are built with (world_contexts.cpp, world_tasks.cpp,
+    // world_behaviours.cpp).
+    SceneServices makeSceneServices();
+    RuleContext makeRuleContext();
+    HotspotEnv makeHotspotEnv();
+    BehaviourContext makeBehaviourContext();
     TaskEnv taskEnv();
     AmbientServices ambientServices();
     // The GUI object the morph dialog is drawn from (mid-screen when the

@@ -308,13 +308,20 @@ int runGame(const RunOptions& options) {
     // A window run on the virtual clock repeats a headless run: the script
     // is its only input, and the window system's pointer and keys (a pointer
     // warp, the pointer the window appears under) are read and dropped.
-    const bool scriptOnlyInput = options.virtualClock && !options.headless;
+    // Without a script, such a run takes the window's input as it comes: a
+    // session played (or driven by a tool) in a real window and recorded
+    // then repeats headless.
+    const bool scriptOnlyInput = options.virtualClock && !options.headless && haveScript;
+    bool closeRecorded = false;
     // The intro's loops read input through the same pump as the frame loop.
     game->setInputPump([&] {
         InputState dropped;
         video.pumpEvents(scriptOnlyInput ? dropped : input);
         ScriptRequests req;
         if (haveScript) player.update(clock.millis(), input, req);
+        // The window was closed (its close box, a signal): the recording's
+        // replay quits in this frame as well.
+        if (!haveScript && !closeRecorded && video.terminateRequested()) req.quit = closeRecorded = true;
         recording.observe(clock.millis(), input, req);
         if (!haveScript) return;
         for (auto& shot : req.screenshots) game->requestScreenshot(shot);

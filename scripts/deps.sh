@@ -7,7 +7,7 @@ QM_PACKAGES=(
   libogg-dev libvorbis-dev libtheora-dev libopenal-dev
   libgtest-dev libgmock-dev
   fonts-liberation librsvg2-bin imagemagick sox libsox-fmt-all vorbis-tools ffmpeg
-  xvfb xauth
+  xvfb xauth xdotool
   time
   clang clang-format clang-tidy
 )

@@ -41,6 +41,14 @@ run() {
 }
 
 export QM_BIN="$bin" QM_GAME_SRC="$game" QM_CASE="$case" QM_FRAME_COMPARE="$compare"
+# A case without a script drives the game itself: its check.sh runs in the
+# scratch folder (QM_WORK) and starts what it needs.
+if [ ! -f "$case/script.txt" ]; then
+  cd "$work"
+  export QM_WORK="$work"
+  bash "$case/check.sh"
+  exit $?
+fi
 # The checks read the game's debug lines: the runs are listened to, as by a
 # debugger, unless the case asks for a quiet terminal (a file "quiet").
 if [ -f "$case/quiet" ]; then unset QM_DEBUG_OUTPUT; else export QM_DEBUG_OUTPUT=1; fi

@@ -55,7 +55,7 @@ struct PlatformServices {
 // Pictures and fonts loaded at start-up and shared by the drawing code.
 struct GameAssets {
     FontRef font16, font20, font24, font26, font18, font32;
-    FontRef font30;  // the diary's page number
+    FontRef font30;  // the diary's and the guide's page numbers
     // Loaded when first drawn.
     PictureOnDemand starImage;
     PictureOnDemand pauseImage;

@@ -66,7 +66,7 @@ struct GuiFonts {
     FontRef profile;       // "profile_font", 26 pt
     FontRef note;          // "Note_font", 24 pt
     FontRef ho;            // "HO_font", 20 pt
-    FontRef pageNumber;    // the diary's page number, 30 pt (no layout names it)
+    FontRef pageNumber;    // the diary's and the guide's page numbers, 30 pt (no layout names it)
 };
 
 // The Fonts table: a font name to its font; any other name gives none.

@@ -183,8 +183,8 @@ bool StrategyGuide::Frame(float mouseX, float mouseY, bool hit) {
         };
         arrow(arrowL_, {412, 517, 50, 40}, -1);
         arrow(arrowR_, {572, 517, 50, 40}, +1);
-        g.setFont(ctx_.fonts.note);
-        g.setColour(40, 26, 12);
+        g.setFont(ctx_.fonts.pageNumber);
+        g.setColour(0, 0, 0);
         g.drawText(std::to_string(page_), 517, 535, true, true);
         g.setColour(255, 255, 255);
         if (bigup && big_) g.drawImage(*big_, 128, 43, 0);

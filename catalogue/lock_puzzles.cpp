@@ -61,16 +61,47 @@ std::string keySequenceFits(const SolutionRow& row) {
 
 // --- P7, the wheel lock --------------------------------------------------------------
 const PuzzleGate kP7Gate{"H17_Finished", "P7_Completed", "P7_Locked"};
-constexpr std::array<int, 4> kP7Code = {4, 0, 7, 1};
+// The built-in code; the game's comes from data/managed/solutions.xml ("P7").
+constexpr std::array<int, 4> kP7BuiltInCode = {4, 0, 7, 1};
 constexpr std::array<int, 4> kP7Start = {9, 9, 9, 9};
+// The saved state of the coin drawer, which the bars and the lamp show:
+// 0 locked (the pond not yet done), 1 the lock is live (lamp lit), 2 the
+// coins are out (bars raised).
 constexpr const char* kP7CoinVar = "P7_Coin";
+constexpr int kP7CoinLive = 1, kP7CoinOut = 2;
+constexpr const char* kP7Bars = "P7_bars";  // frame 0 down, 1 raised
+constexpr const char* kP7Lamp = "P7_lamp";  // frame 0 dark, 1 lit
 const Completion kP7Done{{"sucess", "coins"},
-                         {{"P7_Completed", 1}, {kP7CoinVar, 2}},
+                         {{"P7_Completed", 1}, {kP7CoinVar, kP7CoinOut}},
                          {{"P7-Lock", "Finish", 0}},
-                         {{"P7_coin1:show", 500}, {"P7_coin2:show", 700}, {"P7_coin1:give", 2500}},
+                         {{"P7_coin1:show", 500}, {"P7_coin2:show", 700}},
                          {{"CloseWin", 4000}},
                          {},
                          0};
+
+std::string wheelCodeFits(const SolutionRow& row) {
+    if (row.size() != kP7BuiltInCode.size()) return "it holds " + std::to_string(row.size()) + " digits, not 4";
+    for (int d : row)
+        if (d < 0 || d > 9) return "digit " + std::to_string(d) + " is not one of 0..9";
+    return {};
+}
+
+// The bars and the lamp show the saved coin state; a state out of range is
+// logged and taken from the puzzle's stage.
+void showCoinState(BehaviourContext& ctx) {
+    const PuzzleStage stage = PuzzleStageOf(ctx, kP7Gate);
+    int coin = script::getInt(ctx, kP7CoinVar);
+    if (coin < 0 || coin > kP7CoinOut) {
+        ctx.core.log.line("P7_Class - saved " + std::string(kP7CoinVar) + " " + std::to_string(coin) +
+                          " is out of range 0..2");
+        coin = 0;
+    }
+    if (stage == PuzzleStage::Completed) coin = kP7CoinOut;
+    else if (stage == PuzzleStage::Started && coin == 0) coin = kP7CoinLive;
+    if (coin != script::getInt(ctx, kP7CoinVar)) script::setInt(ctx, kP7CoinVar, coin);
+    if (Sprite* bars = ctx.core.lists.findSprite(kP7Bars).get()) bars->frame = coin == kP7CoinOut ? 1 : 0;
+    if (Sprite* lamp = ctx.core.lists.findSprite(kP7Lamp).get()) lamp->frame = coin >= kP7CoinLive ? 1 : 0;
+}
 
 // --- W5, the safe ---------------------------------------------------------------------
 constexpr std::array<int, 7> kW5Code = {3, 1, 4, 1, 5, 9, 2};
@@ -178,8 +209,10 @@ int P8_Class::Update() {
 // --- P7_Class ------------------------------------------------------------------------------------
 
 void P7_Class::Skip(BehaviourContext& ctx) {
-    ctx.states.of<P7State>().digits = kP7Code;
+    P7State& s = ctx.states.of<P7State>();
+    s.digits = s.code;
     Complete(ctx, kP7Done);
+    showCoinState(ctx);
 }
 
 int P7_Class::OnLevelLoaded() {
@@ -191,7 +224,15 @@ int P7_Class::OnLevelLoaded() {
     mDown = tp == "btn" ? 1 : 0;
     P7State& s = ctx_.states.of<P7State>();
     const PuzzleStage stage = EnterPuzzle(ctx_, kP7Gate);
-    if (tp == "btn" && wheel_ == 0) s.digits = stage == PuzzleStage::Completed ? kP7Code : kP7Start;
+    // The first wheel's button sets the lock up for the visit.
+    if (tp == "btn" && wheel_ == 0) {
+        const SolutionRow code =
+            LoadSolution(ctx_, "P7", wheelCodeFits, {SolutionRow(kP7BuiltInCode.begin(), kP7BuiltInCode.end())})
+                .front();
+        std::copy(code.begin(), code.end(), s.code.begin());
+        s.digits = stage == PuzzleStage::Completed ? s.code : kP7Start;
+        showCoinState(ctx_);
+    }
     shown_ = -1;
     return 0;
 }
@@ -218,7 +259,7 @@ int P7_Class::Update() {
     int& d = s.digits[static_cast<std::size_t>(wheel_)];
     d = d == 0 ? 9 : d - 1;
     script::play(ctx_, "click3");
-    if (s.digits == kP7Code) Skip(ctx_);
+    if (s.digits == s.code) Skip(ctx_);
     return 0;
 }
 

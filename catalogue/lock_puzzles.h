@@ -29,7 +29,8 @@ public:
 };
 
 struct P7State {
-    std::array<int, 4> digits{};  // the wheels' digits ("1" .. "4")
+    std::array<int, 4> digits{};             // the wheels' digits ("1" .. "4")
+    std::array<int, 4> code = {4, 0, 7, 1};  // the code that opens it, read with the lock
 };
 
 class P7_Class : public SceneBehaviour {

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 
 namespace qm::test {
 
@@ -81,6 +82,34 @@ TEST(GallerySolutions, TheKeypadIsOpenedByTryingEachKeyWhileTheLampsCount) {
     }
     EXPECT_EQ(s.vars.LoadInt("P8_Completed"), 1);
     EXPECT_EQ(found.size(), 9u);
+}
+
+// --- P7, the wheel lock -------------------------------------------------------------------
+
+TEST(GallerySolutions, TheWheelLockOpensWhenTheButtonsWalkThroughEveryNumber) {
+    CatalogueScene s("P7");
+    s.ctx.core.gameDir = kDemoGame;
+    s.vars.SaveInt("H17_Finished", 1);
+    for (int i = 1; i <= 4; ++i) {
+        s.add("P7_btn" + std::to_string(i), "P7_Class", "x#type:btn name:" + std::to_string(i));
+        s.add("P7_num" + std::to_string(i), "P7_Class", "x#type:number name:" + std::to_string(i));
+    }
+    s.frame();
+    ASSERT_FALSE(s.log.saw("Solutions - P7"));
+    // Without the note: the buttons turn the wheels like an odometer, the
+    // last wheel fastest, until the lock gives; every number is reachable.
+    int presses = 0;
+    std::function<void(int)> walk = [&](int wheel) {
+        for (int turn = 0; turn < 10 && !s.vars.LoadInt("P7_Completed"); ++turn) {
+            if (wheel < 3) walk(wheel + 1);
+            if (s.vars.LoadInt("P7_Completed")) return;
+            s.click("P7_btn" + std::to_string(wheel + 1));
+            ++presses;
+        }
+    };
+    walk(0);
+    EXPECT_EQ(s.vars.LoadInt("P7_Completed"), 1);
+    EXPECT_LE(presses, 11110);
 }
 
 }  // namespace

@@ -135,6 +135,65 @@ TEST(P7WheelLock, LockedUntilThePondIsDoneThenTheCodeReleasesTheCoins) {
     EXPECT_TRUE(s.posted("12 P7-Lock Finish"));
 }
 
+// The lock with its bars and lamp, entered with a saved coin state.
+struct WheelLock : CatalogueScene {
+    WheelLock(int savedCoin, bool pondDone) : CatalogueScene("P7") {
+        vars.SaveInt("P7_Coin", savedCoin);
+        vars.SaveInt("H17_Finished", pondDone ? 1 : 0);
+        enter();
+    }
+    void enter() {
+        add("P7_bars", "Sprite", "", {600, 560}, 2);
+        add("P7_lamp", "Sprite", "", {600, 190}, 2);
+        for (int i = 1; i <= 4; ++i) {
+            add("P7_btn" + std::to_string(i), "P7_Class", "x#type:btn name:" + std::to_string(i));
+            add("P7_num" + std::to_string(i), "P7_Class", "x#type:number name:" + std::to_string(i));
+        }
+        frame();
+    }
+    std::pair<int, int> look() { return {sprite("P7_bars").frame, sprite("P7_lamp").frame}; }
+};
+
+TEST(P7WheelLock, TheBarsAndTheLampFollowTheSavedCoinStateUntilTheLockIsSolved) {
+    struct Case {
+        int saved;
+        bool pondDone;
+        std::pair<int, int> look;  // bars, lamp
+        int savedAfter;
+    };
+    const Case cases[] = {
+        {0, false, {0, 0}, 0},                        // locked: bars down, lamp dark
+        {0, true, {0, 1}, 1},                         // the pond is done: the lock is live, the lamp lit
+        {1, true, {0, 1}, 1},  {2, true, {1, 1}, 2},  // coins out: the bars stay raised
+        {2, false, {1, 1}, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.saved) + (c.pondDone ? " pond done" : " pond not done"));
+        WheelLock s(c.saved, c.pondDone);
+        EXPECT_EQ(s.look(), c.look);
+        EXPECT_EQ(s.vars.LoadInt("P7_Coin"), c.savedAfter);
+    }
+    // A saved state out of range is logged and read as the stage says.
+    for (int bad : {-1, 3, 70}) {
+        WheelLock s(bad, true);
+        EXPECT_TRUE(s.log.saw("P7_Class - saved P7_Coin " + std::to_string(bad) + " is out of range 0..2"));
+        EXPECT_EQ(s.look(), (std::pair<int, int>{0, 1}));
+        EXPECT_EQ(s.vars.LoadInt("P7_Coin"), 1);
+    }
+    // Solving it raises the bars and stores the coins as out; a later visit
+    // shows the same whatever state was saved since.
+    WheelLock s(1, true);
+    const int presses[4] = {5, 9, 2, 8};
+    for (int w = 0; w < 4; ++w)
+        for (int p = 0; p < presses[w]; ++p) s.click("P7_btn" + std::to_string(w + 1));
+    EXPECT_EQ(s.look(), (std::pair<int, int>{1, 1}));
+    EXPECT_EQ(s.vars.LoadInt("P7_Coin"), 2);
+    s.vars.SaveInt("P7_Coin", 0);
+    s.endLevel();
+    s.enter();
+    EXPECT_EQ(s.look(), (std::pair<int, int>{1, 1}));
+}
+
 TEST(W5Safe, SevenDigitsOpenItThenTheHandle) {
     CatalogueScene s("W5");
     Sprite& dial = s.add("W5_dial", "Sprite");

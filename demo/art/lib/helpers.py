@@ -57,3 +57,14 @@ def leaf(cx, cy, length, width, angle, fill, vein="#00000055"):
             '<path d="M%s 0 C%s %s %s %s %s 0 C%s %s %s %s %s 0 Z" fill="%s"/>'
             '<path d="M%s 0 L%s 0" stroke="%s" stroke-width="1"/></g>'
             % (f(cx), f(cy), f(angle), f(-l2), f(-l2 * 0.4), f(-w2), f(l2 * 0.5), f(-w2), f(l2), f(l2 * 0.5), f(w2), f(-l2 * 0.4), f(w2), f(-l2), fill, f(-l2), f(l2 * 0.9), vein))
+
+
+def solution_rows(scene):
+    """The rows of a puzzle's table in the game's data/managed/solutions.xml
+    (lists of whole numbers), so a clue drawn in a picture says what the
+    puzzle checks."""
+    import os
+    import xml.etree.ElementTree as ET
+    path = os.path.join(ART, "..", "game", "data", "managed", "solutions.xml")
+    node = ET.parse(path).getroot().find(scene)
+    return [[int(w) for w in row.text.split()] for row in node.findall("row")] if node is not None else []

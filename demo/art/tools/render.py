@@ -46,7 +46,7 @@ class TemplateError(Exception):
 
 def load_helpers():
     path = os.path.join(LIB, "helpers.py")
-    scope = {"math": math, "random": random}
+    scope = {"math": math, "random": random, "ART": ART}
     if os.path.exists(path):
         with open(path, encoding="utf-8") as f:
             exec(compile(f.read(), path, "exec"), scope)

@@ -11,11 +11,12 @@ save=$(progress_file)
 grep -q '<MF_Var name="G0_Visited" type="Int">1</MF_Var>' "$save" || fail "the hall's first visit is not in the progress"
 grep -q '<MF_Var name="Story_Finished" type="Int">1</MF_Var>' "$save" || fail "the story's end is not in the progress"
 # Every room played here is solved in the progress, which lights its door.
-for var in P8_Completed; do
+for var in P8_Completed P7_Completed; do
   grep -q "<MF_Var name=\"$var\" type=\"Int\">1</MF_Var>" "$save" || fail "$var is not in the progress"
 done
 has "Add New Event - 9  LOAD:G0"
-for shot in p8_start.png p8_mid.png p8_solved.png g0_p8_lit.png meni.png g0.png g0_sealed.png final_gallery.png g0_again.png; do
+grep -q '<MF_Var name="P7_Coin" type="Int">2</MF_Var>' "$save" || fail "the coins are not out in the progress"
+for shot in p7_start.png p7_mid.png p7_solved.png g0_p7_lit.png p8_start.png p8_mid.png p8_solved.png g0_p8_lit.png meni.png g0.png g0_sealed.png final_gallery.png g0_again.png; do
   [ -s "$shot" ] || fail "no screenshot $shot"
 done
 echo ok

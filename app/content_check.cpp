@@ -175,11 +175,15 @@ private:
     void takeLogLines(const std::string& level);
     void checkLevel(const std::string& name);
     void checkHud(const std::string& rel);
+    // What a hotspot's entry list names: the hotspots its code events go
+    // to, the objects its commands move, the notes it shows.
+    void checkEntries(const SceneObject& h, const std::string& rel, int line);
     void checkTasks(const std::string& level, const std::string& rel);
     void checkExitLinks(const std::string& level, const std::string& rel);
     void checkTree();
     void checkItems();
     void checkPictures();
+    void checkSounds();
     std::string relative(const fs::path& p) const { return p.lexically_relative(game_).generic_string(); }
     std::string levelRel(const std::string& name) const { return "data/levels/" + name + ".mfl"; }
     bool hasLevel(const std::string& name) const { return levels_.count(name) != 0; }
@@ -231,6 +235,7 @@ std::vector<CheckFinding> ContentCheck::run() {
     checkTree();
     checkItems();
     checkPictures();
+    checkSounds();
     return findings_;
 }
 
@@ -370,6 +375,7 @@ void ContentCheck::checkLevel(const std::string& name) {
             add(rel, line,
                 "hotspot \"" + h->name + "\" takes the item code " + h->code +
                     ", which no item of data/managed/Items.xml has");
+        checkEntries(*h, rel, line);
         const std::string to = exitDestination(*h);
         if (to.empty()) continue;
         if (!hasLevel(to))
@@ -381,6 +387,25 @@ void ContentCheck::checkLevel(const std::string& name) {
     checkHud(rel);
     checkTasks(name, rel);
     checkExitLinks(name, rel);
+}
+
+void ContentCheck::checkEntries(const SceneObject& h, const std::string& rel, int line) {
+    const SceneLists& lists = game_state_->world()->sceneLists();
+    for (const std::string& raw : split(h.extraFields, ';')) {
+        const std::string entry(trim(raw));
+        const std::vector<std::string> f = split(entry, ':');
+        if (f.size() < 2) continue;  // a scene to lead to, or a behaviour's own word
+        const std::string said = "hotspot \"" + h.name + "\": the entry \"" + entry + "\" ";
+        if (allDigits(f[0]) && f[0] != "0") {
+            if (!FindHotspotByCode(lists, f[0]))
+                add(rel, line, said + "sends its event to the code " + f[0] + ", which no hotspot of the scene has");
+        } else if (equalsIgnoringCase(f[0], "txt") || equalsIgnoringCase(f[0], "txtON")) {
+            if (!game_state_->world()->notesRead().find(f[1]))
+                add(rel, line, said + "shows the note " + f[1] + ", which the notes file does not have");
+        } else if (!equalsIgnoringCase(f[0], "evn") && !lists.findSprite(f[0]) && !lists.findHotspot(f[0])) {
+            add(rel, line, said + "commands the object " + f[0] + ", which is not in the scene");
+        }
+    }
 }
 
 void ContentCheck::checkHud(const std::string& rel) {
@@ -525,6 +550,26 @@ void ContentCheck::checkPictures() {
             return stem.size() > base.size() + 1 && stem.rfind(base + "_", 0) == 0;
         });
         if (!stateOfNamed) add(rel, 0, "the picture is named by no data file of the game");
+    }
+}
+
+void ContentCheck::checkSounds() {
+    const std::string soundsRel = AudioMenager::kDefinitionFile;
+    const std::string audio = "data/audio/";
+    std::set<std::string> named;
+    for (const MFSound& sound : game_state_->audio().SoundList) {
+        named.insert(sound.filename);
+        if (std::find(files_.begin(), files_.end(), audio + sound.filename) == files_.end())
+            add(soundsRel, sources_.lineOf(soundsRel, sound.name),
+                "the sound \"" + sound.name + "\" names " + audio + sound.filename + ", which is not there");
+    }
+    // The folders of sound definitions (effects, ambience, steps, music);
+    // what lies in data/audio itself (the intro's sound) goes with the code.
+    for (const std::string& rel : files_) {
+        if (rel.rfind(audio, 0) != 0) continue;
+        const std::string inFolder = rel.substr(audio.size());
+        if (inFolder.find('/') == std::string::npos || named.count(inFolder)) continue;
+        add(rel, 0, "the sound file is named by no sound of " + soundsRel);
     }
 }
 

@@ -207,6 +207,7 @@ public:
     const NavManager& sceneTree() const { return nav; }
     const GuiSystem& guiSystem() const { return gui; }
     const BehaviourRegistry& behaviourRegistry() const { return behaviours; }
+    const PlayerNotes& notesRead() const { return notes; }
 
     // For tests only: the parts the game loop's tests look into or plant
     // objects in.

@@ -21,6 +21,8 @@ std::optional<float> parseFloat(std::string_view text);
 
 // Removes blanks and control characters from both ends.
 std::string_view trim(std::string_view text);
+// ASCII letters compared without their case ("txt" and "TXT").
+bool equalsIgnoringCase(std::string_view a, std::string_view b);
 
 // "a:b::c" split at ':' gives {"a","b","","c"}; an empty text gives {""}.
 std::vector<std::string> split(std::string_view text, char separator);

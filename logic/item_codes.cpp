@@ -34,12 +34,6 @@ const Rule* findRule(const std::vector<Rule>& table, const std::string& key) {
     return nullptr;
 }
 
-bool equalsIgnoringCase(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-           });
-}
-
 // A hotspot code in an action entry: a whole number of at least 1.
 bool isHotspotCode(const std::string& field) {
     const std::optional<int> value = parseInt(field);

@@ -320,7 +320,8 @@ int GlassClass::Update() {
 HintAnswer GlassClass::hint() {
     const GlassState& s = ctx_.states.of<GlassState>();
     const int stage = s.glassStage;
-    if (stage < 1 || stage > glass::kStages || ctx_.states.of<HelpState>().shown) return {HintAnswer::Kind::NothingNow, {}};
+    if (stage < 1 || stage > glass::kStages || ctx_.states.of<HelpState>().shown)
+        return {HintAnswer::Kind::NothingNow, {}};
     const int valve = stage;  // each stage's own valve; its run is the one the board is set up for
     const Sprite* tap = find("valve" + std::to_string(valve));
     if (s.flowActive) {

@@ -357,8 +357,8 @@ HintAnswer PondGui::hint() {
         if (!f || f->name != wanted || !obj->visible || f->hide) continue;
         const Vec2 p = obj->position;
         const bool inWater = f->water ? std::pow((p.x - f->water->cx) / f->water->rx, 2.0f) +
-                                                    std::pow((p.y - f->water->cy) / f->water->ry, 2.0f) <=
-                                                1.0f
+                                                std::pow((p.y - f->water->cy) / f->water->ry, 2.0f) <=
+                                            1.0f
                                       : p.x >= 0 && p.x <= 1200 && p.y >= 0 && p.y <= 750;
         (inWater ? best : edge) = obj.get();
     }

@@ -237,7 +237,8 @@ std::vector<int> SearchSolved(const Board& board, const std::vector<int>& target
     RingsByKind ringsOf;
     for (int t : targets)
         if (t >= 0 && t < kCells && rings[static_cast<std::size_t>(t)] / 100 != 0)
-            ringsOf[static_cast<std::size_t>(rings[static_cast<std::size_t>(t)] / 100)].push_back(static_cast<std::size_t>(t));
+            ringsOf[static_cast<std::size_t>(rings[static_cast<std::size_t>(t)] / 100)].push_back(
+                static_cast<std::size_t>(t));
     std::vector<std::array<std::uint8_t, kCells>> moveTo;
     std::vector<int> starts;
     for (int r = 0; r < kSelectorRows; ++r)
@@ -245,7 +246,8 @@ std::vector<int> SearchSolved(const Board& board, const std::vector<int>& target
             std::array<std::uint8_t, kCells> to{};
             for (int i = 0; i < kCells; ++i) to[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(i);
             const auto rim = RimCells(RingStart(r, c));
-            for (std::size_t k = 0; k < 8; ++k) to[static_cast<std::size_t>(rim[k])] = static_cast<std::uint8_t>(rim[(k + 7) % 8]);
+            for (std::size_t k = 0; k < 8; ++k)
+                to[static_cast<std::size_t>(rim[k])] = static_cast<std::uint8_t>(rim[(k + 7) % 8]);
             moveTo.push_back(to);
             starts.push_back(RingStart(r, c));
         }

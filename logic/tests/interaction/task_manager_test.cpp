@@ -319,7 +319,8 @@ TEST_F(TaskTest, TheHintFollowsAPieceThatSwimsUntilItGoesUnder) {
     addSprite("H17_tally", "", 150, 100, 300, 200);
     taskProgress.so["H17_tally"] = {1, 0};
     vars.SaveInt("H17_Finished", 0);
-    tasks(R"(<task code="H17_tally" level="H17" class="CMP-S" val="1" var="H17_Finished" target="H17_tally">Fish</task>)");
+    tasks(
+        R"(<task code="H17_tally" level="H17" class="CMP-S" val="1" var="H17_Finished" target="H17_tally">Fish</task>)");
     behaviourSays["H17_tally"] = HintAnswer{HintAnswer::Kind::At, {400, 500}, fish->uID};
     ASSERT_TRUE(manager.ShowHint());
     ASSERT_NE(sparkle(), nullptr);

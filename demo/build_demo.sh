@@ -12,6 +12,10 @@ set -euo pipefail
 src=$(cd "$1" && pwd)
 out=$2
 mkdir -p "$out"
+# A file whose source is gone must not linger from an earlier build (the
+# content check would rightly call it unused): the folder is made anew,
+# keeping only what a run of the game writes there.
+find "$out" -mindepth 1 -maxdepth 1 ! -name screenShots ! -name log.txt ! -name debug.dbg -exec rm -rf {} +
 font=/usr/share/fonts/truetype/liberation/LiberationSerif-Regular.ttf
 
 cache_root=${QM_DEMO_CACHE-${XDG_CACHE_HOME:-$HOME/.cache}/quillmere/demo}

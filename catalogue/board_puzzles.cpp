@@ -5,6 +5,7 @@
 
 #include "catalogue/catalogue.h"
 #include "catalogue/puzzle_common.h"
+#include "catalogue/solution_tables.h"
 #include "base/frame_state.h"
 #include "base/log.h"
 #include "base/text.h"
@@ -19,17 +20,40 @@ namespace {
 
 // --- P5, the constellation -----------------------------------------------------------
 const PuzzleGate kP5Gate{nullptr, "P5_Completed", nullptr};
-struct Star {
-    float x, y;
-};
-// Stars 1..24 in the order they are linked.
-constexpr std::array<Star, 24> kP5Stars = {{{300, 200}, {360, 240}, {420, 220}, {470, 280}, {540, 260}, {600, 300},
-                                            {660, 270}, {720, 310}, {780, 260}, {840, 300}, {900, 250}, {880, 350},
-                                            {820, 400}, {760, 430}, {700, 470}, {640, 440}, {580, 480}, {520, 450},
-                                            {460, 500}, {400, 460}, {340, 490}, {300, 420}, {330, 350}, {280, 300}}};
+using Star = P5Star;
+// The built-in stars 1..24 in the order they are linked; the game's come
+// from data/managed/solutions.xml ("P5": one row of 24 x y pairs).
+constexpr std::array<Star, 24> kP5BuiltInStars = {
+    {{300, 200}, {360, 240}, {420, 220}, {470, 280}, {540, 260}, {600, 300}, {660, 270}, {720, 310},
+     {780, 260}, {840, 300}, {900, 250}, {880, 350}, {820, 400}, {760, 430}, {700, 470}, {640, 440},
+     {580, 480}, {520, 450}, {460, 500}, {400, 460}, {340, 490}, {300, 420}, {330, 350}, {280, 300}}};
+constexpr std::size_t kP5StarCount = kP5BuiltInStars.size();
 constexpr float kP5Radius = 20;
 const Completion kP5Done{{"sucess"}, {{"P5_Completed", 1}}, {{"P5-Lock", "Finish", 0}}, {}, {{"CloseWin", 2500}}, {},
                          0};
+
+// 24 stars on the canvas, no two so close that one click could take both.
+std::string starChartFits(const SolutionRow& row) {
+    if (row.size() != 2 * kP5StarCount) return "it holds " + std::to_string(row.size()) + " numbers, not 48";
+    for (std::size_t k = 0; k < row.size(); k += 2) {
+        if (row[k] < 0 || row[k] > 1200 || row[k + 1] < 0 || row[k + 1] > 750)
+            return "star " + std::to_string(k / 2 + 1) + " is off the canvas";
+        for (std::size_t j = 0; j < k; j += 2)
+            if (std::hypot(row[k] - row[j], row[k + 1] - row[j + 1]) <= 2 * kP5Radius)
+                return "stars " + std::to_string(j / 2 + 1) + " and " + std::to_string(k / 2 + 1) + " are too close";
+    }
+    return {};
+}
+
+std::vector<Star> starChart(BehaviourContext& ctx) {
+    SolutionRow builtIn;
+    for (const Star& s : kP5BuiltInStars) builtIn.insert(builtIn.end(), {static_cast<int>(s.x), static_cast<int>(s.y)});
+    const SolutionRow row = LoadSolution(ctx, "P5", starChartFits, {builtIn}).front();
+    std::vector<Star> stars;
+    for (std::size_t k = 0; k < row.size(); k += 2)
+        stars.push_back({static_cast<float>(row[k]), static_cast<float>(row[k + 1])});
+    return stars;
+}
 
 // --- P9, the memory pairs -------------------------------------------------------------
 const PuzzleGate kP9Gate{nullptr, "P9_Completed", nullptr};
@@ -84,20 +108,22 @@ const Completion kP1Done{{"sucess"},
 // --- P5_Class ------------------------------------------------------------------------------
 
 void P5_Class::Skip(BehaviourContext& ctx) {
-    ctx.states.of<P5State>().next = static_cast<int>(kP5Stars.size());
+    P5State& s = ctx.states.of<P5State>();
+    s.next = static_cast<int>(s.stars.size());
     Complete(ctx, kP5Done);
 }
 
-int P5_Class::StarAt(float x, float y) {
-    for (std::size_t i = 0; i < kP5Stars.size(); ++i)
-        if (std::hypot(x - kP5Stars[i].x, y - kP5Stars[i].y) <= kP5Radius) return static_cast<int>(i);
+int P5_Class::StarAt(const P5State& s, float x, float y) {
+    for (std::size_t i = 0; i < s.stars.size(); ++i)
+        if (std::hypot(x - s.stars[i].x, y - s.stars[i].y) <= kP5Radius) return static_cast<int>(i);
     return -1;
 }
 
 int P5_Class::OnLevelLoaded() {
     mDown = 1;
     P5State& s = ctx_.states.of<P5State>();
-    s.next = EnterPuzzle(ctx_, kP5Gate) == PuzzleStage::Completed ? static_cast<int>(kP5Stars.size()) : 1;
+    s.stars = starChart(ctx_);
+    s.next = EnterPuzzle(ctx_, kP5Gate) == PuzzleStage::Completed ? static_cast<int>(s.stars.size()) : 1;
     return 0;
 }
 
@@ -106,11 +132,11 @@ int P5_Class::Update() {
     mState = 0;
     if (PuzzleStageOf(ctx_, kP5Gate) != PuzzleStage::Started) return 0;
     P5State& s = ctx_.states.of<P5State>();
-    const int star = StarAt(ctx_.core.frame.mouseX, ctx_.core.frame.mouseY);
+    const int star = StarAt(s, ctx_.core.frame.mouseX, ctx_.core.frame.mouseY);
     if (star < 0 || star < s.next) return 0;  // the sky, or a star already linked
     if (star == s.next) {
         script::play(ctx_, "starOn");
-        if (++s.next == static_cast<int>(kP5Stars.size())) Skip(ctx_);
+        if (++s.next == static_cast<int>(s.stars.size())) Skip(ctx_);
     } else {
         script::play(ctx_, "starOff");
         s.next = 1;
@@ -123,11 +149,14 @@ int P5_Class::LateUpdate() {
     Graphics& g = ctx_.show.graphics;
     g.setAlpha(0.8f * ctx_.core.frame.globalAlpha);
     g.setColour(255, 230, 160);
-    for (int i = 1; i < s.next; ++i)
-        g.drawLine(kP5Stars[static_cast<std::size_t>(i - 1)].x, kP5Stars[static_cast<std::size_t>(i - 1)].y,
-                   kP5Stars[static_cast<std::size_t>(i)].x, kP5Stars[static_cast<std::size_t>(i)].y);
-    for (int i = 0; i < s.next; ++i)
-        g.drawOval(kP5Stars[static_cast<std::size_t>(i)].x - 6, kP5Stars[static_cast<std::size_t>(i)].y - 6, 12, 12);
+    const int linked = std::min(s.next, static_cast<int>(s.stars.size()));
+    for (int i = 1; i < linked; ++i) {
+        const Star& a = s.stars[static_cast<std::size_t>(i - 1)];
+        const Star& b = s.stars[static_cast<std::size_t>(i)];
+        g.drawLine(a.x, a.y, b.x, b.y);
+    }
+    for (int i = 0; i < linked; ++i)
+        g.drawOval(s.stars[static_cast<std::size_t>(i)].x - 6, s.stars[static_cast<std::size_t>(i)].y - 6, 12, 12);
     g.setColour(255, 255, 255);
     g.setAlpha(1);
     return 0;

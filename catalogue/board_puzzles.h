@@ -11,15 +11,20 @@
 
 namespace qm {
 
+struct P5Star {
+    float x, y;
+};
 struct P5State {
-    int next = 1;  // index of the next star to click (star 1, index 0, is lit)
+    int next = 1;               // index of the next star to click (star 1, index 0, is lit)
+    std::vector<P5Star> stars;  // in the order they are linked, read when the sky loads
 };
 
 class P5_Class : public SceneBehaviour {
 public:
     using SceneBehaviour::SceneBehaviour;
     static void Skip(BehaviourContext& ctx);
-    static int StarAt(float x, float y);
+    // The star within reach of the point, or -1.
+    static int StarAt(const P5State& s, float x, float y);
     int OnLevelLoaded() override;
     int Update() override;
     int LateUpdate() override;

@@ -2,11 +2,13 @@
 // table is logged and the built-in one is played; the demo game's tables are
 // proven solvable by a search with clicks, as a player would make them, that
 // never reads the table.
+#include "catalogue/board_puzzles.h"
 #include "catalogue/lock_puzzles.h"
 #include "catalogue/tests/catalogue_fixture.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 
@@ -110,6 +112,65 @@ TEST(GallerySolutions, TheWheelLockOpensWhenTheButtonsWalkThroughEveryNumber) {
     walk(0);
     EXPECT_EQ(s.vars.LoadInt("P7_Completed"), 1);
     EXPECT_LE(presses, 11110);
+}
+
+// --- P5, the constellation -----------------------------------------------------------------
+
+TEST(GallerySolutions, TheConstellationIsLinkedByTryingTheVisibleStarsOneAfterAnother) {
+    CatalogueScene s("P5");
+    s.ctx.core.gameDir = kDemoGame;
+    s.add("P5_sky", "P5_Class");
+    s.frame();
+    ASSERT_FALSE(s.log.saw("Solutions - P5"));
+    // The player sees where the stars are, not their order: try them in a
+    // scrambled order; a right star adds a line, a wrong one puts the line
+    // out (star 1 stays lit) and the stars found so far are clicked again.
+    std::vector<P5Star> seen = s.states.of<P5State>().stars;
+    const P5Star first = seen.front();
+    std::reverse(seen.begin(), seen.end());
+    auto lines = [&] {
+        s.graphics.calls.clear();
+        s.frame();
+        return s.graphics.callsOf(DrawCall::Kind::Line).size();
+    };
+    std::vector<P5Star> found{first};
+    for (int round = 0; round < 24 && !s.vars.LoadInt("P5_Completed"); ++round) {
+        for (const P5Star& st : seen) {
+            clickAtOn(s, "P5_sky", st.x + 4, st.y - 4);
+            if (s.vars.LoadInt("P5_Completed") || lines() == found.size()) {
+                found.push_back(st);
+                break;
+            }
+            for (std::size_t k = 1; k < found.size(); ++k) clickAtOn(s, "P5_sky", found[k].x, found[k].y);
+        }
+    }
+    EXPECT_EQ(s.vars.LoadInt("P5_Completed"), 1);
+    EXPECT_EQ(found.size(), 24u);
+}
+
+TEST(GallerySolutions, ABadStarChartIsLoggedAndTheBuiltInStarsArePlayed) {
+    const std::pair<std::string, const char*> cases[] = {
+        {"<row>300 200 360 240</row>", "Solutions - P5: row 1 refused: it holds 4 numbers, not 48"},
+        {"<row>" + std::string(47 * 2, ' ') + "</row>", "Solutions - P5: no usable row"},
+    };
+    for (const auto& [rows, logged] : cases) {
+        SCOPED_TRACE(logged);
+        TablesFolder game("<solutions><P5>" + rows + "</P5></solutions>");
+        CatalogueScene s("P5");
+        s.ctx.core.gameDir = game.path();
+        s.add("P5_sky", "P5_Class");
+        s.frame();
+        EXPECT_TRUE(s.log.saw(logged));
+        EXPECT_EQ(s.states.of<P5State>().stars.size(), 24u);
+    }
+    std::string close = "<row>";
+    for (int k = 0; k < 24; ++k) close += std::to_string(300 + 30 * k) + " 200 ";
+    TablesFolder game("<solutions><P5>" + close + "</row></P5></solutions>");
+    CatalogueScene s("P5");
+    s.ctx.core.gameDir = game.path();
+    s.add("P5_sky", "P5_Class");
+    s.frame();
+    EXPECT_TRUE(s.log.saw("Solutions - P5: row 1 refused: stars 1 and 2 are too close"));
 }
 
 }  // namespace

@@ -65,6 +65,6 @@ def solution_rows(scene):
     puzzle checks."""
     import os
     import xml.etree.ElementTree as ET
-    path = os.path.join(ART, "..", "game", "data", "managed", "solutions.xml")
+    path = SOLUTIONS
     node = ET.parse(path).getroot().find(scene)
     return [[int(w) for w in row.text.split()] for row in node.findall("row")] if node is not None else []

@@ -19,7 +19,8 @@ and helpers from lib/helpers.py.
 
 Outputs newer than their source, lib/ and this script are skipped (a source
 that includes scene_shot.svgi draws other sources: it follows all of them and
-the level files too).
+the level files too; one that calls solution_rows() follows the game's
+solutions.xml).
 """
 import concurrent.futures
 import math
@@ -34,6 +35,8 @@ import tempfile
 HERE = os.path.dirname(os.path.abspath(__file__))
 ART = os.path.dirname(HERE)
 SRC = os.path.join(ART, "src")
+# The puzzles' tables, which the clues drawn in some pictures follow.
+SOLUTIONS = os.path.join(os.path.dirname(ART), "game", "data", "managed", "solutions.xml")
 LIB = os.path.join(ART, "lib")
 
 DIRECTIVE = re.compile(r"<!--@(frames|format|out)\s+(.*?)-->")
@@ -46,7 +49,7 @@ class TemplateError(Exception):
 
 def load_helpers():
     path = os.path.join(LIB, "helpers.py")
-    scope = {"math": math, "random": random, "ART": ART}
+    scope = {"math": math, "random": random, "SOLUTIONS": SOLUTIONS}
     if os.path.exists(path):
         with open(path, encoding="utf-8") as f:
             exec(compile(f.read(), path, "exec"), scope)
@@ -218,6 +221,8 @@ def main():
             stamp = max(shared, os.path.getmtime(src_path))
             if "@include scene_shot.svgi" in text:
                 stamp = max(stamp, newest_scene_input())
+            if "solution_rows(" in text:
+                stamp = max(stamp, os.path.getmtime(SOLUTIONS))
             groups = {}
             for rel_out, params in outs:
                 out_path = os.path.join(game_dir, rel_out)

@@ -19,7 +19,7 @@ GameWorld::GameWorld(const WorldServices& services)
         events(sv.clock, sv.log, lists.eventObjects),
         env(makeSceneServices()),
         levels(env, sceneVars),
-        pass(env, levels, fade, &sv.input),
+        pass(env, levels, fade, &sv.input, *this),
         guiHandlers(sv.log, pickup, sv.audio, sv.options),
         guiCtx(sv.video, sv.clock, sv.frame, sv.options, sv.log),
         sound(sv.audio),
@@ -61,7 +61,7 @@ GameWorld::GameWorld(const WorldServices& services)
 void GameWorld::connectGame(WorldHooks hooks) {
     runModal_ = std::move(hooks.runModal);
     guiHandlers.setFullScreen = std::move(hooks.setFullScreen);
-    pass.hooks.UpdateAudio = std::move(hooks.updateAudio);
+    updateAudio_ = std::move(hooks.updateAudio);
     levels.hooks.LevelPenalty = std::move(hooks.levelPenalty);
     diary.hooks.playedTime = hooks.playedTime;
     levels.hooks.PlayedTime = std::move(hooks.playedTime);

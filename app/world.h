@@ -101,9 +101,10 @@ struct WorldHooks {
     std::function<void()> skipPenalty;
 };
 
-// The world is also the game's controls as the rules use them: each acts on
-// a part it holds (the scene pass, the GUI, the puzzles) or on the machine.
-class GameWorld final : public GameControls {
+// The world is also the game's controls as the rules use them (each acts on
+// a part it holds or on the machine) and the scene pass's parts (what the
+// pass asks while it routes a click, the layers it draws over the scene).
+class GameWorld final : public GameControls, private ScenePassParts {
 public:
     explicit GameWorld(const WorldServices& sv);
     GameWorld(const GameWorld&) = delete;
@@ -135,8 +136,8 @@ public:
     // effects' fixed-rate step, the level-switch fade over everything drawn.
     void EndFrame();
     // The pointer (the hint pointer, the held item or the system pointer)
-    // over everything drawn.
-    void DrawCursor();
+    // over everything drawn (also the scene pass's last layer).
+    void DrawCursor() override;
 
     // A level has finished loading: the scene is up.
     bool sceneShown() const { return levels.levelLoaded == 1; }
@@ -234,6 +235,25 @@ private:
     void wireHints();
     void wireDiaryNotesTutorials();
     void wireGui();
+    // ScenePassParts (world_scene_pass.cpp)
+    bool CheckCode(const std::string& code) override;
+    void PickupStep(Sprite& sprite) override;
+    bool TakeGhostAppearance() override;
+    bool IsHoldingItem() override;
+    bool WindowLockedByPuzzle() override;
+    bool P6ShowsFirstFrame() override;
+    void SetCursorState(int state) override;
+    void DrawPhiscalParticle() override;
+    void RenderParticles() override;
+    void UpdateTutorials() override;
+    void DiaryFadeStep() override;
+    void DrawGui() override;
+    void UpdatePlayerNotes() override;
+    void DrawEditorObjects() override;
+    void UpdateAudio() override;
+    // The game's audio step (set by connectGame).
+    std::function<void()> updateAudio_;
+
     // What the parts are built with (world_contexts.cpp, world_tasks.cpp,
     // world_behaviours.cpp).
     SceneServices makeSceneServices();

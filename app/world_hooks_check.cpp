@@ -10,7 +10,6 @@ namespace {
 // listed in unsetHooks, whose test then asks for it to be wired.
 constexpr std::size_t kHook = sizeof(std::function<void()>);
 static_assert(sizeof(LevelHooks) == 10 * kHook);
-static_assert(sizeof(ScenePassHooks) == 16 * kHook);
 static_assert(sizeof(EventHooks) == 7 * kHook + sizeof(TutorialGate*) +  // NOLINT(bugprone-sizeof-expression)
                                         sizeof(TutorialHolds));
 static_assert(sizeof(BehaviourHost) == 6 * kHook);
@@ -33,23 +32,6 @@ std::vector<std::string> GameWorld::unsetHooks() const {
     check("LevelHooks.DestroyAllEffects", bool(l.DestroyAllEffects));
     check("LevelHooks.CreateOpenSceneGlow", bool(l.CreateOpenSceneGlow));
     check("LevelHooks.LoadInventoryItems", bool(l.LoadInventoryItems));
-    const ScenePassHooks& p = pass.hooks;
-    check("ScenePassHooks.CheckCode", bool(p.CheckCode));
-    check("ScenePassHooks.PickupStep", bool(p.PickupStep));
-    check("ScenePassHooks.TakeGhostAppearance", bool(p.TakeGhostAppearance));
-    check("ScenePassHooks.IsHoldingItem", bool(p.IsHoldingItem));
-    check("ScenePassHooks.WindowLockedByPuzzle", bool(p.WindowLockedByPuzzle));
-    check("ScenePassHooks.P6ShowsFirstFrame", bool(p.P6ShowsFirstFrame));
-    check("ScenePassHooks.SetCursorState", bool(p.SetCursorState));
-    check("ScenePassHooks.DrawPhiscalParticle", bool(p.DrawPhiscalParticle));
-    check("ScenePassHooks.RenderParticles", bool(p.RenderParticles));
-    check("ScenePassHooks.UpdateTutorials", bool(p.UpdateTutorials));
-    check("ScenePassHooks.DiaryFadeStep", bool(p.DiaryFadeStep));
-    check("ScenePassHooks.DrawGui", bool(p.DrawGui));
-    check("ScenePassHooks.UpdatePlayerNotes", bool(p.UpdatePlayerNotes));
-    check("ScenePassHooks.DrawEditorObjects", bool(p.DrawEditorObjects));
-    check("ScenePassHooks.UpdateAudio", bool(p.UpdateAudio));
-    check("ScenePassHooks.DrawCursor", bool(p.DrawCursor));
     const EventHooks& e = events.hooks;
     check("EventHooks.DoCommand", bool(e.DoCommand));
     check("EventHooks.LevelRequest", bool(e.LevelRequest));
@@ -86,6 +68,7 @@ std::vector<std::string> GameWorld::unsetHooks() const {
     check("AmbientServices.SaveInt", bool(ambient.SaveInt));
     check("AmbientServices.SetRain", bool(ambient.SetRain));
     check("runModal", bool(runModal_));
+    check("updateAudio", bool(updateAudio_));
     return unset;
 }
 

@@ -1,5 +1,5 @@
-// The world's step that connects the scene pass: the layers it draws in order
-// over the sprites (the particles, the GUI and the morph dialog, the notes, the
+// The world as the scene pass's parts: the layers the pass draws in order over
+// the sprites (the particles, the GUI and the morph dialog, the notes, the
 // hotspots, the cursor) and what it asks while it routes a click.
 #include "app/world.h"
 
@@ -11,38 +11,45 @@
 
 namespace qm {
 
-void GameWorld::wireScenePass() {
-    pass.screenshotDir = sv.outputDir / "screenShots";
-    pass.hooks.CheckCode = [this](const std::string& code) { return itemCodes.CheckCode(code); };
-    pass.hooks.TakeGhostAppearance = [this] { return ghost.takePending(); };
-    pass.hooks.IsHoldingItem = [this] { return holder.isHolding != 0; };
-    pass.hooks.SetCursorState = [this](int s) { cursor.setState(s); };
-    // The help picture keeps the close-up open against clicks outside it.
-    pass.hooks.WindowLockedByPuzzle = [this] { return puzzleStates.of<HelpState>().shown != 0; };
-    pass.hooks.P6ShowsFirstFrame = [this] { return P6_Class::ShowsFirstFrame(behaviourCtx); };
-    pass.hooks.DrawEditorObjects = [this] { hotspots.RenderSceneObjects(); };
-    pass.hooks.PickupStep = [this](Sprite& s) {
-        pickupCtx.levelFading = levels.fadeActive != 0;
-        PickupStep(pickupCtx, s);
-    };
-    // The GUI pass, then the morph dialog over it. A click a widget takes
-    // is seen by the GUI pass alone.
-    pass.hooks.DrawGui = [this] {
-        if (guiClick_) sv.frame.mouseHit = guiClick_;
-        gui.DrawGui();
-        if (guiClick_) sv.frame.mouseHit = 0;
-        drawMorphDialog();
-    };
-    pass.hooks.UpdateTutorials = [this] { tutorials.Update(lists.curScene.sname); };
-    pass.hooks.DiaryFadeStep = [this] { diary.Update(); };
-    pass.hooks.UpdatePlayerNotes = [this] { notes.Update(); };
-    pass.hooks.DrawPhiscalParticle = [this] {
-        const FrameState& f = sv.frame;
-        effects.DrawPhiscalParticle(
-            sv.video, {f.debug.DebugMode, f.mouseHit, f.mouseDown, f.backspaceHit, f.mouseX, f.mouseY}, &sv.input);
-    };
-    pass.hooks.RenderParticles = [this] { effects.RenderParticles(sv.video); };
-    pass.hooks.DrawCursor = [this] { DrawCursor(); };
+void GameWorld::wireScenePass() { pass.screenshotDir = sv.outputDir / "screenShots"; }
+
+bool GameWorld::CheckCode(const std::string& code) { return itemCodes.CheckCode(code); }
+bool GameWorld::TakeGhostAppearance() { return ghost.takePending(); }
+bool GameWorld::IsHoldingItem() { return holder.isHolding != 0; }
+void GameWorld::SetCursorState(int s) { cursor.setState(s); }
+// The help picture keeps the close-up open against clicks outside it.
+bool GameWorld::WindowLockedByPuzzle() { return puzzleStates.of<HelpState>().shown != 0; }
+bool GameWorld::P6ShowsFirstFrame() { return P6_Class::ShowsFirstFrame(behaviourCtx); }
+void GameWorld::DrawEditorObjects() { hotspots.RenderSceneObjects(); }
+
+void GameWorld::PickupStep(Sprite& s) {
+    pickupCtx.levelFading = levels.fadeActive != 0;
+    qm::PickupStep(pickupCtx, s);
+}
+
+// The GUI pass, then the morph dialog over it. A click a widget takes is seen
+// by the GUI pass alone.
+void GameWorld::DrawGui() {
+    if (guiClick_) sv.frame.mouseHit = guiClick_;
+    gui.DrawGui();
+    if (guiClick_) sv.frame.mouseHit = 0;
+    drawMorphDialog();
+}
+
+void GameWorld::UpdateTutorials() { tutorials.Update(lists.curScene.sname); }
+void GameWorld::DiaryFadeStep() { diary.Update(); }
+void GameWorld::UpdatePlayerNotes() { notes.Update(); }
+
+void GameWorld::DrawPhiscalParticle() {
+    const FrameState& f = sv.frame;
+    effects.DrawPhiscalParticle(
+        sv.video, {f.debug.DebugMode, f.mouseHit, f.mouseDown, f.backspaceHit, f.mouseX, f.mouseY}, &sv.input);
+}
+
+void GameWorld::RenderParticles() { effects.RenderParticles(sv.video); }
+
+void GameWorld::UpdateAudio() {
+    if (updateAudio_) updateAudio_();
 }
 
 }  // namespace qm

@@ -14,6 +14,7 @@
 #include "platform/input.h"
 #include "platform/random.h"
 #include "scene/asset_paths.h"
+#include "scene/scene_pass_functions.h"
 #include "scene/level_data.h"
 #include "scene/progress_queries.h"
 #include "scene/scene_fade.h"
@@ -51,7 +52,7 @@ struct LevelWorld {
                 .lists = lists,
                 .gameDir = gameDir},
             levels(env, vars),
-            pass(env, levels, fade, &input) {
+            pass(env, levels, fade, &input, passParts) {
         events.hooks.LevelRequest = [this](const std::string& r) { levels.AcceptLoadRequest(r); };
         events.hooks.CurrentSceneName = [this] { return lists.curScene.sname; };
     }
@@ -88,6 +89,7 @@ struct LevelWorld {
     SceneServices env;
     LevelData levels;
     SceneFade fade;
+    ScenePassFunctions passParts;
     ScenePass pass;
 };
 

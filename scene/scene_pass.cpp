@@ -50,25 +50,25 @@ int drawableFrame(const Image& img, int frame) { return std::clamp(frame, 0, std
 
 }  // namespace
 
-ScenePass::ScenePass(SceneServices& env, LevelData& levels, SceneFade& fade, InputState* input)
-      : env_(env), levels_(levels), fade_(fade), input_(input), classEvents_(env.events) {}
+ScenePass::ScenePass(SceneServices& env, LevelData& levels, SceneFade& fade, InputState* input, ScenePassParts& parts)
+      : env_(env), parts_(parts), levels_(levels), fade_(fade), input_(input), classEvents_(env.events) {}
 
 void ScenePass::ComposeLayers() {
     FrameState& f = env_.base.frame;
     fade_.UpdateFade(f);
     if (f.globalAlpha > 0.02f) {
         if (levels_.toStartGame) Draw();
-        if (hooks.DrawPhiscalParticle) hooks.DrawPhiscalParticle();
+        parts_.DrawPhiscalParticle();
         DrawFrontObjects();
     }
     GetScreenShot();
-    if (hooks.UpdateTutorials) hooks.UpdateTutorials();
-    if (f.globalAlpha < 1.0f && hooks.DiaryFadeStep) hooks.DiaryFadeStep();
-    if (hooks.DrawGui) hooks.DrawGui();
-    if (hooks.UpdatePlayerNotes) hooks.UpdatePlayerNotes();
-    if (f.globalAlpha == 1.0f && hooks.DrawEditorObjects) hooks.DrawEditorObjects();
-    if (hooks.UpdateAudio) hooks.UpdateAudio();
-    if (hooks.DrawCursor) hooks.DrawCursor();
+    parts_.UpdateTutorials();
+    if (f.globalAlpha < 1.0f) parts_.DiaryFadeStep();
+    parts_.DrawGui();
+    parts_.UpdatePlayerNotes();
+    if (f.globalAlpha == 1.0f) parts_.DrawEditorObjects();
+    parts_.UpdateAudio();
+    parts_.DrawCursor();
 }
 
 void ScenePass::Draw() {
@@ -113,7 +113,7 @@ void ScenePass::drawSprite(Sprite& s) {
         s.toInitialize = 0;
     }
     if (s.class_ == "Ghost") {
-        if (hooks.TakeGhostAppearance && hooks.TakeGhostAppearance()) s.PlayAnim("play");
+        if (parts_.TakeGhostAppearance()) s.PlayAnim("play");
         else s.NameEvents = 1;
     }
     // Object commands first; the behaviour driver then takes the class
@@ -130,7 +130,7 @@ void ScenePass::SceneSteps::beforeDrawing(Sprite& s) {
         s.useMouseEvents = 1;
         s.useEvent = 1;
     }
-    if (!p.levels_.fadeActive && p.hooks.PickupStep) p.hooks.PickupStep(s);
+    if (!p.levels_.fadeActive) p.parts_.PickupStep(s);
     p.env_.base.graphics.resetCollisions();
     if (!s.image && s.visible) p.env_.base.log.console("Sprite " + s.imageMapName + " : the image file does not exist");
 }
@@ -153,22 +153,22 @@ void ScenePass::SceneSteps::moveAndAnimate(Sprite& s) {
 MouseContact ScenePass::SceneSteps::testMouse(Sprite& s) {
     ScenePass& p = pass_;
     FrameState& f = p.env_.base.frame;
-    const bool holding = p.hooks.IsHoldingItem && p.hooks.IsHoldingItem();
+    const bool holding = p.parts_.IsHoldingItem();
     if (s.class_ == "WIN" && !holding && f.mouseHit && f.mouseY < 650) {
         const bool inside = f.mouseX >= s.position.x - s.size.x / 2 && f.mouseX <= s.position.x + s.size.x / 2 &&
                             f.mouseY >= s.position.y - s.size.y / 2 && f.mouseY <= s.position.y + s.size.y / 2;
         const bool cornerZone = f.mouseX > 960 && f.mouseY < 40;
-        const bool locked = p.hooks.WindowLockedByPuzzle && p.hooks.WindowLockedByPuzzle();
+        const bool locked = p.parts_.WindowLockedByPuzzle();
         if (!inside && !cornerZone && !locked) p.env_.events.AddEvent(COMMAND_EVENT, "CloseWin2", 10);
     }
 
     p.env_.base.graphics.resetCollisions();
-    const bool codeAllows = !p.hooks.CheckCode || p.hooks.CheckCode("O-" + s.code);
+    const bool codeAllows = p.parts_.CheckCode("O-" + s.code);
     if (s.useMouseEvents != 1 || s.visible != 1 || !codeAllows) return MouseContact::None;
     if (!p.mouseTest(s, drawableFrame(*s.image, s.getFrame()))) return MouseContact::None;
     if (f.mouseHit) return MouseContact::Hit;
     if (s.class_ == "IO_Class") {
-        if (p.hooks.SetCursorState) p.hooks.SetCursorState(1);
+        p.parts_.SetCursorState(1);
         f.cursorTime = p.env_.base.clock.millis();
     }
     return MouseContact::Over;
@@ -185,7 +185,7 @@ void ScenePass::SceneSteps::drawSelf(Sprite& s) {
     g.setAlpha(alpha_ * p.env_.base.frame.globalAlpha);
     // The frame is taken only now, after the behaviour's second Update and
     // the puzzle hook, so a frame set there shows in this very frame.
-    if (s.class_ == "P6_Class" && p.hooks.P6ShowsFirstFrame && p.hooks.P6ShowsFirstFrame()) s.frame = 0;
+    if (s.class_ == "P6_Class" && p.parts_.P6ShowsFirstFrame()) s.frame = 0;
     const int frame = drawableFrame(*s.image, s.getFrame());
 
     const std::int64_t now = p.env_.base.clock.millis();
@@ -208,7 +208,7 @@ void ScenePass::DrawFrontObjects() {
     const auto sprites = env_.lists.frontObjects;
     for (const auto& sp : sprites) {
         Sprite& s = *sp;
-        if (hooks.PickupStep) hooks.PickupStep(s);
+        parts_.PickupStep(s);
         if (!s.image) continue;
         Sprite::LendFrameSteps lent(s, frontSteps_);
         RunFrontObject(s);
@@ -231,7 +231,7 @@ void ScenePass::FrontSteps::drawSelf(Sprite& s) {
 }
 
 void ScenePass::GetScreenShot() {
-    if (hooks.RenderParticles) hooks.RenderParticles();
+    parts_.RenderParticles();
     Graphics& g = env_.base.graphics;
     g.setBlend(BlendMode::Alpha);
     const bool homeHeld = input_ && input_->keyDown(Key::Home);

@@ -21,39 +21,40 @@ class LevelData;
 class SceneFade;
 struct SceneServices;
 
-// Parts of the frame that belong to other parts of the game; unset hooks do
-// nothing (the bool ones answer the neutral value noted).
-struct ScenePassHooks {
-    // Item-code rule for "O-" + code: may the sprite take the mouse? (true)
-    std::function<bool(const std::string& code)> CheckCode;
+// What the scene pass asks of the rest of the game while it routes a click
+// to the sprites, and the layers it draws over them in order. The game
+// implements every one (a missing one does not compile).
+class ScenePassParts {
+public:
+    virtual ~ScenePassParts() = default;
+    // Item-code rule for "O-" + code: may the sprite take the mouse?
+    virtual bool CheckCode(const std::string& code) = 0;
     // The pick-up state machine of hidden objects and items.
-    std::function<void(Sprite& sprite)> PickupStep;
+    virtual void PickupStep(Sprite& sprite) = 0;
     // True once when a ghost appearance is pending (the call clears it).
-    std::function<bool()> TakeGhostAppearance;
-    // An item rides on the cursor. (false)
-    std::function<bool()> IsHoldingItem;
-    // A puzzle keeps its window open against clicks outside. (false)
-    std::function<bool()> WindowLockedByPuzzle;
-    // While a puzzle flag is set, "P6_Class" sprites show frame 0. (false)
-    std::function<bool()> P6ShowsFirstFrame;
-    std::function<void(int state)> SetCursorState;
+    virtual bool TakeGhostAppearance() = 0;
+    // An item rides on the cursor.
+    virtual bool IsHoldingItem() = 0;
+    // A puzzle keeps its window open against clicks outside.
+    virtual bool WindowLockedByPuzzle() = 0;
+    // While a puzzle flag is set, "P6_Class" sprites show frame 0.
+    virtual bool P6ShowsFirstFrame() = 0;
+    virtual void SetCursorState(int state) = 0;
     // Layers above the scene, in drawing order.
-    std::function<void()> DrawPhiscalParticle;
-    std::function<void()> RenderParticles;  // first thing of the screenshot step
-    std::function<void()> UpdateTutorials;
-    std::function<void()> DiaryFadeStep;  // while the scene is not fully shown
-    std::function<void()> DrawGui;
-    std::function<void()> UpdatePlayerNotes;
-    std::function<void()> DrawEditorObjects;  // the hotspot pass, only at full alpha
-    std::function<void()> UpdateAudio;
-    std::function<void()> DrawCursor;
+    virtual void DrawPhiscalParticle() = 0;
+    virtual void RenderParticles() = 0;  // first thing of the screenshot step
+    virtual void UpdateTutorials() = 0;
+    virtual void DiaryFadeStep() = 0;  // while the scene is not fully shown
+    virtual void DrawGui() = 0;
+    virtual void UpdatePlayerNotes() = 0;
+    virtual void DrawEditorObjects() = 0;  // the hotspot pass, only at full alpha
+    virtual void UpdateAudio() = 0;
+    virtual void DrawCursor() = 0;
 };
 
 class ScenePass {
 public:
-    ScenePass(SceneServices& env, LevelData& levels, SceneFade& fade, InputState* input);
-
-    ScenePassHooks hooks;
+    ScenePass(SceneServices& env, LevelData& levels, SceneFade& fade, InputState* input, ScenePassParts& parts);
 
     // Frame steps from the scene fade to the cursor, in layer order (the
     // part of the game frame after the held item and the speed factor).
@@ -107,6 +108,7 @@ private:
     bool mouseTest(Sprite& sprite, int frame);
 
     SceneServices& env_;
+    ScenePassParts& parts_;
     LevelData& levels_;
     SceneFade& fade_;
     InputState* input_;

@@ -30,7 +30,7 @@ protected:
         events.hooks.On_BO_Event = [this](EventReceiver& o, const std::string& a) {
             journal.push_back(o.receiverName() + " command " + a);
         };
-        pass.hooks.PickupStep = [this](Sprite& s) { journal.push_back(s.name + " pickup"); };
+        passParts.pickupStep = [this](Sprite& s) { journal.push_back(s.name + " pickup"); };
     }
 
     Sprite& sprite(const std::string& name) {
@@ -250,7 +250,7 @@ TEST_F(BehaviourSeamTest, TheFrameIsTakenAfterTheSecondUpdateAndThePuzzleHook) {
                                twoFrames(spriteXml("P6_tile", "p.png", 1, "P6_Class"))));
     load("LOAD:H5a");
     bool p6Flag = false;
-    pass.hooks.P6ShowsFirstFrame = [&] { return p6Flag; };
+    passParts.p6ShowsFirstFrame = [&] { return p6Flag; };
     struct Case {
         bool p6Flag;
         int lampFrame, tileFrame;

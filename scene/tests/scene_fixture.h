@@ -29,6 +29,7 @@
 #include "scene/scene_fade.h"
 #include "scene/scene_lists.h"
 #include "scene/scene_pass.h"
+#include "scene/scene_pass_functions.h"
 #include "scene/scene_services.h"
 #include "scene/scene_vars.h"
 
@@ -151,7 +152,7 @@ protected:
                 .lists = lists,
                 .gameDir = gameDir},
             levels(env, vars),
-            pass(env, levels, fade, &input) {
+            pass(env, levels, fade, &input, passParts) {
         log.setQuiet(true);
         env.behaviourRegistry = &behaviours;
         events.hooks.LevelRequest = [this](const std::string& r) { levels.AcceptLoadRequest(r); };
@@ -261,6 +262,7 @@ protected:
     SceneServices env;
     LevelData levels;
     SceneFade fade;
+    ScenePassFunctions passParts;
     ScenePass pass;
 };
 

@@ -148,14 +148,14 @@ TEST_F(ScenePassTest, ClickHandlingOfBehavioursCodesAndItems) {
     Sprite& item = add("key", "a.png", "IO_Class");
     item.visible = 1;
     std::vector<int> cursor;
-    pass.hooks.SetCursorState = [&](int s) { cursor.push_back(s); };
+    passParts.setCursorState = [&](int s) { cursor.push_back(s); };
     clock.advance(5);
     clickAt(600, 375, 0);
     EXPECT_EQ(cursor, (std::vector<int>{1}));
     EXPECT_EQ(frame.cursorTime, clock.millis());
 
     std::vector<std::string> asked;
-    pass.hooks.CheckCode = [&](const std::string& code) {
+    passParts.checkCode = [&](const std::string& code) {
         asked.push_back(code);
         return false;
     };
@@ -167,7 +167,7 @@ TEST_F(ScenePassTest, ClickHandlingOfBehavioursCodesAndItems) {
 TEST_F(ScenePassTest, ClickOutsideAWindowClosesIt) {
     add("frame", "a.png", "WIN");
     bool locked = false;
-    pass.hooks.WindowLockedByPuzzle = [&] { return locked; };
+    passParts.windowLockedByPuzzle = [&] { return locked; };
     const struct {
         float x, y;
         bool closes;
@@ -255,7 +255,7 @@ TEST_F(ScenePassTest, FrontObjectsDrawAboveInPlainWhite) {
     front->Init(env);
     lists.frontObjects.push_back(front);
     int pickups = 0;
-    pass.hooks.PickupStep = [&](Sprite&) { ++pickups; };
+    passParts.pickupStep = [&](Sprite&) { ++pickups; };
     frame.globalAlpha = 0.6f;
     pass.ComposeLayers();
     const auto images = graphics.callsOf(DrawCall::Kind::Image);
@@ -269,15 +269,15 @@ TEST_F(ScenePassTest, FrontObjectsDrawAboveInPlainWhite) {
 TEST_F(ScenePassTest, LayersAboveTheSceneRunInOrder) {
     std::vector<std::string> order;
     auto note = [&](const char* n) { return [&order, n] { order.push_back(n); }; };
-    pass.hooks.DrawPhiscalParticle = note("physical");
-    pass.hooks.RenderParticles = note("particles");
-    pass.hooks.UpdateTutorials = note("tutorials");
-    pass.hooks.DiaryFadeStep = note("diary");
-    pass.hooks.DrawGui = note("gui");
-    pass.hooks.UpdatePlayerNotes = note("notes");
-    pass.hooks.DrawEditorObjects = note("hotspots");
-    pass.hooks.UpdateAudio = note("audio");
-    pass.hooks.DrawCursor = note("cursor");
+    passParts.drawPhiscalParticle = note("physical");
+    passParts.renderParticles = note("particles");
+    passParts.updateTutorials = note("tutorials");
+    passParts.diaryFadeStep = note("diary");
+    passParts.drawGui = note("gui");
+    passParts.updatePlayerNotes = note("notes");
+    passParts.drawEditorObjects = note("hotspots");
+    passParts.updateAudio = note("audio");
+    passParts.drawCursor = note("cursor");
     pass.ComposeLayers();
     EXPECT_EQ(order, (std::vector<std::string>{"physical", "particles", "tutorials", "gui", "notes", "hotspots",
                                                "audio", "cursor"}));

@@ -365,14 +365,7 @@ void Game::PollInput() {
     frame_.backspaceHit = in.keyHit(Key::Backspace);
     if (in.keyDown(Key::Escape)) world_->onEscapeHeld();
     if (frame_.mouseHit) frame_.lastClickTime = sv_.clock.millis();
-    if (altHeld && enterHit) {
-        sv_.log.line("Alt/Enter");
-        display_.ToSetSceneWindow = 1;
-        display_.fullscreenBeforeToggle = options_.fullscreen;
-        saveLink_.playerChoseFullScreen();  // the player's choice now
-        display_.ToggleFullScreen();
-        sv_.video.setVirtualResolution(display_.virtualWidth, display_.virtualHeight);
-    }
+    if (altHeld && enterHit) toggleDisplayMode();
     if (nameEntry_ && nameEntry_->typing()) {
         nameEntry_->typeFrame(in, frame_.backspaceHit != 0, enterHit);
     } else if (in.keyHit(Key::I) > 0) {
@@ -423,12 +416,26 @@ void Game::UpdateGame() {
 
 void Game::updateAudio() { audio_.Update(AudioFrame{frame_.mouseX, vars_.LoadInt("IsInCave") != 0}, pauseState_); }
 
+void Game::toggleDisplayMode() {
+    sv_.log.line("Alt/Enter");
+    display_.ToSetSceneWindow = 1;
+    display_.fullscreenBeforeToggle = options_.fullscreen;
+    saveLink_.playerChoseFullScreen();  // the player's choice now
+    display_.ToggleFullScreen();
+    sv_.video.setVirtualResolution(display_.virtualWidth, display_.virtualHeight);
+}
+
 void Game::RunModal(ModalScreen& screen) {
     VideoBackend& v = sv_.video;
     InputState& in = sv_.input;
     for (;;) {
         pumpInput();
-        playWithoutMouse(in.keyHit(Key::Return) > 0, false);
+        // Alt+Enter works over a screen with its own loop (the mode choice
+        // fading out into the first level) as over the game's frames.
+        const bool enterHit = in.keyHit(Key::Return) > 0;
+        const bool altHeld = in.keyDown(Key::LeftAlt) || in.keyDown(Key::RightAlt);
+        if (altHeld && enterHit) toggleDisplayMode();
+        playWithoutMouse(enterHit && !altHeld, false);
         if (terminateRequested()) {
             screen.Quit();
             return;

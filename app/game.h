@@ -183,6 +183,8 @@ private:
     // by the left stick, and the press of a click or an Escape made for a
     // key or a pad button, let go in the next frame.
     void playWithoutMouse(bool enterAlone, bool stepOverTargets);
+    // Alt+Enter: full screen or a window, the player's choice from now on.
+    void toggleDisplayMode();
     StickPointer stickPointer_;
     bool madeClick_ = false, madeEscape_ = false, stickMoved_ = false;
     std::int64_t lastPollMs_ = -1, nextBarScrollAt_ = 0;

@@ -175,7 +175,11 @@ void MenuScreens::FadedOut(const std::string& name) {
 void MenuScreens::SceneEntered(const std::string& scene) {
     const bool menu = scene == "meni";
     show("cur_player", menu);
-    if (menu) setGuiText("cur_player", env_.players.profiles.curPlayer);
+    if (!menu) return;
+    // The plate names the profile that plays: an empty row chosen on the
+    // profiles screen and left with Escape, or a name half typed, is none.
+    const Player* playing = env_.players.getPlayer();
+    setGuiText("cur_player", playing && !playing->name.empty() ? playing->name : env_.players.profiles.curPlayer);
 }
 
 void MenuScreens::backToMenu() { postEvent(LOAD_SCENE_EVENT, "LOAD:meni"); }

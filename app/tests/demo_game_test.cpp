@@ -127,6 +127,68 @@ TEST_F(DemoGame, PlayAfterTheOptionsReturnsToTheSceneLeft) {
     EXPECT_EQ(game->world()->currentSceneName(), "H5");
 }
 
+// Alt+Enter pressed at any frame of a level switch (its fade out, the load,
+// its fade in), between scenes and into and out of the menu screens, holds
+// once the new level is up: the window is what the player chose.
+TEST_F(DemoGame, AltEnterDuringALevelSwitchHolds) {
+    game->SetGameMode(CASUAL_MODE);
+    passes(60);
+    enter("H0");
+    struct Switch {
+        int kind;
+        const char* request;
+    };
+    const Switch switches[] = {{LOAD_SCENE_EVENT, "LOAD:H5"}, {LOAD_SCENE_EVENT, "LOAD:H0"}};
+    int step = 0;
+    for (int at = 0; at < 70; at += 3) {
+        for (const Switch& sw : switches) {
+            const int before = game->options().fullscreen;
+            game->world()->postEvent(sw.kind, sw.request);
+            passes(at);
+            input.pushKey(Key::LeftAlt, true);
+            input.pushKey(Key::Return, true);
+            passes(1);
+            input.pushKey(Key::Return, false);
+            input.pushKey(Key::LeftAlt, false);
+            passes(100 - at);
+            ASSERT_TRUE(game->world()->sceneShown()) << sw.request;
+            EXPECT_EQ(game->options().fullscreen, before ? 0 : 1)
+                << "Alt+Enter " << at << " frames into " << sw.request << " (step " << step << ")";
+            EXPECT_EQ(video->isFullscreen(), game->options().fullscreen != 0) << at << " " << sw.request;
+            ++step;
+        }
+    }
+}
+
+// Enter on an empty row of the profiles screen, then Escape: the menu's
+// plate names the profile that is still playing, not the empty row.
+TEST_F(DemoGame, EnterOnAnEmptyNameRowThenEscapeLeavesThePlateOnTheActiveProfile) {
+    passes(90);
+    ASSERT_EQ(game->world()->currentSceneName(), "meni");
+    GuiObject* plate = game->world()->guiForTest().findObject("cur_player");
+    ASSERT_NE(plate, nullptr);
+    const std::string active = plate->text;
+    ASSERT_FALSE(active.empty());
+    auto key = [this](Key k) {
+        input.pushKey(k, true);
+        passes(1);
+        input.pushKey(k, false);
+        passes(1);
+    };
+    click(900, 530);  // Profiles
+    passes(90);
+    click(810, 295);  // "New" on the empty second row
+    passes(10);
+    key(Key::Return);
+    passes(10);
+    key(Key::Escape);
+    passes(120);
+    ASSERT_EQ(game->world()->currentSceneName(), "meni");
+    EXPECT_EQ(plate->showGui, 1);
+    EXPECT_EQ(plate->text, active);
+    EXPECT_EQ(game->world()->currentProfileName(), active);
+}
+
 TEST_F(DemoGame, AClickAWidgetTakesNeverReachesTheCloseUpUnderIt) {
     passes(60);
     game->vars().SaveInt("DiaryUnlocked", 1);

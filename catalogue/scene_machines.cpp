@@ -84,6 +84,8 @@ int H18_Class::Update() {
     }
     if (!mState) return 0;
     mState = 0;
+    // A game action may have freed the reel while the player is here.
+    if (s.bag_state == 0) s.bag_state = std::clamp(script::getInt(ctx_, kH18StateVar), 0, 6);
     if (s.bag_state == 0) {
         script::note(ctx_, kH18LockedNote);
         return 0;

@@ -195,6 +195,19 @@ TEST(H18_Class, TheReelAdvancesItsSavedStateAndState0OnlyShowsANote) {
     EXPECT_EQ(s.states.of<H18State>().bag_state, 6);
 }
 
+TEST(H18_Class, AReelFreedWhileThePlayerIsThereTurnsAtTheNextClick) {
+    CatalogueScene s("H18");
+    Sprite& reel = s.add("H18_reel", "H18_Class");
+    s.frame();
+    s.click("H18_reel");
+    EXPECT_EQ(s.notes.keys, std::vector<std::string>{"H18_Locked"});
+    s.vars.SaveInt("H18_State", 1);  // the lashing is cut in this visit
+    s.click("H18_reel");
+    EXPECT_EQ(reel.imageMap.currAnim, "rope");
+    EXPECT_EQ(s.vars.LoadInt("H18_State"), 2);
+    EXPECT_EQ(s.notes.keys.size(), 1u);
+}
+
 TEST(H5a_Class, TheApparitionRunsOnceAndNeverAgain) {
     CatalogueScene s("H5a");
     Sprite& ghost = s.add("H5a_ghost", "H5a_Class");

@@ -18,7 +18,7 @@ constexpr HiddenSceneReward kRewards[] = {
     {"H7-2", "H7-2_StarsKitchenPuzzle", "H7-2-Lock", "", 0, false},
     {"H8", "H8_Bulb_item", "H8-Lock", "", 0, false},
     {"H9", "H9_broom_item", "H9-Lock", "", 0, false},
-    {"H9-2", "H9_SickleLarge", "H9-2-Lock", "", 0, false},
+    {"H9-2", "H9_SickleLarge", "H9-2-Lock", "H9-2_Done", 1, false},
     {"H10", "H10_scissors_item", "", "H10-Lock", 1, false},
     {"H12", "H12_magnet_item", "H12-Lock", "", 0, false},
     {"H12-2", "H12-2_Oar", "H12-2-Lock", "", 0, false},

@@ -81,6 +81,14 @@ void do1103(RuleCall& c) {
     setInt(c.ctx, "W4_fuseOn", getInt(c.ctx, "W4_fuseOn") + 1);
 }
 
+// The sickle from the loft cuts the lashing of the boathouse reel (scene
+// H18): the reel turns from then on.
+void do1092(RuleCall& c) {
+    play(c.ctx, "rope");
+    object(c.ctx, "H18_lash:hide");
+    if (getInt(c.ctx, "H18_State") == 0) setInt(c.ctx, "H18_State", 1);
+}
+
 }  // namespace
 
 const std::vector<CheckRule>& checkCodeRules() {
@@ -94,7 +102,7 @@ const std::vector<CheckRule>& checkCodeRules() {
 
 const std::vector<ActionRule>& doOnCodeRules() {
     static const std::vector<ActionRule> table = {
-        {"1000", do1000}, {"HIT-1001", hit1001}, {"1016", do1016}, {"UL-1016", ul1016}, {"1103", do1103},
+        {"1000", do1000}, {"HIT-1001", hit1001}, {"1016", do1016}, {"UL-1016", ul1016}, {"1103", do1103}, {"1092", do1092},
     };
     return table;
 }

@@ -55,6 +55,16 @@ TEST_F(ItemCodesTest, DoOnCodeLogsAndPassesTheSlot) {
     EXPECT_TRUE(log.saw("DoOnCode:UL-1000    1"));
 }
 
+TEST_F(ItemCodesTest, TheSickleFreesTheReelOnceAndKeepsAWoundReelAsItIs) {
+    DoOnCode(ctx, "1092", 0);
+    EXPECT_EQ(vars.LoadInt("H18_State"), 1);
+    EXPECT_EQ(posted(), (Posts{"13|H18_lash:hide|0"}));
+    EXPECT_EQ(sound.calls, (std::vector<std::string>{"PlaySnd rope"}));
+    vars.SaveInt("H18_State", 4);
+    DoOnCode(ctx, "1092", 0);
+    EXPECT_EQ(vars.LoadInt("H18_State"), 4);
+}
+
 TEST_F(ItemCodesTest, DoOnCodeRowsOfTheFrontDoor) {
     tutorials.Load("UseItem");
     DoOnCode(ctx, "1000", 0);

@@ -1,0 +1,56 @@
+set -euo pipefail
+fail() { echo "FAIL: $*"; exit 1; }
+# shellcheck source=../progress.sh
+. "$QM_CASE/../progress.sh"
+[ -f log.txt ] || fail "no log.txt"
+save=$(progress_file)
+var() { grep -q "<MF_Var name=\"$1\" type=\"Int\">$2</MF_Var>" "$save" || fail "the progress lacks $1 = $2"; }
+not_var() { grep -q "<MF_Var name=\"$1\" type=\"Int\">" "$save" && fail "$1 is in the progress before its room was played"; return 0; }
+# The first run: the pantry, the landing and the cave solved, in the progress.
+for room in H6 H4 H39; do grep -q "LOAD:$room" log.txt || fail "the hall's door did not lead into $room"; done
+var H6_Key 1
+var H4_MirrorDown 1
+var H39_Finished 1
+not_var H43_Finished
+not_var H9-2_Done
+not_var H18_State
+grep -q "Solutions - " log.txt && fail "the demo's solution table is damaged: $(grep -m1 'Solutions - ' log.txt)"
+grep -q "Gallery - " log.txt && fail "the gallery file or hall is damaged: $(grep -m1 'Gallery - ' log.txt)"
+[ "$(grep -c 'LOAD:G0' log.txt)" -ge 4 ] || fail "a room's way back did not lead to the hall"
+cp "$save" halfway.mfdata
+
+# The second start, from the halfway save: the other rooms.
+mv log.txt log1.txt
+"$QM_BIN" --headless --game . --script "$QM_CASE/script2.txt" > out2.txt 2>&1 || fail "the second run failed: $(tail -n 20 out2.txt)"
+[ -f log.txt ] || fail "no log.txt of the second run"
+var H6_Key 1
+var H43_Finished 1
+var H9-2_Done 1
+var H5a_Phase 5
+var H18_State 6
+grep -q 'finished="1">1092</SO_Item>' "$save" || fail "the reel's lashing is not cut in the progress"
+progress_bar "$save" | grep -q "H9_SickleLarge" && fail "the sickle is still in the bar after cutting the lashing"
+grep -q "OnHOFinished() H9_SickleLarge" log.txt || fail "the loft's reward was not given"
+grep -q 'finished="1">H9-2-Lock</SO_Item>\|<Level name="H9-2" class="HiddenScene" completed="1"' "$save" || fail "the loft is not completed in the progress"
+# Every door of these rooms lit in the hall at the end (frame 2 of its picture).
+python3 - "$save" <<'PY' || fail "a room is not solved in the progress"
+import re, sys
+text = open(sys.argv[1], encoding="utf-8").read()
+want = {"H18_State": 6, "H6_Key": 1, "H4_MirrorDown": 1, "H39_Finished": 1, "H43_Finished": 1, "H9-2_Done": 1, "H5a_Phase": 5}
+for name, value in want.items():
+    m = re.search(r'<MF_Var name="%s" type="Int">(-?\d+)</MF_Var>' % re.escape(name), text)
+    if not m or int(m.group(1)) < value:
+        sys.exit("%s is %s" % (name, m.group(1) if m else "missing"))
+PY
+# Every door of these rooms lit in the hall at the end: its fan-light glows
+# (the doors' pictures in G0.mfl: frame 1 open and dark, frame 2 lit).
+glow() { convert "$1" -format "%[fx:int(255*p{$2}.g)]" info:; }
+for door in H18:176,195 H39:392,195 H43:500,195 H6:608,195 H9-2:824,195 H5a:932,195 H4:1088,485; do
+  at=${door#*:}
+  [ "$(glow g0.png "$at")" -lt 60 ] || fail "the door of ${door%%:*} was lit before its room was played"
+  [ "$(glow g0_all.png "$at")" -gt 100 ] || fail "the door of ${door%%:*} is not lit at the end"
+done
+for shot in g0 h6_mid h6_done h4_mid h4_done h39_mid h39_done g0_half g0_second h43_mid h43_skip_ready h43_done h9-2_mid h9-2_done h18_free h18_mid h18_done h5a_mid h5a_done g0_all; do
+  [ -s "$shot.png" ] || fail "no screenshot $shot.png"
+done
+echo ok

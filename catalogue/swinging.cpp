@@ -6,6 +6,7 @@
 
 #include "catalogue/catalogue.h"
 #include "platform/random.h"
+#include "ports/effects_api.h"
 #include "scene/sprite.h"
 
 namespace qm {
@@ -29,6 +30,15 @@ constexpr int kStepMs = 16;
 constexpr float kGunSwayX = 4, kGunSwayY = 2;
 const Vec2 kGunMuzzle{-70, -12};
 const Vec2 kGunHit{-420, 10};
+// A click fires it (at most once per kGunReloadMs): the shot, smoke at the
+// muzzle, a burst at the hit, and the owner's target (its name + "_target")
+// plays "hit"; the first shot sets kGunDoneVar.
+constexpr const char* kGunShot = "shot";
+constexpr const char* kGunSmoke = "GunSmoke";
+constexpr const char* kGunHitBurst = "GunHit";
+constexpr const char* kGunTargetSuffix = "_target";
+constexpr const char* kGunDoneVar = "Gun_Done";
+constexpr int kGunReloadMs = 1500;
 
 constexpr int kPlantStepMs = 32;
 constexpr float kPlantSpeed = 0.15f;  // degrees per step
@@ -92,18 +102,37 @@ int HangingClass::OnLevelEnded() {
 // --- Gun_Class ---------------------------------------------------------------------------
 
 int Gun_Class::OnLevelLoaded() {
+    mDown = 1;
     if (Sprite* o = owner()) {
         posX = o->position.x;
         posY = o->position.y;
+        x = posX;
+        y = posY;
     }
     t_ = now();
     return 0;
+}
+
+void Gun_Class::fire() {
+    const std::int64_t t = now();
+    if (t - lastShot_ < kGunReloadMs && lastShot_ != 0) return;
+    lastShot_ = t;
+    const Vec2 smoke{x + kGunMuzzle.x, y + kGunMuzzle.y}, hit{x + kGunHit.x, y + kGunHit.y};
+    script::play(ctx_, kGunShot);
+    ctx_.show.effects.CreateEffect(kGunSmoke, smoke.x, smoke.y, 40, 20, 1);
+    ctx_.show.effects.CreateEffect(kGunHitBurst, hit.x, hit.y, 30, 30, 1);
+    script::object(ctx_, parentName + kGunTargetSuffix + ":playAnim:hit");
+    script::setInt(ctx_, kGunDoneVar, 1);
 }
 
 int Gun_Class::Update() {
     Sprite* o = owner();
     GunState& s = ctx_.states.of<GunState>();
     s.shown = o && o->visible;
+    if (mState) {
+        mState = 0;
+        if (s.shown) fire();
+    }
     if (!s.shown || now() - t_ < kStepMs) return 0;
     t_ = now();
     cnt = (cnt + 2) % 360;

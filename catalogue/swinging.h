@@ -25,7 +25,7 @@ public:
     std::int32_t stat = 0;   // 1 while swinging harder after a click
 };
 
-// Where the gun's smoke and its hit appear, for the code that fires it.
+// Where the gun's smoke and its hit appear (the gun fires when clicked).
 struct GunState {
     Vec2 smoke, hit;
     bool shown = false;
@@ -41,7 +41,10 @@ public:
     std::int32_t cnt = 0;
 
 private:
+    // A click on the gun: the shot, its smoke and its hit.
+    void fire();
     std::int64_t t_ = 0;
+    std::int64_t lastShot_ = 0;
 };
 
 // The places the pond's fish can hide under (the plants register themselves).

@@ -7,8 +7,8 @@
 
 namespace qm {
 
-const std::array<ParticleRequest, 13>& particleRequests() {
-    static const std::array<ParticleRequest, 13> table = {{
+const std::array<ParticleRequest, 17>& particleRequests() {
+    static const std::array<ParticleRequest, 17> table = {{
         {"explosion", "Explosion", false},
         {"pick", "pick", true},
         {"hint1", "hint1", false},
@@ -22,6 +22,10 @@ const std::array<ParticleRequest, 13>& particleRequests() {
         {"Shaft of light 2", "Shaft of light 2", false},
         {"Misty", "Misty", false},
         {"Rain1", "Rain", false},
+        {"dust", "dust", false},          // the mirror of H4 landing
+        {"rocks", "rocks", false},        // the cave roof shaken in H39
+        {"GunSmoke", "GunSmoke", false},  // the gun's shot at its muzzle
+        {"GunHit", "GunHit", false},      // and where it lands
     }};
     return table;
 }
@@ -66,7 +70,10 @@ std::shared_ptr<tlEffect> ParticleEngine::CreateParticle(std::string_view name) 
     log_.line("CreateParticle " + std::string(name));
     auto row = std::find_if(particleRequests().begin(), particleRequests().end(),
                             [&](const ParticleRequest& r) { return r.request == name; });
-    if (row == particleRequests().end()) return nullptr;
+    if (row == particleRequests().end()) {
+        log_.line("CreateParticle - no effect is requested as \"" + std::string(name) + "\"");
+        return nullptr;
+    }
     auto effect = tlParticleManager::CopyEffect(lib.GetEffect(row->libraryName));
     if (!effect) return nullptr;
     if (row->offScreen) effect->setPosition(-100, -100);

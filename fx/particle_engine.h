@@ -28,7 +28,7 @@ struct ParticleRequest {
     std::string_view libraryName;
     bool offScreen;  // placed at (-100, -100) until the caller moves it
 };
-const std::array<ParticleRequest, 13>& particleRequests();
+const std::array<ParticleRequest, 17>& particleRequests();
 
 class ParticleEngine {
 public:

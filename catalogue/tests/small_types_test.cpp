@@ -147,6 +147,35 @@ TEST(Gun_Class, SwaysWhileShownAndTellsWhereSmokeAndHitAre) {
     EXPECT_FALSE(s.states.of<GunState>().shown);
 }
 
+TEST(Gun_Class, AClickFiresOncePerReloadWithSmokeAtTheMuzzleAndTheTargetHit) {
+    CatalogueScene s("Gun");
+    Sprite& g = s.add("Gun_gun", "Gun_Class", "", {800, 400});
+    s.frame();
+    s.run(300);
+    s.click("Gun_gun");
+    s.frame();
+    const GunState& st = s.states.of<GunState>();
+    EXPECT_TRUE(s.played("shot"));
+    ASSERT_EQ(s.effects.created.size(), 2u);
+    EXPECT_EQ(s.effects.created[0]->name, "GunSmoke");
+    EXPECT_NEAR(s.effects.created[0]->x, st.smoke.x, 5);
+    EXPECT_EQ(s.effects.created[1]->name, "GunHit");
+    EXPECT_NEAR(s.effects.created[1]->x, st.hit.x, 5);
+    EXPECT_TRUE(s.posted("13 Gun_gun_target:playAnim:hit"));
+    EXPECT_EQ(s.vars.LoadInt("Gun_Done"), 1);
+    s.click("Gun_gun");  // still reloading
+    EXPECT_EQ(s.postedCount("13 Gun_gun_target:playAnim:hit"), 1u);
+    s.run(1600);
+    s.click("Gun_gun");
+    s.frame();
+    EXPECT_EQ(s.postedCount("13 Gun_gun_target:playAnim:hit"), 2u);
+    g.visible = 0;  // a hidden gun does not fire
+    s.run(1600);
+    s.click("Gun_gun");
+    s.frame();
+    EXPECT_EQ(s.postedCount("13 Gun_gun_target:playAnim:hit"), 2u);
+}
+
 TEST(H17_Class, PlantsRockWithinSevenDegreesAndRegisterAsHidingPlaces) {
     CatalogueScene s("H17");
     Sprite& p = s.add("H17_lily1", "H17_Class", "", {200, 500});

@@ -383,6 +383,7 @@ TEST_F(EngineFixture, RequestNamesMapToLibraryEffects) {
     ASSERT_TRUE(engine);
     EXPECT_TRUE(log.saw("ParticleEngine - Started"));
     EXPECT_EQ(engine->CreateParticle("Rain"), nullptr);
+    EXPECT_TRUE(log.saw("CreateParticle - no effect is requested as \"Rain\""));  // never silent
     EXPECT_EQ(engine->CreateParticle("Night Flies"), nullptr);
     EXPECT_EQ(engine->CreateParticle("explosion"), nullptr);  // in the table, not in this library
     auto rain = engine->CreateParticle("Rain1");

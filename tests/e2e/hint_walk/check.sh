@@ -46,11 +46,16 @@ grep -aq "WARNING FindNextLink" log.txt && fail "a missing link"
 for shot in walk_door walk_fusebox walk_lions walk_hall walk_pond walk_cellar walk_final; do
   [ -f "$shot.png" ] || fail "no $shot.png"
 done
-# Every goal was reached and taken off the profile's task list as the hints
-# passed it; only the closing scene's may be left (it goes when a hint is
-# asked there, and the closing scene shows no hint button).
+# Every goal of the story was reached and taken off the profile's task list
+# as the hints passed it; only the closing scene's may be left (it goes when
+# a hint is asked there, and the closing scene shows no hint button), and
+# the gallery wing's, which opens after the story.
 tasks=$(find "$QM_HOME" -name '*_tasks.xml' ! -name 'default_tasks.xml' | head -n 1)
 [ -n "$tasks" ] || fail "no task list copy"
-left=$(grep -o '<task [^>]*' "$tasks" | grep -v 'level="Final"' || true)
+gallery="$QM_GAME_SRC/data/managed/gallery.xml"
+[ -f "$gallery" ] || fail "no gallery list at $gallery"
+wing=$( (echo G0; grep -o '<door scene="[^"]*"' "$gallery" | sed 's/.*scene="//; s/"$//') |
+  sed 's/.*/level="&"/' | paste -sd'|')
+left=$(grep -o '<task [^>]*' "$tasks" | grep -v 'level="Final"' | grep -Ev "$wing" || true)
 [ -z "$left" ] && echo "tasks left: $(grep -c '<task ' "$tasks" || true)" || fail "goals are left in $tasks: $left"
 echo ok

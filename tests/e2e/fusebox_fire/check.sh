@@ -25,9 +25,12 @@ save=$(find "$QM_HOME" -name '*.mfdata' ! -name default.mfdata | head -n 1)
 grep -q 'W2_Finished' "$save" || fail "the fuse box is not in the progress"
 grep -q '<SO_Item locked="0" finished="0">H9-Lock</SO_Item>' "$save" || fail "the shed is not unlocked"
 # the owl was found: gone from the morphing list of the progress, the others kept
-progress_morphs "$save" | grep -qx H0_morph_1 && fail "the found morphing object is still to be found in the progress"
-progress_morphs "$save" found | grep -qx H0_morph_1 || fail "the progress does not list the owl as found"
-progress_morphs "$save" | grep -qx H5_morph_1 || fail "the hall's morphing object is missing from the progress"
+# (read whole first: a grep -q ending the pipe early would fail it under pipefail)
+to_find=$(progress_morphs "$save")
+found=$(progress_morphs "$save" found)
+grep -qx H0_morph_1 <<<"$to_find" && fail "the found morphing object is still to be found in the progress"
+grep -qx H0_morph_1 <<<"$found" || fail "the progress does not list the owl as found"
+grep -qx H5_morph_1 <<<"$to_find" || fail "the hall's morphing object is missing from the progress"
 has "Add New Event - 0  HideMorphDialog"
 for shot in h0_morph.png w2_note.png w2_reset.png w2_lever.png h0_lights.png h5_details.png w7_fire.png; do
   [ -s "screenShots/$shot" ] || [ -s "$shot" ] || fail "no screenshot $shot"

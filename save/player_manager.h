@@ -166,7 +166,7 @@ private:
 
     PlayerManagerContext ctx_;
     ProfileHooks* hooks_ = nullptr;
-    ProfileHooks noHooks_;
+    NoProfileScreen noHooks_;
     // The profile whose good backup could not be put back in place at load
     // (a full disk): its next save is the retry.
     std::string restorePending_;

@@ -51,14 +51,25 @@ public:
     void profileLoaded() override {}
 };
 
-// The profiles screen and the event scheduler as the profile flow uses them.
+// The profiles screen and the event scheduler as the profile flow uses them
+// (the menu screens implement every one).
 class ProfileHooks {
 public:
     virtual ~ProfileHooks() = default;
-    virtual void setListSelection(int slot) {}                                      // the list box's sel
-    virtual void setGuiText(std::string_view objectName, std::string_view text) {}  // e.g. "cur_player"
-    virtual void postEvent(int kind, std::string_view text) {}                      // e.g. 9, "LOAD:meni"
-    virtual void refuseName(std::string_view why) {}                                // said on screen
+    virtual void setListSelection(int slot) = 0;                                      // the list box's sel
+    virtual void setGuiText(std::string_view objectName, std::string_view text) = 0;  // e.g. "cur_player"
+    virtual void postEvent(int kind, std::string_view text) = 0;                      // e.g. 9, "LOAD:meni"
+    virtual void refuseName(std::string_view why) = 0;                                // said on screen
+};
+
+// No profiles screen yet (the start-up, before the GUI is read; the save code
+// run alone): the flow's requests to the screen go nowhere.
+class NoProfileScreen final : public ProfileHooks {
+public:
+    void setListSelection(int) override {}
+    void setGuiText(std::string_view, std::string_view) override {}
+    void postEvent(int, std::string_view) override {}
+    void refuseName(std::string_view) override {}
 };
 
 }  // namespace qm

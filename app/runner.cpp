@@ -146,6 +146,13 @@ void finishRecording(ScriptRecording& recording, Log& log) {
 
 namespace {
 
+// A tool that reads the debug lines (the end-to-end tests) listens to the
+// debug output as a debugger would, whatever the developer settings say.
+void listenForTools(Log& log) {
+    if (const char* listen = std::getenv("QM_DEBUG_OUTPUT"); listen && std::string_view(listen) == "1")
+        log.setDebugOutput(true);
+}
+
 // The script named on the command line, parsed; nullopt (said in the log)
 // when it cannot be read or parsed.
 std::optional<std::vector<ScriptCommand>> readScript(const RunOptions& options, Log& log) {
@@ -264,10 +271,7 @@ void logTextCache(const Graphics& graphics, Log& log) {
 
 int runGame(const RunOptions& options) {
     Log log;
-    // A tool that reads the debug lines (the end-to-end tests) listens to the
-    // debug output as a debugger would, whatever the developer settings say.
-    if (const char* listen = std::getenv("QM_DEBUG_OUTPUT"); listen && std::string_view(listen) == "1")
-        log.setDebugOutput(true);
+    listenForTools(log);
     std::optional<std::vector<ScriptCommand>> script = readScript(options, log);
     if (!script) return 2;
     // A relative recording path is the caller's, not the game folder's.

@@ -241,7 +241,7 @@ private:
     bool TakeGhostAppearance() override;
     bool IsHoldingItem() override;
     bool WindowLockedByPuzzle() override;
-    bool P6ShowsFirstFrame() override;
+    bool ShowsFirstFrame(const Sprite& sprite) override;
     void SetCursorState(int state) override;
     void DrawPhiscalParticle() override;
     void RenderParticles() override;

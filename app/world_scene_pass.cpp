@@ -19,7 +19,9 @@ bool GameWorld::IsHoldingItem() { return holder.isHolding != 0; }
 void GameWorld::SetCursorState(int s) { cursor.setState(s); }
 // The help picture keeps the close-up open against clicks outside it.
 bool GameWorld::WindowLockedByPuzzle() { return puzzleStates.of<HelpState>().shown != 0; }
-bool GameWorld::P6ShowsFirstFrame() { return P6_Class::ShowsFirstFrame(behaviourCtx); }
+bool GameWorld::ShowsFirstFrame(const Sprite& s) {
+    return dynamic_cast<const P6_Class*>(s.customClass.get()) && P6_Class::ShowsFirstFrame(behaviourCtx);
+}
 void GameWorld::DrawEditorObjects() { hotspots.RenderSceneObjects(); }
 
 void GameWorld::PickupStep(Sprite& s) {

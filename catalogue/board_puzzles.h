@@ -65,7 +65,7 @@ public:
     using SceneBehaviour::SceneBehaviour;
     static void Skip(BehaviourContext& ctx);
     // Once the levers are set the board rests: every lever up and the
-    // flash dark (the scene pass shows frame 0 of each P6 sprite).
+    // flash dark (the scene pass shows frame 0 of each sprite of this class).
     static bool ShowsFirstFrame(BehaviourContext& ctx);
     int OnLevelLoaded() override;
     int Update() override;

@@ -1,5 +1,7 @@
 #include "logic/pickup.h"
 
+#include "logic/pickup_rules.h"
+
 #include <algorithm>
 #include <cmath>
 #include <memory>
@@ -70,6 +72,25 @@ bool tutorialShowing(PickupContext& c) {
 }
 
 float lerp(float a, float b, float t) { return a + (b - a) * t; }
+
+bool matches(const char* want, const std::string& have) { return !*want || have == want; }
+
+// Runs the game's rows for this moment of the object's pick-up; an arrival
+// row may rename the bar's entry and its count.
+void RunPickupRules(PickupContext& c, Sprite& s, PickupMoment when, std::string* barName = nullptr,
+                    int* barCount = nullptr) {
+    RuleContext& r = c.rules;
+    for (const PickupRule& row : pickupRules()) {
+        if (row.when != when || !matches(row.scene, r.core.lists.curScene.sname) || !matches(row.object, s.name) ||
+            !matches(row.code, s.code) || (row.whileTutorialShows && !tutorialShowing(c)))
+            continue;
+        if (*row.closeTutorial && r.show.tutorials) r.show.tutorials->Unload(row.closeTutorial);
+        if (*row.variable) r.core.vars.SaveInt(row.variable, row.value);
+        if (*row.codeEventTo) r.core.events.AddCodeEvent(row.codeEventTo, row.codeEvent, 0);
+        if (*row.diaryPage) r.show.diary.Unlock(row.diaryPage, 0);
+        if (*row.barName && barName && barCount) *barName = row.barName, *barCount = row.barCount;
+    }
+}
 
 void HOPickup(PickupContext& c, Sprite& s) {
     RuleContext& r = c.rules;
@@ -152,11 +173,7 @@ void IOPickup(PickupContext& c, Sprite& s) {
         take(r.core.lists.sceneObjects, s);
         // A clicked item holds level loads back like a given one.
         addFlyingByName(c, self);
-        if (r.core.lists.curScene.sname == "H22") {
-            if (s.name == "H22_MetalDetectorGear") r.core.vars.SaveInt("H22_detector", 1);
-            if (s.name == "H22_screwDriverSml") r.core.vars.SaveInt("H22_screw", 1);
-        }
-        if (s.code == "P11-Lock") r.core.events.AddCodeEvent("H41w3-Lock", "Finish", 0);
+        RunPickupRules(c, s, PickupMoment::Clicked);
         if (self && std::find(r.core.lists.frontObjects.begin(), r.core.lists.frontObjects.end(), self) ==
                         r.core.lists.frontObjects.end())
             r.core.lists.frontObjects.push_back(self);
@@ -213,15 +230,10 @@ void ReceiveItem(PickupContext& c, Sprite& s) {
     std::shared_ptr<Sprite> self = sharedOf(c, s);  // alive to the end of this call
     if (!r.core.progress.isIOFinished(s.name)) {
         r.core.progress.setIO_Item(s.name, s.code);
-        if (tutorialShowing(c) && s.code == "1018") {
-            r.show.tutorials->Unload("Item");
-            r.core.vars.SaveInt("H0_wood", 1);
-        }
-        if (r.core.lists.itemWindow) r.core.lists.itemWindow->visible = 0;
         std::string name = s.name;
         int count = 1;
-        if (s.name == "H2_Note") r.show.diary.Unlock("page2a", 0);
-        if (s.name == "H41w2_Bullets") name = "H41_BulletIn_Item", count = 6;
+        RunPickupRules(c, s, PickupMoment::Arrived, &name, &count);
+        if (r.core.lists.itemWindow) r.core.lists.itemWindow->visible = 0;
         if (r.hand.inventory) r.hand.inventory->AddToInventory(name, s.code, count, false);
         r.show.sound.PlaySnd("IO_item_inv", 1.0f, 1);
     }
@@ -264,12 +276,13 @@ void OnHOFinished(PickupContext& c) {
     } else {
         r.core.log.line("OnHOFinished(): the reward " + reward + " is not in scene " + scene);
     }
-    r.core.events.AddEvent(OBJECT_EVENT, "H2_msgBoxSM:show", 0, 0, 1);
-    r.core.events.AddEvent(OBJECT_EVENT, "H2_msgBoxSM:hide", 4000, 0, 1);
+    const HiddenSceneEnding& end = hiddenSceneEnding();
+    r.core.events.AddEvent(OBJECT_EVENT, std::string(end.messageBox) + ":show", 0, 0, 1);
+    r.core.events.AddEvent(OBJECT_EVENT, std::string(end.messageBox) + ":hide", end.messageMs, 0, 1);
     r.hand.clicks.block();
     FinishHOSceneLock(c, scene);
-    const std::string back = r.core.lists.curScene.back.empty() ? std::string("H0") : r.core.lists.curScene.back;
-    r.core.events.AddEvent(LOAD_SCENE_EVENT, "LOAD:" + back, 3000);
+    const std::string& back = r.core.lists.curScene.back;
+    r.core.events.AddEvent(LOAD_SCENE_EVENT, "LOAD:" + (back.empty() ? std::string(end.homeScene) : back), end.backMs);
 }
 
 void FinishHOSceneLock(PickupContext& c, const std::string& scene) {

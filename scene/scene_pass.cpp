@@ -185,7 +185,7 @@ void ScenePass::SceneSteps::drawSelf(Sprite& s) {
     g.setAlpha(alpha_ * p.env_.base.frame.globalAlpha);
     // The frame is taken only now, after the behaviour's second Update and
     // the puzzle hook, so a frame set there shows in this very frame.
-    if (s.class_ == "P6_Class" && p.parts_.P6ShowsFirstFrame()) s.frame = 0;
+    if (p.parts_.ShowsFirstFrame(s)) s.frame = 0;
     const int frame = drawableFrame(*s.image, s.getFrame());
 
     const std::int64_t now = p.env_.base.clock.millis();

@@ -37,8 +37,9 @@ public:
     virtual bool IsHoldingItem() = 0;
     // A puzzle keeps its window open against clicks outside.
     virtual bool WindowLockedByPuzzle() = 0;
-    // While a puzzle flag is set, "P6_Class" sprites show frame 0.
-    virtual bool P6ShowsFirstFrame() = 0;
+    // The sprite shows frame 0 while this answers true (a solved puzzle's
+    // board at rest).
+    virtual bool ShowsFirstFrame(const Sprite& sprite) = 0;
     virtual void SetCursorState(int state) = 0;
     // Layers above the scene, in drawing order.
     virtual void DrawPhiscalParticle() = 0;

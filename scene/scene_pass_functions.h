@@ -15,7 +15,8 @@ class ScenePassFunctions final : public ScenePassParts {
 public:
     std::function<bool(const std::string& code)> checkCode;
     std::function<void(Sprite& sprite)> pickupStep;
-    std::function<bool()> takeGhostAppearance, isHoldingItem, windowLockedByPuzzle, p6ShowsFirstFrame;
+    std::function<bool()> takeGhostAppearance, isHoldingItem, windowLockedByPuzzle;
+    std::function<bool(const Sprite& sprite)> showsFirstFrame;
     std::function<void(int state)> setCursorState;
     std::function<void()> drawPhiscalParticle, renderParticles, updateTutorials, diaryFadeStep, drawGui,
         updatePlayerNotes, drawEditorObjects, updateAudio, drawCursor;
@@ -25,7 +26,7 @@ public:
     bool TakeGhostAppearance() override { return ask(takeGhostAppearance); }
     bool IsHoldingItem() override { return ask(isHoldingItem); }
     bool WindowLockedByPuzzle() override { return ask(windowLockedByPuzzle); }
-    bool P6ShowsFirstFrame() override { return ask(p6ShowsFirstFrame); }
+    bool ShowsFirstFrame(const Sprite& sprite) override { return showsFirstFrame && showsFirstFrame(sprite); }
     void SetCursorState(int state) override { run(setCursorState, state); }
     void DrawPhiscalParticle() override { run(drawPhiscalParticle); }
     void RenderParticles() override { run(renderParticles); }

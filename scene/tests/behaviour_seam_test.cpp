@@ -250,7 +250,7 @@ TEST_F(BehaviourSeamTest, TheFrameIsTakenAfterTheSecondUpdateAndThePuzzleHook) {
                                twoFrames(spriteXml("P6_tile", "p.png", 1, "P6_Class"))));
     load("LOAD:H5a");
     bool p6Flag = false;
-    passParts.p6ShowsFirstFrame = [&] { return p6Flag; };
+    passParts.showsFirstFrame = [&](const Sprite& s) { return p6Flag && s.class_ == "P6_Class"; };
     struct Case {
         bool p6Flag;
         int lampFrame, tileFrame;

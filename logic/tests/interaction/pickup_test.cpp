@@ -137,6 +137,44 @@ TEST_F(PickupTest, ReceivingFollowsTheItemRules) {
     EXPECT_EQ(diary.unlocked, std::vector<std::string>{"page2a"});
 }
 
+// The rows for a clicked item match on the scene, the name and the code; an
+// object the rows do not name only flies.
+TEST_F(PickupTest, AClickedItemRunsTheRowsThatNameIt) {
+    struct Case {
+        const char* scene;
+        const char* name;
+        const char* code;
+        const char* variable;   // set to 1 ("" none)
+        const char* codeEvent;  // posted ("" none)
+    };
+    const Case cases[] = {
+        {"H22", "H22_MetalDetectorGear", "1090", "H22_detector", ""},
+        {"H22", "H22_screwDriverSml", "1091", "H22_screw", ""},
+        {"H21", "H22_screwDriverSml", "1091", "", ""},  // another scene
+        {"P11", "P11_Letter5", "P11-Lock", "", "H41w3-Lock>Finish"},
+        {"H22", "H5_Axe", "1005", "", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.scene) + " " + c.name);
+        vars.Clear();
+        const std::size_t before = posted().size();
+        lists.curScene.sname = c.scene;
+        auto item = addSprite(c.name, "IO_Class", {100, 100}, c.code);
+        item->state = 1;
+        clock.advance(100);
+        PickupStep(pc, *item);
+        EXPECT_EQ(item->state, 2) << "it flies";
+        for (const char* v : {"H22_detector", "H22_screw"})
+            EXPECT_EQ(vars.LoadInt(v), std::string(v) == c.variable ? 1 : 0) << v;
+        const auto all = posted();
+        const std::vector<std::string> fresh(all.begin() + static_cast<std::ptrdiff_t>(before), all.end());
+        const std::vector<std::string> expected =
+            *c.codeEvent ? std::vector<std::string>{"12|" + std::string(c.codeEvent) + "|0"}
+                         : std::vector<std::string>{};
+        EXPECT_EQ(fresh, expected);
+    }
+}
+
 TEST_F(PickupTest, ALevelLoadMakesFlyingObjectsArriveAtOnce) {
     inventory.toFind = {{"Boot", 1}, {"Hammer", 1}};
     auto wood = addSprite("H0_fire-wood", "IO_Class", {380, 200}, "1018");

@@ -11,6 +11,9 @@
 set -euo pipefail
 src=$(cd "$1" && pwd)
 out=$2
+# Start from an empty folder: a file the sources no longer make must not
+# outlive them (nor reach the cache, which is filled from this folder).
+[ -n "$out" ] && rm -rf "$out"
 mkdir -p "$out"
 # A file whose source is gone must not linger from an earlier build (the
 # content check would rightly call it unused): the folder is made anew,

@@ -116,6 +116,10 @@ void enterH41(RuleContext& ctx, const std::string&) {
     }
 }
 
+// The gallery's reading nook: its flip-book plays by itself; having seen it
+// is the room's completion.
+void enterH14w(RuleContext& ctx, const std::string&) { setInt(ctx, "H14w_Done", 1); }
+
 // The closing scene: the end picture fades in over half a second.
 void enterFinal(RuleContext& ctx, const std::string&) {
     ctx.core.vars.SaveString("LVL", "Final");
@@ -137,8 +141,9 @@ void enterFinal(RuleContext& ctx, const std::string&) {
 
 const std::vector<SceneRule>& levelEntryRules() {
     static const std::vector<SceneRule> table = {
-        {"meni", enterMeni}, {"W1", enterWindow}, {"W2", enterWindow}, {"H0", enterH0},   {"H4", enterH4},
-        {"H9", enterH9},     {"W7", enterW7},     {"H18w", enterH18w}, {"H41", enterH41}, {"Final", enterFinal},
+        {"meni", enterMeni}, {"W1", enterWindow},   {"W2", enterWindow}, {"H0", enterH0},
+        {"H4", enterH4},     {"H9", enterH9},       {"W7", enterW7},     {"H18w", enterH18w},
+        {"H41", enterH41},   {"Final", enterFinal}, {"H14w", enterH14w},
     };
     return table;
 }

@@ -147,6 +147,12 @@ TEST_F(LevelHooksTest, TheFireplaceSmokesOnEntryOnlyOnceLit) {
 
 // The step pointing at the shed would let no load out of the shed again; on
 // arrival it gives way to the hidden-object scene's own step.
+TEST_F(LevelHooksTest, TheReadingNookIsDoneOnceSeen) {
+    EXPECT_EQ(vars.LoadInt("H14w_Done"), 0);
+    OnLevelEntered(ctx, "H14w", "");
+    EXPECT_EQ(vars.LoadInt("H14w_Done"), 1);
+}
+
 TEST_F(LevelHooksTest, TheShedTakesOverTheStepThatPointedAtIt) {
     OnLevelEntered(ctx, "H9", "");
     EXPECT_TRUE(tutorials.loads.empty());

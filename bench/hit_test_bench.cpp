@@ -1,6 +1,6 @@
 // The pixel-exact hit test of the 6 x 6 mouse square against a scene's
-// sprites, done as the scene pass does it (clear the layer, the bounding
-// test, then on a box hit the pixel test of the sprite's frame), against
+// sprites, done as the scene pass does it (the bounding test, then on a box
+// hit the pixel test of the sprite's frame), against
 // the bounding-box test alone. Scene sprites are drawn scaled, so both sides
 // test the box the sprite is drawn in (its handle and scale).
 #include <cmath>
@@ -74,7 +74,6 @@ std::vector<Pair> hitTestPairs(const BenchContext&) {
         HitScene& s = *scene;
         const std::size_t i = s.next++ % kSprites;
         const auto [mx, my] = s.queries[(s.next / kSprites) % s.queries.size()];
-        s.graphics.resetCollisions();
         s.graphics.setScale(s.scales[i], s.scales[i]);
         // As the scene pass: the bounding test first, the layer only on a box hit.
         if (!s.graphics.imageMayTouchRect(*s.images[i], s.positions[i].first, s.positions[i].second, std::floor(mx),

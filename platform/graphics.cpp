@@ -55,7 +55,10 @@ bool blockHasAlpha(const Image& img, int frame, int i0, int j0, int i1, int j1) 
                 if (img.alphaAt(frame, i, j) > 0) return true;
         return false;
     }
-    const int fx = img.frameX(frame), fy = img.frameY(frame);
+    // The first cell of a picture (every picture of one frame, most of a
+    // scene's sprites) sits at the corner: no divisions to find it.
+    const bool corner = img.firstCell + frame == 0;
+    const int fx = corner ? 0 : img.frameX(frame), fy = corner ? 0 : img.frameY(frame);
     // A strip's last cells may run past the picture: no pixels there.
     i1 = std::min(i1, img.width - 1 - fx);
     j1 = std::min(j1, img.height - 1 - fy);

@@ -131,7 +131,6 @@ void ScenePass::SceneSteps::beforeDrawing(Sprite& s) {
         s.useEvent = 1;
     }
     if (!p.levels_.fadeActive) p.parts_.PickupStep(s);
-    p.env_.base.graphics.resetCollisions();
     if (!s.image && s.visible) p.env_.base.log.console("Sprite " + s.imageMapName + " : the image file does not exist");
 }
 
@@ -162,7 +161,9 @@ MouseContact ScenePass::SceneSteps::testMouse(Sprite& s) {
         if (!inside && !cornerZone && !locked) p.env_.events.AddEvent(COMMAND_EVENT, "CloseWin2", 10);
     }
 
-    p.env_.base.graphics.resetCollisions();
+    // The mouse test records nothing in the collision layers (their users,
+    // the GUI and the bar, clear them before they record), so no sprite
+    // clears them.
     const bool codeAllows = p.parts_.CheckCode("O-" + s.code);
     if (s.useMouseEvents != 1 || s.visible != 1 || !codeAllows) return MouseContact::None;
     if (!p.mouseTest(s, drawableFrame(*s.image, s.getFrame()))) return MouseContact::None;

@@ -59,7 +59,14 @@ import re, sys
 text = open(sys.argv[1], encoding="utf-8").read()
 tag = "MORPHING_FOUND" if sys.argv[2] == "found" else "MORPHING"
 part = re.search(r"<%s(?: [^>]*)?>(.*?)</%s>" % (tag, tag), text, re.S)
-for name in re.findall(r"<([A-Za-z_][\w.-]*)>1</\1>", part.group(1) if part else ""):
-    print(name)
+try:
+    for name in re.findall(r"<([A-Za-z_][\w.-]*)>1</\1>", part.group(1) if part else ""):
+        print(name)
+    sys.stdout.flush()
+except BrokenPipeError:
+    # A reader that stops at the first match (grep -q) has its answer: the
+    # rest goes nowhere, and the pipeline's status stays the reader's.
+    import os
+    os.dup2(os.open(os.devnull, os.O_WRONLY), sys.stdout.fileno())
 PY
 }

@@ -104,18 +104,27 @@ void showCoinState(BehaviourContext& ctx) {
 }
 
 // --- W5, the safe ---------------------------------------------------------------------
-constexpr std::array<int, 7> kW5Code = {3, 1, 4, 1, 5, 9, 2};
+// The built-in combination; the game's comes from data/managed/solutions.xml ("W5").
+constexpr std::array<int, 7> kW5BuiltInCode = {3, 1, 4, 1, 5, 9, 2};
 constexpr const char* kW5Dial = "W5_dial";
 constexpr const char* kW5Handle = "SafeHand";
 constexpr const char* kW5OpenVar = "W5_Open";
 constexpr const char* kW5DoneVar = "W5_Done";
+constexpr const char* kW5Tumbler = "click3";  // a right digit: its tumbler falls
 const Completion kW5Done{{"unlock3"},
                          {{kW5DoneVar, 1}},
                          {{"W5-Lock", "Finish", 0}},
                          {{"W5_door_open:show", 300}, {"SafeHand:hide", 0}},
-                         {},
+                         {{"CloseWin", 3500}},
                          {},
                          0};
+
+std::string combinationFits(const SolutionRow& row) {
+    if (row.size() != kW5BuiltInCode.size()) return "it holds " + std::to_string(row.size()) + " digits, not 7";
+    for (int d : row)
+        if (d < 0 || d > 9) return "digit " + std::to_string(d) + " is not one of 0..9";
+    return {};
+}
 
 // --- P10, the arrow panel ------------------------------------------------------------------
 const PuzzleGate kP10Gate{nullptr, "P10_Finished", nullptr};
@@ -268,6 +277,13 @@ int P7_Class::Update() {
 int W5_Class::OnLevelLoaded() {
     mDown = 1;
     ang = numberField("ang").value_or(0);
+    // The handle reads the combination for the visit.
+    if (parentName == kW5Handle) {
+        W5State& s = ctx_.states.of<W5State>();
+        s.code = LoadSolution(ctx_, "W5", combinationFits, {SolutionRow(kW5BuiltInCode.begin(), kW5BuiltInCode.end())})
+                     .front();
+        s.index = 0;
+    }
     if (parentName != kW5Handle && (name.size() != 1 || !std::isdigit(static_cast<unsigned char>(name[0]))))
         ctx_.core.log.line("W5_Class - " + parentName + ": its name is not a digit");
     return 0;
@@ -287,14 +303,17 @@ int W5_Class::Update() {
     if (Sprite* dial = find(kW5Dial)) dial->rotation = ang;
     script::play(ctx_, "clanck4");
     if (script::getInt(ctx_, kW5OpenVar)) return 0;
-    if (kW5Code[static_cast<std::size_t>(s.index)] == name[0] - '0') {
-        if (++s.index == static_cast<int>(kW5Code.size())) {
+    if (s.code.empty()) s.code.assign(kW5BuiltInCode.begin(), kW5BuiltInCode.end());  // a safe without its handle
+    const int digit = name[0] - '0';
+    if (s.code[static_cast<std::size_t>(s.index)] == digit) {
+        script::play(ctx_, kW5Tumbler);
+        if (++s.index == static_cast<int>(s.code.size())) {
             script::setInt(ctx_, kW5OpenVar, 1);
             script::play(ctx_, "unlock3");
             s.index = 0;
         }
     } else {
-        s.index = kW5Code[0] == name[0] - '0' ? 1 : 0;
+        s.index = s.code[0] == digit ? 1 : 0;
     }
     return 0;
 }

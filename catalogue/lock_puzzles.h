@@ -48,7 +48,8 @@ private:
 };
 
 struct W5State {
-    int index = 0;  // digits dialled right so far
+    int index = 0;          // digits dialled right so far
+    std::vector<int> code;  // the combination, read by the handle when the safe loads
 };
 
 class W5_Class : public SceneBehaviour {

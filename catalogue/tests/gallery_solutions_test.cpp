@@ -173,6 +173,51 @@ TEST(GallerySolutions, ABadStarChartIsLoggedAndTheBuiltInStarsArePlayed) {
     EXPECT_TRUE(s.log.saw("Solutions - P5: row 1 refused: stars 1 and 2 are too close"));
 }
 
+// --- W5, the safe ---------------------------------------------------------------------------
+
+TEST(GallerySolutions, TheSafeIsOpenedByListeningForTheTumblerOfEachDigit) {
+    CatalogueScene s("W5");
+    s.ctx.core.gameDir = kDemoGame;
+    s.add("W5_dial", "Sprite");
+    for (int d = 0; d <= 9; ++d)
+        s.add("W5_btn" + std::to_string(d), "W5_Class",
+              "x#name:" + std::to_string(d) + " ang:" + std::to_string(36 * d));
+    s.add("SafeHand", "W5_Class");
+    s.frame();
+    ASSERT_FALSE(s.log.saw("Solutions - W5"));
+    // A player's search: press each digit in turn; one that drops a tumbler
+    // (its click) is kept; after a wrong one, dial the ones found again.
+    auto tumblers = [&] { return std::count(s.sound_.calls.begin(), s.sound_.calls.end(), "PlaySnd click3"); };
+    std::vector<int> found;
+    for (int tries = 0; tries < 100 && !s.vars.LoadInt("W5_Open"); ++tries) {
+        for (int d = 0; d <= 9; ++d) {
+            const auto before = tumblers();
+            s.click("W5_btn" + std::to_string(d));
+            if (tumblers() > before) {
+                found.push_back(d);
+                break;
+            }
+            for (int f : found) s.click("W5_btn" + std::to_string(f));
+        }
+    }
+    EXPECT_EQ(s.vars.LoadInt("W5_Open"), 1);
+    EXPECT_EQ(found.size(), 7u);
+    s.click("SafeHand");
+    EXPECT_EQ(s.vars.LoadInt("W5_Done"), 1);
+}
+
+TEST(GallerySolutions, ABadCombinationIsLoggedAndTheBuiltInOneIsPlayed) {
+    TablesFolder game("<solutions><W5><row>3 1 4 1 5 9 22</row></W5></solutions>");
+    CatalogueScene s("W5");
+    s.ctx.core.gameDir = game.path();
+    for (int d = 0; d <= 9; ++d) s.add("W5_btn" + std::to_string(d), "W5_Class", "x#name:" + std::to_string(d));
+    s.add("SafeHand", "W5_Class");
+    s.frame();
+    EXPECT_TRUE(s.log.saw("Solutions - W5: row 1 refused: digit 22 is not one of 0..9"));
+    for (int d : {3, 1, 4, 1, 5, 9, 2}) s.click("W5_btn" + std::to_string(d));
+    EXPECT_EQ(s.vars.LoadInt("W5_Open"), 1);
+}
+
 }  // namespace
 
 }  // namespace qm::test

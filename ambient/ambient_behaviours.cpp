@@ -92,7 +92,7 @@ int Lighting::OnLevelLoaded() {
             if (token == "rain:1" && sv_.SetRain) sv_.SetRain(1);
         applyAlpha();
         manager = 1;
-        if (sv_.sceneName() != "H16") timer = sv_.clock.millis() + sv_.random.range(5000, 15000);
+        if (!sv_.flashesOnCue()) timer = sv_.clock.millis() + sv_.random.range(5000, 15000);
     }
     return 0;
 }

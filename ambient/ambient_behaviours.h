@@ -40,8 +40,8 @@ struct AmbientServices {
     Graphics& graphics;
     const EffectMenager& leaves;  // the current wind
     AmbientSound& sound;
-    std::function<int()> rainOn;             // the rain flag of the level hooks
-    std::function<std::string()> sceneName;  // the current scene's short name
+    std::function<int()> rainOn;         // the rain flag of the level hooks
+    std::function<bool()> flashesOnCue;  // the scene on screen starts the flashes itself
     std::function<void(const std::string&, int)> SaveInt;
     std::function<void(int)> SetRain;  // starts or stops the rain of the scene
     // Every live Lighting, in creation order; shared so that a Lighting

@@ -3,6 +3,8 @@
 // and the ambient effects' registration, and the morph dialog itself.
 #include "app/world.h"
 
+#include "logic/scene_roles.h"
+
 #include "base/frame_state.h"
 #include "catalogue/board_puzzles.h"
 #include "catalogue/cave_puzzles.h"
@@ -49,7 +51,7 @@ AmbientServices GameWorld::ambientServices() {
                            effects.leaves,
                            ambientSound,
                            [this] { return state.rainOn; },
-                           [this] { return lists.curScene.sname; },
+                           [this] { return isOneOf(sceneRoles().flashesOnCue, lists.curScene.sname); },
                            [this](const std::string& name, int value) { sv.vars.SaveInt(name, value); },
                            [this](int on) { SetRain(rules, on); }};
 }

@@ -64,7 +64,7 @@ std::vector<std::string> GameWorld::unsetHooks() const {
     check("PlayerNotes.playVoice", bool(notes.playVoice));
     check("SceneServices.PlaySound", bool(env.PlaySound));
     check("AmbientServices.rainOn", bool(ambient.rainOn));
-    check("AmbientServices.sceneName", bool(ambient.sceneName));
+    check("AmbientServices.flashesOnCue", bool(ambient.flashesOnCue));
     check("AmbientServices.SaveInt", bool(ambient.SaveInt));
     check("AmbientServices.SetRain", bool(ambient.SetRain));
     check("runModal", bool(runModal_));

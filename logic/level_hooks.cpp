@@ -1,5 +1,7 @@
 #include "logic/level_hooks.h"
 
+#include "logic/scene_roles.h"
+
 #include "base/log.h"
 #include "ports/effects_api.h"
 #include "ports/diary_api.h"
@@ -27,23 +29,17 @@ const SceneRule* findSceneRule(const std::vector<SceneRule>& table, const std::s
 
 // The menu screens and the closing picture show no HUD (bar, hint button,
 // diary icon and its menu link).
-bool sceneHasHud(const std::string& scene) {
-    for (const char* s : {"meni", "options", "Final"}) {
-        if (scene == s) return false;
-    }
-    return true;
-}
+bool sceneHasHud(const std::string& scene) { return !isOneOf(sceneRoles().withoutHud, scene); }
 
-bool isOutdoors(const std::string& scene) {
-    for (const char* s : {"meni", "H0", "H18", "H13", "H14", "H15", "H10", "H11", "H12"}) {
-        if (scene == s) return true;
-    }
-    return false;
-}
+bool isOutdoors(const std::string& scene) { return isOneOf(sceneRoles().outdoors, scene); }
 
-bool isMenuScreen(const std::string& scene) {
-    const std::string key = sceneKey(scene);
-    return key == "meni" || key == "options";
+bool isMenuScreen(const std::string& scene) { return isOneOf(sceneRoles().menus, sceneKey(scene)); }
+
+float indoorThunder(const std::string& scene) {
+    const SceneRoles& roles = sceneRoles();
+    for (const SceneLoudness& row : roles.indoorThunderOf)
+        if (row.scene == scene) return row.volume;
+    return roles.indoorThunder;
 }
 
 void dropRainEffect(InteractionState& s) {
@@ -116,7 +112,7 @@ void GoBack(RuleContext& ctx) {
         ctx.core.log.line("GoBack: the parent of " + scene.sname + " is unknown");
         return;
     }
-    if (!levelFileExists(ctx, parent)) parent = "H0";
+    if (!levelFileExists(ctx, parent)) parent = sceneRoles().home;
     ctx.core.events.AddEvent(LOAD_SCENE_EVENT, "LOAD:" + parent, 0);
 }
 
@@ -132,11 +128,11 @@ void ReturnToMenu(RuleContext& ctx) {
         ctx.core.vars.SaveString("curSceneBack", ctx.core.lists.curScene.back);
     }
     ctx.show.sound.StopAllSounds();
-    ctx.core.events.AddEvent(LOAD_SCENE_EVENT, "LOAD:meni", 0);
+    ctx.core.events.AddEvent(LOAD_SCENE_EVENT, "LOAD:" + std::string(sceneRoles().mainMenu), 0);
 }
 
 void OnEscapeHeld(RuleContext& ctx) {
-    if (ctx.hand.clicks.blocked() || ctx.core.lists.curScene.sname == "meni") return;
+    if (ctx.hand.clicks.blocked() || ctx.core.lists.curScene.sname == sceneRoles().mainMenu) return;
     ReturnToMenu(ctx);
 }
 
@@ -162,13 +158,13 @@ void UpdateRain(RuleContext& ctx, const std::string& scene) {
     }
     ctx.show.sound.PlaySnd("rainThunder01", 0.0001f, 0);
     if (isOutdoors(scene)) {
-        ctx.show.sound.setVol("rainThunder01", 0.7f, 0.01f);
+        ctx.show.sound.setVol("rainThunder01", sceneRoles().outdoorThunder, 0.01f);
         // The level switch ends every effect, the rain of the scene left too.
         if (!s.rainEffect || s.rainEffect->finished())
             s.rainEffect = ctx.show.effects.CreateEffect("Rain1", 600, 375, 1200, 750, 1);
         return;
     }
-    ctx.show.sound.setVol("rainThunder01", scene == "H16" ? 0.5f : 0.3f, 0.01f);
+    ctx.show.sound.setVol("rainThunder01", indoorThunder(scene), 0.01f);
     dropRainEffect(s);
 }
 

@@ -28,7 +28,7 @@ struct AmbientFixture : ::testing::Test {
     EffectMenager leaves{clock, random};
     RecordedSound sound;
     int rain = 1;
-    std::string scene = "H0";
+    bool flashesOnCue = false;
     std::vector<std::pair<std::string, int>> saved;
     AmbientServices sv{clock,
                        random,
@@ -36,7 +36,7 @@ struct AmbientFixture : ::testing::Test {
                        leaves,
                        sound,
                        [this] { return rain; },
-                       [this] { return scene; },
+                       [this] { return flashesOnCue; },
                        [this](const std::string& n, int v) { saved.emplace_back(n, v); },
                        [this](int on) { rain = on; }};
     BehaviourRegistry registry;
@@ -95,7 +95,7 @@ TEST_F(AmbientFixture, LightningStrikesWhileItRainsWithFlashAndThunder) {
     bolt->customClass->OnLevelLoaded();
     auto& light = dynamic_cast<Lighting&>(*flash->customClass);
     EXPECT_EQ(flash->imageMap.blendColor, "255 255 255 0");
-    EXPECT_GE(light.timer, clock.millis() + 5000);  // not in H16: 5 to 15 s away
+    EXPECT_GE(light.timer, clock.millis() + 5000);  // no cue: 5 to 15 s away
     clock.advance(static_cast<int>(light.timer - clock.millis()));
     flash->customClass->Update();
     EXPECT_EQ(bolt->imageMap.currAnim.rfind("lighting", 0), 0u);
@@ -124,8 +124,8 @@ TEST_F(AmbientFixture, LightningStrikesWhileItRainsWithFlashAndThunder) {
     EXPECT_TRUE(sv.lightingList->empty());
 }
 
-TEST_F(AmbientFixture, InH16TheFirstStrikeComesAtOnce) {
-    scene = "H16";
+TEST_F(AmbientFixture, WhereTheSceneGivesTheCueTheFirstStrikeComesAtOnce) {
+    flashesOnCue = true;
     auto flash = owned("Lighting", "light");
     flash->customClass->OnLevelLoaded();
     flash->customClass->Update();

@@ -36,6 +36,10 @@ void TypeProfileName(PlayerManager& pm, InputState& input, bool backspaceHit, bo
     showInSlot();  // hasPlayer counts the slot being typed into
 
     if (enterHit) {
+        if (p.typedName.empty()) {
+            pm.hooks().refuseName(kNoNameNote);
+            return;
+        }
         if (pm.hasPlayer(p.typedName)) {
             pm.hooks().refuseName(takenNameNote(p.typedName));
             return;

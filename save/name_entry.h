@@ -21,6 +21,8 @@ class PlayerManager;
 void TypeProfileName(PlayerManager& pm, InputState& input, bool backspaceHit, bool enterHit);
 // What the player is told when the name typed is another profile's.
 std::string takenNameNote(const std::string& name);
+// What Enter or Apply on an empty name says.
+inline constexpr const char* kNoNameNote = "Type a name for the new player first.";
 
 // The profiles screen's name field as the input poll sees it: typing while
 // the profiles screen says a name is being typed.

@@ -259,6 +259,13 @@ TEST_F(Profiles, NameEntry) {
     frame("", true);
     EXPECT_EQ(m.profiles.typedName, "P");
 
+    // Enter on an empty name asks for one (an empty row is no player).
+    m.profiles.typedName.clear();
+    frame("", false, true);
+    EXPECT_EQ(w.hooks.calls, std::vector<std::string>{"refused: " + std::string(kNoNameNote)});
+    EXPECT_EQ(m.profiles.nameEntryActive, 1);
+    w.hooks.calls.clear();
+
     // A name another slot holds is refused.
     m.profiles.typedName = "Playe";
     frame("r", false, true);

@@ -590,7 +590,12 @@ void TaskManager::followHintTarget() {
     for (const auto& obj : env_.rules.core.lists.sceneObjects)
         if (obj->uID == followed_) s = obj.get();
     if (!s || !s->visible) {
-        followed_ = 0;  // it went under: the hint stays where it last was
+        // It went under: the point stays where it was last seen, and the
+        // sparkle goes, or it would stay on whatever swims by.
+        followed_ = 0;
+        if (hintEffect_) env_.rules.show.effects.fadeOut(hintEffect_, kFadeOutMs);
+        hintEffect_.reset();
+        emitting_ = false;
         return;
     }
     lastHint_.x = s->position.x;

@@ -332,7 +332,10 @@ TEST_F(TaskTest, TheHintFollowsAPieceThatSwimsUntilItGoesUnder) {
     // Under the lily pads: the point stays where the fish was last seen.
     fish->visible = 0;
     fish->position = {700, 420};
+    const RecordedEffect* followed = sparkle();
     manager.UpdateHintEffect();
+    EXPECT_GT(followed->fadeOutMs, 0) << "the sparkle stays on nothing";
+    EXPECT_EQ(manager.hintEffect(), nullptr);
     fish->visible = 1;
     manager.UpdateHintEffect();
     EXPECT_EQ(manager.lastHint().x, 460);

@@ -16,6 +16,8 @@
 #include "base/xml.h"
 #include "gui/inventory.h"
 #include "gui/widgets.h"
+#include "logic/item_codes.h"
+#include "logic/named_commands.h"
 #include "logic/task_manager.h"
 #include "platform/audio/recording_driver.h"
 #include "platform/clock.h"
@@ -23,6 +25,7 @@
 #include "platform/input.h"
 #include "platform/random.h"
 #include "platform/video.h"
+#include "ports/notes_api.h"
 #include "scene/level_reader.h"
 
 namespace qm {
@@ -184,6 +187,10 @@ private:
     void checkItems();
     void checkPictures();
     void checkSounds();
+    // The notes the rule tables show by key: a code's rule counts where a
+    // hotspot has its code, a named command and the wrong item's note always.
+    void checkRuleNotes();
+    void needNote(const std::string& key, const std::string& file, int line, const std::string& who);
     std::string relative(const fs::path& p) const { return p.lexically_relative(game_).generic_string(); }
     std::string levelRel(const std::string& name) const { return "data/levels/" + name + ".mfl"; }
     bool hasLevel(const std::string& name) const { return levels_.count(name) != 0; }
@@ -203,6 +210,8 @@ private:
     std::set<std::string> levels_;       // level names with a file
     std::set<std::string> namedImages_;  // pictures the sprites name
     std::set<std::string> hotspotCodes_;
+    // The first hotspot of each code (slot cut off): code -> (level file, hotspot).
+    std::map<std::string, std::pair<std::string, std::string>> hotspotOfCode_;
     std::string allText_;  // every text data file, for the names in them
     // Where the exits of the tree's scenes lead: scene -> (level, hotspot).
     std::map<std::string, std::pair<std::string, std::string>> exitsTo_;
@@ -236,6 +245,7 @@ std::vector<CheckFinding> ContentCheck::run() {
     checkItems();
     checkPictures();
     checkSounds();
+    checkRuleNotes();
     return findings_;
 }
 
@@ -371,6 +381,7 @@ void ContentCheck::checkLevel(const std::string& name) {
     for (const auto& h : lists.sceneHotspots) {
         const int line = sources_.lineOf(rel, h->name);
         hotspotCodes_.insert(h->code);
+        hotspotOfCode_.try_emplace(h->code.substr(0, h->code.find(':')), rel, h->name);
         if (h->class_ == HotspotClass::Standard && h->locked && allDigits(h->code) && !itemCodes.count(h->code))
             add(rel, line,
                 "hotspot \"" + h->name + "\" takes the item code " + h->code +
@@ -571,6 +582,40 @@ void ContentCheck::checkSounds() {
         if (inFolder.find('/') == std::string::npos || named.count(inFolder)) continue;
         add(rel, 0, "the sound file is named by no sound of " + soundsRel);
     }
+}
+
+void ContentCheck::needNote(const std::string& key, const std::string& file, int line, const std::string& who) {
+    if (game_state_->world()->notesRead().find(key)) return;
+    add(file, line,
+        who + " shows the note " + key + ", which localised/notes_" + game_state_->world()->notesRead().lang +
+            ".xml does not have");
+}
+
+void ContentCheck::checkRuleNotes() {
+    const std::string notesRel = "localised/notes_" + game_state_->world()->notesRead().lang + ".xml";
+    needNote(kWrongItemNote, notesRel, 0, "a held item that fits nothing");
+    for (const NamedCommand& c : namedCommands())
+        for (const char* key : c.notes)
+            if (key) needNote(key, notesRel, 0, "the command \"" + std::string(c.key) + "\"");
+    auto byCode = [&](const auto& table) {
+        for (const auto& rule : table) {
+            std::string code(rule.key);
+            for (std::string_view prefix : {"UL-", "HIT-", "O-"})
+                if (code.rfind(prefix, 0) == 0) code.erase(0, prefix.size());
+            const auto at = hotspotOfCode_.find(code);
+            if (at == hotspotOfCode_.end()) continue;  // a rule for a scene this game does not have
+            const auto& [rel, hotspot] = at->second;
+            for (const char* key : rule.notes)
+                if (key)
+                    needNote(key, rel, sources_.lineOf(rel, hotspot),
+                             "hotspot \"" + hotspot + "\": the rule of its code " + std::string(rule.key));
+        }
+    };
+    byCode(checkCodeRules());
+    byCode(doOnCodeRules());
+    byCode(hoverRules());
+    byCode(pressRules());
+    byCode(handCursorRules());
 }
 
 }  // namespace

@@ -85,7 +85,7 @@ std::string PlayerNotes::textOf(const std::string& key) const {
 
 bool PlayerNotes::acceptNow(const std::string& key) {
     const std::int64_t now = ctx_.clock.millis();
-    if (key == "NOP" && now - lastTime < kNopQuietMs) return false;
+    if (key == kWrongItemNote && now - lastTime < kNopQuietMs) return false;
     lastTime = now;
     return true;
 }

@@ -12,6 +12,7 @@
 // passes CheckCode and does nothing in DoOnCode.
 #pragma once
 
+#include <array>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -32,10 +33,16 @@ struct RuleCall {
     int locked = 0;   // OnCodeHover
 };
 
+// The notes a rule may show by key, named here too so that the content check
+// can ask the notes file for each (a rule counts for a game that has a
+// hotspot of its code).
+using RuleNotes = std::array<const char*, 2>;
+
 template <typename Result>
 struct CodeRule {
     std::string_view key;
     Result (*run)(RuleCall&);
+    RuleNotes notes{};
 };
 using CheckRule = CodeRule<bool>;
 using ActionRule = CodeRule<void>;

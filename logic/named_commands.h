@@ -4,6 +4,7 @@
 // without a rule does nothing.
 #pragma once
 
+#include <array>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,6 +16,8 @@ namespace qm {
 struct NamedCommand {
     std::string_view key;
     void (*run)(RuleContext& ctx);
+    // The notes the command may show by key, for the content check.
+    std::array<const char*, 2> notes{};
 };
 
 const std::vector<NamedCommand>& namedCommands();

@@ -9,6 +9,9 @@
 
 namespace qm {
 
+// The note shown when a held item fits nothing clicked; every game has it.
+inline constexpr const char* kWrongItemNote = "NOP";
+
 class NotesApi {
 public:
     virtual ~NotesApi() = default;

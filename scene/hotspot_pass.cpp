@@ -63,7 +63,7 @@ void HotspotPass::RenderSceneObjects() {
         env_.base.graphics.setColour(255, 255, 255);
         env_.base.graphics.setAlpha(1);
     }
-    if (wrongItem && !itemUsed) notes_.showText("NOP");
+    if (wrongItem && !itemUsed) notes_.showText(kWrongItemNote);
     if (empty == 1 && click) {
         log_.debug("Empty Click");
         ++empty;

@@ -108,6 +108,21 @@ TEST_F(BrokenDemo, EachKindOfFaultIsFoundAtItsLine) {
         {"a note the notes file has not",
          [](BrokenDemo& d) { d.edit("data/levels/H0.mfl", "txt:H9_Locked", "txt:H9_Lockd"); }, h0,
          "<SceneObject name=\"H9-Lock\">", "shows the note H9_Lockd, which the notes file does not have"},
+        {"a note a rule of a hotspot's code shows, which the notes file has not",
+         [&](BrokenDemo& d) {
+             // The hover rule of code 1136 (a dark room's switch) tells the room is dark.
+             d.edit("data/levels/H0.mfl", "  <SceneObject name=\"1001\">",
+                    aHotspot + "Standard</class>\n    <locked>0</locked>\n    <dynamicFields>Null 1136"
+                               "</dynamicFields>\n  </SceneObject>\n  <SceneObject name=\"1001\">");
+         },
+         h0, "<SceneObject name=\"H0_stray\">",
+         "the rule of its code 1136 shows the note H20_dark, which localised/notes_eng.xml does not have"},
+        {"a note every game shows, which the notes file has not",
+         [](BrokenDemo& d) {
+             d.edit("localised/notes_eng.xml", "<NOP>", "<NOPE>");
+             d.edit("localised/notes_eng.xml", "</NOP>", "</NOPE>");
+         },
+         "localised/notes_eng.xml", "", "shows the note NOP, which localised/notes_eng.xml does not have"},
         {"a sound named and missing", [](BrokenDemo& d) { fs::remove(d.dir / "data/audio/fx/hint1.ogg"); },
          "data/managed/sounds.xml", "<Sound name=\"hint1\"", "names data/audio/fx/hint1.ogg, which is not there"},
         {"a sound file present and never named",

@@ -13,6 +13,10 @@ using namespace rules;
 
 namespace {
 
+constexpr const char* kMirrorNote = "H4_Mirror";
+constexpr const char* kDarkNote = "H20_dark";
+constexpr const char* kCupboardNote = "H6_CupBoard";
+
 // The tutorial walk-through of the first scene: after the first item use the
 // door shows the way to the morphing object, then the walk into the hall.
 void hover1001(RuleCall& c) {
@@ -28,16 +32,16 @@ void hover1001(RuleCall& c) {
 }
 
 void hover1014(RuleCall& c) {
-    if (getInt(c.ctx, "H4_State") < 3) note(c.ctx, "H4_Mirror");
+    if (getInt(c.ctx, "H4_State") < 3) note(c.ctx, kMirrorNote);
 }
 
 void hover1136(RuleCall& c) {
-    if (getInt(c.ctx, "H20_bulb") == 0) note(c.ctx, "H20_dark");
+    if (getInt(c.ctx, "H20_bulb") == 0) note(c.ctx, kDarkNote);
 }
 
 void hoverH7Lock(RuleCall& c) {
     if (!c.locked || !c.ctx.hand.holder.ready) return;
-    if (getInt(c.ctx, "H6_Cupboard") == 0) note(c.ctx, "H6_CupBoard");
+    if (getInt(c.ctx, "H6_Cupboard") == 0) note(c.ctx, kCupboardNote);
     else c.ctx.show.notes.showText2("I don't need anything right now, but I can come back later.");
 }
 
@@ -53,7 +57,11 @@ void hover1330(RuleCall& c) {
 
 const std::vector<ActionRule>& hoverRules() {
     static const std::vector<ActionRule> table = {
-        {"1001", hover1001}, {"1014", hover1014}, {"1136", hover1136}, {"H7-Lock", hoverH7Lock}, {"1330", hover1330},
+        {"1001", hover1001},
+        {"1014", hover1014, {kMirrorNote}},
+        {"1136", hover1136, {kDarkNote}},
+        {"H7-Lock", hoverH7Lock, {kCupboardNote}},
+        {"1330", hover1330},
     };
     return table;
 }

@@ -12,17 +12,21 @@ using namespace rules;
 
 namespace {
 
+constexpr const char* kNoTargetNote = "H41_NoTarget";
+constexpr const char* kFireNote = "H41_fire";
+constexpr const char* kBulbNote = "H20_bulb";
+
 // ---- CheckCode -------------------------------------------------------------
 
 bool check1315(RuleCall& c) {
     if (getInt(c.ctx, "P11_Decoded")) return true;
-    note(c.ctx, "H41_NoTarget");
+    note(c.ctx, kNoTargetNote);
     return false;
 }
 
 bool checkFinalLock(RuleCall& c) {
     if (getInt(c.ctx, "P11_FireOff")) return true;
-    note(c.ctx, "H41_fire");
+    note(c.ctx, kFireNote);
     return false;
 }
 
@@ -70,7 +74,7 @@ void do1016(RuleCall& c) {
 }
 
 void ul1016(RuleCall& c) {
-    if (getInt(c.ctx, "H20_bulb") == 0) note(c.ctx, "H20_bulb");
+    if (getInt(c.ctx, "H20_bulb") == 0) note(c.ctx, kBulbNote);
 }
 
 // A fuse in one of the two sockets "1103:1" / "1103:2" (scene W4; the fuse
@@ -93,8 +97,8 @@ void do1092(RuleCall& c) {
 
 const std::vector<CheckRule>& checkCodeRules() {
     static const std::vector<CheckRule> table = {
-        {"1315", check1315},
-        {"Final-Lock", checkFinalLock},
+        {"1315", check1315, {kNoTargetNote}},
+        {"Final-Lock", checkFinalLock, {kFireNote}},
         {"1028", check1028},
     };
     return table;
@@ -103,7 +107,7 @@ const std::vector<CheckRule>& checkCodeRules() {
 const std::vector<ActionRule>& doOnCodeRules() {
     static const std::vector<ActionRule> table = {
         {"1000", do1000},    {"HIT-1001", hit1001}, {"1016", do1016},
-        {"UL-1016", ul1016}, {"1103", do1103},      {"1092", do1092},
+        {"UL-1016", ul1016, {kBulbNote}}, {"1103", do1103},      {"1092", do1092},
     };
     return table;
 }

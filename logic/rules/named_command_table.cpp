@@ -19,6 +19,10 @@ using namespace rules;
 
 namespace {
 
+constexpr const char* kEnterNote = "H0_enter";
+constexpr const char* kLightsOnNote = "W2_LiteOn";
+constexpr const char* kFuseBoxNote = "W2_Note";
+
 bool inMenu(const RuleContext& ctx) { return ctx.core.lists.curScene.sname == "meni"; }
 
 void loadStep(RuleContext& ctx, const std::string& step) {
@@ -53,7 +57,7 @@ void green(RuleContext& ctx) { ctx.controls.StartFluid(1); }
 void blue(RuleContext& ctx) { ctx.controls.StartFluid(2); }
 void red(RuleContext& ctx) { ctx.controls.StartFluid(3); }
 void nothing(RuleContext&) {}
-void enter(RuleContext& ctx) { note(ctx, "H0_enter"); }
+void enter(RuleContext& ctx) { note(ctx, kEnterNote); }
 void unblockAll(RuleContext& ctx) { ctx.hand.clicks.unblock(); }
 void openDiary(RuleContext& ctx) {
     ctx.show.diary.Unlock("poem", 0);
@@ -110,7 +114,7 @@ void w2Handle(RuleContext& ctx) { ctx.show.effects.CreateEffect("explosion", 100
 // The fuse box repaired (demo scenes W2 and H0: the lamp in the box, the
 // shed glow and the front light).
 void w2Done(RuleContext& ctx) {
-    note(ctx, "W2_LiteOn");
+    note(ctx, kLightsOnNote);
     ctx.hand.clicks.block();
     object(ctx, "W2_lamp_on:show", 500);
     object(ctx, "H0_shed_glow:show", 600);
@@ -158,7 +162,7 @@ void h43Gear(RuleContext& ctx) {
     setInt(ctx, "H43_Gear", 1);
     rules::play(ctx, "clanck3");
 }
-void w2Note(RuleContext& ctx) { note(ctx, "W2_Note"); }
+void w2Note(RuleContext& ctx) { note(ctx, kFuseBoxNote); }
 void cough(RuleContext& ctx) { rules::play(ctx, "cough"); }
 void h22UnLock(RuleContext& ctx) {
     codeEvent(ctx, "H22-Lock", "Unlock");
@@ -254,9 +258,9 @@ const std::vector<NamedCommand>& namedCommands() {
         {"red", red},
         {"GIVE1", nothing},
         {"GIVE2", nothing},
-        {"enter", enter},
+        {"enter", enter, {kEnterNote}},
         {"UnblockAll", unblockAll},
-        {"W2_Note", w2Note},
+        {"W2_Note", w2Note, {kFuseBoxNote}},
         {"H0_HandsContract", handsContract},
         {"OpenDiary", openDiary},
         {"giveItem2", nothing},
@@ -279,7 +283,7 @@ const std::vector<NamedCommand>& namedCommands() {
         {"H4SmokeOf", fireSmokeOff},
         {"frigoStart", frigoStart},
         {"W2_handle", w2Handle},
-        {"W2_Done", w2Done},
+        {"W2_Done", w2Done, {kLightsOnNote}},
         {"frigoOff", frigoOff},
         {"catSnd", catSnd},
         {"house_ambient1", houseAmbient1},

@@ -9,6 +9,10 @@ using namespace rules;
 
 namespace {
 
+constexpr const char* kToolHouseNote = "H14_ToolHouse";
+constexpr const char* kBoatNote = "H14_Boat";
+constexpr const char* kPaddleNote = "H14_BoatPaddle";
+
 bool pressH42Lock(RuleCall& c) {
     if (c.ctx.controls.h43Started()) return true;
     c.ctx.controls.startH43();
@@ -23,7 +27,7 @@ bool pressH30Lock(RuleCall& c) {
 }
 
 bool pressH15Lock(RuleCall& c) {
-    note(c.ctx, "H14_ToolHouse");
+    note(c.ctx, kToolHouseNote);
     return true;
 }
 
@@ -33,9 +37,9 @@ bool handCursor1331(RuleCall& c) { return getInt(c.ctx, "W3_State") <= 0; }
 bool press1161(RuleCall& c) {
     if (getInt(c.ctx, "BoatActive") == 0) {
         c.ctx.core.events.AddEvent(LOAD_WINDOW_EVENT, "LOAD:H14w3", 0);
-        note(c.ctx, "H14_Boat");
+        note(c.ctx, kBoatNote);
     } else if (getInt(c.ctx, "BoatPaddle") == 0) {
-        note(c.ctx, "H14_BoatPaddle");
+        note(c.ctx, kPaddleNote);
     }
     return true;
 }
@@ -46,8 +50,8 @@ const std::vector<CheckRule>& pressRules() {
     static const std::vector<CheckRule> table = {
         {"H42-Lock", pressH42Lock},
         {"H30-Lock", pressH30Lock},
-        {"H15-Lock", pressH15Lock},
-        {"1161", press1161},
+        {"H15-Lock", pressH15Lock, {kToolHouseNote}},
+        {"1161", press1161, {kBoatNote, kPaddleNote}},
     };
     return table;
 }

@@ -18,6 +18,7 @@
 #include "gui/widgets.h"
 #include "logic/item_codes.h"
 #include "logic/named_commands.h"
+#include "logic/scene_roles.h"
 #include "logic/task_manager.h"
 #include "platform/audio/recording_driver.h"
 #include "platform/clock.h"
@@ -190,6 +191,9 @@ private:
     // The notes the rule tables show by key: a code's rule counts where a
     // hotspot has its code, a named command and the wrong item's note always.
     void checkRuleNotes();
+    // Tasks in scenes a new profile can never get to (see the .cpp).
+    void checkReach();
+    void noteWaysOut(const std::string& name, const std::string& rel);
     void needNote(const std::string& key, const std::string& file, int line, const std::string& who);
     std::string relative(const fs::path& p) const { return p.lexically_relative(game_).generic_string(); }
     std::string levelRel(const std::string& name) const { return "data/levels/" + name + ".mfl"; }
@@ -215,6 +219,8 @@ private:
     std::string allText_;  // every text data file, for the names in them
     // Where the exits of the tree's scenes lead: scene -> (level, hotspot).
     std::map<std::string, std::pair<std::string, std::string>> exitsTo_;
+    // The scenes each level may lead to: its exits, and every level it names.
+    std::map<std::string, std::set<std::string>> waysOut_;
 
     fs::path scratch_;
     std::unique_ptr<Log> log_;
@@ -246,6 +252,7 @@ std::vector<CheckFinding> ContentCheck::run() {
     checkPictures();
     checkSounds();
     checkRuleNotes();
+    checkReach();
     return findings_;
 }
 
@@ -378,6 +385,7 @@ void ContentCheck::checkLevel(const std::string& name) {
     std::set<std::string> itemCodes;
     for (const auto& [item, nameAndCode] : items) itemCodes.insert(nameAndCode.second);
     const bool inTree = game_state_->world()->sceneTree().FindNode(name);
+    noteWaysOut(name, rel);
     for (const auto& h : lists.sceneHotspots) {
         const int line = sources_.lineOf(rel, h->name);
         hotspotCodes_.insert(h->code);
@@ -479,6 +487,65 @@ void ContentCheck::checkTasks(const std::string& level, const std::string& rel) 
         add(tasksRel, sources_.lineWhere(tasksRel, {{"code", t.code}, {"level", t.level}, {"class", t.class_}}),
             "the task \"" + t.code + "\" of " + level + " points the hint at \"" + list +
                 "\", which is not in the scene");
+    }
+}
+
+void ContentCheck::noteWaysOut(const std::string& name, const std::string& rel) {
+    std::set<std::string>& out = waysOut_[name];
+    for (const auto& h : game_state_->world()->sceneLists().sceneHotspots) {
+        if (!isExit(h->class_)) continue;
+        if (const std::string to = exitDestination(*h); !to.empty()) out.insert(to);
+        // "SCENE:WINDOW" opens the window of the scene.
+        const auto entries = split(h->extraFields, ';');
+        if (entries.empty()) continue;
+        const auto f = split(std::string(trim(entries.front())), ':');
+        if (f.size() >= 2) out.insert(std::string(trim(f[1])));
+    }
+    // A level may be loaded by whatever the level's data names it in (a
+    // command, a behaviour's field, its way back): every word of the file
+    // that is a level counts, so no way in is missed.
+    const auto text = files::readFile((game_ / rel).string(), XmlDocument::kMaxFileBytes);
+    if (!text) return;
+    auto isWordChar = [](char c) {
+        return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c == '-';
+    };
+    for (std::size_t at = 0; at < text->size();) {
+        if (!isWordChar((*text)[at])) {
+            ++at;
+            continue;
+        }
+        std::size_t end = at;
+        while (end < text->size() && isWordChar((*text)[end])) ++end;
+        if (std::string word = text->substr(at, end - at); hasLevel(word)) out.insert(std::move(word));
+        at = end;
+    }
+}
+
+// A task can be reached when its scene can: from the main menu and the home
+// scene, through the exits of every scene reached, the levels their data
+// names, and the way back up the scene tree. Loads the code makes by itself
+// are not seen, so only scenes of the tree no such way leads to are faults.
+void ContentCheck::checkReach() {
+    const NavManager& tree = game_state_->world()->sceneTree();
+    std::set<std::string> reached;
+    std::vector<std::string> todo = {std::string(sceneRoles().mainMenu), std::string(sceneRoles().home)};
+    while (!todo.empty()) {
+        const std::string scene = todo.back();
+        todo.pop_back();
+        if (!hasLevel(scene) || !reached.insert(scene).second) continue;
+        const auto out = waysOut_.find(scene);
+        if (out != waysOut_.end()) todo.insert(todo.end(), out->second.begin(), out->second.end());
+        if (tree.FindNode(scene)) todo.push_back(tree.FindNodeParentName(scene));
+    }
+    const std::string tasksRel = "data/managed/tasks.xml";
+    for (const Task& t : game_state_->world()->taskList()) {
+        // A task in no level or outside the tree is reported as such.
+        if (!hasLevel(t.level) || !tree.FindNode(t.level) || reached.count(t.level)) continue;
+        add(tasksRel, sources_.lineWhere(tasksRel, {{"code", t.code}, {"level", t.level}}),
+            "the task \"" + t.code + "\" of " + t.level +
+                " can never be reached from a new profile: no exit, no data of a scene reached and no way back "
+                "leads to " +
+                t.level);
     }
 }
 

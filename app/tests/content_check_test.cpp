@@ -2,6 +2,7 @@
 // of fault: each fault is found, at its file and line, and nothing else is.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <sstream>
@@ -41,7 +42,7 @@ struct FaultCase {
     std::string file;      // where the finding must point
     std::string atText;    // the text on the line it must point at ("" for the file)
     std::string says;      // a part of its message
-    std::string alsoIn{};  // a file the same fault also shows in
+    std::vector<std::string> alsoIn{};  // files the same fault also shows in
 };
 
 TEST_F(BrokenDemo, EachKindOfFaultIsFoundAtItsLine) {
@@ -89,8 +90,8 @@ TEST_F(BrokenDemo, EachKindOfFaultIsFoundAtItsLine) {
         {"an exit to a level that has no file",
          [](BrokenDemo& d) { d.edit("data/levels/H0.mfl", "Null W2-Lock W2", "Null W2-Lock W20"); }, h0,
          "<SceneObject name=\"W2-Lock\">", "leads to \"W20\", which has no level file",
-         // and its exit link lies on an exit that now leads elsewhere
-         "data/managed/navLinks.xml"},
+         // and its exit link lies on an exit that now leads elsewhere, and the fuse box's tasks are out of reach
+         {"data/managed/navLinks.xml", tasks}},
         {"an exit link beside its exit",
          [](BrokenDemo& d) {
              d.edit("data/managed/navLinks.xml", "<W2 x=\"820\" y=\"600\"/>", "<W2 x=\"20\" y=\"20\"/>");
@@ -99,6 +100,16 @@ TEST_F(BrokenDemo, EachKindOfFaultIsFoundAtItsLine) {
         {"a task whose target is not in its scene",
          [](BrokenDemo& d) { d.edit("data/managed/tasks.xml", " target=\"P2_board P2_skip P2_help\"", ""); }, tasks,
          "code=\"H37-Lock\"", "points the hint at \"H37-Lock\", which is not in the scene"},
+        {"a task in a scene no way leads to",
+         [](BrokenDemo& d) {
+             // A second cave room in the scene tree, but no exit and no data of any scene leads to it.
+             d.write("data/levels/H40.mfl", d.read("data/levels/H39.mfl"));
+             d.edit("data/managed/navGraph.xml", "<H39/>", "<H39/>\n            <H40/>");
+             d.edit("data/managed/tasks.xml", "</tasks>",
+                    "  <task code=\"H40_rope\" level=\"H40\" class=\"CMP-S\" val=\"1\" var=\"H40_Finished\" "
+                    "weight=\"1\" target=\"H39_help\">A second grill.</task>\n</tasks>");
+         },
+         tasks, "code=\"H40_rope\"", "the task \"H40_rope\" of H40 can never be reached from a new profile"},
         {"a code event to a code the scene has not",
          [](BrokenDemo& d) { d.edit("data/levels/H0.mfl", "1001:Unlock;", "1901:Unlock;"); }, h0,
          "<SceneObject name=\"1000\">", "sends its event to the code 1901, which no hotspot of the scene has"},
@@ -144,7 +155,7 @@ TEST_F(BrokenDemo, EachKindOfFaultIsFoundAtItsLine) {
         ASSERT_FALSE(found.empty()) << "nothing found";
         bool seen = false;
         for (const CheckFinding& f : found) {
-            EXPECT_TRUE(f.file == c.file || f.file == c.alsoIn) << "another fault reported: " << f.text();
+            EXPECT_TRUE(f.file == c.file || std::find(c.alsoIn.begin(), c.alsoIn.end(), f.file) != c.alsoIn.end()) << "another fault reported: " << f.text();
             seen = seen || (f.line == line && f.message.find(c.says) != std::string::npos);
         }
         EXPECT_TRUE(seen) << "expected " << c.file << ":" << line << ": ..." << c.says << "\nfound:\n" << all(found);

@@ -39,9 +39,9 @@ TEST_F(BrokenDemo, TheDemoIsClean) {
 struct FaultCase {
     const char* what;
     std::function<void(BrokenDemo&)> breakIt;
-    std::string file;      // where the finding must point
-    std::string atText;    // the text on the line it must point at ("" for the file)
-    std::string says;      // a part of its message
+    std::string file;                   // where the finding must point
+    std::string atText;                 // the text on the line it must point at ("" for the file)
+    std::string says;                   // a part of its message
     std::vector<std::string> alsoIn{};  // files the same fault also shows in
 };
 
@@ -88,8 +88,10 @@ TEST_F(BrokenDemo, EachKindOfFaultIsFoundAtItsLine) {
          [](BrokenDemo& d) { d.edit("data/managed/navGraph.xml", "<W2/>", "<W2/>\n    <W3/>"); },
          "data/managed/navGraph.xml", "<W3/>", "the scene W3 has no level file"},
         {"an exit to a level that has no file",
-         [](BrokenDemo& d) { d.edit("data/levels/H0.mfl", "Null W2-Lock W2", "Null W2-Lock W20"); }, h0,
-         "<SceneObject name=\"W2-Lock\">", "leads to \"W20\", which has no level file",
+         [](BrokenDemo& d) { d.edit("data/levels/H0.mfl", "Null W2-Lock W2", "Null W2-Lock W20"); },
+         h0,
+         "<SceneObject name=\"W2-Lock\">",
+         "leads to \"W20\", which has no level file",
          // and its exit link lies on an exit that now leads elsewhere, and the fuse box's tasks are out of reach
          {"data/managed/navLinks.xml", tasks}},
         {"an exit link beside its exit",
@@ -155,7 +157,8 @@ TEST_F(BrokenDemo, EachKindOfFaultIsFoundAtItsLine) {
         ASSERT_FALSE(found.empty()) << "nothing found";
         bool seen = false;
         for (const CheckFinding& f : found) {
-            EXPECT_TRUE(f.file == c.file || std::find(c.alsoIn.begin(), c.alsoIn.end(), f.file) != c.alsoIn.end()) << "another fault reported: " << f.text();
+            EXPECT_TRUE(f.file == c.file || std::find(c.alsoIn.begin(), c.alsoIn.end(), f.file) != c.alsoIn.end())
+                << "another fault reported: " << f.text();
             seen = seen || (f.line == line && f.message.find(c.says) != std::string::npos);
         }
         EXPECT_TRUE(seen) << "expected " << c.file << ":" << line << ": ..." << c.says << "\nfound:\n" << all(found);

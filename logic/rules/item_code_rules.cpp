@@ -106,8 +106,8 @@ const std::vector<CheckRule>& checkCodeRules() {
 
 const std::vector<ActionRule>& doOnCodeRules() {
     static const std::vector<ActionRule> table = {
-        {"1000", do1000},    {"HIT-1001", hit1001}, {"1016", do1016},
-        {"UL-1016", ul1016, {kBulbNote}}, {"1103", do1103},      {"1092", do1092},
+        {"1000", do1000}, {"HIT-1001", hit1001}, {"1016", do1016}, {"UL-1016", ul1016, {kBulbNote}},
+        {"1103", do1103}, {"1092", do1092},
     };
     return table;
 }

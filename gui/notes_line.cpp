@@ -1,6 +1,8 @@
 #include "gui/notes_line.h"
 
 #include <algorithm>
+#include <string>
+#include <vector>
 
 #include "base/frame_state.h"
 #include "base/player_options.h"
@@ -10,12 +12,13 @@
 #include "gui/gui_context.h"
 #include "platform/clock.h"
 #include "platform/files.h"
+#include "platform/graphics.h"
 
 namespace qm {
 
 namespace {
 constexpr std::size_t kMaxNotesBytes = 4u << 20;
-constexpr std::size_t kMaxNoteLength = 300;  // one line of the strip
+constexpr std::size_t kMaxNoteLength = 300;  // about three lines of the strip
 constexpr std::int64_t kNopQuietMs = 1000;
 constexpr Colour kNoteColour{197, 215, 104};
 
@@ -33,6 +36,34 @@ std::string oneLine(std::string_view raw) {
         out.resize(cut);
     }
     return out;
+}
+
+// The strip is as wide as the screen; a text wider than its room goes on
+// below, broken between words (a word wider than the room stands alone).
+constexpr float kStripWidth = 1200;
+constexpr float kStripTextRoom = 1160;
+constexpr float kStripHeight = 40;
+
+std::vector<std::string> linesOfStrip(const Graphics& g, const std::string& text) {
+    std::vector<std::string> lines;
+    std::string line;
+    std::size_t at = 0;
+    while (at < text.size()) {
+        std::size_t end = text.find(' ', at);
+        if (end == std::string::npos) end = text.size();
+        const std::string word = text.substr(at, end - at);
+        at = end + 1;
+        if (word.empty()) continue;
+        const std::string longer = line.empty() ? word : line + " " + word;
+        if (!line.empty() && static_cast<float>(g.textWidth(longer)) > kStripTextRoom) {
+            lines.push_back(line);
+            line = word;
+        } else {
+            line = longer;
+        }
+    }
+    if (!line.empty() || lines.empty()) lines.push_back(line);
+    return lines;
 }
 }  // namespace
 
@@ -139,13 +170,17 @@ void PlayerNotes::Update() {
         t1 = now;
     }
     if (show == 1) {
+        g.setFont(ctx_.fonts.note);
+        const std::vector<std::string> lines = linesOfStrip(g, curText);
+        const float lineHeight = static_cast<float>(std::max(g.textHeight(), 1));
+        const float more = static_cast<float>(lines.size() - 1) * lineHeight;
         g.setColour(0, 0, 0);
         g.setAlpha(0.5f);
-        g.drawRect(0, 0, 1200, 40, true);
+        g.drawRect(0, 0, kStripWidth, kStripHeight + more, true);
         g.setColour(kNoteColour.r, kNoteColour.g, kNoteColour.b);
         g.setAlpha(1);
-        g.setFont(ctx_.fonts.note);
-        g.drawText(curText, 600, 3, true, false);
+        for (std::size_t i = 0; i < lines.size(); ++i)
+            g.drawText(lines[i], kStripWidth / 2, 3 + static_cast<float>(i) * lineHeight, true, false);
         g.setFont(ctx_.fonts.ho);
     }
     g.setColour(255, 255, 255);

@@ -7,6 +7,7 @@
 #include "gui/diary_book.h"
 #include "gui/notes_line.h"
 #include "gui/tests/gui_fixture.h"
+#include "platform/tests/test_support.h"
 #include "gui/tutorials.h"
 #include "ports/effects_api.h"
 #include "save/var_stack.h"
@@ -69,6 +70,42 @@ TEST_F(NotesTest, TheLineShowsForFourSecondsInOneStrip) {
     notes.Update();
     EXPECT_FALSE(drew("a line with a tab"));
     EXPECT_FALSE(notes.showing());
+}
+
+TEST_F(NotesTest, ATextWiderThanTheStripGoesOnBelowBrokenBetweenWords) {
+    ctx.fonts.note = graphics.loadFont(qm::test::kSerifFont, 24);
+    ASSERT_TRUE(ctx.fonts.note);
+    const std::string words =
+        "The glass pipes in the cabinet: send the three fluids through in the right order, and something strong "
+        "enough to eat through metal will drip out of the last of them.";
+    notesFile("<Long><t>" + words + "</t></Long><Short><t>The door is locked.</t></Short>");
+    notes.showText("Long");
+    notes.Update();
+    std::vector<DrawCall> lines, strips;
+    for (const DrawCall& c : graphics.calls) {
+        if (c.kind == DrawCall::Kind::Text) lines.push_back(c);
+        if (c.kind == DrawCall::Kind::Rect) strips.push_back(c);
+    }
+    ASSERT_GE(lines.size(), 2u) << "one line would run off the screen";
+    std::string joined;
+    float below = -1;
+    for (const DrawCall& l : lines) {
+        EXPECT_LE(l.w, 1200) << l.text;
+        EXPECT_GE(l.y, below) << "each line below the one before: " << l.text;
+        below = l.y + l.h;
+        joined += (joined.empty() ? "" : " ") + l.text;
+    }
+    EXPECT_EQ(joined, words) << "every word, in order, none cut";
+    ASSERT_EQ(strips.size(), 1u);
+    EXPECT_GE(strips[0].y + strips[0].h, lines.back().y + lines.back().h) << "the strip holds the last line";
+
+    clock.advance(1500);
+    graphics.calls.clear();
+    notes.showText("Short");
+    notes.Update();
+    int texts = 0;
+    for (const DrawCall& c : graphics.calls) texts += c.kind == DrawCall::Kind::Text;
+    EXPECT_EQ(texts, 1);
 }
 
 TEST_F(NotesTest, BadNotesFilesShowNothingAndSayWhy) {

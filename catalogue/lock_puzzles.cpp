@@ -134,10 +134,34 @@ constexpr float kP10Split = 605;
 constexpr float kP10Top = 180, kP10Bottom = 620, kP10Left_X = 330, kP10Right_X = 880;  // the panel
 constexpr const char* kP10NoteVar = "H32w2_Note";
 constexpr const char* kP10NoNote = "P10_NoNote";
-constexpr std::array<char, 8> kP10Sequence = {'L', 'R', 'R', 'L', 'R', 'L', 'L', 'R'};
-const Completion kP10Done{{"sucess"}, {{"P10_Finished", 1}}, {{"P10-Lock", "Finish", 0}, {"H42-Lock", "Unlock", 1000}},
-                          {},         {{"CloseWin", 2000}},  {},
+// The built-in sequence of arrows; the game's comes from
+// data/managed/solutions.xml ("P10": 0 the left arrow, 1 the right one).
+constexpr const char* kP10BuiltInSequence = "LRRLRLLR";
+constexpr std::size_t kP10Arrows = 8;
+constexpr const char* kP10Wrong = "clanck3";
+const Completion kP10Done{{"sucess", "unlock1a"},
+                          {{"P10_Finished", 1}},
+                          {{"P10-Lock", "Finish", 0}, {"H42-Lock", "Unlock", 1000}},
+                          {{"P10_open:show", 400}},
+                          {{"CloseWin", 3200}},
+                          {},
                           0};
+
+std::string arrowSequenceFits(const SolutionRow& row) {
+    if (row.size() != kP10Arrows) return "it names " + std::to_string(row.size()) + " arrows, not 8";
+    for (int a : row)
+        if (a != 0 && a != 1) return "arrow " + std::to_string(a) + " is neither 0 (left) nor 1 (right)";
+    return {};
+}
+
+std::string arrowSequence(BehaviourContext& ctx) {
+    SolutionRow builtIn;
+    for (const char* c = kP10BuiltInSequence; *c; ++c) builtIn.push_back(*c == 'R' ? 1 : 0);
+    std::string sequence;
+    const SolutionRow row = LoadSolution(ctx, "P10", arrowSequenceFits, {builtIn}).front();
+    for (int a : row) sequence += a ? 'R' : 'L';
+    return sequence;
+}
 
 // --- P11, the letter wheels -----------------------------------------------------------------
 const PuzzleGate kP11Gate{nullptr, "P11_Decoded", nullptr};
@@ -322,15 +346,17 @@ int W5_Class::Update() {
 
 void P10_Arrow::Skip(BehaviourContext& ctx) { Complete(ctx, kP10Done); }
 
-bool P10_Arrow::isValid(int index, char direction) {
-    return index >= 0 && index < static_cast<int>(kP10Sequence.size()) &&
-           kP10Sequence[static_cast<std::size_t>(index)] == direction;
+bool P10_Arrow::isValid(const std::string& sequence, int index, char direction) {
+    return index >= 0 && index < static_cast<int>(sequence.size()) &&
+           sequence[static_cast<std::size_t>(index)] == direction;
 }
 
 int P10_Arrow::OnLevelLoaded() {
     side_ = parentName == kP10Left ? 'L' : parentName == kP10Right ? 'R' : 0;
     if (!side_) ctx_.core.log.line("P10_Arrow - " + parentName + " is neither arrow");
-    ctx_.states.of<P10State>().index = 0;
+    P10State& s = ctx_.states.of<P10State>();
+    s.index = 0;
+    if (side_ == 'L') s.sequence = arrowSequence(ctx_);  // the left arrow reads it for the visit
     EnterPuzzle(ctx_, kP10Gate);
     if (Sprite* o = owner()) o->frame = 0;
     return 0;
@@ -345,8 +371,12 @@ int P10_Arrow::Update() {
     const char pointed = f.mouseX < kP10Split ? 'L' : 'R';
     const bool usable = PuzzleStageOf(ctx_, kP10Gate) == PuzzleStage::Started;
     o->frame = usable && onPanel && pointed == side_ ? 1 : 0;
+    // Update runs twice a frame, the first time with the click flag of the
+    // frame before: the flag is taken once, or one press would count twice.
+    const bool clicked = mStateScene != 0;
+    mStateScene = 0;
     P10State& s = ctx_.states.of<P10State>();
-    if (!mStateScene || !onPanel || pointed != side_ || s.lastFrame == f.frameCounter) return 0;
+    if (!clicked || !onPanel || pointed != side_ || s.lastFrame == f.frameCounter) return 0;
     s.lastFrame = f.frameCounter;
     if (!usable) return 0;
     if (!script::getInt(ctx_, kP10NoteVar)) {
@@ -354,11 +384,12 @@ int P10_Arrow::Update() {
         return 0;
     }
     script::play(ctx_, "click3");
-    if (isValid(s.index, side_)) {
-        if (++s.index == static_cast<int>(kP10Sequence.size())) Skip(ctx_);
+    if (s.sequence.empty()) s.sequence = kP10BuiltInSequence;  // a panel without its left arrow
+    if (isValid(s.sequence, s.index, side_)) {
+        if (++s.index == static_cast<int>(s.sequence.size())) Skip(ctx_);
     } else {
-        s.index = isValid(0, side_) ? 1 : 0;
-        script::play(ctx_, "clanck3");
+        s.index = isValid(s.sequence, 0, side_) ? 1 : 0;
+        script::play(ctx_, kP10Wrong);
     }
     return 0;
 }

@@ -63,6 +63,7 @@ public:
 
 struct P10State {
     int index = 0;
+    std::string sequence;         // 'L' and 'R', read by the left arrow when the panel loads
     std::int32_t lastFrame = -1;  // one choice per click, whichever arrow sees it
 };
 
@@ -70,8 +71,8 @@ class P10_Arrow : public SceneBehaviour {
 public:
     using SceneBehaviour::SceneBehaviour;
     static void Skip(BehaviourContext& ctx);
-    // Whether the direction ('L' or 'R') is the next of the sequence at index.
-    static bool isValid(int index, char direction);
+    // Whether the direction ('L' or 'R') is the sequence's arrow at index.
+    static bool isValid(const std::string& sequence, int index, char direction);
     int OnLevelLoaded() override;
     int Update() override;
 

@@ -218,6 +218,59 @@ TEST(GallerySolutions, ABadCombinationIsLoggedAndTheBuiltInOneIsPlayed) {
     EXPECT_EQ(s.vars.LoadInt("W5_Open"), 1);
 }
 
+// --- P10, the arrow panel ----------------------------------------------------------------------
+
+// The panel as the room lays it out: the left arrow left of x 605. A frame
+// without a click follows, as in the game, where a press is one frame.
+void pressArrow(CatalogueScene& s, char side) {
+    s.clickAt(side == 'L' ? 470 : 740, 400);
+    s.frame();
+}
+
+TEST(GallerySolutions, TheArrowPanelIsSolvedByTryingTheLeftArrowAndLeavingOnAWrongOne) {
+    CatalogueScene s("P10");
+    s.ctx.core.gameDir = kDemoGame;
+    s.vars.SaveInt("H32w2_Note", 1);  // the note on the wall, read on entering the room
+    s.add("P10_arrL", "P10_Arrow");
+    s.add("P10_arrR", "P10_Arrow");
+    s.frame();
+    ASSERT_FALSE(s.log.saw("Solutions - P10"));
+    auto wrongs = [&] { return std::count(s.sound_.calls.begin(), s.sound_.calls.end(), "PlaySnd clanck3"); };
+    // A player's search: the left arrow first; when it clanks the right one
+    // was meant, and the panel is entered again and the arrows found replayed.
+    std::string found;
+    for (int tries = 0; tries < 20 && !s.vars.LoadInt("P10_Finished"); ++tries) {
+        const auto before = wrongs();
+        pressArrow(s, 'L');
+        if (wrongs() == before) {
+            found += 'L';
+            continue;
+        }
+        found += 'R';
+        for (const char* arrow : {"P10_arrL", "P10_arrR"}) s.behaviour<P10_Arrow>(arrow)->OnLevelLoaded();
+        for (char a : found) pressArrow(s, a);
+    }
+    EXPECT_EQ(s.vars.LoadInt("P10_Finished"), 1);
+    EXPECT_EQ(found.size(), 8u);
+    EXPECT_TRUE(s.posted("13 P10_open:show"));
+}
+
+TEST(GallerySolutions, ABadArrowSequenceIsLoggedAndTheBuiltInOneIsPlayed) {
+    for (const auto& [row, why] : std::vector<std::pair<std::string, std::string>>{
+             {"0 1 1", "it names 3 arrows, not 8"}, {"0 1 1 0 1 0 0 2", "arrow 2 is neither 0 (left) nor 1 (right)"}}) {
+        TablesFolder game("<solutions><P10><row>" + row + "</row></P10></solutions>");
+        CatalogueScene s("P10");
+        s.ctx.core.gameDir = game.path();
+        s.vars.SaveInt("H32w2_Note", 1);
+        s.add("P10_arrL", "P10_Arrow");
+        s.add("P10_arrR", "P10_Arrow");
+        s.frame();
+        EXPECT_TRUE(s.log.saw("Solutions - P10: row 1 refused: " + why)) << row;
+        for (char a : std::string("LRRLRLLR")) pressArrow(s, a);
+        EXPECT_EQ(s.vars.LoadInt("P10_Finished"), 1) << row;
+    }
+}
+
 }  // namespace
 
 }  // namespace qm::test

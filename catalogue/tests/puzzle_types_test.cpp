@@ -230,9 +230,9 @@ TEST(P10Arrows, PointerSideLightsAnArrowAndTheSequenceOpensTheDoor) {
     for (char d : std::string("LRRLRLLR")) s.clickAt(d == 'L' ? 500 : 700, 400);
     EXPECT_EQ(s.vars.LoadInt("P10_Finished"), 1);
     EXPECT_TRUE(s.posted("12 H42-Lock Unlock"));
-    EXPECT_TRUE(P10_Arrow::isValid(0, 'L'));
-    EXPECT_FALSE(P10_Arrow::isValid(0, 'R'));
-    EXPECT_FALSE(P10_Arrow::isValid(8, 'L'));
+    EXPECT_TRUE(P10_Arrow::isValid("LR", 0, 'L'));
+    EXPECT_FALSE(P10_Arrow::isValid("LR", 0, 'R'));
+    EXPECT_FALSE(P10_Arrow::isValid("LR", 2, 'L'));
 }
 
 TEST(P11Letters, TheSavedStartIsKeptABadOneReplacedAndTheWordSolves) {

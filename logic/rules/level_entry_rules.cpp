@@ -120,6 +120,9 @@ void enterH41(RuleContext& ctx, const std::string&) {
 // is the room's completion.
 void enterH14w(RuleContext& ctx, const std::string&) { setInt(ctx, "H14w_Done", 1); }
 
+// The gallery's arrow panel: its note is pinned beside it, read on entering.
+void enterP10(RuleContext& ctx, const std::string&) { setInt(ctx, "H32w2_Note", 1); }
+
 // The closing scene: the end picture fades in over half a second.
 void enterFinal(RuleContext& ctx, const std::string&) {
     ctx.core.vars.SaveString("LVL", "Final");
@@ -143,7 +146,7 @@ const std::vector<SceneRule>& levelEntryRules() {
     static const std::vector<SceneRule> table = {
         {"meni", enterMeni}, {"W1", enterWindow},   {"W2", enterWindow}, {"H0", enterH0},
         {"H4", enterH4},     {"H9", enterH9},       {"W7", enterW7},     {"H18w", enterH18w},
-        {"H41", enterH41},   {"Final", enterFinal}, {"H14w", enterH14w},
+        {"H41", enterH41},   {"Final", enterFinal}, {"H14w", enterH14w}, {"P10", enterP10},
     };
     return table;
 }

@@ -153,6 +153,13 @@ TEST_F(LevelHooksTest, TheReadingNookIsDoneOnceSeen) {
     EXPECT_EQ(vars.LoadInt("H14w_Done"), 1);
 }
 
+TEST_F(LevelHooksTest, TheArrowPanelsNoteIsReadOnEnteringItsRoom) {
+    OnLevelEntered(ctx, "P8", "");
+    EXPECT_EQ(vars.LoadInt("H32w2_Note"), 0);
+    OnLevelEntered(ctx, "P10", "");
+    EXPECT_EQ(vars.LoadInt("H32w2_Note"), 1);
+}
+
 TEST_F(LevelHooksTest, TheShedTakesOverTheStepThatPointedAtIt) {
     OnLevelEntered(ctx, "H9", "");
     EXPECT_TRUE(tutorials.loads.empty());

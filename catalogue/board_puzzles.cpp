@@ -75,10 +75,21 @@ const Completion kP9Done{{"sucess"},
 const PuzzleGate kP6Gate{"P6_Unlocked", "P6_Completed", "P6_Locked"};
 constexpr const char* kP6Flash = "P6_flash";
 constexpr const char* kP6LeverPrefix = "P6_lever";  // + 1..3
-constexpr std::array<int, 3> kP6Start = {2, 1, 2};
+// The built-in start of levers 1..3; the game's comes from
+// data/managed/solutions.xml ("P6": one row of three positions 0..2).
+constexpr std::array<int, 3> kP6BuiltInStart = {2, 1, 2};
 constexpr int kP6FlashMinMs = 3000, kP6FlashMaxMs = 10000;
 const Completion kP6Done{
     {"sucess"}, {{"P6_Completed", 1}}, {{"P6-Lock", "Finish", 0}}, {{"P6_end:show", 500}}, {{"CloseWin", 3000}}, {}, 0};
+
+// Three positions 0..2, not all up (a board that starts solved is no puzzle).
+std::string leverStartFits(const SolutionRow& row) {
+    if (row.size() != kP6BuiltInStart.size()) return "it holds " + std::to_string(row.size()) + " levers, not 3";
+    for (int p : row)
+        if (p < 0 || p > 2) return "position " + std::to_string(p) + " is not one of 0..2";
+    if (std::all_of(row.begin(), row.end(), [](int p) { return p == 0; })) return "every lever starts up";
+    return {};
+}
 
 // --- P1, the machine ----------------------------------------------------------------------
 const PuzzleGate kP1Gate{nullptr, "P1_Completed", nullptr};
@@ -277,7 +288,13 @@ int P6_Class::OnLevelLoaded() {
         ctx_.core.log.line("P6_Class - " + parentName + " is neither a lever nor the flash");
         return 0;
     }
-    frame = static_cast<std::int16_t>(stage == PuzzleStage::Completed ? 0 : kP6Start[static_cast<std::size_t>(n - 1)]);
+    // Lever 1 reads the table for the visit; the others take its row.
+    P6State& st = ctx_.states.of<P6State>();
+    if (n == 1 || st.start.empty())
+        st.start =
+            LoadSolution(ctx_, "P6", leverStartFits, {SolutionRow(kP6BuiltInStart.begin(), kP6BuiltInStart.end())})
+                .front();
+    frame = static_cast<std::int16_t>(stage == PuzzleStage::Completed ? 0 : st.start[static_cast<std::size_t>(n - 1)]);
     o->frame = frame;
     return 0;
 }

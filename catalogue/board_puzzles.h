@@ -58,6 +58,7 @@ private:
 
 struct P6State {
     std::int64_t nextFlash = 0;
+    std::vector<int> start;  // the levers' start positions, read when the board loads
 };
 
 class P6_Class : public SceneBehaviour {

@@ -271,6 +271,61 @@ TEST(GallerySolutions, ABadArrowSequenceIsLoggedAndTheBuiltInOneIsPlayed) {
     }
 }
 
+// --- P6, the levers -----------------------------------------------------------------------
+
+struct LeverBoard : CatalogueScene {
+    explicit LeverBoard(const fs::path& game) : CatalogueScene("P6") {
+        ctx.core.gameDir = game;
+        vars.SaveInt("P6_Unlocked", 1);
+        for (int n = 1; n <= 3; ++n) add(lever(n), "P6_Class");
+        add("P6_flash", "P6_Class");
+        frame();
+    }
+    static std::string lever(int n) { return "P6_lever" + std::to_string(n); }
+};
+
+TEST(GallerySolutions, TheLeverBoardIsSolvedByTryingEveryCountOfClicks) {
+    LeverBoard s(kDemoGame);
+    ASSERT_FALSE(s.log.saw("Solutions - P6"));
+    ASSERT_EQ(s.vars.LoadInt("P6_Completed"), 0) << "the demo's board starts unsolved";
+    // A player who does not look at the levers: 0..2 clicks on each, in
+    // turn, like an odometer; three clicks bring a lever back where it was.
+    int clicks = 0;
+    for (int a = 0; a < 3 && !s.vars.LoadInt("P6_Completed"); ++a) {
+        for (int b = 0; b < 3 && !s.vars.LoadInt("P6_Completed"); ++b) {
+            for (int c = 0; c < 3 && !s.vars.LoadInt("P6_Completed"); ++c) {
+                s.click(LeverBoard::lever(3));
+                ++clicks;
+            }
+            if (!s.vars.LoadInt("P6_Completed")) s.click(LeverBoard::lever(2)), ++clicks;
+        }
+        if (!s.vars.LoadInt("P6_Completed")) s.click(LeverBoard::lever(1)), ++clicks;
+    }
+    EXPECT_EQ(s.vars.LoadInt("P6_Completed"), 1);
+    EXPECT_LE(clicks, 39);
+    EXPECT_TRUE(s.posted("13 P6_end:show"));
+}
+
+TEST(GallerySolutions, ABadLeverTableIsLoggedAndTheBuiltInStartIsPlayed) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"<solutions><P6><row>1 2</row></P6></solutions>", "Solutions - P6: row 1 refused: it holds 2 levers, not 3"},
+        {"<solutions><P6><row>1 3 1</row></P6></solutions>",
+         "Solutions - P6: row 1 refused: position 3 is not one of 0..2"},
+        {"<solutions><P6><row>0 0 0</row></P6></solutions>", "Solutions - P6: row 1 refused: every lever starts up"},
+    };
+    for (const auto& [file, logged] : cases) {
+        SCOPED_TRACE(logged);
+        TablesFolder game(file);
+        LeverBoard s(game.path());
+        EXPECT_TRUE(s.log.saw(logged));
+        // The built-in start 2 1 2: one click, two, one.
+        for (int n : {1, 2, 2}) s.click(LeverBoard::lever(n));
+        EXPECT_EQ(s.vars.LoadInt("P6_Completed"), 0);
+        s.click(LeverBoard::lever(3));
+        EXPECT_EQ(s.vars.LoadInt("P6_Completed"), 1);
+    }
+}
+
 }  // namespace
 
 }  // namespace qm::test

@@ -140,13 +140,17 @@ void enterFinal(RuleContext& ctx, const std::string&) {
     command(ctx, "TheEnd", 3000);
 }
 
+// The lever board stands in the gallery, which only a finished story
+// reaches: the hall is its gate, so the board is live on every visit.
+void enterP6(RuleContext& ctx, const std::string&) { setInt(ctx, "P6_Unlocked", 1); }
+
 }  // namespace
 
 const std::vector<SceneRule>& levelEntryRules() {
     static const std::vector<SceneRule> table = {
-        {"meni", enterMeni}, {"W1", enterWindow},   {"W2", enterWindow}, {"H0", enterH0},
-        {"H4", enterH4},     {"H9", enterH9},       {"W7", enterW7},     {"H18w", enterH18w},
-        {"H41", enterH41},   {"Final", enterFinal}, {"H14w", enterH14w}, {"P10", enterP10},
+        {"meni", enterMeni}, {"W1", enterWindow}, {"W2", enterWindow}, {"H0", enterH0},   {"H4", enterH4},
+        {"H9", enterH9},     {"W7", enterW7},     {"H18w", enterH18w}, {"H41", enterH41}, {"Final", enterFinal},
+        {"H14w", enterH14w}, {"P10", enterP10},   {"P6", enterP6},
     };
     return table;
 }

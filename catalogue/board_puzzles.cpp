@@ -63,13 +63,31 @@ constexpr float kP9PairDrop = 15, kP9MissRise = 10;
 constexpr int kP9TurnBackMs = 1500;
 constexpr const char* kP9Needle = "P9_needle";
 constexpr std::array<const char*, 2> kP9Gears = {"P9_gear1", "P9_gear2"};
+// The deals come from data/managed/solutions.xml ("P9": rows of 24 pair
+// numbers, dealt in turn); without a usable row the chance source shuffles.
+constexpr std::size_t kP9Places = 24;
+constexpr int kP9Pairs = 12;
 const Completion kP9Done{{"sucess"},
                          {{"P9_Completed", 1}},
                          {{"P9-Lock", "Finish", 0}},
-                         {{"P9_smoke:move:0,0.3,0,600", 0}},
+                         {{"P9_smoke:move:0,0.3,0,600", 0}, {"P9_done:show", 400}},
                          {{"CloseWin", 3000}},
                          {},
                          0};
+
+// A deal: the pair (0..11) on each of the 24 places, every pair on two.
+std::string dealFits(const SolutionRow& row) {
+    if (row.size() != kP9Places) return "it deals " + std::to_string(row.size()) + " cards, not 24";
+    std::array<int, kP9Pairs> count{};
+    for (int p : row) {
+        if (p < 0 || p >= kP9Pairs) return "card " + std::to_string(p) + " is not one of the pairs 0..11";
+        ++count[static_cast<std::size_t>(p)];
+    }
+    for (int p = 0; p < kP9Pairs; ++p)
+        if (const int n = count[static_cast<std::size_t>(p)]; n != 2)
+            return "pair " + std::to_string(p) + " lies on " + std::to_string(n) + " places, not 2";
+    return {};
+}
 
 // --- P6, the levers ------------------------------------------------------------------------
 const PuzzleGate kP6Gate{"P6_Unlocked", "P6_Completed", "P6_Locked"};
@@ -186,9 +204,15 @@ int P9_Class::PlaceAt(float x, float y) {
 
 void P9_Class::Deal(BehaviourContext& ctx) {
     P9State& s = ctx.states.of<P9State>();
-    for (int i = 0; i < 24; ++i) s.cards[static_cast<std::size_t>(i)] = i / 2;
-    for (int i = 23; i > 0; --i)
-        std::swap(s.cards[static_cast<std::size_t>(i)], s.cards[static_cast<std::size_t>(ctx.core.random.range(0, i))]);
+    if (!s.deals.empty()) {
+        const std::vector<int>& row = s.deals[s.nextDeal++ % s.deals.size()];
+        std::copy(row.begin(), row.end(), s.cards.begin());
+    } else {
+        for (int i = 0; i < 24; ++i) s.cards[static_cast<std::size_t>(i)] = i / 2;
+        for (int i = 23; i > 0; --i)
+            std::swap(s.cards[static_cast<std::size_t>(i)],
+                      s.cards[static_cast<std::size_t>(ctx.core.random.range(0, i))]);
+    }
     s.found.fill(false);
     s.first = s.second = -1;
     s.needle = kP9NeedleMin;
@@ -204,6 +228,7 @@ int P9_Class::OnLevelLoaded() {
     mDown = 1;
     cardsImage_ = script::loadStrip(ctx_, "data/images/P9/P9_cards.png", 90, 90, 13);
     P9State& s = ctx_.states.of<P9State>();
+    s.deals = LoadSolution(ctx_, "P9", dealFits, {});
     if (EnterPuzzle(ctx_, kP9Gate) == PuzzleStage::Completed) {
         s.found.fill(true);
     } else if (!s.dealt) {

@@ -39,6 +39,10 @@ struct P9State {
     std::int64_t turnBackAt = 0;
     float needle = -120;
     bool dealt = false;
+    // The deals of the game's table, read when the board loads, dealt in
+    // turn (none: each deal is shuffled by the chance source).
+    std::vector<std::vector<int>> deals;
+    std::size_t nextDeal = 0;
 };
 
 class P9_Class : public SceneBehaviour {

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <map>
 
 namespace qm::test {
 
@@ -324,6 +325,137 @@ TEST(GallerySolutions, ABadLeverTableIsLoggedAndTheBuiltInStartIsPlayed) {
         s.click(LeverBoard::lever(3));
         EXPECT_EQ(s.vars.LoadInt("P6_Completed"), 1);
     }
+}
+
+// --- P9, the memory pairs --------------------------------------------------------------------
+
+struct MemoryBoard : CatalogueScene {
+    explicit MemoryBoard(const fs::path& game) : CatalogueScene("P9") {
+        ctx.core.gameDir = game;
+        add("P9_bg", "P9_Class");
+        add("P9_needle", "Sprite");
+        frame();
+    }
+    // Place 0..23 of the 5 x 5 grid (row by row, the centre left out),
+    // turned where a player sees it, then a frame without a click.
+    void turn(int place) {
+        const int cell = place >= 12 ? place + 1 : place;
+        clickAtOn(*this, "P9_bg", 360.0f + 120 * static_cast<float>(cell % 5) + 20,
+                  135.0f + 120 * static_cast<float>(cell / 5) - 20);
+        frame();
+    }
+    // The face a player sees on the place, or -1 for a card's back.
+    int face(int place) {
+        const P9State& st = states.of<P9State>();
+        const auto p = static_cast<std::size_t>(place);
+        return st.found[p] || st.first == place || st.second == place ? st.cards[p] : -1;
+    }
+    bool solved() { return vars.LoadInt("P9_Completed") == 1; }
+    int alarms() { return static_cast<int>(std::count(sound_.calls.begin(), sound_.calls.end(), "PlaySnd alarm")); }
+};
+
+// A player with a perfect memory: turns an unseen card, then its partner if
+// it was seen before, else another unseen card; remembers every face turned
+// and forgets them all when the alarm deals again. Returns the misses.
+int playFromMemory(MemoryBoard& b) {
+    std::map<int, int> seen;  // place -> face
+    int misses = 0;
+    auto partner = [&](int place, int face) {
+        for (const auto& [p, f] : seen)
+            if (p != place && f == face) return p;
+        return -1;
+    };
+    for (int turns = 0; turns < 200 && !b.solved(); ++turns) {
+        const int alarmsBefore = b.alarms();
+        int a = -1;
+        for (const auto& [p, f] : seen)  // a pair already known
+            if (partner(p, f) >= 0 && b.face(p) < 0) a = p;
+        for (int p = 0; p < 24 && a < 0; ++p)
+            if (b.face(p) < 0 && !seen.count(p)) a = p;
+        if (a < 0) break;
+        b.turn(a);
+        seen[a] = b.face(a);
+        int c = partner(a, seen[a]);
+        for (int p = 0; p < 24 && c < 0; ++p)
+            if (p != a && b.face(p) < 0 && !seen.count(p)) c = p;
+        b.turn(c);
+        const int faceC = b.face(c);
+        if (faceC != seen[a]) ++misses;
+        seen[c] = faceC;
+        b.run(1600);  // a miss turns back
+        if (b.alarms() > alarmsBefore) seen.clear();
+    }
+    return misses;
+}
+
+TEST(GallerySolutions, TheMemoryBoardIsClearedByAPlayerWhoRemembersEveryCardTurned) {
+    MemoryBoard b(kDemoGame);
+    ASSERT_FALSE(b.log.saw("Solutions - P9"));
+    const int misses = playFromMemory(b);
+    EXPECT_TRUE(b.solved());
+    EXPECT_EQ(b.alarms(), 0) << "a careful player never drives the needle into the red";
+    EXPECT_LE(misses, 12);
+    EXPECT_TRUE(b.posted("13 P9_done:show"));
+}
+
+TEST(GallerySolutions, ABadDealIsLoggedAndTheBoardIsShuffledByTheChanceSource) {
+    std::string pairs;  // 0 0 1 1 .. 11 11, a good row to spoil
+    for (int p = 0; p < 24; ++p) pairs += std::to_string(p / 2) + " ";
+    const std::pair<std::string, std::string> cases[] = {
+        {"<P9><row>0 0 1 1</row></P9>", "Solutions - P9: row 1 refused: it deals 4 cards, not 24"},
+        {"<P9><row>" + pairs.substr(0, pairs.size() - 3) + "12</row></P9>",
+         "Solutions - P9: row 1 refused: card 12 is not one of the pairs 0..11"},
+        {"<P9><row>" + pairs.substr(0, pairs.size() - 3) + "0</row></P9>",
+         "Solutions - P9: row 1 refused: pair 0 lies on 3 places, not 2"},
+        {"", "Solutions - P9: no usable row"},
+    };
+    for (const auto& [table, logged] : cases) {
+        SCOPED_TRACE(logged);
+        TablesFolder game("<solutions>" + table + "</solutions>");
+        MemoryBoard b(game.path());
+        EXPECT_TRUE(b.log.saw(logged));
+        // Twelve whole pairs all the same, somewhere on the board.
+        std::map<int, int> count;
+        for (int c : b.states.of<P9State>().cards) ++count[c];
+        EXPECT_EQ(count.size(), 12u);
+        for (const auto& [pair, n] : count) EXPECT_EQ(n, 2) << "pair " << pair;
+        playFromMemory(b);
+        EXPECT_TRUE(b.solved());
+    }
+}
+
+TEST(GallerySolutions, TheAlarmDealsTheTablesNextRowAndTheLastGoesBackToTheFirst) {
+    // Row 1 has its pairs side by side, row 2 one place apart.
+    std::string side, apart;
+    for (int p = 0; p < 24; ++p) {
+        side += std::to_string(p / 2) + " ";
+        apart += std::to_string(2 * (p / 4) + p % 2) + " ";
+    }
+    TablesFolder game("<solutions><P9><row>" + side + "</row><row>" + apart + "</row></P9></solutions>");
+    MemoryBoard b(game.path());
+    auto missUntilTheAlarm = [&] {
+        const int before = b.alarms();
+        for (int k = 0; k < 30 && b.alarms() == before; ++k) {
+            b.turn(20);  // 20 and 23 are never a pair in either row
+            b.turn(23);
+            b.run(1600);
+        }
+        ASSERT_EQ(b.alarms(), before + 1);
+    };
+    auto isPair = [&](int x, int y) {
+        b.turn(x);
+        b.turn(y);
+        const bool pair = b.face(x) >= 0 && b.face(x) == b.face(y);
+        b.run(1600);
+        return pair;
+    };
+    EXPECT_TRUE(isPair(0, 1));
+    missUntilTheAlarm();
+    EXPECT_EQ(b.face(0), -1) << "the alarm turns every card back";
+    EXPECT_FALSE(isPair(0, 1));
+    EXPECT_TRUE(isPair(0, 2));
+    missUntilTheAlarm();
+    EXPECT_TRUE(isPair(0, 1));
 }
 
 }  // namespace

@@ -122,25 +122,44 @@ void Game::Initialize() {
     runSpeedTest();
     loadAssets();
     if (!runIntro()) return;  // closed during the intro: the caller quits
-    world_ = std::make_unique<GameWorld>(
-        WorldServices{sv_.video, sv_.input, sv_.clock, sv_.random, sv_.log, frame_, options_, vars_, audio_, display_,
-                      *playerManager_, sv_.gameDir, outputDir(), assets_.spriteMarker, assets_.hotspotMarker,
-                      GuiFonts{assets_.font18, assets_.font26, assets_.font24, assets_.font20, assets_.font30}});
+    world_ = std::make_unique<GameWorld>(worldServices());
     world_->loadTasks();
-    world_->connectGame(WorldHooks{[this](ModalScreen& screen) { RunModal(screen); },
-                                   [this](int on) {
-                                       saveLink_.playerChoseFullScreen();  // the player's choice now
-                                       display_.SetFullScreen(on);
-                                       sv_.video.setVirtualResolution(display_.virtualWidth, display_.virtualHeight);
-                                   },
-                                   [this] { updateAudio(); }, [this] { gameTime_.LevelPenalty(); },
-                                   [this] { return gameTime_.Update(); }, [this] { gameTime_.SkipPenalty(); }});
+    world_->connectGame(worldHooks());
     world_->LoadGui();
     saveLink_.worldReady(world_->saveParts());
     world_->addGameStateResets(stateReset_);
     audio_.LoadSounds();
     sv_.log.line("Starting MainLoop!");
     nextFrameAt_ = sv_.clock.millis();
+}
+
+WorldServices Game::worldServices() {
+    return WorldServices{
+        .machine = {.video = sv_.video, .input = sv_.input, .display = display_},
+        .basics = {.clock = sv_.clock, .random = sv_.random, .log = sv_.log, .frame = frame_, .options = options_},
+        .game = {.vars = vars_, .audio = audio_, .players = *playerManager_},
+        .folders = {.gameDir = sv_.gameDir, .outputDir = outputDir()},
+        .looks = {.spriteMarker = assets_.spriteMarker,
+                  .hotspotMarker = assets_.hotspotMarker,
+                  .guiFonts = {.profileSmall = assets_.font18,
+                               .profile = assets_.font26,
+                               .note = assets_.font24,
+                               .ho = assets_.font20,
+                               .pageNumber = assets_.font30}}};
+}
+
+WorldHooks Game::worldHooks() {
+    return WorldHooks{.runModal = [this](ModalScreen& screen) { RunModal(screen); },
+                      .setFullScreen =
+                          [this](int on) {
+                              saveLink_.playerChoseFullScreen();  // the player's choice now
+                              display_.SetFullScreen(on);
+                              sv_.video.setVirtualResolution(display_.virtualWidth, display_.virtualHeight);
+                          },
+                      .updateAudio = [this] { updateAudio(); },
+                      .levelPenalty = [this] { gameTime_.LevelPenalty(); },
+                      .playedTime = [this] { return gameTime_.Update(); },
+                      .skipPenalty = [this] { gameTime_.SkipPenalty(); }};
 }
 
 void Game::pumpInput() {

@@ -139,6 +139,9 @@ private:
     // The splashes and the intro video; false when the program was asked
     // to close meanwhile.
     bool runIntro();
+    // What the world is built from, and the game's own steps it is handed.
+    WorldServices worldServices();
+    WorldHooks worldHooks();
     void presentFrame();  // with the screenshots asked for
     void drawPausePicture();
     void pace();

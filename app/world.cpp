@@ -14,34 +14,38 @@
 namespace qm {
 
 GameWorld::GameWorld(const WorldServices& services)
-      : sv(services),
-        sceneVars(sv.vars),
-        events(sv.clock, sv.log, lists.eventObjects),
+      : machine(services.machine),
+        basics(services.basics),
+        game(services.game),
+        folders(services.folders),
+        looks(services.looks),
+        sceneVars(game.vars),
+        events(basics.clock, basics.log, lists.eventObjects),
         env(makeSceneServices()),
         levels(env, sceneVars),
-        pass(env, levels, fade, &sv.input, *this),
-        guiHandlers(sv.log, pickup, sv.audio, sv.options),
-        guiCtx(sv.video, sv.clock, sv.frame, sv.options, sv.log),
-        sound(sv.audio),
-        notes(guiCtx, sv.gameDir),
-        diary(guiCtx, sv.vars, sv.gameDir),
-        effects(sv.video, sv.clock, sv.random, sv.log, sv.gameDir),
-        nav(sv.log),
-        tutorials(guiCtx, sv.vars, effects, sv.gameDir),
-        cursorImages(CursorImages::Load(sv.video, sv.gameDir)),
-        holder(sv.clock, sv.frame),
-        cursor(sv.video, sv.clock, sv.frame, sv.options, cursorImages, false),
-        cursor2(sv.video, sv.clock, sv.frame, sv.options, cursorImages, true),
-        ghost(sv.clock, sv.random, [this](const std::string& name, float) { playSound(name); }),
+        pass(env, levels, fade, &machine.input, *this),
+        guiHandlers(basics.log, pickup, game.audio, basics.options),
+        guiCtx(machine.video, basics.clock, basics.frame, basics.options, basics.log),
+        sound(game.audio),
+        notes(guiCtx, folders.gameDir),
+        diary(guiCtx, game.vars, folders.gameDir),
+        effects(machine.video, basics.clock, basics.random, basics.log, folders.gameDir),
+        nav(basics.log),
+        tutorials(guiCtx, game.vars, effects, folders.gameDir),
+        cursorImages(CursorImages::Load(machine.video, folders.gameDir)),
+        holder(basics.clock, basics.frame),
+        cursor(machine.video, basics.clock, basics.frame, basics.options, cursorImages, false),
+        cursor2(machine.video, basics.clock, basics.frame, basics.options, cursorImages, true),
+        ghost(basics.clock, basics.random, [this](const std::string& name, float) { playSound(name); }),
         rules(makeRuleContext()),
         itemCodes(rules),
         objectCommands{rules, pickup},
         hotspotEnv(makeHotspotEnv()),
-        hotspots(hotspotEnv, lists, events, notes, holder, sv.log),
-        pickupCtx{rules, pickup, sv.random},
+        hotspots(hotspotEnv, lists, events, notes, holder, basics.log),
+        pickupCtx{rules, pickup, basics.random},
         taskManager(taskEnv()),
         gui(guiCtx),
-        ambientSound(sv.audio),
+        ambientSound(game.audio),
         ambient(ambientServices()),
         behaviourCtx(makeBehaviourContext()),
         catalogue(behaviours, behaviourCtx) {
@@ -77,7 +81,7 @@ void GameWorld::addGameStateResets(GameStateReset& reset) {
     reset.add([this] { puzzleStates.ResetGameState(); });
 }
 
-void GameWorld::playSound(const std::string& name) { sv.audio.PlaySnd(name, 1.0f, 0); }
+void GameWorld::playSound(const std::string& name) { game.audio.PlaySnd(name, 1.0f, 0); }
 
 void GameWorld::onEscapeHeld() { OnEscapeHeld(rules); }
 
@@ -85,13 +89,13 @@ void GameWorld::UpdateFrame() {
     holder.Update();
     ghost.Update();
     if (!sceneShown()) return;
-    if (sv.frame.mouseHit && holder.isHolding) holder.requestReturn();
+    if (basics.frame.mouseHit && holder.isHolding) holder.requestReturn();
     if (holder.isHolding) holder.clicked = 0;
     // The scene's sprites and hotspots under a widget never see its click.
-    guiClick_ = sv.frame.mouseHit && gui.TakesClick() ? sv.frame.mouseHit : 0;
-    if (guiClick_) sv.frame.mouseHit = 0;
+    guiClick_ = basics.frame.mouseHit && gui.TakesClick() ? basics.frame.mouseHit : 0;
+    if (guiClick_) basics.frame.mouseHit = 0;
     pass.ComposeLayers();
-    if (guiClick_) sv.frame.mouseHit = guiClick_;
+    if (guiClick_) basics.frame.mouseHit = guiClick_;
     guiClick_ = 0;
 }
 
@@ -105,13 +109,13 @@ void GameWorld::AfterUpdate() {
 
 void GameWorld::EndFrame() {
     events.Update();
-    effects.StepParticles(sv.frame.globalAlpha);
+    effects.StepParticles(basics.frame.globalAlpha);
     if (levels.fadeActive) levels.UpdateSceneFade(lists.curScene.nLevel);
 }
 
 void GameWorld::DrawCursor() {
-    const bool systemPointer = qm::DrawCursor(cursor, cursor2, holder, sv.video, cursorImages);
-    sv.video.showPointer(systemPointer);
+    const bool systemPointer = qm::DrawCursor(cursor, cursor2, holder, machine.video, cursorImages);
+    machine.video.showPointer(systemPointer);
 }
 
 std::vector<DebugSpriteRow> GameWorld::debugSpriteRows() const {
@@ -123,23 +127,24 @@ std::vector<DebugSpriteRow> GameWorld::debugSpriteRows() const {
 
 void GameWorld::StoreSceneForQuit() {
     const Scene& s = lists.curScene;
-    sv.vars.SaveString("LVL", !s.back.empty() ? s.back : s.sname);
+    game.vars.SaveString("LVL", !s.back.empty() ? s.back : s.sname);
 }
 
 // --- the game's controls that act on the machine and the profiles ----------
 
-void GameWorld::quit() { sv.video.requestTerminate(); }
+void GameWorld::quit() { machine.video.requestTerminate(); }
 
 void GameWorld::movePointer(float x, float y) {
-    const Point p = sv.display.transformToReal(x - sv.display.virtualWidth / 2, y - sv.display.virtualHeight / 2);
-    sv.video.movePointer(p.x, p.y);
+    const Point p =
+        machine.display.transformToReal(x - machine.display.virtualWidth / 2, y - machine.display.virtualHeight / 2);
+    machine.video.movePointer(p.x, p.y);
 }
 
 std::string GameWorld::currentProfileName() {
     // The profile whose progress is loaded: a name half typed on the profiles
     // screen (or an empty row chosen and left with Escape) is none.
-    if (const Player* p = sv.players.getPlayer(); p && !p->name.empty()) return p->name;
-    return sv.players.profiles.curPlayer;
+    if (const Player* p = game.players.getPlayer(); p && !p->name.empty()) return p->name;
+    return game.players.profiles.curPlayer;
 }
 
 }  // namespace qm

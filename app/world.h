@@ -65,24 +65,54 @@ struct FrameState;
 struct PlayerOptions;
 struct SavedOptions;
 
-struct WorldServices {
+// What the world is built from, in five small parts, each named for what
+// its users read: the parts of the world take from them only what they use.
+
+// The window the world draws in and reads the pointer from, and the display
+// the window's own pointer is moved through.
+struct WorldMachine {
     VideoBackend& video;
     InputState& input;
+    GameDisplay& display;
+};
+
+// What nearly every part reads: time, chance, the log, this frame and the
+// player's options.
+struct WorldBasics {
     Clock& clock;
     Random& random;
     Log& log;
     FrameState& frame;
     PlayerOptions& options;
+};
+
+// The game's managers the world works with; made before the world, they
+// outlive it (the player manager from the profiles list).
+struct WorldGameParts {
     Var_Stack& vars;
     AudioMenager& audio;
-    GameDisplay& display;  // where the window's own pointer is moved to
-    // Made before the world, from the profiles list; it outlives the world.
     PlayerManager& players;
+};
+
+// Where the world reads its data, and where it writes the screenshots.
+struct WorldFolders {
     std::filesystem::path gameDir;
     std::filesystem::path outputDir;  // the log's, the screenshots' and the settings' folder
-    PictureOnDemand spriteMarker;     // the sparkle strips of sprites and of hotspots
+};
+
+// The pictures and fonts the game loaded at start-up that the world draws with.
+struct WorldLooks {
+    PictureOnDemand spriteMarker;  // the sparkle strips of sprites and of hotspots
     PictureOnDemand hotspotMarker;
     GuiFonts guiFonts;  // read when the GUI draws text
+};
+
+struct WorldServices {
+    WorldMachine machine;
+    WorldBasics basics;
+    WorldGameParts game;
+    WorldFolders folders;
+    WorldLooks looks;
 };
 
 // What the world asks of the game that owns it.
@@ -106,7 +136,7 @@ struct WorldHooks {
 // pass asks while it routes a click, the layers it draws over the scene).
 class GameWorld final : public GameControls, private ScenePassParts {
 public:
-    explicit GameWorld(const WorldServices& sv);
+    explicit GameWorld(const WorldServices& services);
     GameWorld(const GameWorld&) = delete;
     GameWorld& operator=(const GameWorld&) = delete;
 
@@ -266,7 +296,12 @@ private:
     // layouts have none).
     static constexpr const char* kMorphDialogObject = "morphing";
 
-    WorldServices sv;
+    // What the world was built from (WorldServices), part by part.
+    WorldMachine machine;
+    WorldBasics basics;
+    WorldGameParts game;
+    WorldFolders folders;
+    WorldLooks looks;
     std::function<void(ModalScreen&)> runModal_;
     // The strategy guide's page, kept between visits.
     int guidePage = 0;
@@ -274,7 +309,7 @@ private:
     // itself here when it is built.
     BehaviourRegistry behaviours;
     std::uint64_t anchoredHint_ = 0;  // the hint a script clicked last
-    PlayerProgress progress{sv.players};
+    PlayerProgress progress{game.players};
     StoreVariables sceneVars;
     SceneLists lists;
     EventManager events;
@@ -323,7 +358,7 @@ private:
     GameEffects effects;
     // The scene tree, read once at start-up.
     NavManager nav;
-    PlayerTaskProgress taskProgress{sv.players};
+    PlayerTaskProgress taskProgress{game.players};
     Tutorials tutorials;
     InteractionState state;
     ClickGate clicks;
@@ -349,7 +384,7 @@ private:
     // The scene behaviours: their module state, their context and the
     // catalogue that registered them.
     PuzzleStates puzzleStates;
-    PlayerMorphs morphs{sv.players};
+    PlayerMorphs morphs{game.players};
     BehaviourContext behaviourCtx;
     Catalogue catalogue;
     ImageRef morphStar;

@@ -26,33 +26,35 @@ constexpr float kMorphDialogFallbackX = 600, kMorphDialogFallbackY = 300;
 }  // namespace
 
 void GameWorld::wireBehaviours() {
-    behaviourCtx.show.font20 = sv.video.loadFont((sv.gameDir / "data/fonts/times.ttf").string(), 20);
+    behaviourCtx.show.font20 = machine.video.loadFont((folders.gameDir / "data/fonts/times.ttf").string(), 20);
     behaviourCtx.host.SetCursorState = [this](int s) { cursor.setState(s); };
     behaviourCtx.host.CursorState = [this] { return static_cast<int>(cursor.state); };
     behaviourCtx.host.ShowMorphDialog = [this] {
         if (GuiObject* dialog = gui.findObject(kMorphDialogObject)) dialog->Show();
     };
     behaviourCtx.host.OpenStrategyGuide = [this] {
-        StrategyGuide guide(guiCtx, sv.gameDir, guidePage);
+        StrategyGuide guide(guiCtx, folders.gameDir, guidePage);
         if (runModal_) runModal_(guide);
     };
     behaviourCtx.host.CloseButtonPressed = [this] { state.closeButtonClosing = 1; };
-    hotspotEnv.sceneCovered = [this] { return puzzleStates.of<DiaryNoteState>().coversScene(sv.frame.frameCounter); };
-    behaviours.report = [this](const std::string& line) { sv.log.line(line); };
+    hotspotEnv.sceneCovered = [this] {
+        return puzzleStates.of<DiaryNoteState>().coversScene(basics.frame.frameCounter);
+    };
+    behaviours.report = [this](const std::string& line) { basics.log.line(line); };
     RegisterCatalogue(catalogue);
     RegisterAmbientBehaviours(behaviours, ambient);
-    morphStar = sv.video.loadAnimImage((sv.gameDir / "data/gui/star.png").string(), 75, 75, 0, 10);
+    morphStar = machine.video.loadAnimImage((folders.gameDir / "data/gui/star.png").string(), 75, 75, 0, 10);
 }
 
 AmbientServices GameWorld::ambientServices() {
-    return AmbientServices{sv.clock,
-                           sv.random,
-                           sv.video,
+    return AmbientServices{basics.clock,
+                           basics.random,
+                           machine.video,
                            effects.leaves,
                            ambientSound,
                            [this] { return state.rainOn; },
                            [this] { return isOneOf(sceneRoles().flashesOnCue, lists.curScene.sname); },
-                           [this](const std::string& name, int value) { sv.vars.SaveInt(name, value); },
+                           [this](const std::string& name, int value) { game.vars.SaveInt(name, value); },
                            [this](int on) { SetRain(rules, on); }};
 }
 

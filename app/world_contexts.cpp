@@ -9,32 +9,32 @@
 namespace qm {
 
 SceneServices GameWorld::makeSceneServices() {
-    return SceneServices{.base = {.graphics = sv.video,
-                                  .log = sv.log,
-                                  .clock = sv.clock,
-                                  .random = sv.random,
-                                  .frame = sv.frame,
-                                  .options = sv.options},
+    return SceneServices{.base = {.graphics = machine.video,
+                                  .log = basics.log,
+                                  .clock = basics.clock,
+                                  .random = basics.random,
+                                  .frame = basics.frame,
+                                  .options = basics.options},
                          .events = events,
                          .progress = progress,
                          .lists = lists,
-                         .gameDir = sv.gameDir,
+                         .gameDir = folders.gameDir,
                          .behaviourRegistry = &behaviours,
                          .PlaySound = [this](const std::string& name, float) { playSound(name); },
-                         .spriteMarker = sv.spriteMarker};
+                         .spriteMarker = looks.spriteMarker};
 }
 
 RuleContext GameWorld::makeRuleContext() {
     return RuleContext{.core = {.events = events,
-                                .vars = sv.vars,
+                                .vars = game.vars,
                                 .progress = progress,
                                 .lists = lists,
-                                .log = sv.log,
-                                .frame = sv.frame,
-                                .clock = sv.clock,
-                                .options = sv.options,
+                                .log = basics.log,
+                                .frame = basics.frame,
+                                .clock = basics.clock,
+                                .options = basics.options,
                                 .state = state,
-                                .gameDir = sv.gameDir},
+                                .gameDir = folders.gameDir},
                        .show = {.sound = sound,
                                 .notes = notes,
                                 .diary = diary,
@@ -57,20 +57,20 @@ HotspotEnv GameWorld::makeHotspotEnv() {
                                 .progress = progress,
                                 .inventory = nullptr,
                                 .effects = &effects},
-                      .hotspotMarker = sv.hotspotMarker};
+                      .hotspotMarker = looks.hotspotMarker};
 }
 
 BehaviourContext GameWorld::makeBehaviourContext() {
-    return BehaviourContext{.core = {.log = sv.log,
-                                     .clock = sv.clock,
-                                     .random = sv.random,
-                                     .frame = sv.frame,
-                                     .options = sv.options,
+    return BehaviourContext{.core = {.log = basics.log,
+                                     .clock = basics.clock,
+                                     .random = basics.random,
+                                     .frame = basics.frame,
+                                     .options = basics.options,
                                      .events = events,
-                                     .vars = sv.vars,
+                                     .vars = game.vars,
                                      .lists = lists,
-                                     .gameDir = sv.gameDir},
-                            .show = {.graphics = sv.video,
+                                     .gameDir = folders.gameDir},
+                            .show = {.graphics = machine.video,
                                      .sound = sound,
                                      .notes = notes,
                                      .diary = diary,

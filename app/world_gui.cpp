@@ -30,25 +30,25 @@ void GameWorld::wireDiaryNotesTutorials() {
     diary.hooks.closeDiaryTutorial = [this] { tutorials.Unload("Diary"); };
     diary.hooks.returnToMenu = [this] { ReturnToMenu(rules); };
     diary.hooks.setCursor = [this](int shape) { cursor.setState(shape); };
-    notes.playVoice = [this](const std::string& voice) { sv.audio.PlayVoice(voice); };
+    notes.playVoice = [this](const std::string& voice) { game.audio.PlayVoice(voice); };
     diary.Init();
     notes.Load();
 }
 
 void GameWorld::wireGui() {
-    guiCtx.fonts = sv.guiFonts;
+    guiCtx.fonts = looks.guiFonts;
     guiCtx.sound = &sound;
-    guiCtx.random = &sv.random;
+    guiCtx.random = &basics.random;
     guiCtx.handlers = &guiHandlers;
     guiCtx.hudVisible = &state.hudVisible;
-    guiCtx.guiFolder = sv.gameDir / "data" / "gui";
+    guiCtx.guiFolder = folders.gameDir / "data" / "gui";
     gui.makeInventory = [this](GuiContext& ctx) {
         InventoryEnv env;
-        env.gameDir = sv.gameDir;
+        env.gameDir = folders.gameDir;
         env.isHolding = [this] { return holder.isHolding != 0; };
         env.takeIntoHand = [this](std::shared_ptr<inv_item> stack, Vec2 mouse) {
             holder.PickUp(std::move(stack), mouse);
-            sv.log.console("Holding item code=" + holder.item->code);
+            basics.log.console("Holding item code=" + holder.item->code);
         };
         env.sceneInventoryMode = [this] { return lists.curScene.inventoryMode; };
         env.sceneName = [this] { return lists.curScene.sname; };
@@ -57,7 +57,7 @@ void GameWorld::wireGui() {
             progress.setIO_Item(name, code);
         };
         env.showHandCursor = [this] { cursor.setState(1); };
-        env.saveVariable = [this](const std::string& name, int value) { sv.vars.SaveInt(name, value); };
+        env.saveVariable = [this](const std::string& name, int value) { game.vars.SaveInt(name, value); };
         return std::make_unique<Inventory>(ctx, std::move(env));
     };
 }
@@ -66,19 +66,18 @@ void GameWorld::LoadGui() {
     gui.LoadGui("gui");
     gui.LoadGui("options");
     if (!gui.findObject(kMorphDialogObject))
-        sv.log.line(std::string("GUI: the layouts have no \"") + kMorphDialogObject +
-                    "\" object; the morph dialog is drawn mid-screen");
-    menus = std::make_unique<MenuScreens>(MenuScreensEnv{gui, sv.options, sv.audio, events, effects, sv.log, sv.players,
-                                                         [this](int on) {
-                                                             if (guiHandlers.setFullScreen)
-                                                                 guiHandlers.setFullScreen(on);
-                                                         },
-                                                         [this] { progress.SaveData(); },
-                                                         [this] { return sceneKey(lists.curScene.sname); },
-                                                         [this](const std::string& text) { notes.showText2(text); }});
+        basics.log.line(std::string("GUI: the layouts have no \"") + kMorphDialogObject +
+                        "\" object; the morph dialog is drawn mid-screen");
+    menus = std::make_unique<MenuScreens>(
+        MenuScreensEnv{gui, basics.options, game.audio, events, effects, basics.log, game.players,
+                       [this](int on) {
+                           if (guiHandlers.setFullScreen) guiHandlers.setFullScreen(on);
+                       },
+                       [this] { progress.SaveData(); }, [this] { return sceneKey(lists.curScene.sname); },
+                       [this](const std::string& text) { notes.showText2(text); }});
     guiHandlers.menus = menus.get();
-    sv.players.setProfileHooks(menus.get());
-    guiCtx.profileState = &sv.players.profiles;
+    game.players.setProfileHooks(menus.get());
+    guiCtx.profileState = &game.players.profiles;
     if (ListBox* list = gui.profileListBox()) list->Init();
     if (Inventory* bar = gui.inventory()) {
         rules.hand.inventory = bar;
@@ -87,10 +86,10 @@ void GameWorld::LoadGui() {
 }
 
 void GameWorld::openModeSelection() {
-    sv.log.console("Mode selection");
-    ModeSelect screen(guiCtx, sv.gameDir, [this](std::int16_t mode) {
-        sv.options.setGameMode(mode);
-        sv.players.SaveData();
+    basics.log.console("Mode selection");
+    ModeSelect screen(guiCtx, folders.gameDir, [this](std::int16_t mode) {
+        basics.options.setGameMode(mode);
+        game.players.SaveData();
     });
     if (runModal_) runModal_(screen);
 }

@@ -33,7 +33,7 @@ void GameWorld::wireLevelSwitch() {
         PlayFootsteps(rules, from, to);
     };
     levels.hooks.CreateOpenSceneGlow = [this](SceneObject& h) {
-        CreateOpenSceneGlow(h, effects, progress, sv.options);
+        CreateOpenSceneGlow(h, effects, progress, basics.options);
     };
     levels.hooks.LoadInventoryItems = [this] {
         if (Inventory* bar = gui.inventory()) bar->loadItems();

@@ -10,7 +10,7 @@ void GameWorld::reloadFromDisk() {
     if (!sceneShown()) return;
     const Scene& cur = lists.curScene;
     const std::string request = cur.param.empty() ? cur.name : cur.name + ":" + cur.param;
-    sv.log.line("Reload >> " + request + " from disk");
+    basics.log.line("Reload >> " + request + " from disk");
     // No effect of the old library may outlive it: the hint's sparkle and
     // the scene's objects (and their effects) go before the library does.
     taskManager.destroyHintSparkle();
@@ -25,10 +25,10 @@ void GameWorld::reloadFromDisk() {
 
 std::vector<std::filesystem::path> GameWorld::contentFiles() const {
     std::vector<std::filesystem::path> files = gui.layoutFiles();
-    if (!lists.curScene.name.empty()) files.emplace_back(levelPath(sv.gameDir, lists.curScene.name));
-    files.push_back(sv.gameDir / "data" / "effects" / "qmr.eff");
+    if (!lists.curScene.name.empty()) files.emplace_back(levelPath(folders.gameDir, lists.curScene.name));
+    files.push_back(folders.gameDir / "data" / "effects" / "qmr.eff");
     if (!lists.curScene.sname.empty())
-        files.push_back(sv.gameDir / "data" / "effects" / "lvl" / (lists.curScene.sname + ".eff"));
+        files.push_back(folders.gameDir / "data" / "effects" / "lvl" / (lists.curScene.sname + ".eff"));
     return files;
 }
 

@@ -11,7 +11,7 @@
 
 namespace qm {
 
-void GameWorld::wireScenePass() { pass.screenshotDir = sv.outputDir / "screenShots"; }
+void GameWorld::wireScenePass() { pass.screenshotDir = folders.outputDir / "screenShots"; }
 
 bool GameWorld::CheckCode(const std::string& code) { return itemCodes.CheckCode(code); }
 bool GameWorld::TakeGhostAppearance() { return ghost.takePending(); }
@@ -32,9 +32,9 @@ void GameWorld::PickupStep(Sprite& s) {
 // The GUI pass, then the morph dialog over it. A click a widget takes is seen
 // by the GUI pass alone.
 void GameWorld::DrawGui() {
-    if (guiClick_) sv.frame.mouseHit = guiClick_;
+    if (guiClick_) basics.frame.mouseHit = guiClick_;
     gui.DrawGui();
-    if (guiClick_) sv.frame.mouseHit = 0;
+    if (guiClick_) basics.frame.mouseHit = 0;
     drawMorphDialog();
 }
 
@@ -43,12 +43,13 @@ void GameWorld::DiaryFadeStep() { diary.Update(); }
 void GameWorld::UpdatePlayerNotes() { notes.Update(); }
 
 void GameWorld::DrawPhiscalParticle() {
-    const FrameState& f = sv.frame;
-    effects.DrawPhiscalParticle(
-        sv.video, {f.debug.DebugMode, f.mouseHit, f.mouseDown, f.backspaceHit, f.mouseX, f.mouseY}, &sv.input);
+    const FrameState& f = basics.frame;
+    effects.DrawPhiscalParticle(machine.video,
+                                {f.debug.DebugMode, f.mouseHit, f.mouseDown, f.backspaceHit, f.mouseX, f.mouseY},
+                                &machine.input);
 }
 
-void GameWorld::RenderParticles() { effects.RenderParticles(sv.video); }
+void GameWorld::RenderParticles() { effects.RenderParticles(machine.video); }
 
 void GameWorld::UpdateAudio() {
     if (updateAudio_) updateAudio_();

@@ -34,18 +34,18 @@ std::optional<Vec2> GameWorld::scriptAnchor(const std::string& name) {
             return std::nullopt;
         return bar->closed ? std::optional<Vec2>(bar->knobCentre()) : bar->slotCentre(mark.item);
     }
-    sv.log.console("Script: no point named @" + name);
+    basics.log.console("Script: no point named @" + name);
     return std::nullopt;
 }
 
 void GameWorld::giveHeldItem(const std::string& code, const std::string& name) {
     Inventory* bar = gui.inventory();
     if (!bar) {
-        sv.log.console("give " + code + ": there is no inventory bar");
+        basics.log.console("give " + code + ": there is no inventory bar");
         return;
     }
     if (holder.isHolding) {
-        sv.log.console("give " + code + ": the hand is not empty");
+        basics.log.console("give " + code + ": the hand is not empty");
         return;
     }
     auto has = [&] {
@@ -56,8 +56,8 @@ void GameWorld::giveHeldItem(const std::string& code, const std::string& name) {
     if (!has()) bar->AddToInventory(name, code, 1, true);
     for (const auto& stack : bar->inventoryItems) {
         if (stack->code != code) continue;
-        holder.PickUp(stack, {sv.frame.mouseX, sv.frame.mouseY});
-        sv.log.console("Holding item code=" + code);
+        holder.PickUp(stack, {basics.frame.mouseX, basics.frame.mouseY});
+        basics.log.console("Holding item code=" + code);
         return;
     }
 }

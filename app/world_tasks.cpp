@@ -12,9 +12,9 @@ TaskEnv GameWorld::taskEnv() {
     return TaskEnv{rules,
                    nav,
                    taskProgress,
-                   sv.random,
-                   PlayerTaskFiles(sv.players),
-                   sv.gameDir / "data" / "managed" / "navLinks.xml",
+                   basics.random,
+                   PlayerTaskFiles(game.players),
+                   folders.gameDir / "data" / "managed" / "navLinks.xml",
                    [this] {
                        std::vector<std::string> names;
                        // The list's entries still to find: an object hidden twice
@@ -25,7 +25,7 @@ TaskEnv GameWorld::taskEnv() {
                        return names;
                    },
                    [this] { return pickup.lastHintTarget; },
-                   sv.gameDir / "data" / "managed" / "tasks.xml",
+                   folders.gameDir / "data" / "managed" / "tasks.xml",
                    [this](const std::string& object) {
                        const std::shared_ptr<Sprite> s = lists.findSprite(object);
                        auto* b = s ? dynamic_cast<SceneBehaviour*>(s->customClass.get()) : nullptr;
@@ -41,7 +41,7 @@ TaskEnv GameWorld::taskEnv() {
 }
 
 void GameWorld::wireHints() {
-    nav.Init(sv.gameDir / "data" / "managed" / "navGraph.xml");
+    nav.Init(folders.gameDir / "data" / "managed" / "navGraph.xml");
     guiHandlers.requestHint = [this] { return taskManager.ShowHint(); };
     guiHandlers.closeHiddenTutorial = [this] { tutorials.Unload("Hidden"); };
 }

@@ -165,24 +165,90 @@ std::string arrowSequence(BehaviourContext& ctx) {
 
 // --- P11, the letter wheels -----------------------------------------------------------------
 const PuzzleGate kP11Gate{nullptr, "P11_Decoded", nullptr};
-constexpr const char* kP11Word = "MOONLIGHTSHADOWS";
+// The built-in word; the game's comes from data/managed/solutions.xml ("P11":
+// sixteen letters by their place in the alphabet, A is 1).
+constexpr const char* kP11BuiltInWord = "MOONLIGHTSHADOWS";
+constexpr std::size_t kP11Wheels = 16;
+constexpr int kP11Letters = 26;
 constexpr const char* kP11CodeVar = "P11_Code";
 constexpr float kP11X0 = 450, kP11Y0 = 220, kP11Dx = 100, kP11Dy = 100;  // wheel centres
 constexpr float kP11Cell = 40;                                           // half a wheel's hit box
-const Completion kP11Done{{"sucess"}, {{"P11_Decoded", 1}}, {{"P11-Lock", "Finish", 0}}, {}, {}, "H41", 2000};
+constexpr const char* kP11Open = "P11_open";   // the drawer under the board, with the lock's wheels
+constexpr const char* kP11ToLock = "P11-H41";  // the way on to the door whose wheels they are
+// The board gives up the two wheels of the H41 lock, which are then in
+// place there, and the player is taken to that door.
+const Completion kP11Done{{"sucess", "unlock1a"},
+                          {{"P11_Decoded", 1}, {"H41_wheel1", 1}, {"H41_wheel2", 1}},
+                          {{"P11-Lock", "Finish", 0}, {kP11ToLock, "Unlock", 0}},
+                          {{"P11_open:show", 400}},
+                          {},
+                          "H41",
+                          3200};
+
+std::string letterWordFits(const SolutionRow& row) {
+    if (row.size() != kP11Wheels) return "it holds " + std::to_string(row.size()) + " letters, not 16";
+    for (int l : row)
+        if (l < 1 || l > kP11Letters) return "letter " + std::to_string(l) + " is not one of 1..26";
+    return {};
+}
+
+std::string letterWord(BehaviourContext& ctx) {
+    SolutionRow builtIn;
+    for (const char* c = kP11BuiltInWord; *c; ++c) builtIn.push_back(*c - 'A' + 1);
+    const SolutionRow row = LoadSolution(ctx, "P11", letterWordFits, {builtIn}).front();
+    std::string word;
+    for (int l : row) word += static_cast<char>('A' + l - 1);
+    return word;
+}
+
+// The word to spell: the board's, or the built-in one for a board that never loaded.
+const std::string& wordOf(P11LetterState& s) {
+    if (s.word.size() != kP11Wheels) s.word = kP11BuiltInWord;
+    return s.word;
+}
 
 // --- P11_Class, the wheels of the H41 door ----------------------------------------------------
 constexpr std::array<const char*, 2> kH41Wheels = {"wheel1", "wheel2"};  // outer, inner (name token)
-constexpr std::array<float, 2> kH41Targets = {120, 270};                 // angles that open it
 constexpr float kH41InnerRadius = 70, kH41OuterRadius = 150;
+constexpr float kH41HintRadius = 110;               // where on the outer ring a hint points
 constexpr const char* kH41PlacedVar = "H41_wheel";  // + 1 or 2: the wheel was put in place
+constexpr const char* kH41AngleVar = "H41_ang";     // + 1 or 2: the wheel's saved angle
+constexpr const char* kH41OpenVar = "H41_DoorOpen";
+constexpr const char* kH41DoorOpen = "H41_door_open";
+constexpr const char* kH41Key = "H41_key";
+// The door swings open and the wheels go with it.
 const Completion kH41Open{{"unlock3"},
-                          {{"H41_DoorOpen", 1}},
+                          {{kH41OpenVar, 1}},
                           {{"H41-Lock", "Finish", 0}},
-                          {{"H41_key:rotate:90:3", 0}, {"H41_door_open:show", 1500}},
+                          {{"H41_key:rotate:90:3", 0},
+                           {"H41_door_open:show", 1500},
+                           {"H41_outer:hide", 1500},
+                           {"H41_inner:hide", 1500},
+                           {"H41_key:hide", 1500}},
                           {},
                           {},
                           0};
+
+std::string angleName(std::size_t ring) { return kH41AngleVar + std::to_string(ring + 1); }
+
+// The angles the game's table names ("H41": the outer wheel's, then the
+// inner one's, each a whole number of steps of `step` degrees below 360).
+std::array<float, 2> wheelTargets(BehaviourContext& ctx, float step) {
+    const std::array<float, 2> builtIn = P11WheelsState{}.targets;
+    auto fits = [step](const SolutionRow& row) -> std::string {
+        if (row.size() != 2) return "it holds " + std::to_string(row.size()) + " angles, not 2";
+        for (int a : row)
+            if (a < 0 || a >= 360 || std::fmod(static_cast<float>(a), step) != 0)
+                return "angle " + std::to_string(a) + " is not a turn of the wheels (steps of " +
+                       std::to_string(static_cast<int>(step)) + " below 360)";
+        return {};
+    };
+    const SolutionRow row =
+        LoadSolution(ctx, "H41", fits, {{static_cast<int>(builtIn[0]), static_cast<int>(builtIn[1])}}).front();
+    return {static_cast<float>(row[0]), static_cast<float>(row[1])};
+}
+
+bool sameAngle(float a, float b) { return std::abs(a - b) < 0.5f; }
 // ---------------------------------------------------------------------------------
 
 std::string tint(bool on) { return on ? "1.0 0.85 0.6 1.0" : "1.0 1.0 1.0 1.0"; }
@@ -404,19 +470,21 @@ std::string P11_Letter::Word(const P11LetterState& s) {
 
 void P11_Letter::Skip(BehaviourContext& ctx) {
     P11LetterState& s = ctx.states.of<P11LetterState>();
-    for (std::size_t i = 0; i < s.letters.size(); ++i) s.letters[i] = kP11Word[i] - 'A';
+    const std::string& word = wordOf(s);
+    for (std::size_t i = 0; i < s.letters.size(); ++i) s.letters[i] = word[i] - 'A';
     ctx.core.vars.SaveString(kP11CodeVar, Word(s));
     Complete(ctx, kP11Done);
 }
 
 int P11_Letter::OnLevelLoaded() {
     mDown = 1;
-    letterImage = script::loadStrip(ctx_, "data/images/P11/P11_letters.png", 60, 60, 26);
+    letterImage = script::loadStrip(ctx_, "data/images/P11/P11_letters.png", 60, 60, kP11Letters);
     for (int i = 0; i < 16; ++i) {
         posX[static_cast<std::size_t>(i)] = static_cast<int>(kP11X0 + (i % 4) * kP11Dx);
         posY[static_cast<std::size_t>(i)] = static_cast<int>(kP11Y0 + (i / 4) * kP11Dy);
     }
     P11LetterState& s = ctx_.states.of<P11LetterState>();
+    s.word = letterWord(ctx_);
     // The random start is saved, so the wheels read the same on every visit;
     // a saved code that is not 16 letters A to Z is replaced.
     const std::string saved = ctx_.core.vars.LoadString(kP11CodeVar);
@@ -426,10 +494,16 @@ int P11_Letter::OnLevelLoaded() {
         for (std::size_t i = 0; i < 16; ++i) s.letters[i] = saved[i] - 'A';
     } else {
         if (!saved.empty()) ctx_.core.log.line("P11_Letter - bad saved code \"" + saved + "\", new start");
-        for (int& l : s.letters) l = ctx_.core.random.range(0, 25);
+        for (int& l : s.letters) l = ctx_.core.random.range(0, kP11Letters - 1);
         ctx_.core.vars.SaveString(kP11CodeVar, Word(s));
     }
-    EnterPuzzle(ctx_, kP11Gate);
+    // A decoded board reads its word, its drawer stands open and the way
+    // on to the door stays open (whatever the saved hotspots say).
+    if (EnterPuzzle(ctx_, kP11Gate) == PuzzleStage::Completed) {
+        for (std::size_t i = 0; i < s.letters.size(); ++i) s.letters[i] = s.word[i] - 'A';
+        if (Sprite* drawer = find(kP11Open)) drawer->visible = 1;
+        script::codeEvent(ctx_, kP11ToLock, "Unlock");
+    }
     return 0;
 }
 
@@ -442,10 +516,10 @@ int P11_Letter::Update() {
         if (std::abs(ctx_.core.frame.mouseX - static_cast<float>(posX[i])) > kP11Cell ||
             std::abs(ctx_.core.frame.mouseY - static_cast<float>(posY[i])) > kP11Cell)
             continue;
-        s.letters[i] = (s.letters[i] + 1) % 26;
+        s.letters[i] = (s.letters[i] + 1) % kP11Letters;
         ctx_.core.vars.SaveString(kP11CodeVar, Word(s));
         script::play(ctx_, "click3");
-        if (Word(s) == kP11Word) Skip(ctx_);
+        if (Word(s) == wordOf(s)) Skip(ctx_);
         break;
     }
     return 0;
@@ -480,10 +554,27 @@ int P11_Class::OnLevelLoaded() {
         ctx_.core.log.line("P11_Class - " + parentName + ": name must be wheel1 or wheel2");
         return 0;
     }
+    if (ring_ == 0) ctx_.states.of<P11WheelsState>().targets = wheelTargets(ctx_, angStep);
     Sprite* o = owner();
     if (!o) return 0;
-    o->visible = script::getInt(ctx_, kH41PlacedVar + std::to_string(ring_ + 1)) ? 1 : 0;
-    ang = ctx_.core.vars.LoadFloat("H41_ang" + std::to_string(ring_ + 1));
+    const std::size_t ring = static_cast<std::size_t>(ring_);
+    // An open door has taken its wheels with it.
+    const bool doorOpen = script::getInt(ctx_, kH41OpenVar) != 0;
+    o->visible = !doorOpen && script::getInt(ctx_, kH41PlacedVar + std::to_string(ring + 1)) ? 1 : 0;
+    if (doorOpen && ring_ == 0) {
+        if (Sprite* door = find(kH41DoorOpen)) door->visible = 1;
+        if (Sprite* key = find(kH41Key)) key->visible = 0;
+    }
+    // A saved angle the wheel can never stand at (not a whole number of
+    // steps below 360) would keep the door shut for good: back to 0.
+    ang = ctx_.core.vars.LoadFloat(angleName(ring));
+    const bool aTurn = std::isfinite(ang) && ang >= 0 && ang < 360 && std::fmod(ang, angStep) == 0;
+    if (!aTurn) {
+        ctx_.core.log.line("P11_Class - saved " + angleName(ring) + " " + std::to_string(ang) +
+                           " is not a turn of the wheel, back to 0");
+        ang = 0;
+        ctx_.core.vars.SaveFloat(angleName(ring), ang);
+    }
     o->rotation = ang;
     return 0;
 }
@@ -496,19 +587,28 @@ int P11_Class::Update() {
     o->imageMap.blendColor = tint(under);
     if (!mState) return 0;
     mState = 0;
-    if (!under || script::getInt(ctx_, "H41_DoorOpen")) return 0;
+    if (!under || script::getInt(ctx_, kH41OpenVar)) return 0;
     ang = std::fmod(ang + angStep, 360.0f);
     o->rotation = ang;
-    ctx_.core.vars.SaveFloat("H41_ang" + std::to_string(ring_ + 1), ang);
+    ctx_.core.vars.SaveFloat(angleName(static_cast<std::size_t>(ring_)), ang);
     script::play(ctx_, "stoneWheel");
+    const P11WheelsState& s = ctx_.states.of<P11WheelsState>();
     bool open = true;
     for (std::size_t i = 0; i < kH41Wheels.size(); ++i) {
-        const float a = ctx_.core.vars.LoadFloat("H41_ang" + std::to_string(i + 1));
         const bool placed = script::getInt(ctx_, kH41PlacedVar + std::to_string(i + 1)) != 0;
-        open = open && placed && std::abs(a - kH41Targets[i]) < 0.5f;
+        open = open && placed && sameAngle(ctx_.core.vars.LoadFloat(angleName(i)), s.targets[i]);
     }
     if (open) Unlock(ctx_);
     return 0;
+}
+
+HintAnswer P11_Class::hint() {
+    const Sprite* o = owner();
+    if (!o || ring_ < 0 || !o->visible || script::getInt(ctx_, kH41OpenVar)) return {HintAnswer::Kind::NothingNow, {}};
+    const std::size_t ring = static_cast<std::size_t>(ring_);
+    if (sameAngle(ang, ctx_.states.of<P11WheelsState>().targets[ring])) return {HintAnswer::Kind::NothingNow, {}};
+    const float dx = ring_ == 0 ? kH41HintRadius : 0;
+    return {HintAnswer::Kind::At, {o->position.x + dx, o->position.y}};
 }
 
 void RegisterLockPuzzles(Catalogue& c) {

@@ -82,7 +82,7 @@ private:
 
 struct P11LetterState {
     std::array<int, 16> letters{};  // 0 = 'A'
-    bool loaded = false;
+    std::string word;               // the word that opens it, read with the board
 };
 
 class P11_Letter : public SceneBehaviour {
@@ -98,12 +98,19 @@ public:
     std::array<std::int32_t, 16> posX{}, posY{};
 };
 
+struct P11WheelsState {
+    std::array<float, 2> targets = {120, 270};  // the outer and inner wheels' angles that open
+                                                // the door, read by the outer wheel with the lock
+};
+
 class P11_Class : public SceneBehaviour {
 public:
     using SceneBehaviour::SceneBehaviour;
     static void Unlock(BehaviourContext& ctx);
     int OnLevelLoaded() override;
     int Update() override;
+    // A wheel not yet at its angle: a point on its ring.
+    HintAnswer hint() override;
 
     float angStep = 30;
     float ang = 0;

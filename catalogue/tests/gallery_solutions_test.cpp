@@ -4,6 +4,7 @@
 // never reads the table.
 #include "catalogue/board_puzzles.h"
 #include "catalogue/lock_puzzles.h"
+#include "catalogue/solution_tables.h"
 #include "catalogue/tests/catalogue_fixture.h"
 
 #include <gtest/gtest.h>
@@ -456,6 +457,150 @@ TEST(GallerySolutions, TheAlarmDealsTheTablesNextRowAndTheLastGoesBackToTheFirst
     EXPECT_TRUE(isPair(0, 2));
     missUntilTheAlarm();
     EXPECT_TRUE(isPair(0, 1));
+}
+
+// --- P11, the letter board, and the H41 door lock behind it ------------------------------
+
+// The board as the room lays it out: sixteen wheels, four rows of four.
+struct LetterBoard : CatalogueScene {
+    explicit LetterBoard(const fs::path& game, const std::string& savedStart) : CatalogueScene("P11") {
+        ctx.core.gameDir = game;
+        vars.SaveString("P11_Code", savedStart);
+        add("P11_board", "P11_Letter");
+        add("P11_open", "Sprite").visible = 0;
+        frame();
+    }
+    static Vec2 wheel(int i) {
+        return {450.0f + 100 * static_cast<float>(i % 4), 220.0f + 100 * static_cast<float>(i / 4)};
+    }
+    void turn(int i) { clickAtOn(*this, "P11_board", wheel(i).x, wheel(i).y); }
+    // The letter the board shows on wheel i, as drawn in the last frame
+    // (its picture's frame, or the letter itself without the picture).
+    char shown(int i) {
+        graphics.calls.clear();
+        frame();
+        const Vec2 at = wheel(i);
+        for (const DrawCall& c : graphics.calls) {
+            if (c.kind == DrawCall::Kind::ImageRect && c.x == at.x - 30 && c.y == at.y - 30)
+                return static_cast<char>('A' + c.frame);
+            if (c.kind == DrawCall::Kind::Text && c.x == at.x && c.y == at.y && c.text.size() == 1) return c.text[0];
+        }
+        return '?';
+    }
+};
+
+// The word the card beside the board gives (it writes the demo's table one
+// letter on; the player reads it back).
+std::string demoLetterWord() {
+    CatalogueScene s("P11");
+    s.ctx.core.gameDir = kDemoGame;
+    const SolutionRow row = LoadSolution(s.ctx, "P11", [](const SolutionRow&) { return std::string(); }, {{}}).front();
+    std::string word;
+    for (int l : row) word += static_cast<char>('A' + l - 1);
+    return word;
+}
+
+TEST(GallerySolutions, TheLetterBoardIsSpelledByTurningEachWheelUntilItShowsTheCardsLetter) {
+    const std::string word = demoLetterWord();
+    ASSERT_EQ(word.size(), 16u);
+    ASSERT_NE(word, "MOONLIGHTSHADOWS") << "the demo's table is the built-in word: the data would prove nothing";
+    LetterBoard s(kDemoGame, "ZZZZZZZZZZZZZZZZ");
+    ASSERT_FALSE(s.log.saw("Solutions - P11"));
+    int clicks = 0;
+    for (int i = 0; i < 16; ++i) {
+        for (int t = 0; t < 26 && s.shown(i) != word[static_cast<std::size_t>(i)]; ++t, ++clicks) {
+            EXPECT_EQ(s.vars.LoadInt("P11_Decoded"), 0) << "solved before the last wheel was turned";
+            s.turn(i);
+        }
+        EXPECT_EQ(s.shown(i), word[static_cast<std::size_t>(i)]) << "wheel " << i;
+    }
+    EXPECT_LE(clicks, 16 * 26);
+    EXPECT_EQ(s.vars.LoadInt("P11_Decoded"), 1);
+    // The drawer gives up the door lock's wheels, and the way on leads there.
+    EXPECT_EQ(s.vars.LoadInt("H41_wheel1"), 1);
+    EXPECT_EQ(s.vars.LoadInt("H41_wheel2"), 1);
+    EXPECT_TRUE(s.posted("12 P11-H41 Unlock"));
+    EXPECT_TRUE(s.posted("9 LOAD:H41"));
+    // Coming back: the board reads the word, the drawer stands open, the way stays open.
+    s.endLevel();
+    s.vars.SaveString("P11_Code", "ZZZZZZZZZZZZZZZZ");
+    s.add("P11_board", "P11_Letter");
+    Sprite& drawer = s.add("P11_open", "Sprite");
+    drawer.visible = 0;
+    s.frame();
+    EXPECT_EQ(P11_Letter::Word(s.states.of<P11LetterState>()), word);
+    EXPECT_EQ(drawer.visible, 1);
+    EXPECT_EQ(s.postedCount("12 P11-H41 Unlock"), 2u);
+}
+
+TEST(GallerySolutions, ABadLetterWordIsLoggedAndTheBuiltInWordIsPlayed) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"13 5 18 5", "it holds 4 letters, not 16"},
+        {"13 5 18 5 13 9 19 20 18 5 5 4 4 1 23 27", "letter 27 is not one of 1..26"},
+        {"0 5 18 5 13 9 19 20 18 5 5 4 4 1 23 14", "letter 0 is not one of 1..26"},
+    };
+    const std::string builtIn = "MOONLIGHTSHADOWS";
+    for (const auto& [row, why] : cases) {
+        SCOPED_TRACE(row);
+        TablesFolder game(std::string("<solutions><P11><row>") + row + "</row></P11></solutions>");
+        LetterBoard s(game.path(), "AAAAAAAAAAAAAAAA");
+        EXPECT_TRUE(s.log.saw(std::string("Solutions - P11: row 1 refused: ") + why));
+        for (int i = 0; i < 16; ++i)
+            for (int t = 0; t < builtIn[static_cast<std::size_t>(i)] - 'A'; ++t) s.turn(i);
+        EXPECT_EQ(s.vars.LoadInt("P11_Decoded"), 1);
+    }
+}
+
+// The lock on the door: the outer ring round the inner disc, both placed.
+struct DoorLock : CatalogueScene {
+    explicit DoorLock(const fs::path& game) : CatalogueScene("H41") {
+        ctx.core.gameDir = game;
+        vars.SaveInt("H41_wheel1", 1);
+        vars.SaveInt("H41_wheel2", 1);
+        add("H41_outer", "P11_Class", "x#name:wheel1", {600, 360}, 1, 300, 300);
+        add("H41_inner", "P11_Class", "x#name:wheel2", {600, 360}, 1, 140, 140);
+        frame();
+    }
+    void turnOuter() { clickAtOn(*this, "H41_outer,H41_inner", 710, 360); }
+    void turnInner() { clickAtOn(*this, "H41_outer,H41_inner", 600, 360); }
+    bool open() const { return played("unlock3"); }
+};
+
+TEST(GallerySolutions, TheDoorLockOpensWhenItsWheelsAreWalkedThroughEveryPairOfTurns) {
+    DoorLock s(kDemoGame);
+    ASSERT_FALSE(s.log.saw("Solutions - H41"));
+    // An odometer: the inner disc through its twelve turns, then one turn
+    // of the outer ring, until the lock gives.
+    int clicks = 0;
+    for (int outer = 0; outer < 12 && !s.open(); ++outer) {
+        for (int inner = 0; inner < 12 && !s.open(); ++inner, ++clicks) s.turnInner();
+        if (!s.open()) {
+            s.turnOuter();
+            ++clicks;
+        }
+    }
+    EXPECT_TRUE(s.open());
+    EXPECT_LE(clicks, 12 * 13);
+    EXPECT_EQ(s.vars.LoadInt("H41_DoorOpen"), 1);
+    EXPECT_TRUE(s.posted("13 H41_door_open:show"));
+}
+
+TEST(GallerySolutions, ABadDoorLockTableIsLoggedAndTheBuiltInAnglesOpenIt) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"90", "it holds 1 angles, not 2"},
+        {"90 245", "angle 245 is not a turn of the wheels (steps of 30 below 360)"},
+        {"360 240", "angle 360 is not a turn of the wheels (steps of 30 below 360)"},
+        {"-30 240", "angle -30 is not a turn of the wheels (steps of 30 below 360)"},
+    };
+    for (const auto& [row, why] : cases) {
+        SCOPED_TRACE(row);
+        TablesFolder game(std::string("<solutions><H41><row>") + row + "</row></H41></solutions>");
+        DoorLock s(game.path());
+        EXPECT_TRUE(s.log.saw(std::string("Solutions - H41: row 1 refused: ") + why));
+        for (int i = 0; i < 4; ++i) s.turnOuter();  // 120 degrees
+        for (int i = 0; i < 9; ++i) s.turnInner();  // 270 degrees
+        EXPECT_TRUE(s.open());
+    }
 }
 
 }  // namespace

@@ -276,6 +276,51 @@ TEST(P11Wheels, TurnedToTheirAnglesTheyOpenTheDoor) {
     EXPECT_TRUE(s.posted("13 H41_door_open:show"));
 }
 
+// A saved angle that is no whole turn of the wheel would keep the door shut
+// for good; the wheel starts at 0 again and the usual turns open the door.
+TEST(P11Wheels, ASavedAngleTheWheelCannotStandAtIsLoggedAndTheWheelStartsAtZero) {
+    for (const float saved : {45.0f, 400.0f, -30.0f, 1e9f}) {
+        SCOPED_TRACE(saved);
+        CatalogueScene s("H41");
+        s.vars.SaveInt("H41_wheel1", 1);
+        s.vars.SaveInt("H41_wheel2", 1);
+        s.vars.SaveFloat("H41_ang1", saved);
+        Sprite& outer = s.add("H41_outer", "P11_Class", "x#name:wheel1", {600, 375});
+        s.add("H41_inner", "P11_Class", "x#name:wheel2", {600, 375});
+        s.frame();
+        EXPECT_TRUE(s.log.saw("P11_Class - saved H41_ang1 ")) << "no log line";
+        EXPECT_FALSE(s.log.saw("P11_Class - saved H41_ang2 ")) << "the good angle was refused";
+        EXPECT_EQ(outer.rotation, 0);
+        for (int i = 0; i < 4; ++i) clickAtOn(s, "H41_outer", 700, 375);
+        for (int i = 0; i < 9; ++i) clickAtOn(s, "H41_inner", 620, 375);
+        EXPECT_EQ(s.vars.LoadInt("H41_DoorOpen"), 1);
+    }
+}
+
+// The hint points at a wheel still to be turned: the outer ring first, then
+// the inner disc; once the door is open, at neither.
+TEST(P11Wheels, TheHintPointsAtTheWheelNotYetAtItsAngle) {
+    CatalogueScene s("H41");
+    s.vars.SaveInt("H41_wheel1", 1);
+    s.vars.SaveInt("H41_wheel2", 1);
+    s.add("H41_outer", "P11_Class", "x#name:wheel1", {600, 375});
+    s.add("H41_inner", "P11_Class", "x#name:wheel2", {600, 375});
+    s.frame();
+    auto hintOf = [&](const char* wheel) { return s.behaviour<P11_Class>(wheel)->hint(); };
+    auto clickHint = [&](const char* wheel) {
+        const HintAnswer h = hintOf(wheel);
+        ASSERT_EQ(h.kind, HintAnswer::Kind::At) << wheel;
+        clickAtOn(s, "H41_outer,H41_inner", h.at.x, h.at.y);
+    };
+    // A player who only clicks where the hint points opens the door.
+    for (int i = 0; i < 4; ++i) clickHint("H41_outer");
+    EXPECT_EQ(hintOf("H41_outer").kind, HintAnswer::Kind::NothingNow);
+    for (int i = 0; i < 9; ++i) clickHint("H41_inner");
+    EXPECT_EQ(s.vars.LoadInt("H41_DoorOpen"), 1);
+    EXPECT_EQ(hintOf("H41_outer").kind, HintAnswer::Kind::NothingNow);
+    EXPECT_EQ(hintOf("H41_inner").kind, HintAnswer::Kind::NothingNow);
+}
+
 TEST(P9Memory, PairsLowerTheNeedleMissesRaiseItAndTheAlarmRedeals) {
     CatalogueScene s("P9");
     s.add("P9_board", "P9_Class");

@@ -51,6 +51,9 @@ void updateClass(BehaviourOwner& owner) {
 
 void RunSceneObject(BehaviourOwner& owner, ClassEventQueue& events, bool mouseHitThisFrame) {
     if (CClass* behaviour = owner.customClass.get()) {
+        // The flag of the last frame's click is cleared before any hook runs,
+        // or the first Update would take that click a second time.
+        behaviour->mStateScene = 0;
         owner.setUseMouseEvents(behaviour->mDown);
         for (const std::string& word : events.takeClassEvents(owner.ownerName())) {
             // A hook may replace or drop the behaviour; stop delivering then.
@@ -83,6 +86,7 @@ void RunSceneObject(BehaviourOwner& owner, ClassEventQueue& events, bool mouseHi
 }
 
 void RunFrontObject(BehaviourOwner& owner) {
+    if (owner.customClass) owner.customClass->mStateScene = 0;  // no click reaches a front object
     updateClass(owner);
     owner.moveAndAnimate();
     owner.drawSelf();

@@ -8,6 +8,7 @@
 //
 // RunSceneObject, once per frame for each object of the scene list, in list
 // order:
+//   0. mStateScene := 0 (the flag belongs to the frame of its click only)
 //   1. owner.useMouseEvents := behaviour.mDown
 //   2. every pending class event (kind 4) for the owner's name -> onEvent(word),
 //      in queue order
@@ -23,7 +24,8 @@
 //      f. owner.drawSelf(), owner.afterDraw()
 //      g. LateUpdate
 //   A hidden or disabled owner thus gets OnLevelLoaded / one Update per frame
-//   but no click flags, no second Update and no LateUpdate.
+//   but no click flags, no second Update and no LateUpdate. A click of the
+//   frame reaches a behaviour's mStateScene in its second Update only, once.
 //
 // RunFrontObject (items flying into the inventory): updateClass, then the
 // movement step and drawing; no events, no mouse test, no second Update, no

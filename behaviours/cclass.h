@@ -31,7 +31,7 @@ public:
     std::string state;
     std::int32_t mDown = 0;                // wants mouse input (copied to useMouseEvents)
     bool toBeFound = false;                // a collectible the player looks for: no one points the way to it
-    std::int32_t mStateScene = 0;          // the mouse was clicked anywhere this frame
+    std::int32_t mStateScene = 0;          // the mouse was clicked anywhere this frame (second Update only)
     std::vector<std::string> extraFields;  // the dynamic-field tokens other than "name:"
     std::int16_t first_call = 1;           // 1 until OnLevelLoaded has run
 

@@ -437,12 +437,8 @@ int P10_Arrow::Update() {
     const char pointed = f.mouseX < kP10Split ? 'L' : 'R';
     const bool usable = PuzzleStageOf(ctx_, kP10Gate) == PuzzleStage::Started;
     o->frame = usable && onPanel && pointed == side_ ? 1 : 0;
-    // Update runs twice a frame, the first time with the click flag of the
-    // frame before: the flag is taken once, or one press would count twice.
-    const bool clicked = mStateScene != 0;
-    mStateScene = 0;
     P10State& s = ctx_.states.of<P10State>();
-    if (!clicked || !onPanel || pointed != side_ || s.lastFrame == f.frameCounter) return 0;
+    if (!mStateScene || !onPanel || pointed != side_ || s.lastFrame == f.frameCounter) return 0;
     s.lastFrame = f.frameCounter;
     if (!usable) return 0;
     if (!script::getInt(ctx_, kP10NoteVar)) {

@@ -100,6 +100,23 @@ struct HeadlessGame {
     void passes(int n) {
         for (int i = 0; i < n; ++i) game->LoopPass();
     }
+    void enter(const std::string& level) {
+        game->world()->postEvent(LOAD_SCENE_EVENT, "LOAD:" + level);
+        passes(90);
+        ASSERT_EQ(game->world()->currentSceneName(), level);
+    }
+    void click(float x, float y) {
+        input.pushMouseMove(x, y);
+        input.pushMouseButton(MouseButton::Left, true);
+        passes(1);
+        input.pushMouseButton(MouseButton::Left, false);
+        passes(1);
+    }
+    const Sprite* sprite(const std::string& name) {
+        for (const auto& s : game->world()->listsForTest().sceneObjects)
+            if (s->name == name) return s.get();
+        return nullptr;
+    }
 };
 
 }  // namespace qm::testing

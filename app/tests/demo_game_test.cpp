@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include "app/tests/demo_copy.h"
+#include "catalogue/puzzle_common.h"
 #include "gui/diary_book.h"
 
 namespace qm {
@@ -34,23 +35,6 @@ struct DemoGame : ::testing::Test, qm::testing::HeadlessGame {
     void TearDown() override {
         stop();
         fs::remove_all(dir);
-    }
-    void enter(const std::string& level) {
-        game->world()->postEvent(LOAD_SCENE_EVENT, "LOAD:" + level);
-        passes(90);
-        ASSERT_EQ(game->world()->currentSceneName(), level);
-    }
-    void click(float x, float y) {
-        input.pushMouseMove(x, y);
-        input.pushMouseButton(MouseButton::Left, true);
-        passes(1);
-        input.pushMouseButton(MouseButton::Left, false);
-        passes(1);
-    }
-    const Sprite* sprite(const std::string& name) {
-        for (const auto& s : game->world()->listsForTest().sceneObjects)
-            if (s->name == name) return s.get();
-        return nullptr;
     }
     // Back-buffer pixels in a virtual-unit box whose colour is close to rgb.
     int pixelsLike(std::uint32_t rgb, float x, float y, float w, float h) {
@@ -282,6 +266,57 @@ TEST_F(DemoGame, TheGuidesCloseBoxEndsItWithAPictureEnlarged) {
     game->setInputPump(nullptr);
     EXPECT_GE(guideFrames, 20);
     EXPECT_LE(guideFrames, 30) << "the close box did not end the guide";
+}
+
+// The gallery's arrow panel on a copy of the demo whose table alternates the
+// arrows: a press counted twice would be a wrong turn every time.
+struct ArrowPanel : ::testing::Test, qm::testing::DemoCopy, qm::testing::HeadlessGame {
+    ArrowPanel() : DemoCopy("arrows") {}
+    void SetUp() override {
+        if (!demoThere()) GTEST_SKIP() << "no demo game at " << demo;
+        fresh();
+        write("debug.dbg", "Intro=1\n");
+        write("data/managed/solutions.xml", "<solutions><P10><row>0 1 0 1 0 1 0 1</row></P10></solutions>");
+        start(dir);
+        passes(60);
+        game->vars().SaveInt("H32w2_Note", 1);  // the note beside the panel is read
+        enter("P10");
+    }
+    void TearDown() override { stop(); }
+    const Help* help() {
+        const Sprite* s = sprite("P10_help");
+        return s ? dynamic_cast<const Help*>(s->customClass.get()) : nullptr;
+    }
+};
+
+TEST_F(ArrowPanel, EachPressCountsOnceAndTheTurnsOpenThePanel) {
+    for (char arrow : std::string("LRLRLRL")) {
+        click(arrow == 'L' ? 470 : 740, 400);
+        passes(3);
+    }
+    EXPECT_EQ(game->vars().LoadInt("P10_Finished"), 0) << "seven turns of eight";
+    click(740, 400);
+    passes(3);
+    EXPECT_EQ(game->vars().LoadInt("P10_Finished"), 1);
+}
+
+// A click on the help picture leaves it open; the pointer leaving the picture
+// in the next frame, without a click, must not be taken for a click outside.
+TEST_F(ArrowPanel, TheHelpPictureClosesOnlyOnAClickOutsideIt) {
+    ASSERT_NE(help(), nullptr);
+    click(1130, 590);  // the help button
+    passes(30);
+    ASSERT_EQ(help()->visible, 1);
+    input.pushMouseMove(600, 375);  // inside the picture
+    input.pushMouseButton(MouseButton::Left, true);
+    passes(1);
+    input.pushMouseMove(100, 100);
+    input.pushMouseButton(MouseButton::Left, false);
+    passes(3);
+    EXPECT_EQ(help()->visible, 1) << "closed by the pointer leaving it";
+    click(100, 100);
+    passes(3);
+    EXPECT_EQ(help()->visible, 0) << "a click outside closes it";
 }
 
 }  // namespace

@@ -201,6 +201,40 @@ TEST(BehaviourDriver, HookOrderOfADrawnOwner) {
     EXPECT_EQ(s.frame(false)[2], "OnTargetPos");
 }
 
+// A click anywhere in the scene reaches mStateScene once, in the second
+// Update of its own frame: never in the first Update of the next frame,
+// whether the owner is still drawn then or has been hidden (a behaviour
+// counting presses would count one press twice).
+TEST(BehaviourDriver, TheSceneClickFlagIsSeenOnceInTheFrameOfTheClick) {
+    struct Case {
+        const char* what;
+        bool drawnAfterClick;
+        Journal nextFrame;
+    };
+    const Case cases[] = {
+        {"still drawn",
+         true,
+         {"Update mState=0 scene=0", "move", "hitTest", "Update mState=0 scene=0", "share", "draw", "LateUpdate"}},
+        {"hidden", false, {"Update mState=0 scene=0"}},
+    };
+    for (const Case& c : cases) {
+        Scene s;
+        InitClass(s.owner, s.registry);
+        s.frame(false);  // OnLevelLoaded
+        ASSERT_EQ(s.frame(true)[3], "Update mState=0 scene=1") << c.what;
+        s.owner.drawn = c.drawnAfterClick;
+        EXPECT_EQ(s.frame(false), c.nextFrame) << c.what;
+    }
+    // A front object is never hit: nor does the scene's last click reach it.
+    Scene s;
+    InitClass(s.owner, s.registry);
+    s.frame(false);
+    s.frame(true);
+    s.journal.clear();
+    RunFrontObject(s.owner);
+    EXPECT_EQ(s.journal, (Journal{"Update mState=0 scene=0", "move", "draw"}));
+}
+
 TEST(BehaviourDriver, HiddenOrDisabledOwnerGetsOnlyTheFirstUpdate) {
     Scene s;
     InitClass(s.owner, s.registry);

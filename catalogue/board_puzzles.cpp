@@ -112,8 +112,10 @@ std::string leverStartFits(const SolutionRow& row) {
 // --- P1, the machine ----------------------------------------------------------------------
 const PuzzleGate kP1Gate{nullptr, "P1_Completed", nullptr};
 constexpr float kP1Snap = 40;
-constexpr float kP1ReturnSpeed = 12;  // pixels per 16 ms when flying back
-// What a placed piece sets off, by its "class".
+constexpr float kP1ReturnSpeed = 12;         // pixels per 16 ms when flying back
+constexpr float kP1SocketGap = 2 * kP1Snap;  // one drop never lands near two sockets
+// What a placed piece sets off, by its "class"; the order of the sockets'
+// table row.
 struct P1Chain {
     const char* pieceClass;
     const char* command;
@@ -123,13 +125,54 @@ constexpr std::array<P1Chain, 5> kP1Chains = {{{"cupid", "P1_cupid:playAnim:play
                                                {"balloon", "P1_balloon:move:0,-1,0,-200"},
                                                {"key", "P1_keyhole:playAnim:play"},
                                                {"ball", "P1_cannon:playAnim:fire"}}};
-const Completion kP1Done{{"sucess"},
-                         {{"P1_Completed", 1}},
-                         {{"P1-Lock", "Finish", 0}},
-                         {{"P1_reward:show", 1000}, {"P1_reward:give", 3000}},
-                         {{"CloseWin", 5000}},
-                         {},
-                         0};
+// The built-in sockets (x y per class above); the game's come from
+// data/managed/solutions.xml ("P1": one row of five x y pairs). A piece with
+// its own "targ" keeps it.
+constexpr std::array<int, 10> kP1BuiltInSockets = {240, 440, 420, 440, 600, 440, 780, 440, 960, 440};
+const Completion kP1Done{
+    {"sucess"}, {{"P1_Completed", 1}}, {{"P1-Lock", "Finish", 0}}, {{"P1_reward:show", 1000}}, {{"CloseWin", 4500}}, {},
+    0};
+
+const P1Chain* chainOf(const std::string& pieceClass) {
+    for (const P1Chain& c : kP1Chains)
+        if (pieceClass == c.pieceClass) return &c;
+    return nullptr;
+}
+
+// Five sockets on the canvas above the item bar, none within reach of another.
+std::string socketsFit(const SolutionRow& row) {
+    if (row.size() != 2 * kP1Chains.size()) return "it holds " + std::to_string(row.size()) + " numbers, not 10";
+    for (std::size_t k = 0; k < row.size(); k += 2) {
+        if (row[k] < 0 || row[k] > 1200 || row[k + 1] < 0 || row[k + 1] > 620)
+            return "the " + std::string(kP1Chains[k / 2].pieceClass) + " socket is off the machine";
+        for (std::size_t j = 0; j < k; j += 2)
+            if (std::hypot(row[k] - row[j], row[k + 1] - row[j + 1]) < kP1SocketGap)
+                return "the " + std::string(kP1Chains[j / 2].pieceClass) + " and " + kP1Chains[k / 2].pieceClass +
+                       " sockets are too close";
+    }
+    return {};
+}
+
+// The sockets for this visit: read once, by whichever piece loads first.
+const SolutionRow& machineSockets(BehaviourContext& ctx) {
+    P1State& s = ctx.states.of<P1State>();
+    if (s.socketsRead != ctx.core.frame.frameCounter || s.sockets.empty()) {
+        s.sockets =
+            LoadSolution(ctx, "P1", socketsFit, {SolutionRow(kP1BuiltInSockets.begin(), kP1BuiltInSockets.end())})
+                .front();
+        s.socketsRead = ctx.core.frame.frameCounter;
+    }
+    return s.sockets;
+}
+
+// Places a piece in its socket and lets it set off its part of the machine.
+void placePiece(BehaviourContext& ctx, Sprite& piece, P1_Class& p, int delay) {
+    piece.position = {p.targX, p.targY};
+    p.dragable = p.drag = p.moving = 0;
+    p.mDown = 0;
+    script::setInt(ctx, "P1_placed_" + p.parentName, 1);
+    if (const P1Chain* c = chainOf(p.class_)) script::object(ctx, c->command, delay);
+}
 // ---------------------------------------------------------------------------------
 
 }  // namespace
@@ -359,9 +402,7 @@ int P6_Class::Update() {
 void P1_Class::Skip(BehaviourContext& ctx) {
     for (const auto& s : ctx.core.lists.sceneObjects) {
         auto* piece = dynamic_cast<P1_Class*>(s->customClass.get());
-        if (!piece || !piece->dragable) continue;
-        s->position = {piece->targX, piece->targY};
-        piece->dragable = piece->drag = piece->moving = 0;
+        if (piece && piece->dragable) placePiece(ctx, *s, *piece, 300);
     }
     Complete(ctx, kP1Done);
 }
@@ -372,22 +413,38 @@ int P1_Class::OnLevelLoaded() {
     class_ = field("class");
     startX = o->position.x;
     startY = o->position.y;
+    const P1Chain* chain = chainOf(class_);
+    if (!chain)
+        ctx_.core.log.line("Error - P1_Class - " + parentName + ": class \"" + class_ +
+                           "\" is none of cupid, windmill, balloon, key, ball");
     const std::string targ = field("targ");
     const std::vector<std::string> xy = split(targ, ',');
     std::optional<int> tx = xy.size() == 2 ? parseInt(xy[0]) : std::nullopt;
     std::optional<int> ty = xy.size() == 2 ? parseInt(xy[1]) : std::nullopt;
+    if (!targ.empty() && (!tx || !ty)) {
+        ctx_.core.log.line("Error - P1_Class - " + parentName + ": targ needs two integers x,y, got \"" + targ + "\"" +
+                           (chain ? "; its socket is the machine's" : ""));
+        tx = ty = std::nullopt;
+    }
+    if ((!tx || !ty) && chain) {  // the machine's socket for its class
+        const SolutionRow& sockets = machineSockets(ctx_);
+        const auto k = 2 * static_cast<std::size_t>(chain - kP1Chains.data());
+        tx = sockets[k];
+        ty = sockets[k + 1];
+    }
     const bool done =
         EnterPuzzle(ctx_, kP1Gate) == PuzzleStage::Completed || script::getInt(ctx_, "P1_placed_" + parentName) != 0;
-    if (!tx || !ty) {
-        ctx_.core.log.line("Error - P1_Class - " + parentName + ": targ needs two integers x,y, got \"" + targ + "\"");
-        dragable = 0;
-        return 0;
-    }
+    dragable = 0;
+    mDown = 0;
+    if (!tx || !ty) return 0;  // no socket: it stays where it lies
     targX = static_cast<float>(*tx);
     targY = static_cast<float>(*ty);
-    dragable = done ? 0 : 1;
-    mDown = dragable;
-    if (done) o->position = {targX, targY};
+    if (done) {
+        placePiece(ctx_, *o, *this, 0);  // the machine runs again as it was left
+        return 0;
+    }
+    dragable = 1;
+    mDown = 1;
     return 0;
 }
 
@@ -397,25 +454,22 @@ int P1_Class::Update() {
     const FrameState& f = ctx_.core.frame;
     if (mState) {
         mState = 0;
-        if (dragable && !moving) {
+        if (dragable && !moving && !drag) {
             drag = 1;
+            grabX = o->position.x - f.mouseX;  // held where it was taken, not by its centre
+            grabY = o->position.y - f.mouseY;
             script::play(ctx_, "click3");
         }
     }
     if (drag) {
         if (f.mouseDown) {
-            o->position = {f.mouseX, f.mouseY};
+            o->position = {f.mouseX + grabX, f.mouseY + grabY};
             return 0;
         }
         drag = 0;
         if (std::hypot(o->position.x - targX, o->position.y - targY) <= kP1Snap) {
-            o->position = {targX, targY};
-            dragable = 0;
-            mDown = 0;
-            script::setInt(ctx_, "P1_placed_" + parentName, 1);
+            placePiece(ctx_, *o, *this, 300);
             script::play(ctx_, "clanck");
-            for (const P1Chain& c : kP1Chains)
-                if (class_ == c.pieceClass) script::object(ctx_, c.command, 300);
             P1State& s = ctx_.states.of<P1State>();
             ++s.placed;
             bool all = true;

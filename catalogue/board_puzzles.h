@@ -83,6 +83,8 @@ private:
 
 struct P1State {
     int placed = 0;
+    std::vector<int> sockets;  // x y per piece class, read when the machine loads
+    std::int32_t socketsRead = -1;
 };
 
 class P1_Class : public SceneBehaviour {
@@ -98,6 +100,7 @@ public:
     std::string class_;
     float ySpeed = 0, xSpeed = 0;
     std::int64_t t1 = 0;
+    float grabX = 0, grabY = 0;  // from the pointer to the piece's centre while held
 };
 
 }  // namespace qm

@@ -54,8 +54,12 @@ std::optional<std::vector<ScriptCommand>> parseScript(const std::string& text, s
         if (verb == "wait") {
             c.kind = K::Wait;
             if (!whole(c.ms)) return fail("wait needs milliseconds");
-        } else if (verb == "move" || verb == "click" || verb == "rclick") {
-            c.kind = verb == "move" ? K::Move : verb == "click" ? K::Click : K::RightClick;
+        } else if (verb == "move" || verb == "click" || verb == "rclick" || verb == "press" || verb == "release") {
+            c.kind = verb == "move"      ? K::Move
+                     : verb == "click"   ? K::Click
+                     : verb == "press"   ? K::Press
+                     : verb == "release" ? K::Release
+                                         : K::RightClick;
             std::string first;
             in >> first;
             if (first.size() > 1 && first.front() == '@') {
@@ -168,6 +172,13 @@ void ScriptPlayer::update(std::int64_t nowMs, InputState& input, ScriptRequests&
             input.pushMouseButton(releaseButton_, true);
             pendingRelease_ = true;
             release_ = Release::Mouse;
+            return;
+        case K::Press:
+        case K::Release:
+            // Each in a frame of its own, so the game sees the press, the
+            // held button and the release apart.
+            input.pushMouseMove(at.x, at.y);
+            input.pushMouseButton(MouseButton::Left, c.kind == K::Press);
             return;
         case K::KeyHit:
         case K::Hold:

@@ -2,7 +2,9 @@
 // coordinates in virtual units. End-to-end tests and bug reproductions drive
 // the game with them, so the grammar stays stable:
 //   wait MS | move X Y | click X Y | rclick X Y | key NAME | hold NAME MS |
-//   type TEXT | screenshot FILE | quit
+//   type TEXT | screenshot FILE | quit | press X Y | release X Y
+// press holds the left button down at X Y until a release (moves between
+// them drag): a drag-and-drop is "press", "move"s and "release".
 // A key may carry held keys before it, joined by "+": "key Left Alt+Return"
 // presses Left Alt and Return together and releases both in the next frame.
 // Two more steer the window's focus: suspend (focus lost) and resume; and
@@ -44,7 +46,9 @@ struct ScriptCommand {
         Resume,
         Give,
         Pad,
-        Stick
+        Stick,
+        Press,
+        Release
     };
     Kind kind = Kind::Wait;
     float x = 0, y = 0;

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -600,6 +601,84 @@ TEST(GallerySolutions, ABadDoorLockTableIsLoggedAndTheBuiltInAnglesOpenIt) {
         for (int i = 0; i < 4; ++i) s.turnOuter();  // 120 degrees
         for (int i = 0; i < 9; ++i) s.turnInner();  // 270 degrees
         EXPECT_TRUE(s.open());
+// --- P1, the machine ----------------------------------------------------------------------
+
+// The machine's five pieces lying in the tray, as in the demo's room.
+struct Machine : CatalogueScene {
+    explicit Machine(const fs::path& game) : CatalogueScene("P1") {
+        ctx.core.gameDir = game;
+        for (const Piece& p : kPieces) add(p.name, "P1_Class", std::string("x#class:") + p.cls, p.start, 1, 84, 84);
+        frame();
+    }
+    struct Piece {
+        const char* name;
+        const char* cls;
+        Vec2 start;
+    };
+    static constexpr Piece kPieces[] = {{"P1_piece_key", "key", {210, 582}},
+                                        {"P1_piece_ball", "ball", {390, 582}},
+                                        {"P1_piece_cupid", "cupid", {570, 582}},
+                                        {"P1_piece_balloon", "balloon", {750, 582}},
+                                        {"P1_piece_windmill", "windmill", {930, 582}}};
+    // Carries a piece from where it lies to (x, y) and lets go; true when it
+    // stays there (it was taken into a socket), false when it flew back.
+    bool tryDrop(const Piece& p, float x, float y) {
+        Sprite& piece = sprite(p.name);
+        frameState.mouseDown = 1;
+        clickAtOn(*this, p.name, piece.position.x, piece.position.y);
+        frameState.mouseX = x;
+        frameState.mouseY = y;
+        frame();
+        frameState.mouseDown = 0;
+        run(200);  // long enough to see it fly off
+        const bool inTray = piece.position.x == p.start.x && piece.position.y == p.start.y;
+        if (!inTray && std::hypot(piece.position.x - x, piece.position.y - y) <= 40) return true;
+        // Flying back: the next try waits until it lies in the tray again.
+        for (int k = 0; k < 200 && (piece.position.x != p.start.x || piece.position.y != p.start.y); ++k) frame();
+        return false;
+    }
+};
+
+TEST(GallerySolutions, TheMachineIsBuiltByTryingEachPieceAllOverTheMachine) {
+    Machine s(kDemoGame);
+    ASSERT_FALSE(s.log.saw("Solutions - P1"));
+    ASSERT_FALSE(s.log.saw("Error - P1_Class"));
+    // A player who does not read the emblems: each piece is dropped at every
+    // point of a 50-pixel grid over the machine (every spot of it lies within
+    // 36 pixels of one) until it stays.
+    for (const Machine::Piece& p : Machine::kPieces) {
+        SCOPED_TRACE(p.name);
+        ASSERT_EQ(s.vars.LoadInt("P1_Completed"), 0) << "the machine finished before every piece was in";
+        bool placed = false;
+        for (float y = 25; y < 625 && !placed; y += 50)
+            for (float x = 25; x < 1200 && !placed; x += 50) placed = s.tryDrop(p, x, y);
+        EXPECT_TRUE(placed);
+    }
+    EXPECT_EQ(s.vars.LoadInt("P1_Completed"), 1);
+    s.run(2000);
+    EXPECT_TRUE(s.posted("13 P1_reward:show"));
+}
+
+TEST(GallerySolutions, ABadSocketTableIsLoggedAndTheBuiltInMachineIsPlayed) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"<solutions><P1><row>240 440 420 440</row></P1></solutions>",
+         "Solutions - P1: row 1 refused: it holds 4 numbers, not 10"},
+        {"<solutions><P1><row>240 440 420 440 600 700 780 440 960 440</row></P1></solutions>",
+         "Solutions - P1: row 1 refused: the balloon socket is off the machine"},
+        {"<solutions><P1><row>240 440 420 440 600 440 780 440 800 460</row></P1></solutions>",
+         "Solutions - P1: row 1 refused: the key and ball sockets are too close"},
+    };
+    for (const auto& [file, logged] : cases) {
+        SCOPED_TRACE(logged);
+        TablesFolder game(file);
+        Machine s(game.path());
+        EXPECT_TRUE(s.log.saw(logged));
+        // The built-in machine: the sockets left to right take cupid,
+        // windmill, balloon, key and ball.
+        const std::pair<int, Vec2> drops[] = {
+            {2, {240, 440}}, {4, {420, 440}}, {3, {600, 440}}, {0, {780, 440}}, {1, {960, 440}}};
+        for (const auto& [piece, at] : drops) EXPECT_TRUE(s.tryDrop(Machine::kPieces[piece], at.x, at.y));
+        EXPECT_EQ(s.vars.LoadInt("P1_Completed"), 1);
     }
 }
 

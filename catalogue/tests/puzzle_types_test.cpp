@@ -402,11 +402,23 @@ TEST(H43Floor, TheScareFromH42StartsItOnce) {
     EXPECT_TRUE(s.posted("0 ShakeOff"));
 }
 
+// Takes the piece at (fromX, fromY), carries it with the button held to
+// (toX, toY) and lets go there.
+void dragPiece(CatalogueScene& s, const std::string& name, float fromX, float fromY, float toX, float toY) {
+    s.frameState.mouseDown = 1;
+    clickAtOn(s, name, fromX, fromY);
+    s.frameState.mouseX = toX;
+    s.frameState.mouseY = toY;
+    s.frame();
+    s.frameState.mouseDown = 0;
+    s.frame();
+}
+
 TEST(P1Machine, DropsNearTheTargetSnapAndOthersFlyBack) {
     CatalogueScene s("P1");
     Sprite& cupid = s.add("P1_piece1", "P1_Class", "x#targ:300,200 class:cupid", {800, 600});
     Sprite& ball = s.add("P1_piece2", "P1_Class", "x#targ:500,400 class:ball", {900, 600});
-    s.add("P1_broken", "P1_Class", "x#targ:300 class:key", {100, 100});
+    Sprite& broken = s.add("P1_broken", "P1_Class", "x#targ:300 class:key", {100, 100});
     s.frame();
     EXPECT_TRUE(s.log.saw("Error - P1_Class - P1_broken: targ needs two integers x,y, got \"300\""));
     // Dragged far away and let go: flies back.
@@ -437,6 +449,72 @@ TEST(P1Machine, DropsNearTheTargetSnapAndOthersFlyBack) {
     s.frameState.mouseDown = 0;
     s.frame();
     EXPECT_EQ(ball.position.y, 400);
+    // The piece with the broken target fits the machine's key socket
+    // (the built-in table: no solutions file here), so the machine is whole.
+    EXPECT_EQ(s.vars.LoadInt("P1_Completed"), 0);
+    dragPiece(s, "P1_broken", 100, 100, 770, 430);
+    EXPECT_EQ(broken.position.x, 780);
+    EXPECT_TRUE(s.posted("13 P1_keyhole:playAnim:play"));
+    EXPECT_EQ(s.vars.LoadInt("P1_Completed"), 1);
+}
+
+// A piece is held where the hand took it: it does not jump to the pointer,
+// and what snaps is the piece, not the pointer.
+TEST(P1Machine, APieceTakenOffCentreIsCarriedByThatPoint) {
+    CatalogueScene s("P1");
+    Sprite& gear = s.add("P1_gear", "P1_Class", "x#targ:300,200 class:windmill", {800, 600}, 1, 120, 120);
+    s.add("P1_other", "P1_Class", "x#targ:700,200 class:cupid", {100, 600});
+    s.frame();
+    s.frameState.mouseDown = 1;
+    clickAtOn(s, "P1_gear", 850, 600);  // 50 to the right of its centre
+    EXPECT_EQ(gear.position.x, 800);
+    s.frameState.mouseX = 350;  // the centre over the socket
+    s.frameState.mouseY = 200;
+    s.frame();
+    EXPECT_EQ(gear.position.x, 300);
+    s.frameState.mouseDown = 0;
+    s.frame();
+    EXPECT_EQ(gear.position.x, 300);
+    EXPECT_TRUE(s.posted("13 P1_windmill:rotate:INF:3"));
+}
+
+// The skip finishes the machine as a player would: every piece still lying
+// about goes into its socket and sets its part going.
+TEST(P1Machine, TheSkipSetsOffEveryPieceItPlaces) {
+    CatalogueScene s("P1");
+    Sprite& windmill = s.add("P1_sails", "P1_Class", "x#class:windmill", {200, 600});
+    s.add("P1_burner", "P1_Class", "x#class:balloon", {400, 600});
+    s.frame();
+    dragPiece(s, "P1_sails", 200, 600, 450, 430);
+    P1_Class::Skip(s.ctx);
+    s.run(500);
+    EXPECT_EQ(windmill.position.x, 420);
+    EXPECT_EQ(s.sprite("P1_burner").position.x, 600);
+    EXPECT_TRUE(s.posted("13 P1_balloon:move:0,-1,0,-200"));
+    EXPECT_EQ(s.vars.LoadInt("P1_placed_P1_burner"), 1);
+    EXPECT_EQ(s.vars.LoadInt("P1_Completed"), 1);
+    s.run(5000);
+    EXPECT_TRUE(s.posted("13 P1_reward:show"));
+    EXPECT_TRUE(s.posted("0 CloseWin"));
+}
+
+// Coming back: a piece placed before sits in its socket and its part runs
+// again; a piece of a class the machine does not know is logged and lies
+// still, and the others still finish the machine.
+TEST(P1Machine, PlacedPiecesStayPlacedAndAnUnknownPieceLiesStill) {
+    CatalogueScene s("P1");
+    s.vars.SaveInt("P1_placed_P1_bow", 1);
+    Sprite& bow = s.add("P1_bow", "P1_Class", "x#class:cupid", {200, 600});
+    Sprite& odd = s.add("P1_odd", "P1_Class", "x#class:gear", {500, 600});
+    s.add("P1_key", "P1_Class", "x#class:key", {800, 600});
+    s.run(500);
+    EXPECT_EQ(bow.position.x, 240);
+    EXPECT_TRUE(s.posted("13 P1_cupid:playAnim:play"));
+    EXPECT_TRUE(s.log.saw("Error - P1_Class - P1_odd: class \"gear\" is none of"));
+    dragPiece(s, "P1_odd", 500, 600, 600, 430);
+    EXPECT_EQ(odd.position.x, 500);
+    EXPECT_EQ(s.vars.LoadInt("P1_Completed"), 0);
+    dragPiece(s, "P1_key", 800, 600, 760, 420);
     EXPECT_EQ(s.vars.LoadInt("P1_Completed"), 1);
 }
 

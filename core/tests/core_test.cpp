@@ -187,9 +187,9 @@ TEST(ScriptTest, ParsesEveryCommandAndReportsBadLines) {
     EXPECT_EQ((*ok)[6].text, "anna");
 
     const char* bad[] = {
-        "wait",        "wait -5", "move 1",     "click a b",     "click @",     "key NoSuchKey",
-        "hold Escape", "jump 1",  "screenshot", "key Left Alt+", "key +Return", "key Left Alt+NoSuchKey",
-        "pad",         "pad z",   "stick 0.5",  "stick right",   "stick 2 0",   "stick up 1 0"};
+        "wait",   "wait -5",    "move 1",      "click a b",     "click @",     "key NoSuchKey",          "hold Escape",
+        "jump 1", "screenshot", "press 1",     "key Left Alt+", "key +Return", "key Left Alt+NoSuchKey", "pad",
+        "pad z",  "stick 0.5",  "stick right", "stick 2 0",     "stick up 1 0"};
     for (const char* b : bad) {
         EXPECT_FALSE(parseScript(std::string("wait 1\n") + b, &error)) << b;
         EXPECT_EQ(error.rfind("line 2:", 0), 0u) << error;
@@ -243,6 +243,34 @@ TEST(ScriptTest, AScreenshotIsOfTheFrameBeforeTheNextCommandActs) {
     p.update(132, in, req);
     EXPECT_EQ(req.screenshots, (std::vector<std::string>{"b.png", "c.png"})) << "one frame each";
     EXPECT_FALSE(req.quit);
+}
+
+// A drag: the button goes down at the press, stays down while the pointer
+// moves, and comes up at the release, each in a frame of its own.
+TEST(ScriptTest, PressHoldsTheButtonThroughMovesUntilTheRelease) {
+    auto cmds = parseScript("press 100 200\nmove 300 400\nwait 50\nrelease 500 600\nquit\n", nullptr);
+    ASSERT_TRUE(cmds);
+    ScriptPlayer p(*cmds);
+    InputState in;
+    ScriptRequests req;
+    p.update(0, in, req);
+    EXPECT_TRUE(in.mouseDown(MouseButton::Left));
+    EXPECT_FLOAT_EQ(in.mouseX(), 100);
+    EXPECT_EQ(in.mouseHit(MouseButton::Left), 1);
+    p.update(33, in, req);  // the move, then the wait
+    EXPECT_TRUE(in.mouseDown(MouseButton::Left)) << "held while the pointer moves";
+    EXPECT_FLOAT_EQ(in.mouseX(), 300);
+    EXPECT_FLOAT_EQ(in.mouseY(), 400);
+    EXPECT_EQ(in.mouseHit(MouseButton::Left), 0) << "a move is not a second press";
+    p.update(66, in, req);
+    EXPECT_TRUE(in.mouseDown(MouseButton::Left));
+    p.update(99, in, req);  // the release
+    EXPECT_FALSE(in.mouseDown(MouseButton::Left));
+    EXPECT_FLOAT_EQ(in.mouseX(), 500);
+    EXPECT_FLOAT_EQ(in.mouseY(), 600);
+    EXPECT_FALSE(req.quit) << "the release has a frame of its own";
+    p.update(132, in, req);
+    EXPECT_TRUE(req.quit);
 }
 
 // "click @NAME" asks the game where NAME lies when the command runs; a point

@@ -601,6 +601,9 @@ TEST(GallerySolutions, ABadDoorLockTableIsLoggedAndTheBuiltInAnglesOpenIt) {
         for (int i = 0; i < 4; ++i) s.turnOuter();  // 120 degrees
         for (int i = 0; i < 9; ++i) s.turnInner();  // 270 degrees
         EXPECT_TRUE(s.open());
+    }
+}
+
 // --- P1, the machine ----------------------------------------------------------------------
 
 // The machine's five pieces lying in the tray, as in the demo's room.

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "catalogue/catalogue.h"
+#include "catalogue/solution_tables.h"
 #include "base/log.h"
 #include "ports/effects_api.h"
 #include "save/var_stack.h"
@@ -49,6 +50,25 @@ constexpr const char* kH4Note = "H4_Mirror";
 constexpr const char* kH22Elevator = "H22_elevator";
 constexpr const char* kH22Gear = "H22_gear";  // gears: every object whose name starts so
 constexpr float kH22Speed = 3;                // pixels per 16 ms
+constexpr float kH22GearTurn = 2;             // degrees per movement tick while the lift runs
+constexpr std::array<const char*, 7> kH22Parts = {"poster", "gear", "screwdriver", "elevator",
+                                                  "handle", "bell", "door"};
+constexpr const char* kH22DoneVar = "H22_Done";
+constexpr const char* kH22GateOpenNote = "H22_GateOpen";  // the handle tried with the gate open
+constexpr const char* kH22NoSignalNote = "H22_NoSignal";  // ... without the bell's signal
+constexpr const char* kH22DoneNote = "H22_Done";
+constexpr const char* kH22Jammed = "clanck3";
+// The rings the winch waits for before it runs; the game's number comes from
+// data/managed/solutions.xml ("H22": one number, 1 to kH22MostRings).
+constexpr int kH22BuiltInSignal = 3;
+constexpr int kH22MostRings = 6;
+
+std::string ringSignalFits(const SolutionRow& row) {
+    if (row.size() != 1) return "it holds " + std::to_string(row.size()) + " numbers, not 1";
+    if (row[0] < 1 || row[0] > kH22MostRings)
+        return "a signal of " + std::to_string(row[0]) + " rings is not one of 1.." + std::to_string(kH22MostRings);
+    return {};
+}
 // ---------------------------------------------------------------------------------
 
 }  // namespace
@@ -208,20 +228,85 @@ int H22_Class::OnLevelLoaded() {
     const float y = o ? o->position.y : 0;
     posDown = numberField("down").value_or(y);
     posUp = numberField("up").value_or(y);
-    static constexpr std::array<const char*, 7> kParts = {"poster", "gear", "screwdriver", "elevator",
-                                                          "handle", "bell", "door"};
-    if (std::find(kParts.begin(), kParts.end(), subClass) == kParts.end())
+    if (std::find(kH22Parts.begin(), kH22Parts.end(), subClass) == kH22Parts.end())
         ctx_.core.log.line("H22_Class - " + parentName + ": unknown class \"" + subClass + "\"");
-    moved = script::getInt(ctx_, "H22_" + parentName + "_moved");
+    const std::string movedVar = "H22_" + parentName + "_moved";
+    moved = script::getInt(ctx_, movedVar);
+    if (moved != 0 && moved != 1) {
+        ctx_.core.log.line("H22_Class - " + parentName + ": saved " + movedVar + " " + std::to_string(moved) +
+                           " is out of range 0..1");
+        moved = 0;
+        script::setInt(ctx_, movedVar, 0);
+    }
+    if (subClass == "elevator") {
+        H22State& s = ctx_.states.of<H22State>();
+        s.rings = 0;
+        s.signal = LoadSolution(ctx_, "H22", ringSignalFits, {{kH22BuiltInSignal}}).front().front();
+    }
     if (o && (subClass == "poster" || subClass == "elevator")) o->position.y = moved ? posUp : posDown;
-    if (o && subClass == "door") o->frame = moved ? 1 : 0;
+    if (o && subClass == "door") o->frame = moved;
     t_ = now();
     return 0;
+}
+
+H22_Class* H22_Class::part(const std::string& role) const {
+    for (const auto& s : ctx_.core.lists.sceneObjects) {
+        auto* p = dynamic_cast<H22_Class*>(s->customClass.get());
+        if (p && !p->first_call && p->subClass == role) return p;
+    }
+    return nullptr;
 }
 
 void H22_Class::toggle() {
     moved = moved ? 0 : 1;
     script::setInt(ctx_, "H22_" + parentName + "_moved", moved);
+}
+
+// The handle: the winch runs only with the gate shut and once the bell has
+// rung its signal (a room without a gate or a bell asks for neither). Every
+// try starts the count of rings again.
+void H22_Class::wind() {
+    H22State& s = ctx_.states.of<H22State>();
+    const int rings = s.rings;
+    s.rings = 0;
+    const H22_Class* gate = part("door");
+    if (gate && gate->moved) {
+        script::play(ctx_, kH22Jammed);
+        script::note(ctx_, kH22GateOpenNote);
+        return;
+    }
+    const int signal = s.signal ? s.signal : kH22BuiltInSignal;
+    if (part("bell") && rings != signal) {
+        script::play(ctx_, kH22Jammed);
+        script::note(ctx_, kH22NoSignalNote);
+        return;
+    }
+    if (Sprite* o = owner()) o->PlayAnim("play");
+    script::play(ctx_, "clanck");
+    script::classEvent(ctx_, std::string(kH22Elevator) + ":toggle");
+}
+
+// Solved: the lift stands up in the room with its gate open.
+void H22_Class::checkSolved() {
+    if (script::getInt(ctx_, kH22DoneVar)) return;
+    const H22_Class* lift = part("elevator");
+    const H22_Class* gate = part("door");
+    if (!lift || !lift->moved || lift->travelling_ || (gate && !gate->moved)) return;
+    script::setInt(ctx_, kH22DoneVar, 1);
+    script::play(ctx_, "sucess");
+    script::note(ctx_, kH22DoneNote);
+}
+
+void H22_Class::arrive(Sprite& o) {
+    o.position.y = moved ? posUp : posDown;
+    travelling_ = false;
+    if (subClass != "elevator") return;
+    for (const auto& s : ctx_.core.lists.sceneObjects)
+        if (s->name.rfind(kH22Gear, 0) == 0) s->autoRotation = 0;
+    if (H22_Class* bell = part("bell"))
+        if (Sprite* b = bell->owner()) b->PlayAnim("play");
+    script::play(ctx_, "bell");
+    checkSolved();
 }
 
 int H22_Class::Update() {
@@ -230,17 +315,10 @@ int H22_Class::Update() {
     if (travelling_ && now() - t_ >= 16) {
         t_ = now();
         const float goal = moved ? posUp : posDown;
-        if (std::abs(o->position.y - goal) <= kH22Speed) {
-            o->position.y = goal;
-            travelling_ = false;
-            if (subClass == "elevator") {
-                for (const auto& s : ctx_.core.lists.sceneObjects)
-                    if (s->name.rfind(kH22Gear, 0) == 0) s->autoRotation = 0;
-            }
-        } else {
-            o->position.y += o->position.y < goal ? kH22Speed : -kH22Speed;
-        }
+        if (std::abs(o->position.y - goal) <= kH22Speed) arrive(*o);
+        else o->position.y += o->position.y < goal ? kH22Speed : -kH22Speed;
     }
+    // The click flag is taken once: a ring or a turn counts once per click.
     if (!mState) return 0;
     mState = 0;
     if (subClass == "poster") {
@@ -248,16 +326,21 @@ int H22_Class::Update() {
         travelling_ = true;
         script::play(ctx_, "paper1");
     } else if (subClass == "handle") {
-        o->PlayAnim("play");
-        script::play(ctx_, "clanck");
-        script::classEvent(ctx_, std::string(kH22Elevator) + ":toggle");
+        wind();
     } else if (subClass == "bell") {
         o->PlayAnim("play");
         script::play(ctx_, "bell");
+        ++ctx_.states.of<H22State>().rings;
     } else if (subClass == "door") {
+        const H22_Class* lift = part("elevator");
+        if (lift && lift->travelling_) {  // the gate stays as it is while the cage runs past
+            script::play(ctx_, kH22Jammed);
+            return 0;
+        }
         toggle();
         o->frame = moved;
         script::play(ctx_, moved ? "WinOpen" : "WinClose");
+        checkSolved();
     } else if (subClass == "screwdriver" || subClass == "gear") {
         o->PlayAnim("play");
         script::play(ctx_, "clanck4");
@@ -270,8 +353,28 @@ int H22_Class::onEvent(const std::string& text) {
     toggle();
     travelling_ = true;
     for (const auto& s : ctx_.core.lists.sceneObjects)
-        if (s->name.rfind(kH22Gear, 0) == 0) s->autoRotation = moved ? 2.0f : -2.0f;
+        if (s->name.rfind(kH22Gear, 0) == 0) s->autoRotation = moved ? kH22GearTurn : -kH22GearTurn;
     return 0;
+}
+
+// The next useful move of the machine, whichever part is asked: the gate
+// while it stands open (or once the lift is up), the bell until the signal
+// is rung, then the handle.
+HintAnswer H22_Class::hint() {
+    const H22_Class* lift = part("elevator");
+    if (script::getInt(ctx_, kH22DoneVar) || !lift || lift->travelling_) return {HintAnswer::Kind::NothingNow, {}};
+    const H22_Class* gate = part("door");
+    const H22_Class* bell = part("bell");
+    const H22_Class* handle = part("handle");
+    const H22State& s = ctx_.states.of<H22State>();
+    const int signal = s.signal ? s.signal : kH22BuiltInSignal;
+    const H22_Class* next = nullptr;
+    if (gate && (gate->moved || lift->moved)) next = gate;
+    else if (bell && s.rings < signal) next = bell;
+    else next = handle;
+    const Sprite* at = next ? next->owner() : nullptr;
+    if (!at) return {HintAnswer::Kind::NothingNow, {}};
+    return {HintAnswer::Kind::At, at->position};
 }
 
 void RegisterSceneMachines(Catalogue& c) {

@@ -64,12 +64,23 @@ private:
     std::int64_t t_ = 0;
 };
 
+// H22, the machine room: a goods lift wound up its shaft by a handle, with
+// its gears, the folding gate in front of the shaft, the bell that signals
+// the winch, a poster and a few loose parts, each object's role given by
+// its "class" key. The lift runs only with the gate shut and after the bell
+// has rung the signal; the lift up and its gate open is the room solved.
+struct H22State {
+    int rings = 0;   // bell rings since the handle was last tried
+    int signal = 0;  // rings the winch wants, read when the lift loads (0: not read)
+};
+
 class H22_Class : public SceneBehaviour {
 public:
     using SceneBehaviour::SceneBehaviour;
     int OnLevelLoaded() override;
     int Update() override;
     int onEvent(const std::string& text) override;
+    HintAnswer hint() override;
 
     float posUp = 0, posDown = 0;
     std::string subClass;
@@ -77,6 +88,11 @@ public:
 
 private:
     void toggle();
+    void wind();
+    void checkSolved();
+    void arrive(Sprite& o);
+    // The room's first part in the given role (null when it has none).
+    H22_Class* part(const std::string& role) const;
     std::int64_t t_ = 0;
     bool travelling_ = false;
 };

@@ -4,6 +4,7 @@
 // never reads the table.
 #include "catalogue/board_puzzles.h"
 #include "catalogue/lock_puzzles.h"
+#include "catalogue/scene_machines.h"
 #include "catalogue/solution_tables.h"
 #include "catalogue/tests/catalogue_fixture.h"
 
@@ -682,6 +683,57 @@ TEST(GallerySolutions, ABadSocketTableIsLoggedAndTheBuiltInMachineIsPlayed) {
             {2, {240, 440}}, {4, {420, 440}}, {3, {600, 440}}, {0, {780, 440}}, {1, {960, 440}}};
         for (const auto& [piece, at] : drops) EXPECT_TRUE(s.tryDrop(Machine::kPieces[piece], at.x, at.y));
         EXPECT_EQ(s.vars.LoadInt("P1_Completed"), 1);
+    }
+}
+
+// --- H22, the goods lift ------------------------------------------------------------------
+
+struct GoodsLift : CatalogueScene {
+    explicit GoodsLift(const fs::path& game) : CatalogueScene("H22") {
+        ctx.core.gameDir = game;
+        add("H22_elevator", "H22_Class", "x#class:elevator down:700 up:400", {790, 700});
+        add("H22_door", "H22_Class", "x#class:door", {790, 380}, 2);
+        add("H22_handle", "H22_Class", "x#class:handle");
+        add("H22_bell", "H22_Class", "x#class:bell");
+        frame();
+    }
+    // Rings the bell `rings` times and tries the handle: whether the lift set off.
+    bool ringAndWind(int rings) {
+        const float before = sprite("H22_elevator").position.y;
+        for (int i = 0; i < rings; ++i) click("H22_bell");
+        click("H22_handle");
+        run(200);
+        return sprite("H22_elevator").position.y != before;
+    }
+};
+
+TEST(GallerySolutions, TheGoodsLiftIsWoundUpByRingingOnceMoreAfterEveryTryThatJams) {
+    GoodsLift s(kDemoGame);
+    ASSERT_FALSE(s.log.saw("Solutions - H22"));
+    int rings = 1;
+    while (rings <= 6 && !s.ringAndWind(rings)) ++rings;
+    ASSERT_LE(rings, 6) << "no number of rings lets the winch run";
+    s.run(3000);
+    s.click("H22_door");
+    EXPECT_EQ(s.vars.LoadInt("H22_Done"), 1);
+}
+
+TEST(GallerySolutions, ABadRingSignalIsLoggedAndTheBuiltInOneIsPlayed) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"<solutions><H22><row>2 2</row></H22></solutions>",
+         "Solutions - H22: row 1 refused: it holds 2 numbers, not 1"},
+        {"<solutions><H22><row>0</row></H22></solutions>",
+         "Solutions - H22: row 1 refused: a signal of 0 rings is not one of 1..6"},
+        {"<solutions><H22><row>9</row></H22></solutions>",
+         "Solutions - H22: row 1 refused: a signal of 9 rings is not one of 1..6"},
+    };
+    for (const auto& [file, logged] : cases) {
+        SCOPED_TRACE(logged);
+        TablesFolder game(file);
+        GoodsLift s(game.path());
+        EXPECT_TRUE(s.log.saw(logged));
+        EXPECT_FALSE(s.ringAndWind(2));
+        EXPECT_TRUE(s.ringAndWind(3)) << "the built-in signal of three rings";
     }
 }
 

@@ -290,6 +290,107 @@ TEST(H22_Class, TheHandleMovesTheElevatorAndBadKeysAreLogged) {
     EXPECT_EQ(s.vars.LoadInt("H22_H22_elevator_moved"), 1);
 }
 
+// The machine room as the level lays it out: the lift in its shaft below
+// the floor, the gate in front of it, the handle, the bell and a gear; the
+// winch's signal from a scratch table.
+struct MachineRoom : CatalogueScene {
+    explicit MachineRoom(const std::string& table = "<solutions><H22><row>2</row></H22></solutions>")
+          : CatalogueScene("H22") {
+        game.write("data/managed/solutions.xml", table);
+        ctx.core.gameDir = game.path();
+    }
+    void build() {
+        add("H22_elevator", "H22_Class", "x#class:elevator down:700 up:400", {790, 700});
+        add("H22_door", "H22_Class", "x#class:door", {790, 380}, 2);
+        add("H22_handle", "H22_Class", "x#class:handle", {330, 300});
+        add("H22_bell", "H22_Class", "x#class:bell", {1010, 250});
+        add("H22_gear1", "H22_Class", "x#class:gear", {250, 300});
+        frame();
+    }
+    float lift() { return sprite("H22_elevator").position.y; }
+    ScratchGame game;
+};
+
+TEST(H22_Class, TheLiftRunsOnlyWithTheGateShutAndTheBellsSignalAndIsSolvedUpWithTheGateOpen) {
+    MachineRoom s;
+    s.build();
+    s.click("H22_door");  // the gate open: the winch will not run, whatever the bell says
+    for (int i = 0; i < 2; ++i) s.click("H22_bell");
+    s.click("H22_handle");
+    s.run(2000);
+    EXPECT_EQ(s.lift(), 700);
+    EXPECT_EQ(s.notes.keys.back(), "H22_GateOpen");
+    s.click("H22_door");
+    s.click("H22_bell");  // one ring short of the signal
+    s.click("H22_handle");
+    s.run(2000);
+    EXPECT_EQ(s.lift(), 700);
+    EXPECT_EQ(s.notes.keys.back(), "H22_NoSignal");
+    for (int i = 0; i < 3; ++i) s.click("H22_bell");  // one too many
+    s.click("H22_handle");
+    s.run(2000);
+    EXPECT_EQ(s.lift(), 700);
+    for (int i = 0; i < 2; ++i) s.click("H22_bell");
+    s.click("H22_handle");
+    s.frame();
+    s.frame();
+    EXPECT_NE(s.sprite("H22_gear1").autoRotation, 0) << "the gears turn while the lift runs";
+    s.click("H22_door");  // the gate cannot be opened while the cage runs past
+    EXPECT_EQ(s.sprite("H22_door").frame, 0);
+    s.run(3000);
+    EXPECT_EQ(s.lift(), 400);
+    EXPECT_EQ(s.sprite("H22_gear1").autoRotation, 0);
+    EXPECT_TRUE(s.played("bell"));
+    EXPECT_EQ(s.vars.LoadInt("H22_Done"), 0) << "the lift is up, its gate still shut";
+    s.click("H22_door");
+    EXPECT_EQ(s.vars.LoadInt("H22_Done"), 1);
+    EXPECT_TRUE(s.played("sucess"));
+    // The next visit finds the lift up and the gate open.
+    s.endLevel();
+    s.build();
+    EXPECT_EQ(s.lift(), 400);
+    EXPECT_EQ(s.sprite("H22_door").frame, 1);
+}
+
+TEST(H22_Class, SavedPositionsOutOfRangeAreLoggedAndStartAtRest) {
+    MachineRoom s;
+    s.vars.SaveInt("H22_H22_door_moved", 7);
+    s.vars.SaveInt("H22_H22_elevator_moved", -1);
+    s.build();
+    EXPECT_TRUE(s.log.saw("H22_Class - H22_door: saved H22_H22_door_moved 7 is out of range 0..1"));
+    EXPECT_TRUE(s.log.saw("H22_Class - H22_elevator: saved H22_H22_elevator_moved -1 is out of range 0..1"));
+    EXPECT_EQ(s.sprite("H22_door").frame, 0);
+    EXPECT_EQ(s.lift(), 700);
+    // and the room plays from there
+    for (int i = 0; i < 2; ++i) s.click("H22_bell");
+    s.click("H22_handle");
+    s.run(3000);
+    s.click("H22_door");
+    EXPECT_EQ(s.vars.LoadInt("H22_Done"), 1);
+}
+
+TEST(H22_Class, AStuckPlayerWhoClicksWhereTheHintPointsSolvesTheRoom) {
+    MachineRoom s;
+    s.build();
+    s.click("H22_door");  // a player who opened the gate first
+    int clicks = 0;
+    for (; clicks < 12 && !s.vars.LoadInt("H22_Done"); ++clicks) {
+        const HintAnswer h = s.behaviour<H22_Class>("H22_handle")->hint();
+        if (h.kind != HintAnswer::Kind::At) {  // the lift is running
+            s.run(500);
+            continue;
+        }
+        std::string hit;
+        for (const auto& o : s.lists.sceneObjects)
+            if (o->position.x == h.at.x && o->position.y == h.at.y) hit = o->name;
+        ASSERT_FALSE(hit.empty()) << "the hint points at no part";
+        s.click(hit);
+    }
+    EXPECT_EQ(s.vars.LoadInt("H22_Done"), 1);
+    EXPECT_EQ(s.behaviour<H22_Class>("H22_bell")->hint().kind, HintAnswer::Kind::NothingNow)
+        << "a solved room has nothing to point at";
+}
+
 }  // namespace
 
 }  // namespace qm::test

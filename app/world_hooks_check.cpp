@@ -32,6 +32,7 @@ std::vector<std::string> GameWorld::unsetHooks() const {
     check("LevelHooks.DestroyAllEffects", bool(l.DestroyAllEffects));
     check("LevelHooks.CreateOpenSceneGlow", bool(l.CreateOpenSceneGlow));
     check("LevelHooks.LoadInventoryItems", bool(l.LoadInventoryItems));
+    check("LevelData.menuScenes", !levels.menuScenes.empty());
     const EventHooks& e = events.hooks;
     check("EventHooks.DoCommand", bool(e.DoCommand));
     check("EventHooks.LevelRequest", bool(e.LevelRequest));

@@ -5,10 +5,12 @@
 
 #include "gui/inventory.h"
 #include "logic/level_hooks.h"
+#include "logic/scene_roles.h"
 
 namespace qm {
 
 void GameWorld::wireLevelSwitch() {
+    levels.menuScenes = sceneRoles().menus;
     levels.hooks.OnLevelLeaving = [this](const std::string& from, const std::string& to) {
         OnLevelLeaving(rules, from, to);
         if (menus && sceneKey(from) == "options") menus->CloseMenuScreen();

@@ -9,6 +9,7 @@
 #include "events/event_manager.h"
 #include "gui/gui_system.h"
 #include "gui/widgets.h"
+#include "logic/scene_roles.h"
 #include "ports/effects_api.h"
 #include "save/name_entry.h"
 #include "save/player_manager.h"
@@ -173,7 +174,7 @@ void MenuScreens::FadedOut(const std::string& name) {
 }
 
 void MenuScreens::SceneEntered(const std::string& scene) {
-    const bool menu = scene == "meni";
+    const bool menu = scene == sceneRoles().mainMenu;
     show("cur_player", menu);
     if (!menu) return;
     // The plate names the profile that plays: an empty row chosen on the
@@ -182,7 +183,7 @@ void MenuScreens::SceneEntered(const std::string& scene) {
     setGuiText("cur_player", playing && !playing->name.empty() ? playing->name : env_.players.profiles.curPlayer);
 }
 
-void MenuScreens::backToMenu() { postEvent(LOAD_SCENE_EVENT, "LOAD:meni"); }
+void MenuScreens::backToMenu() { postEvent(LOAD_SCENE_EVENT, "LOAD:" + std::string(sceneRoles().mainMenu)); }
 
 void MenuScreens::OnGuiButton(const std::string& name, const std::string& window) {
     env_.log.debug("OnGuiButton " + name + " " + window);

@@ -6,6 +6,7 @@
 #include "base/log.h"
 #include "base/text.h"
 #include "gui/gui_context.h"
+#include "logic/scene_roles.h"
 #include "platform/clock.h"
 #include "ports/effects_api.h"
 #include "save/var_stack.h"
@@ -107,7 +108,7 @@ void Tutorials::dropStep() {
 }
 
 void Tutorials::Update(const std::string& sceneName) {
-    if (sceneName == "meni" || !active()) return;
+    if (sceneName == sceneRoles().mainMenu || !active()) return;
     const std::int64_t now = ctx_.clock.millis();
     if (now - fadeTime_ > kTutorialFadeTickMs) {
         fadeTime_ = now;

@@ -28,10 +28,12 @@ void removeMarker(std::string& level, std::string_view marker) {
 }
 }  // namespace
 
-bool isBackScene(const std::string& sname, const std::string& sceneClass) {
+bool isBackScene(const std::string& sname, const std::string& sceneClass,
+                 std::span<const std::string_view> menuScenes) {
     if (sname.empty()) return false;  // nothing on screen yet: keep the stored back scene
     if (sname.front() == 'W' || sname.front() == 'P') return false;
-    if (sname == "meni" || sname == "options") return false;
+    for (std::string_view menu : menuScenes)
+        if (sname == menu) return false;
     if (sname.find('w') != std::string::npos) return false;
     return sceneClass != "HiddenScene" && sceneClass != "PuzzleScene";
 }
@@ -127,7 +129,7 @@ void LevelData::StartToLoadLevel(const std::string& request) {
     if (level.find(";txtON") != std::string::npos) removeMarker(level, ";txtON");
     else removeMarker(level, ";txt");
 
-    if (isBackScene(lists.curScene.sname, lists.curScene.class_)) {
+    if (isBackScene(lists.curScene.sname, lists.curScene.class_, menuScenes)) {
         lists.curScene.back = lists.curScene.sname;
         vars_.setString("curSceneBack", lists.curScene.sname);
     }

@@ -6,7 +6,9 @@
 
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <string>
+#include <string_view>
 
 namespace qm {
 
@@ -40,6 +42,9 @@ public:
     LevelData(SceneServices& env, SceneVariables& vars);
 
     LevelHooks hooks;
+    // The menu screens: never the scene a close-up goes back to (the game's
+    // are in its table of scene roles).
+    std::span<const std::string_view> menuScenes;
 
     // The level-load handler of the scheduler: "LOAD:level" or
     // "LOAD:level:param"; anything else is ignored.
@@ -81,6 +86,6 @@ private:
 };
 
 // The back-scene rule: may this scene be returned to from a close-up?
-bool isBackScene(const std::string& sname, const std::string& sceneClass);
+bool isBackScene(const std::string& sname, const std::string& sceneClass, std::span<const std::string_view> menuScenes);
 
 }  // namespace qm

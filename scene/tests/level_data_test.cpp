@@ -336,6 +336,8 @@ TEST_F(LevelDataTest, RequestsWithParameterMarkersAndVariants) {
 }
 
 TEST_F(LevelDataTest, CloseUpsPuzzlesAndMenusKeepTheRoomAsBackScene) {
+    constexpr std::string_view kMenuScreens[] = {"meni"};
+    levels.menuScenes = kMenuScreens;
     for (const char* l : {"H0", "H18w", "W2", "P2", "H9", "meni", "H5"}) writeLevel(l, levelXml(""));
     progress.classes["H9"] = "HiddenScene";
     load("LOAD:meni");

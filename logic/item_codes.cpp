@@ -66,12 +66,23 @@ std::string sceneBase(const RuleContext& ctx) {
 
 bool CheckCode(RuleContext& ctx, const std::string& codeIn) {
     if (codeIn == "O-") return true;
-    if (codeIn == "1100" && !ctx.core.progress.isCurLevelCompleted()) return false;
+    if (WaitsForCompletedLevel(codeIn) && !ctx.core.progress.isCurLevelCompleted()) return false;
     std::string code = codeIn;
     RuleCall call{ctx};
     splitSlot(code, call.n);
     const CheckRule* rule = findRule(checkCodeRules(), code);
     return rule ? rule->run(call) : true;
+}
+
+bool WaitsForCompletedLevel(const std::string& code) {
+    const auto& codes = codesWaitingForCompletedLevel();
+    return std::find(codes.begin(), codes.end(), code) != codes.end();
+}
+
+bool ArrowOnLeave(const std::string& scene, const std::string& code) {
+    for (const SceneCode& row : arrowOnLeaveHotspots())
+        if (row.scene == scene && row.code == code) return true;
+    return false;
 }
 
 void DoOnCode(RuleContext& ctx, const std::string& codeIn, int flag) {

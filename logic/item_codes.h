@@ -56,6 +56,16 @@ const std::vector<CheckRule>& pressRules();      // press_rules.cpp
 const std::vector<CheckRule>& handCursorRules();
 // Scenes whose hover rules also run while an item is held (hover_rules.cpp).
 const std::vector<std::string_view>& scenesHoveredWithItem();
+// Codes whose exit stays shut until the level on screen is completed
+// (item_code_rules.cpp).
+const std::vector<std::string_view>& codesWaitingForCompletedLevel();
+// The hotspots, by scene and code, that put the arrow back when the pointer
+// leaves them (hover_rules.cpp).
+struct SceneCode {
+    std::string_view scene;
+    std::string_view code;
+};
+const std::vector<SceneCode>& arrowOnLeaveHotspots();
 
 bool CheckCode(RuleContext& ctx, const std::string& code);
 void DoOnCode(RuleContext& ctx, const std::string& code, int flag);
@@ -66,6 +76,8 @@ void PressHotspot(RuleContext& ctx, SceneObject& hotspot, const std::string& how
 // Code events (kind 12): "Unlock", "Lock", "Finish", "SetClass:<class>".
 void Process_SceneObject_Event(RuleContext& ctx, SceneObject& hotspot, int kind, const std::string& action,
                                const std::string& code);
+bool WaitsForCompletedLevel(const std::string& code);
+bool ArrowOnLeave(const std::string& scene, const std::string& code);
 // The held stack's count drops by one; at 0 it leaves the inventory.
 void ConsumeHeldItem(RuleContext& ctx, const std::shared_ptr<inv_item>& item);
 // One action entry of an entry list. `fromClick`: an entry without ":" is
@@ -90,6 +102,10 @@ public:
         qm::RunActionEntry(ctx_, entry, fromClick);
     }
     void ConsumeHeldItem(const std::shared_ptr<inv_item>& item) override { qm::ConsumeHeldItem(ctx_, item); }
+    bool WaitsForCompletedLevel(const std::string& code) override { return qm::WaitsForCompletedLevel(code); }
+    bool ArrowOnLeave(const std::string& scene, const std::string& code) override {
+        return qm::ArrowOnLeave(scene, code);
+    }
 
 private:
     RuleContext& ctx_;

@@ -14,14 +14,6 @@ namespace qm {
 
 namespace {
 
-// Hotspots that put the arrow back when the pointer leaves them (a close-up
-// whose hand cursor would otherwise linger over the picture).
-struct ArrowOnLeave {
-    const char* scene;
-    const char* code;
-};
-constexpr ArrowOnLeave kArrowOnLeave[] = {{"H18w", "1118"}};
-
 void tint(SceneObject& h, HotspotEnv& env, float alpha) { env.tints[h.uID] = {getTriggerColor(h.class_), alpha}; }
 
 bool downArrowOff(const SceneObject& h, const HotspotEnv& env) {
@@ -99,9 +91,7 @@ void onMouseLeave(SceneObject& h, HotspotEnv& env) {
     env.base.log.debug("MouseLeave");
     h.state = "leave";
     tint(h, env, 0.1f);
-    for (const ArrowOnLeave& row : kArrowOnLeave) {
-        if (env.scene.curScene.sname == row.scene && h.code == row.code) env.scene.cursor.state = CURSOR_ARROW;
-    }
+    if (env.scene.rules.ArrowOnLeave(env.scene.curScene.sname, h.code)) env.scene.cursor.state = CURSOR_ARROW;
 }
 
 void UpdateHotspot(SceneObject& h, HotspotEnv& env) {
@@ -141,7 +131,8 @@ void HotspotCursor(SceneObject& h, HotspotEnv& env) {
                 h.finished = 0;
                 c.setState(CURSOR_UP);
             } else if (colon) {
-                const bool frozen = h.code == "1100" && !env.scene.progress.isCurLevelCompleted();
+                const bool frozen =
+                    env.scene.rules.WaitsForCompletedLevel(h.code) && !env.scene.progress.isCurLevelCompleted();
                 c.setState(frozen ? CURSOR_FROZEN : CURSOR_MAGNIFIER);
             } else {
                 c.setState(CURSOR_FROZEN);

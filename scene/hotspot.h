@@ -43,6 +43,12 @@ public:
     // One entry of an entry list; `fromClick` reports entries without ":".
     virtual void RunActionEntry(const std::string& entry, bool fromClick) = 0;
     virtual void ConsumeHeldItem(const std::shared_ptr<inv_item>& item) = 0;
+    // The exit of this code stays shut until the level on screen is completed
+    // (its pointer shows it frozen until then).
+    virtual bool WaitsForCompletedLevel(const std::string& code) = 0;
+    // Leaving this hotspot of the scene puts the arrow back (a close-up whose
+    // hand would otherwise linger over the picture).
+    virtual bool ArrowOnLeave(const std::string& scene, const std::string& code) = 0;
 };
 
 // What the hotspots and the rules record in, and read from, the current

@@ -66,6 +66,12 @@ const std::vector<ActionRule>& hoverRules() {
     return table;
 }
 
+const std::vector<SceneCode>& arrowOnLeaveHotspots() {
+    // The plank of the close-up H18w.
+    static const std::vector<SceneCode> hotspots = {{"H18w", "1118"}};
+    return hotspots;
+}
+
 const std::vector<std::string_view>& scenesHoveredWithItem() {
     // The garden's rain barrel tells what a held item would do there.
     static const std::vector<std::string_view> scenes = {"H31"};

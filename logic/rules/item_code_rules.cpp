@@ -104,6 +104,12 @@ const std::vector<CheckRule>& checkCodeRules() {
     return table;
 }
 
+const std::vector<std::string_view>& codesWaitingForCompletedLevel() {
+    // This way up opens once the level it leaves is done.
+    static const std::vector<std::string_view> codes = {"1100"};
+    return codes;
+}
+
 const std::vector<ActionRule>& doOnCodeRules() {
     static const std::vector<ActionRule> table = {
         {"1000", do1000}, {"HIT-1001", hit1001}, {"1016", do1016}, {"UL-1016", ul1016, {kBulbNote}},

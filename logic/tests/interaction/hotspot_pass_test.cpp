@@ -185,6 +185,55 @@ TEST_F(HotspotPassTest, LockedExitWithTargetAsksCheckCode) {
     EXPECT_EQ(notes.keys, (std::vector<std::string>{"H1_needs", "H1_needs"}));
 }
 
+// The item-code tables name the way up that waits for its level and the
+// hotspot whose leaving puts the arrow back; the pass asks them.
+TEST_F(HotspotPassTest, TheRuleTablesNameTheWayUpThatWaitsAndTheHotspotThatResetsThePointer) {
+    struct Case {
+        const char* code;
+        bool levelCompleted;
+        int cursorShape;
+    };
+    const Case ways[] = {
+        {"1100", false, CURSOR_FROZEN},     // waits for its level
+        {"1100", true, CURSOR_MAGNIFIER},   // ... which is done
+        {"1101", false, CURSOR_MAGNIFIER},  // no table names it
+    };
+    for (const Case& c : ways) {
+        SCOPED_TRACE(c.code);
+        lists.sceneHotspots.clear();
+        progress.levelCompleted = c.levelCompleted;
+        auto up = addHotspot("up", "Navigation", c.code, 1, "H1:P1");
+        up->arrow = "Up";
+        clock.advance(100);
+        frameAt(150, 150, false);
+        EXPECT_EQ(cursor.state, c.cursorShape);
+    }
+
+    struct Leave {
+        const char* scene;
+        const char* code;
+        int cursorAfter;
+    };
+    const Leave leaves[] = {
+        {"H18w", "1118", CURSOR_ARROW},
+        {"H18", "1118", CURSOR_HAND},  // the same code elsewhere keeps the hand until it decays
+        {"H18w", "1119", CURSOR_HAND},
+    };
+    for (const Leave& l : leaves) {
+        SCOPED_TRACE(std::string(l.scene) + " " + l.code);
+        lists.sceneHotspots.clear();
+        lists.curScene.sname = l.scene;
+        auto plank = addHotspot("plank", "Standard", l.code, 0, "");
+        plank->handCursor = 1;
+        clock.advance(100);
+        frameAt(150, 150, false);
+        ASSERT_EQ(cursor.state, CURSOR_HAND);
+        frameAt(500, 500, false);
+        ASSERT_EQ(plank->state, "leave");
+        EXPECT_EQ(cursor.state, l.cursorAfter);
+    }
+}
+
 TEST_F(HotspotPassTest, BlockedMenuOnlyHovers) {
     auto door = addHotspot("door", "Navigation", "1001", 0, "H5");
     clicks.block();

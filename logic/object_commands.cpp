@@ -148,7 +148,7 @@ constexpr Verb kVerbs[] = {
      [](const Command& k) {
          if (k.has(2, "needs an alpha")) setBlendAlpha(k.s, k.arg1);
      }},
-    {"alpha", [](const Command& k) { setBlendAlpha(k.s, decimalText(k.ctx.vars.LoadFloat("H5a_Alpha"))); }},
+    {"alpha", [](const Command& k) { setBlendAlpha(k.s, decimalText(k.ctx.vars.LoadFloat(kAlphaVerbVariable))); }},
     {"playAnim",
      [](const Command& k) {
          if (k.has(2, "needs a sequence")) k.s.PlayAnim(k.arg1);

@@ -47,6 +47,10 @@ struct ObjectCommandContext {
     PickupState& pickup;
 };
 
+// The float variable the verb "alpha" sets an object's alpha from (the
+// game's is in logic/rules/object_command_variables.cpp).
+extern const char* const kAlphaVerbVariable;
+
 // Runs one command on the object; verbs are exact and case-sensitive.
 void On_BO_Event(ObjectCommandContext& ctx, Sprite& object, const std::string& text);
 

@@ -1,17 +1,29 @@
 // What some scenes of the game are to the rules around them (its content, in
 // logic/rules/scene_roles.cpp): the main menu, the scene going back ends in,
 // the menu screens, the scenes without a HUD, the outdoor scenes and the
-// loudness of the rain's thunder, the scenes whose flashes start on cue.
+// loudness of the rain's thunder, the scenes whose flashes start on cue, the
+// scenes whose hint sparkle is made stronger.
 #pragma once
 
 #include <span>
 #include <string_view>
+
+#include "platform/graphics.h"
 
 namespace qm {
 
 struct SceneLoudness {
     std::string_view scene;
     float volume;
+};
+
+// A dark scene's stronger hint sparkle on an object: its life in seconds,
+// its alpha and how its particles are drawn.
+struct SceneSparkle {
+    std::string_view scene;
+    float life;
+    float alpha;
+    BlendMode blend;
 };
 
 struct SceneRoles {
@@ -26,6 +38,7 @@ struct SceneRoles {
     // The lightning's flashes start on the scene's own cue there, not on a
     // timer at load.
     std::span<const std::string_view> flashesOnCue;
+    std::span<const SceneSparkle> strongSparkle;
 };
 
 const SceneRoles& sceneRoles();

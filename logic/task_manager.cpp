@@ -14,6 +14,7 @@
 #include "logic/interaction_context.h"
 #include "logic/level_hooks.h"
 #include "logic/nav_manager.h"
+#include "logic/scene_roles.h"
 #include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/random.h"
@@ -44,15 +45,6 @@ constexpr float kZoomStep = 0.01f;
 // The particles thrown last live this long after the throwing stops; then
 // the effect goes.
 constexpr int kFadeOutMs = 1500;
-// Scenes whose dark pictures need a stronger object sparkle: its life in
-// seconds and its alpha.
-struct SceneSparkle {
-    const char* scene;
-    float life;
-    float alpha;
-    BlendMode blend;  // mode 3 of the drawing layer: the particles add light
-};
-constexpr std::array<SceneSparkle, 1> kSceneSparkles{{{"H8", 3.0f, 2.0f, BlendMode::Light}}};
 // The sparkle on a point a puzzle named (its next move, its skip button).
 constexpr float kPointScale = 1.0f;
 // Done tasks are written away one by one; a list with a long run of them (a
@@ -493,7 +485,7 @@ void TaskManager::startSparkle(float x, float y, float scale, bool sceneTuned) {
     hintLife_ = kLifeSeconds / scale;
     float alpha = 1;
     if (sceneTuned) {
-        for (const SceneSparkle& s : kSceneSparkles) {
+        for (const SceneSparkle& s : sceneRoles().strongSparkle) {
             if (currentScene() != s.scene) continue;
             hintLife_ = s.life;
             alpha = s.alpha;
@@ -501,7 +493,7 @@ void TaskManager::startSparkle(float x, float y, float scale, bool sceneTuned) {
     }
     std::optional<BlendMode> blend;
     if (sceneTuned) {
-        for (const SceneSparkle& s : kSceneSparkles)
+        for (const SceneSparkle& s : sceneRoles().strongSparkle)
             if (currentScene() == s.scene) blend = s.blend;
     }
     hintTime_ = zoomStepTime_ = r.core.clock.millis();

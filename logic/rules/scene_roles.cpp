@@ -10,6 +10,8 @@ constexpr std::string_view kWithoutHud[] = {"meni", "options", "Final"};
 constexpr std::string_view kOutdoors[] = {"meni", "H0", "H18", "H13", "H14", "H15", "H10", "H11", "H12"};
 constexpr SceneLoudness kIndoorThunder[] = {{"H16", 0.5f}};
 constexpr std::string_view kFlashesOnCue[] = {"H16"};
+// The particles add light there.
+constexpr SceneSparkle kStrongSparkle[] = {{"H8", 3.0f, 2.0f, BlendMode::Light}};
 
 constexpr SceneRoles kRoles{
     .mainMenu = "meni",
@@ -21,6 +23,7 @@ constexpr SceneRoles kRoles{
     .indoorThunder = 0.3f,
     .indoorThunderOf = kIndoorThunder,
     .flashesOnCue = kFlashesOnCue,
+    .strongSparkle = kStrongSparkle,
 };
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "base/log.h"
 #include "base/xml.h"
 #include "gui/gui_context.h"
+#include "logic/inventory_items.h"
 #include "platform/clock.h"
 #include "platform/files.h"
 
@@ -24,17 +25,6 @@ constexpr float kKnobDepth = 45.0f;
 constexpr Colour kListColour{197, 215, 104};
 constexpr Colour kFoundColour{38, 38, 38};
 constexpr Colour kAmber{255, 174, 1};
-
-// Held pictures cut into frames, by item name (game content).
-struct FramedItem {
-    std::string_view name;
-    int width, height, frames;
-    bool interactive;  // two states; otherwise the picture loops
-};
-constexpr FramedItem kFramedItems[] = {
-    {"H26w4_BeeSmoker", 201, 248, 8, false},
-    {"H26w2_MetalDetector2", 352, 230, 2, true},
-};
 
 // Item names become file names: only plain names are looked up.
 bool plainItemName(const std::string& name) {
@@ -203,7 +193,7 @@ std::shared_ptr<inv_item> Inventory::makeItem(const std::string& name, const std
     item->icon_path = (images / "inventory" / (name + ".png")).string();
     Graphics& g = ctx_.graphics;
     const FramedItem* framed = nullptr;
-    for (const FramedItem& f : kFramedItems)
+    for (const FramedItem& f : inventoryItemRules().framed)
         if (f.name == name) framed = &f;
     if (framed) {
         item->frm = framed->frames;
@@ -220,10 +210,10 @@ std::shared_ptr<inv_item> Inventory::makeItem(const std::string& name, const std
 void Inventory::AddToInventory(const std::string& name, const std::string& code, int count, bool silent) {
     ctx_.log.debug("addToInventory = " + name);
     lastAddedItem = name;
-    if (name == "H10_scissors_item") {
-        if (scissorsTaken_) return;
-        scissorsTaken_ = true;
-        if (env_.saveVariable) env_.saveVariable("H10_scissors_item", 1);
+    const auto& once = inventoryItemRules().takenOnce;
+    if (std::find(once.begin(), once.end(), name) != once.end()) {
+        if (!takenOnce_.insert(name).second) return;
+        if (env_.saveVariable) env_.saveVariable(name, 1);
     }
     if (code.empty()) {
         ctx_.log.line("Error - Can't add item without code to Inventory : Item Name - " + name);
@@ -260,7 +250,7 @@ void Inventory::removeStack(const std::shared_ptr<inv_item>& item) {
 void Inventory::clearAll() {
     inventoryItems.clear();
     First = 0;
-    scissorsTaken_ = false;
+    takenOnce_.clear();
     itm_name.clear();
     last_item.clear();
 }

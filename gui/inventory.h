@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <set>
 #include <memory>
 #include <optional>
 #include <string>
@@ -121,7 +122,7 @@ private:
 
     InventoryEnv env_;
     std::map<std::string, std::pair<std::string, std::string>> names_;  // item -> (display name, code)
-    bool scissorsTaken_ = false;
+    std::set<std::string> takenOnce_;  // the items of the game's taken-once list already taken
     PictureOnDemand img_front, img1_front, img1_bg, leftArr0, leftArr1, rightArr0, rightArr1, itm_col;
 };
 

@@ -1,7 +1,5 @@
 #include "scene/mouse_holder.h"
 
-#include <string_view>
-
 #include "base/frame_state.h"
 #include "platform/clock.h"
 #include "platform/graphics.h"
@@ -9,13 +7,6 @@
 namespace qm {
 
 namespace {
-
-// Items whose held picture is a strip of two state frames (name, frame size).
-struct FramedItem {
-    std::string_view name;
-    int width, height;
-};
-constexpr FramedItem kInteractiveItems[] = {{"H26w2_MetalDetector2", 352, 230}};
 
 constexpr float kInventoryTop = 650.0f;  // the fly-back ends below this line
 
@@ -92,15 +83,11 @@ bool MouseHolder::DrawHeld(Graphics& g) {
         }
     }
     if (!item || !item->image || now < hiddenUntil) return true;
+    // Held by the centre of one frame (the inventory cut a framed item's
+    // picture into its frames when it made the item).
     Image& img = *item->image;
-    int w = img.cellWidth > 0 ? img.cellWidth : img.width;
-    int h = img.cellHeight > 0 ? img.cellHeight : img.height;
-    for (const FramedItem& framed : kInteractiveItems) {
-        if (item->name == framed.name) {
-            w = framed.width;
-            h = framed.height;
-        }
-    }
+    const int w = img.cellWidth > 0 ? img.cellWidth : img.width;
+    const int h = img.cellHeight > 0 ? img.cellHeight : img.height;
     const float oldX = img.handleX, oldY = img.handleY;
     Graphics::setHandle(img, static_cast<float>(w / 2), static_cast<float>(h / 2));
     g.drawImage(img, pos_1.x, pos_1.y, heldFrame());

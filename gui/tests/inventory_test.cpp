@@ -36,6 +36,9 @@ protected:
             return level == "H9" ? hidden : std::vector<std::pair<std::string, int>>{};
         };
         env.recordPickup = [this](const std::string& name, const std::string&) { recorded.push_back(name); };
+        env.saveVariable = [this](const std::string& name, int value) {
+            saved.push_back(name + "=" + std::to_string(value));
+        };
         gui.makeInventory = [env](GuiContext& c) { return std::make_unique<Inventory>(c, env); };
         layout("gui", "<Inventory name=\"inv\"><parent>Null</parent><position>600 687.6457</position>"
                       "<size>960 120</size><imageName>bar.png</imageName><cell>960 120</cell><count>1</count>"
@@ -66,6 +69,7 @@ protected:
     int mode = 0;
     std::shared_ptr<inv_item> taken;
     std::vector<std::string> recorded;
+    std::vector<std::string> saved;
     std::vector<std::pair<std::string, int>> hidden;
 };
 
@@ -98,6 +102,47 @@ TEST_F(InventoryTest, SameCodeStacksWithABadgeAndItemsWithoutCodeAreRefused) {
     EXPECT_TRUE(log.saw("not a picture name"));
     EXPECT_EQ(bar->inventoryItems.back()->icon, nullptr);
     pass(0, 0);  // a stack without pictures is skipped when drawn
+}
+
+// The game's item table: which held pictures are cut into frames (the hand
+// holds them by one frame's centre), and which item a game gives only once.
+TEST_F(InventoryTest, TheGamesItemTableCutsFramedPicturesAndGivesATakenOnceItemOnce) {
+    const auto images = root / "data" / "images";
+    struct Case {
+        const char* name;
+        int width, height, frames;
+        bool interactive;
+    };
+    const Case framed[] = {{"H26w4_BeeSmoker", 201, 248, 8, false}, {"H26w2_MetalDetector2", 352, 230, 2, true}};
+    for (const Case& c : framed) {
+        SCOPED_TRACE(c.name);
+        writePng(images / (std::string(c.name) + ".png"), c.width * c.frames, c.height);
+        writePng(images / "inventory" / (std::string(c.name) + ".png"), 64, 64);
+        bar->AddToInventory(c.name, c.interactive ? "1330" : "1331", 1, true);
+        const auto& item = bar->inventoryItems.back();
+        ASSERT_EQ(item->name, c.name);
+        ASSERT_NE(item->image, nullptr);
+        EXPECT_EQ(item->image->cellWidth, c.width);
+        EXPECT_EQ(item->image->cellHeight, c.height);
+        EXPECT_EQ(item->frm, c.frames);
+        EXPECT_EQ(item->Interactive, c.interactive ? 1 : 0);
+        EXPECT_EQ(item->Animated, c.interactive ? 0 : 1);
+    }
+    add(3);  // any other item's picture is whole
+    EXPECT_EQ(bar->inventoryItems.back()->image->cellWidth, 96);
+    EXPECT_EQ(bar->inventoryItems.back()->frm, 0);
+
+    writePng(images / "H10_scissors_item.png", 96, 96);
+    writePng(images / "inventory" / "H10_scissors_item.png", 64, 64);
+    const std::size_t before = bar->inventoryItems.size();
+    for (int i = 0; i < 2; ++i) bar->AddToInventory("H10_scissors_item", "1040", 1, true);
+    EXPECT_EQ(bar->inventoryItems.size(), before + 1);
+    EXPECT_EQ(bar->inventoryItems.back()->cnt, 1) << "the second pair is ignored, not stacked";
+    EXPECT_EQ(saved, std::vector<std::string>{"H10_scissors_item=1"});
+    bar->clearAll();  // a new game gives it once again
+    bar->AddToInventory("H10_scissors_item", "1040", 1, true);
+    EXPECT_EQ(bar->inventoryItems.size(), 1u);
+    EXPECT_EQ(saved.size(), 2u);
 }
 
 TEST_F(InventoryTest, TheBarsOwnStripRunsRoundWhileItPlays) {

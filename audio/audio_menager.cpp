@@ -217,6 +217,7 @@ void AudioMenager::Load(MFSound& s) {
     // A looping channel nobody holds could never be stopped again, so it is
     // stopped before being let go; a one-shot is left to play out.
     if (s.channel && s.looping == 1) s.channel->stop();
+    s.sent = {};
     if (!s.snd) {
         s.channel.reset();
         log_.line("#######  Warning ! - Can't load the sound file: data/audio/" + s.filename);
@@ -225,7 +226,28 @@ void AudioMenager::Load(MFSound& s) {
     s.channel = s.snd->cue();
 }
 
-void AudioMenager::applyVolume(MFSound& s) { s.channel->setVolume(s.vol * s.gChannel->vol * volume); }
+namespace {
+// One level of a sound's channel, set through `set` unless only a change is
+// asked for and the channel already has the value.
+void sendLevel(MFSound& s, std::optional<float> MFSound::SentLevels::*level, void (AudioChannel::*set)(float),
+               float value, bool onlyChanged) {
+    std::optional<float>& last = s.sent.*level;
+    if (onlyChanged && last == value) return;
+    ((*s.channel).*set)(value);
+    last = value;
+}
+}  // namespace
+
+void AudioMenager::applyVolume(MFSound& s, Send how) { sendVolume(s, s.vol * s.gChannel->vol * volume, how); }
+void AudioMenager::sendVolume(MFSound& s, float level, Send how) {
+    sendLevel(s, &MFSound::SentLevels::vol, &AudioChannel::setVolume, level, how == Send::IfChanged);
+}
+void AudioMenager::sendRate(MFSound& s, float rate, Send how) {
+    sendLevel(s, &MFSound::SentLevels::rate, &AudioChannel::setRate, rate, how == Send::IfChanged);
+}
+void AudioMenager::sendPan(MFSound& s, float pan, Send how) {
+    sendLevel(s, &MFSound::SentLevels::pan, &AudioChannel::setPan, pan, how == Send::IfChanged);
+}
 
 void AudioMenager::Play(MFSound& s) {
     if (s.gChannel->vol < kSilentChannel && volume < kSilentChannel && !s.isMusic()) return;
@@ -234,8 +256,8 @@ void AudioMenager::Play(MFSound& s) {
     if (!s.channel) return;
     // Level, rate and pan are set before the start, so the first sample
     // already plays as it should.
-    s.channel->setRate(s.rate);
-    s.channel->setPan(s.pan);
+    sendRate(s, s.rate);
+    sendPan(s, s.pan);
     applyVolume(s);
     s.channel->resume();
 }
@@ -260,9 +282,9 @@ void AudioMenager::UpdateSound(MFSound& s, const AudioFrame& frame) {
     if (s.areaSound == 1 && !s.stoping) {
         s.pan = (frame.mouseX / 500.0f - 1.0f) / 10.0f;
         if (s.channel) {
-            s.channel->setRate(s.rate);
-            s.channel->setPan(s.pan);
-            applyVolume(s);
+            sendRate(s, s.rate, Send::IfChanged);
+            sendPan(s, s.pan, Send::IfChanged);
+            applyVolume(s, Send::IfChanged);
         }
     }
 
@@ -291,11 +313,11 @@ void AudioMenager::UpdateSound(MFSound& s, const AudioFrame& frame) {
 
     if (!s.channel) return;
     if (s.gChannel->vol > kSilentChannel) {
-        applyVolume(s);
-        s.channel->setRate(s.rate);
-        s.channel->setPan(s.pan);
+        applyVolume(s, Send::IfChanged);
+        sendRate(s, s.rate, Send::IfChanged);
+        sendPan(s, s.pan, Send::IfChanged);
     } else {
-        s.channel->setVolume(0.0f);
+        sendVolume(s, 0.0f, Send::IfChanged);
         if (!s.isMusic()) s.channel->stop();
     }
 }
@@ -341,6 +363,7 @@ void AudioMenager::DropSnd(const std::string& name) {
     // Same reason as in Load: an unreachable loop would play forever.
     if (s->looping == 1) s->channel->stop();
     s->channel.reset();
+    s->sent = {};
 }
 
 void AudioMenager::StopSnd(const std::string& name, float fade) {
@@ -377,7 +400,7 @@ void AudioMenager::setPan(const std::string& name, float pan) {
     MFSound* s = findSound(name);
     if (!s) return;
     s->pan = pan;
-    if (s->channel) s->channel->setPan(pan);
+    if (s->channel) sendPan(*s, pan);
 }
 
 void AudioMenager::setRate(const std::string& name, float rate) {
@@ -386,7 +409,7 @@ void AudioMenager::setRate(const std::string& name, float rate) {
     if (!s || !std::isfinite(rate) || rate <= 0.0f) return;
     s->newRate = rate;
     s->rate = rate;
-    if (s->channel) s->channel->setRate(rate);
+    if (s->channel) sendRate(*s, rate);
 }
 
 void AudioMenager::setDepth(const std::string& name, float depth) {

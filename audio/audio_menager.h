@@ -148,7 +148,13 @@ private:
     void Play(MFSound& s);
     void setPause(MFSound& s, int flag);
     void UpdateSound(MFSound& s, const AudioFrame& frame);
-    void applyVolume(MFSound& s);
+    // Gives the channel its level, rate or pan; `IfChanged` leaves out a
+    // value the channel already has from us (the refresh of every frame).
+    enum class Send { Always, IfChanged };
+    void applyVolume(MFSound& s, Send how = Send::Always);
+    static void sendVolume(MFSound& s, float level, Send how = Send::Always);
+    static void sendRate(MFSound& s, float rate, Send how = Send::Always);
+    static void sendPan(MFSound& s, float pan, Send how = Send::Always);
     bool readDefinitions(const XmlDocument* doc, std::string_view source, const std::string& error);
     std::int64_t randomMusicPause() { return random_.range(10000, 25000); }
     // "data/audio/" + file under the game directory; nullopt when the name

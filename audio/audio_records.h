@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -36,10 +37,17 @@ struct MFSound {
     std::int32_t loop_count = 0;
     std::int32_t loop_index = 0;
     std::shared_ptr<AudioChannel> channel;  // current playback, none when never played or dropped
-    std::int32_t areaSound = 0;             // 1 = pan follows the mouse
-    std::int32_t pause = 0;                 // last pause state set
-    std::int32_t stoping = 0;               // 1 while fading out towards a stop
-    std::int64_t delayToStart = 0;          // until then the volume is held at 0
+    // The levels last given to `channel` (none yet for a new channel), so
+    // the refresh of every frame passes on only what changed: dozens of
+    // sounds hold channels at once.
+    struct SentLevels {
+        std::optional<float> vol, rate, pan;
+    };
+    SentLevels sent;
+    std::int32_t areaSound = 0;     // 1 = pan follows the mouse
+    std::int32_t pause = 0;         // last pause state set
+    std::int32_t stoping = 0;       // 1 while fading out towards a stop
+    std::int64_t delayToStart = 0;  // until then the volume is held at 0
     float def_vol = 1.0f, def_rate = 1.0f, def_pan = 0.0f, def_depth = 1.0f;
     float vol = 1.0f, rate = 1.0f, pan = 0.0f, depth = 1.0f;  // vol is the sound's own fade level
     float newVol = 1.0f, newPan = 0.0f, newRate = 1.0f, newDepth = 1.0f;

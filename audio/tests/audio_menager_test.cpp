@@ -486,6 +486,39 @@ TEST_F(AudioTest, PausedMusicKeepsItsTimeLeft) {
     EXPECT_EQ(fresh.pouseStarted, 0);
 }
 
+// Every frame refreshes the levels of every sound that holds a channel; a
+// channel is told only what changed, yet every change reaches it.
+TEST_F(AudioTest, TheFrameRefreshTellsAChannelOnlyWhatChanged) {
+    audio.PlaySnd("rain", 1.0f, 0);
+    run(5000);  // past its start delay and its fade-in
+    const auto* rain = last("amb/rain.ogg");
+    ASSERT_NE(rain, nullptr);
+    EXPECT_NEAR(rain->volume, 1.0f, 1e-6);
+    const std::string path = "data/audio/amb/rain.ogg";
+    const std::size_t volumes = driver.count("volume", path), pans = driver.count("pan", path),
+                      rates = driver.count("rate", path);
+    run(1000);
+    EXPECT_EQ(driver.count("volume", path), volumes);
+    EXPECT_EQ(driver.count("pan", path), pans);
+    EXPECT_EQ(driver.count("rate", path), rates);
+
+    audio.environmentChannel.vol = 0.25f;
+    audio.setRate("rain", 1.5f);
+    run(16);
+    EXPECT_NEAR(rain->volume, 0.25f, 1e-6);
+    EXPECT_NEAR(rain->rate, 1.5f, 1e-6);
+    EXPECT_EQ(driver.count("volume", path), volumes + 1);
+
+    // A sound started anew plays on a new channel, which is given its levels
+    // before it starts although they are the ones the old channel had.
+    audio.DropSnd("rain");
+    audio.PlaySnd("rain", 1.0f, 0);
+    const auto* again = last("amb/rain.ogg");
+    ASSERT_NE(again, rain);
+    EXPECT_NEAR(again->rate, 1.5f, 1e-6);
+    EXPECT_EQ(again->state, State::Playing);
+}
+
 TEST_F(AudioTest, AreaSoundPansWithTheMouseUntilSwitchedOff) {
     audio.PlaySnd("drip", 1.0f, 0);
     frame.mouseX = 0.0f;

@@ -55,16 +55,19 @@ public:
     }
     bool isPlaying() const override { return state().state == State::Playing; }
     void setVolume(float volume) override {
-        driver_.record("volume", id_, state().path, volume);
-        state().volume = volume;
+        ChannelState& s = state();
+        driver_.record("volume", id_, s.path, volume);
+        s.volume = volume;
     }
     void setPan(float pan) override {
-        driver_.record("pan", id_, state().path, pan);
-        state().pan = pan;
+        ChannelState& s = state();
+        driver_.record("pan", id_, s.path, pan);
+        s.pan = pan;
     }
     void setRate(float rate) override {
-        driver_.record("rate", id_, state().path, rate);
-        state().rate = rate;
+        ChannelState& s = state();
+        driver_.record("rate", id_, s.path, rate);
+        s.rate = rate;
     }
 
 private:
@@ -259,8 +262,13 @@ std::size_t RecordingAudioDriver::count(const std::string& op, const std::string
         const auto it = opCounts_.find(op);
         return it == opCounts_.end() ? 0 : it->second;
     }
-    const auto it = counts_.find({op, path});
+    std::string key;
+    const auto it = counts_.find(countKey(key, op, path));
     return it == counts_.end() ? 0 : it->second;
+}
+
+const std::string& RecordingAudioDriver::countKey(std::string& into, std::string_view op, const std::string& path) {
+    return into.assign(op).append(1, '\n').append(path);
 }
 
 RecordingAudioDriver::ChannelState* RecordingAudioDriver::stateOf(int id) const {
@@ -312,11 +320,27 @@ int RecordingAudioDriver::playingCount() const {
     return n;
 }
 
-void RecordingAudioDriver::record(const std::string& op, int channel, const std::string& path, float value) {
-    if (calls_.size() >= kKeptCalls) calls_.pop_front();
-    calls_.push_back(Call{op, channel, path, value, clock_.millis()});
-    ++counts_[{op, path}];
-    ++opCounts_[op];
+// A headless run records a few calls per sound every frame (an area sound
+// sets its pan, rate and volume as the mouse moves), so a recording reuses
+// the strings of the call it lets go and looks its counts up without
+// building new keys once they exist.
+void RecordingAudioDriver::record(std::string_view op, int channel, const std::string& path, float value) {
+    Call call;
+    if (calls_.size() >= kKeptCalls) {
+        call = std::move(calls_.front());
+        calls_.pop_front();
+    }
+    call.op.assign(op);
+    call.channel = channel;
+    call.path.assign(path);
+    call.value = value;
+    call.time = clock_.millis();
+    calls_.push_back(std::move(call));
+
+    if (auto it = counts_.find(countKey(scratchKey_, op, path)); it != counts_.end()) ++it->second;
+    else counts_.emplace(scratchKey_, 1);
+    if (auto it = opCounts_.find(op); it != opCounts_.end()) ++it->second;
+    else opCounts_.emplace(op, 1);
 }
 
 void RecordingAudioDriver::advance(ChannelState& s) const {

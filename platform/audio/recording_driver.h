@@ -12,6 +12,8 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace qm {
@@ -109,7 +111,10 @@ private:
     friend class Channel;
     friend class Pcm;
 
-    void record(const std::string& op, int channel, const std::string& path, float value);
+    void record(std::string_view op, int channel, const std::string& path, float value);
+    // The key of counts_ (the operation and the path, apart), written into
+    // `into`, whose buffer is reused.
+    static const std::string& countKey(std::string& into, std::string_view op, const std::string& path);
     void advance(ChannelState& s) const;
     // A new channel's state, after the oldest ended ones beyond the kept
     // number are let go.
@@ -127,8 +132,9 @@ private:
     bool open_ = false;
     std::string lastError_;
     std::deque<Call> calls_;
-    std::map<std::pair<std::string, std::string>, std::size_t> counts_;  // by (op, path)
-    std::map<std::string, std::size_t> opCounts_;
+    std::unordered_map<std::string, std::size_t> counts_;  // by countKey(op, path)
+    std::string scratchKey_;                               // countKey's buffer for record()
+    std::map<std::string, std::size_t, std::less<>> opCounts_;
     // Channel states by id outlive the handles so a test can inspect them
     // after the manager has let a channel go.
     mutable std::map<int, ChannelState> states_;

@@ -162,6 +162,16 @@ void PlayerNotes::Hide() {
     curText.clear();
 }
 
+const std::vector<std::string>& PlayerNotes::stripLines(const Graphics& g) {
+    const Font* font = ctx_.fonts.note.get();
+    if (lines_.empty() || font != linesFont_ || curText != linesText_) {
+        lines_ = linesOfStrip(g, curText);
+        linesText_ = curText;
+        linesFont_ = font;
+    }
+    return lines_;
+}
+
 void PlayerNotes::Update() {
     Graphics& g = ctx_.graphics;
     const std::int64_t now = ctx_.clock.millis();
@@ -171,7 +181,7 @@ void PlayerNotes::Update() {
     }
     if (show == 1) {
         g.setFont(ctx_.fonts.note);
-        const std::vector<std::string> lines = linesOfStrip(g, curText);
+        const std::vector<std::string>& lines = stripLines(g);
         const float lineHeight = static_cast<float>(std::max(g.textHeight(), 1));
         const float more = static_cast<float>(lines.size() - 1) * lineHeight;
         g.setColour(0, 0, 0);

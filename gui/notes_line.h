@@ -15,6 +15,8 @@
 namespace qm {
 
 struct GuiContext;
+struct Font;
+class Graphics;
 
 struct NoteText {
     std::string text;
@@ -67,6 +69,12 @@ private:
     // The "NOP" key within a second of the previous text is dropped.
     bool acceptNow(const std::string& key);
     void display(const std::string& text);
+    // The strip's lines of curText, broken once per text and font rather
+    // than measured word by word every frame.
+    const std::vector<std::string>& stripLines(const Graphics& g);
+    std::string linesText_;
+    const Font* linesFont_ = nullptr;
+    std::vector<std::string> lines_;
     GuiContext& ctx_;
     std::filesystem::path gameDir_;
 };

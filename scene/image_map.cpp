@@ -1,6 +1,6 @@
 #include "scene/image_map.h"
 
-#include <sstream>
+#include <algorithm>
 
 #include "base/log.h"
 #include "base/text.h"
@@ -23,12 +23,18 @@ const seqType* ImageMapDatablock::findSequence(std::string_view seqName) const {
     return nullptr;
 }
 
+// Read for every sprite every frame, so the words are cut out of the text
+// in place rather than through a stream.
 BlendColour parseBlendColor(std::string_view text) {
     float v[4] = {1, 1, 1, 1};
-    std::istringstream in{std::string(text)};
-    std::string token;
-    for (int i = 0; i < 4 && in >> token; ++i) {
-        if (auto f = parseFloat(token)) v[i] = *f;
+    constexpr std::string_view kSpace = " \t\n\r\f\v";
+    std::size_t at = 0;
+    for (int i = 0; i < 4; ++i) {
+        const std::size_t start = text.find_first_not_of(kSpace, at);
+        if (start == std::string_view::npos) break;
+        const std::size_t end = std::min(text.find_first_of(kSpace, start), text.size());
+        if (auto f = parseFloat(text.substr(start, end - start))) v[i] = *f;
+        at = end;
     }
     return {v[0], v[1], v[2], v[3]};
 }

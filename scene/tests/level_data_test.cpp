@@ -121,6 +121,27 @@ TEST_F(LevelDataTest, ImageMapAndSequencesAreRead) {
     EXPECT_EQ(s.imageMap.SEQUENCES[1].animationPingPong, 1);
 }
 
+// A level's blend colour is read every frame: four words, each 0..1, any
+// white space between them; a word missing or not a number reads as 1.
+TEST(BlendColour, WordsAreReadAsTheLevelWroteThem) {
+    struct Case {
+        const char* text;
+        BlendColour want;
+    };
+    const Case cases[] = {
+        {"1.0 0.5 0.25 0.8", {1.0f, 0.5f, 0.25f, 0.8f}}, {"  0.1\t0.2\n 0.3   0 ", {0.1f, 0.2f, 0.3f, 0.0f}},
+        {"0.5 0.5", {0.5f, 0.5f, 1.0f, 1.0f}},           {"", {1.0f, 1.0f, 1.0f, 1.0f}},
+        {"x 0.5 nan 0.7", {1.0f, 0.5f, 1.0f, 0.7f}},     {"0.2 0.3 0.4 0.5 0.6", {0.2f, 0.3f, 0.4f, 0.5f}},
+    };
+    for (const Case& c : cases) {
+        const BlendColour got = parseBlendColor(c.text);
+        EXPECT_FLOAT_EQ(got.r, c.want.r) << c.text;
+        EXPECT_FLOAT_EQ(got.g, c.want.g) << c.text;
+        EXPECT_FLOAT_EQ(got.b, c.want.b) << c.text;
+        EXPECT_FLOAT_EQ(got.a, c.want.a) << c.text;
+    }
+}
+
 TEST_F(LevelDataTest, BadValuesAreReportedWithFileAndObject) {
     writeLevel("H1", levelXml(spriteXml("lamp", "a.png", 7, "Sprite", "12 abc", "100 50", "<rotation>x</rotation>") +
                               R"(<Sprite name="odd"><layer>3z</layer><enabled>1</enabled></Sprite>)"));

@@ -74,7 +74,9 @@ inline bool frameMayTouch(const FramePlacement& p, float x, float y, float w, fl
     if (p.rotation == 0) {
         const float a = p.x - p.handleX * p.scaleX, b = p.x + (p.cellWidth - p.handleX) * p.scaleX;
         const float c = p.y - p.handleY * p.scaleY, d = p.y + (p.cellHeight - p.handleY) * p.scaleY;
-        left = a < b ? a : b, right = a < b ? b : a, top = c < d ? c : d, bottom = c < d ? d : c;
+        // Each side by its own compare: min and max with no branch (a
+        // mirrored frame swaps the sides).
+        left = a < b ? a : b, right = a > b ? a : b, top = c < d ? c : d, bottom = c > d ? c : d;
     } else {
         const float ax = std::fabs(p.scaleX), ay = std::fabs(p.scaleY);
         const float hx = std::fabs(p.handleX), wx = std::fabs(p.cellWidth - p.handleX);

@@ -42,14 +42,42 @@ std::uint8_t Image::alphaAt(int frame, int x, int y) const {
 
 namespace {
 
+// The picture's alpha bits, made on first use (rgba holds every pixel).
+const std::uint64_t* alphaBitsOf(const PictureData& p) {
+    const std::size_t w = static_cast<std::size_t>(p.width), h = static_cast<std::size_t>(p.height);
+    if (p.alphaBits.empty() && w > 0 && h > 0) {
+        p.alphaRowWords = (w + 63) / 64;
+        p.alphaBits.assign(p.alphaRowWords * h, 0);
+        for (std::size_t y = 0; y < h; ++y) {
+            const std::uint8_t* alpha = p.rgba.data() + y * w * 4 + 3;
+            std::uint64_t* row = p.alphaBits.data() + y * p.alphaRowWords;
+            for (std::size_t x = 0; x < w; ++x)
+                if (alpha[x * 4]) row[x / 64] |= std::uint64_t{1} << (x % 64);
+        }
+    }
+    return p.alphaBits.data();
+}
+
+// Whether any bit of columns a..b (a <= b) of the row is set.
+bool rowHasBits(const std::uint64_t* row, std::size_t a, std::size_t b) {
+    const std::size_t first = a / 64, last = b / 64;
+    const std::uint64_t fromA = ~std::uint64_t{0} << (a % 64), toB = ~std::uint64_t{0} >> (63 - b % 64);
+    if (first == last) return (row[first] & fromA & toB) != 0;
+    if (row[first] & fromA) return true;
+    for (std::size_t k = first + 1; k < last; ++k)
+        if (row[k]) return true;
+    return (row[last] & toB) != 0;
+}
+
 // Whether any pixel of the block (frame pixels i0..i1, j0..j1, inside the
 // cell) has alpha above 0: alphaAt over the block, with the frame's place
 // and the picture's bounds found once instead of per pixel.
 bool blockHasAlpha(const Image& img, int frame, int i0, int j0, int i1, int j1) {
     if (!img.hasFrame(frame)) return false;
+    const PictureData& picture = *img.picture;
     const std::size_t w = static_cast<std::size_t>(img.width), h = static_cast<std::size_t>(img.height);
-    const std::vector<std::uint8_t>& rgba = img.picture->rgba;
-    if (rgba.size() < w * h * 4) {  // pixels missing: the careful way
+    if (picture.rgba.size() < w * h * 4 || picture.width != img.width ||
+        picture.height != img.height) {  // pixels missing: the careful way
         for (int j = j0; j <= j1; ++j)
             for (int i = i0; i <= i1; ++i)
                 if (img.alphaAt(frame, i, j) > 0) return true;
@@ -62,15 +90,11 @@ bool blockHasAlpha(const Image& img, int frame, int i0, int j0, int i1, int j1) 
     // A strip's last cells may run past the picture: no pixels there.
     i1 = std::min(i1, img.width - 1 - fx);
     j1 = std::min(j1, img.height - 1 - fy);
-    for (int j = j0; j <= j1; ++j) {
-        const std::uint8_t* alpha =
-            rgba.data() + ((static_cast<std::size_t>(fy + j) * w) + static_cast<std::size_t>(fx)) * 4 + 3;
-        // The row's alphas or-ed together without a branch per pixel: a
-        // square over a transparent part of the picture reads every one.
-        std::uint8_t any = 0;
-        for (int i = i0; i <= i1; ++i) any |= alpha[static_cast<std::size_t>(i) * 4];
-        if (any) return true;
-    }
+    if (i0 > i1 || j0 > j1) return false;
+    const std::uint64_t* bits = alphaBitsOf(picture);
+    const std::size_t a = static_cast<std::size_t>(fx + i0), b = static_cast<std::size_t>(fx + i1);
+    for (int j = j0; j <= j1; ++j)
+        if (rowHasBits(bits + static_cast<std::size_t>(fy + j) * picture.alphaRowWords, a, b)) return true;
     return false;
 }
 

@@ -58,6 +58,12 @@ struct PictureData {
     std::vector<std::uint8_t> rgba;  // width * height * 4 bytes, straight alpha
     bool opaque = false;             // every alpha is 255: a full-alpha copy needs no blending
     bool pixelsChanged = false;      // rgba changed since decoding (refreshImage): not shared or cached again
+    // One bit a pixel, set where its alpha is above 0, rows of alphaRowWords
+    // words: what the pixel-exact hit test reads, a 32nd of rgba, so a test
+    // touches a few cache lines instead of one per row. Made by the first
+    // hit test of the picture; refreshImage drops it.
+    mutable std::vector<std::uint64_t> alphaBits;
+    mutable std::size_t alphaRowWords = 0;
     std::unique_ptr<ImageTexture> texture;
     PictureCharge charge;  // its share of the picture budget
 };
@@ -188,6 +194,7 @@ public:
     void refreshImage(Image& img) {
         img.picture->pixelsChanged = true;
         img.picture->opaque = allOpaque(img.picture->rgba);
+        img.picture->alphaBits.clear();
         uploadTexture(img);
     }
     // Whether every pixel of an RGBA buffer has alpha 255.

@@ -156,6 +156,50 @@ TEST(Collision, StripCellsOnLaterRowsAndPastThePicture) {
     EXPECT_FALSE(g.collideRect(0, 0, 6, 6, 1));
 }
 
+// A wide strip whose opaque pixels sit on both sides of every 64-pixel step
+// of a row, in both cells (the second starts at column 100 of the picture):
+// a square over one of them hits, a square one pixel past it does not.
+TEST(Collision, OpaquePixelsEitherSideOfEverySixtyFourColumns) {
+    const int opaque[] = {0, 63, 64, 127, 128, 191, 192, 199};
+    ImageRef strip = test::makeImage(200, 9, [&](int x, int y) {
+        for (int c : opaque)
+            if (x == c && y == 4) return 0xFFFFFFFFu;
+        return 0u;
+    });
+    strip->cellWidth = 100;
+    strip->frames = 2;
+    RecordingGraphics g;
+    for (int c : opaque) {
+        const int frame = c / 100, u = c % 100;  // the cell drawn at (0, 0), its corner
+        SCOPED_TRACE("column " + std::to_string(c));
+        EXPECT_TRUE(g.imageTouchesRect(*strip, 0, 0, frame, u - 2.5f, 2, 6, 6));
+        EXPECT_TRUE(g.imageTouchesRect(*strip, 0, 0, frame, u - 5.5f, 2, 6, 6));  // its left edge
+        EXPECT_TRUE(g.imageTouchesRect(*strip, 0, 0, frame, u + 0.5f, 2, 6, 6));  // its right edge
+        EXPECT_FALSE(g.imageTouchesRect(*strip, 0, 0, frame, u - 2.5f, 6, 6, 6)) << "below the row";
+    }
+    // Between the opaque pixels: nothing.
+    for (float x : {1.5f, 20.0f, 56.5f, 65.5f, 80.0f, 93.5f})
+        EXPECT_FALSE(g.imageTouchesRect(*strip, 0, 0, 0, x, 2, 6, 6)) << x;
+    for (float x : {1.5f, 20.5f, 29.5f, 57.0f, 65.5f, 84.0f})
+        EXPECT_FALSE(g.imageTouchesRect(*strip, 0, 0, 1, x, 2, 6, 6)) << x;
+}
+
+// Changed pixels handed back through refreshImage are what the next test
+// reads, for every image showing the picture.
+TEST(Collision, RefreshedPixelsAreWhatIsHit) {
+    RecordingGraphics g;
+    ImageRef img = test::makeImage(80, 10, [](int, int) { return 0u; });
+    auto other = std::make_shared<Image>(*img);  // a second sprite of the same picture
+    EXPECT_FALSE(g.imageTouchesRect(*img, 0, 0, 0, 68, 2, 6, 6));
+    img->picture->rgba[(5 * 80 + 70) * 4 + 3] = 255;
+    g.refreshImage(*img);
+    EXPECT_TRUE(g.imageTouchesRect(*img, 0, 0, 0, 68, 2, 6, 6));
+    EXPECT_TRUE(g.imageTouchesRect(*other, 0, 0, 0, 68, 2, 6, 6));
+    img->picture->rgba[(5 * 80 + 70) * 4 + 3] = 0;
+    g.refreshImage(*img);
+    EXPECT_FALSE(g.imageTouchesRect(*other, 0, 0, 0, 68, 2, 6, 6));
+}
+
 // What collideRect reports must be what the renderer draws: the image is
 // drawn with the same state on the software canvas and every back-buffer
 // pixel that is clearly inside (all neighbours hit) must be opaque red and

@@ -16,6 +16,8 @@ namespace {
 
 constexpr double kTickMs = 1000.0 / 60;
 constexpr int kMaxCatchUpTicks = 4;
+// Whether it rains, stored with every flash for the rules that ask.
+constexpr const char* kRainingVar = "raining";
 
 // How many 60-a-second ticks are due: work paced by the clock, so a slow
 // frame rate does not slow the animation down.
@@ -128,7 +130,7 @@ void Lighting::start() {
             cnt = 0;
         }
     }
-    sv_.SaveInt("raining", sv_.rainOn());
+    sv_.SaveInt(kRainingVar, sv_.rainOn());
     timer = sv_.clock.millis() + sv_.random.range(20000, 60000);
 }
 
@@ -313,7 +315,7 @@ int BeetleManager::OnLevelEnded() {
 
 void RegisterAmbientBehaviours(BehaviourRegistry& registry, AmbientServices& sv) {
     registry.add("CurtainClass", [&sv] { return std::make_unique<CurtainClass>(sv); });
-    registry.add("Lighting", [&sv] { return std::make_unique<Lighting>(sv); });
+    registry.add("Lighting", [&sv] { return std::make_unique<Lighting>(sv); }, {.sets = {kRainingVar}});
     registry.add("Beetle", [&sv] { return std::make_unique<BeetleManager>(sv); });
 }
 

@@ -11,13 +11,21 @@
 #include <system_error>
 
 #include "app/game.h"
+#include "behaviours/class_registry.h"
+#include "core/intro.h"
+#include "fx/effects_library.h"
+#include "fx/particle_engine.h"
+#include "fx/scene_effects.h"
 #include "base/log.h"
 #include "base/text.h"
 #include "base/xml.h"
 #include "gui/inventory.h"
 #include "gui/widgets.h"
 #include "logic/item_codes.h"
+#include "logic/level_hooks.h"
 #include "logic/named_commands.h"
+#include "logic/pickup.h"
+#include "logic/pickup_rules.h"
 #include "logic/scene_roles.h"
 #include "logic/task_manager.h"
 #include "platform/audio/recording_driver.h"
@@ -28,6 +36,7 @@
 #include "platform/video.h"
 #include "ports/notes_api.h"
 #include "scene/level_reader.h"
+#include "scene/sprite.h"
 
 namespace qm {
 
@@ -138,6 +147,22 @@ private:
     std::map<std::string, std::optional<XmlDocument>> docs_;
 };
 
+// Whether a plain object shows nothing: no picture, or a picture clear in
+// every frame (a command may show any of them). A behaviour may draw its
+// object itself, so an object with one is never empty; a picture that did
+// not load is reported as such.
+bool drawsNothing(const Sprite& s) {
+    if (s.customClass) return false;
+    if (s.imageMap.imageName.empty()) return true;
+    if (!s.image) return false;
+    const Image& img = *s.image;
+    for (int frame = 0; frame < img.frames; ++frame)
+        for (int y = 0; y < img.cellHeight; ++y)
+            for (int x = 0; x < img.cellWidth; ++x)
+                if (img.alphaAt(frame, x, y) > 0) return false;
+    return true;
+}
+
 struct Box {
     std::string name;
     float x0, y0, x1, y1;
@@ -193,6 +218,21 @@ private:
     void checkRuleNotes();
     // Tasks in scenes a new profile can never get to (see the .cpp).
     void checkReach();
+    // The notes and effects the behaviours of the classes in use name by
+    // themselves (their registration declares them).
+    void checkBehaviourUses();
+    // Effects asked for that the game cannot play, the library's effects and
+    // branch files nothing asks for; the intro clip, and clips beside it.
+    void checkEffects();
+    void checkClips();
+    // Tasks that stay open for ever: their variable is stored by nothing of
+    // the game (see the .cpp).
+    void checkTaskVariables();
+    // Each code rule that counts for this game (some hotspot has its code),
+    // with that hotspot: (rule key, level file, hotspot name).
+    template <typename Table, typename F>
+    void forRulesInUse(const Table& table, F&& f);
+    void needEffect(const std::string& request, const std::string& file, int line, const std::string& who);
     void noteWaysOut(const std::string& name, const std::string& rel);
     void needNote(const std::string& key, const std::string& file, int line, const std::string& who);
     std::string relative(const fs::path& p) const { return p.lexically_relative(game_).generic_string(); }
@@ -221,6 +261,9 @@ private:
     std::map<std::string, std::pair<std::string, std::string>> exitsTo_;
     // The scenes each level may lead to: its exits, and every level it names.
     std::map<std::string, std::set<std::string>> waysOut_;
+    // The behaviour classes the levels use, each with its first object:
+    // class -> (level file, object).
+    std::map<std::string, std::pair<std::string, std::string>> classUsedAt_;
 
     fs::path scratch_;
     std::unique_ptr<Log> log_;
@@ -253,6 +296,10 @@ std::vector<CheckFinding> ContentCheck::run() {
     checkSounds();
     checkRuleNotes();
     checkReach();
+    checkBehaviourUses();
+    checkEffects();
+    checkClips();
+    checkTaskVariables();
     return findings_;
 }
 
@@ -376,7 +423,8 @@ void ContentCheck::checkLevel(const std::string& name) {
     const BehaviourRegistry& registry = game_state_->world()->behaviourRegistry();
     for (const auto& s : lists.sceneObjects) {
         if (!s->imageMap.imageName.empty()) namedImages_.insert(s->imageMap.imageName);
-        if (!among(kSpriteRoles, s->class_) && !registry.has(s->class_))
+        if (registry.has(s->class_)) classUsedAt_.try_emplace(s->class_, rel, s->name);
+        else if (!among(kSpriteRoles, s->class_))
             add(rel, sources_.lineOf(rel, s->name),
                 "object \"" + s->name + "\" has the class \"" + s->class_ + "\", which no behaviour of the game has");
     }
@@ -467,6 +515,7 @@ void ContentCheck::checkTasks(const std::string& level, const std::string& rel) 
         if (t.level != level || t.class_ == "GO") continue;
         const std::vector<std::string> names = t.targets.empty() ? std::vector<std::string>{t.code} : t.targets;
         bool found = false;
+        const Sprite* object = nullptr;  // the object of that name, when no hotspot is
         for (const std::string& n : names) {
             if (FindHotspotByCode(lists, n) || (t.class_ == "IO" && !FindSpritesByCodes(lists, {n}).empty())) {
                 found = true;
@@ -476,11 +525,19 @@ void ContentCheck::checkTasks(const std::string& level, const std::string& rel) 
                 found = true;
                 break;
             }
-            if (lists.findSprite(n)) {
+            if (auto s = lists.findSprite(n)) {
                 found = true;
+                object = s.get();
                 break;
             }
         }
+        if (object && drawsNothing(*object))
+            add(tasksRel, sources_.lineWhere(tasksRel, {{"code", t.code}, {"level", t.level}, {"class", t.class_}}),
+                "the task \"" + t.code + "\" of " + level + " points the hint at \"" + object->name +
+                    "\", which draws nothing (" +
+                    (object->imageMap.imageName.empty() ? std::string("it has no picture")
+                                                        : "data/images/" + object->imageMap.imageName + " is empty") +
+                    "): the sparkle would stand on an empty place");
         if (found) continue;
         std::string list;
         for (const std::string& n : names) list += (list.empty() ? "" : " ") + n;
@@ -658,6 +715,18 @@ void ContentCheck::needNote(const std::string& key, const std::string& file, int
             ".xml does not have");
 }
 
+template <typename Table, typename F>
+void ContentCheck::forRulesInUse(const Table& table, F&& f) {
+    for (const auto& rule : table) {
+        std::string code(rule.key);
+        for (std::string_view prefix : {"UL-", "HIT-", "O-"})
+            if (code.rfind(prefix, 0) == 0) code.erase(0, prefix.size());
+        const auto at = hotspotOfCode_.find(code);
+        if (at == hotspotOfCode_.end()) continue;  // a rule for a scene this game does not have
+        f(rule, at->second.first, at->second.second);
+    }
+}
+
 void ContentCheck::checkRuleNotes() {
     const std::string notesRel = "localised/notes_" + game_state_->world()->notesRead().lang + ".xml";
     needNote(kWrongItemNote, notesRel, 0, "a held item that fits nothing");
@@ -665,24 +734,141 @@ void ContentCheck::checkRuleNotes() {
         for (const char* key : c.notes)
             if (key) needNote(key, notesRel, 0, "the command \"" + std::string(c.key) + "\"");
     auto byCode = [&](const auto& table) {
-        for (const auto& rule : table) {
-            std::string code(rule.key);
-            for (std::string_view prefix : {"UL-", "HIT-", "O-"})
-                if (code.rfind(prefix, 0) == 0) code.erase(0, prefix.size());
-            const auto at = hotspotOfCode_.find(code);
-            if (at == hotspotOfCode_.end()) continue;  // a rule for a scene this game does not have
-            const auto& [rel, hotspot] = at->second;
+        forRulesInUse(table, [&](const auto& rule, const std::string& rel, const std::string& hotspot) {
             for (const char* key : rule.notes)
                 if (key)
                     needNote(key, rel, sources_.lineOf(rel, hotspot),
                              "hotspot \"" + hotspot + "\": the rule of its code " + std::string(rule.key));
-        }
+        });
     };
     byCode(checkCodeRules());
     byCode(doOnCodeRules());
     byCode(hoverRules());
     byCode(pressRules());
     byCode(handCursorRules());
+}
+
+void ContentCheck::checkBehaviourUses() {
+    const BehaviourRegistry& registry = game_state_->world()->behaviourRegistry();
+    for (const auto& [cls, where] : classUsedAt_) {
+        const BehaviourUses* uses = registry.uses(cls);
+        if (!uses) continue;
+        const auto& [rel, object] = where;
+        const std::string who = "object \"" + object + "\": its behaviour " + cls;
+        for (const std::string& key : uses->notes) needNote(key, rel, sources_.lineOf(rel, object), who);
+        for (const std::string& effect : uses->effects) needEffect(effect, rel, sources_.lineOf(rel, object), who);
+    }
+}
+
+void ContentCheck::needEffect(const std::string& request, const std::string& file, int line, const std::string& who) {
+    // The library lacking a requested effect is logged when the game starts.
+    const auto& rows = particleRequests();
+    if (std::any_of(rows.begin(), rows.end(), [&](const ParticleRequest& r) { return r.request == request; })) return;
+    add(file, line,
+        who + " asks for the effect \"" + request + "\", which the game cannot play (no effect is requested so)");
+}
+
+void ContentCheck::checkEffects() {
+    const std::string libraryRel = "data/effects/qmr.eff";
+    // The scene effects start with their scene.
+    for (const std::string& level : levels_)
+        if (const SceneEffects* scene = findSceneEffects(level))
+            for (const AmbientEffect& a : scene->effects)
+                needEffect(std::string(a.request), levelRel(level), 0, "the scene's ambient effects");
+    // Every effect of the library is played through a request; one that no
+    // request names can never be seen.
+    if (std::find(files_.begin(), files_.end(), libraryRel) != files_.end()) {
+        Log quiet;
+        quiet.setQuiet(true);
+        tlEffectsLibrary library;
+        library.Load(game_ / libraryRel, quiet);  // its faults were logged when the game read it
+        const auto text = files::readFile((game_ / libraryRel).string(), XmlDocument::kMaxFileBytes);
+        const auto lines = split(text ? *text : std::string(), '\n');
+        const auto& rows = particleRequests();
+        for (const std::string& name : library.names()) {
+            if (std::any_of(rows.begin(), rows.end(), [&](const ParticleRequest& r) { return r.libraryName == name; }))
+                continue;
+            int line = 0;
+            for (std::size_t i = 0; i < lines.size() && line == 0; ++i)
+                if (trim(lines[i]).rfind("effect \"" + name + "\"", 0) == 0) line = static_cast<int>(i) + 1;
+            add(libraryRel, line, "the effect \"" + name + "\" is played by no part of the game (no request names it)");
+        }
+    }
+    // A scene's branch is read from data/effects/lvl/SCENE.eff when its scene
+    // effects have one.
+    const std::string branches = "data/effects/lvl/";
+    for (const std::string& rel : files_) {
+        if (rel.rfind(branches, 0) != 0 || lowerExtension(rel) != ".eff") continue;
+        const std::string scene = fs::path(rel).stem().string();
+        const SceneEffects* effects = findSceneEffects(scene);
+        if (!hasLevel(scene)) add(rel, 0, "the branch file is read by no scene: there is no level " + levelRel(scene));
+        else if (!effects || !effects->branch)
+            add(rel, 0, "the branch file is read by no scene: the scene " + scene + " has no branch");
+    }
+}
+
+void ContentCheck::checkClips() {
+    // The intro's clip, and its own sound beside it; the game plays no other.
+    const IntroFiles intro;
+    const std::string clip = intro.video + ".ogv", clipSound = intro.video + ".ogg";
+    const std::string folder = fs::path(clip).parent_path().generic_string() + "/";
+    if (std::find(files_.begin(), files_.end(), clip) == files_.end())
+        add(clip, 0, "the intro clip is not there: the intro goes from the logo straight to the menu");
+    for (const std::string& rel : files_)
+        if (rel.rfind(folder, 0) == 0 && rel != clip && rel != clipSound)
+            add(rel, 0, "the clip is played by no part of the game (the intro plays " + clip + ")");
+}
+
+// A task of a variable stays open while the variable is below its value
+// ("CMP-S") or equal to it ("SO-VAR"); a variable nothing stores stays 0.
+// What stores variables: the behaviours of the classes the levels use (each
+// declares its own at its registration), the code rules of the codes the
+// hotspots have, the named commands and the scene rules, the pick-up rules,
+// the rewards of the hidden-object scenes the game has, and the framework's
+// own few. All of these name their variables; a task waiting for a name none
+// of them has can never be done.
+void ContentCheck::checkTaskVariables() {
+    std::vector<std::string> set = {
+        "LVL",
+        "curSceneBack",  // the scene to start in, the scene to go back to
+        "TutorialsState",
+        "TutorialsDone",      // the tutorials' progress
+        "H10_scissors_item",  // the bar's one-time item
+    };
+    auto take = [&](const auto& names) {
+        for (const auto& n : names)
+            if (n && *n) set.emplace_back(n);
+    };
+    const BehaviourRegistry& registry = game_state_->world()->behaviourRegistry();
+    for (const auto& [cls, where] : classUsedAt_)
+        if (const BehaviourUses* uses = registry.uses(cls))
+            for (const std::string& n : uses->sets) set.push_back(n);
+    auto byCode = [&](const auto& table) {
+        forRulesInUse(table, [&](const auto& rule, const std::string&, const std::string&) { take(rule.sets); });
+    };
+    byCode(checkCodeRules());
+    byCode(doOnCodeRules());
+    byCode(hoverRules());
+    byCode(pressRules());
+    byCode(handCursorRules());
+    for (const NamedCommand& c : namedCommands()) take(c.sets);
+    for (const SceneRule& r : levelEntryRules()) take(r.sets);
+    for (const SceneRule& r : levelExitRules()) take(r.sets);
+    for (const PickupRule& r : pickupRules()) take(std::array<const char*, 1>{r.variable});
+    for (const std::string& level : levels_)
+        if (const HiddenSceneReward* reward = FindHiddenSceneReward(level))
+            take(std::array<const char*, 1>{reward->variable});
+
+    const std::string tasksRel = "data/managed/tasks.xml";
+    for (const Task& t : game_state_->world()->taskList()) {
+        const bool waits = (t.class_ == "CMP-S" && t.val > 0) || (t.class_ == "SO-VAR" && t.val == 0);
+        if (!waits) continue;
+        if (std::any_of(set.begin(), set.end(), [&](const std::string& p) { return namesVariable(p, t.varName); }))
+            continue;
+        add(tasksRel, sources_.lineWhere(tasksRel, {{"code", t.code}, {"level", t.level}, {"class", t.class_}}),
+            "the task \"" + t.code + "\" of " + t.level + " waits for the variable \"" + t.varName +
+                "\", which nothing of the game stores (no behaviour of its levels, no rule): it stays open for ever");
+    }
 }
 
 }  // namespace

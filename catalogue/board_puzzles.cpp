@@ -111,6 +111,7 @@ std::string leverStartFits(const SolutionRow& row) {
 
 // --- P1, the machine ----------------------------------------------------------------------
 const PuzzleGate kP1Gate{nullptr, "P1_Completed", nullptr};
+constexpr const char* kP1PlacedVar = "P1_placed_";  // + the piece's name
 constexpr float kP1Snap = 40;
 constexpr float kP1ReturnSpeed = 12;         // pixels per 16 ms when flying back
 constexpr float kP1SocketGap = 2 * kP1Snap;  // one drop never lands near two sockets
@@ -170,7 +171,7 @@ void placePiece(BehaviourContext& ctx, Sprite& piece, P1_Class& p, int delay) {
     piece.position = {p.targX, p.targY};
     p.dragable = p.drag = p.moving = 0;
     p.mDown = 0;
-    script::setInt(ctx, "P1_placed_" + p.parentName, 1);
+    script::setInt(ctx, kP1PlacedVar + p.parentName, 1);
     if (const P1Chain* c = chainOf(p.class_)) script::object(ctx, c->command, delay);
 }
 // ---------------------------------------------------------------------------------
@@ -433,7 +434,7 @@ int P1_Class::OnLevelLoaded() {
         ty = sockets[k + 1];
     }
     const bool done =
-        EnterPuzzle(ctx_, kP1Gate) == PuzzleStage::Completed || script::getInt(ctx_, "P1_placed_" + parentName) != 0;
+        EnterPuzzle(ctx_, kP1Gate) == PuzzleStage::Completed || script::getInt(ctx_, kP1PlacedVar + parentName) != 0;
     dragable = 0;
     mDown = 0;
     if (!tx || !ty) return 0;  // no socket: it stays where it lies
@@ -500,13 +501,13 @@ int P1_Class::Update() {
 }
 
 void RegisterBoardPuzzles(Catalogue& c) {
-    c.add<P5_Class>("P5_Class");
+    c.add<P5_Class>("P5_Class", PuzzleUses(kP5Gate, kP5Done));
     c.addSkip("P5", P5_Class::Skip);
-    c.add<P9_Class>("P9_Class");
+    c.add<P9_Class>("P9_Class", PuzzleUses(kP9Gate, kP9Done));
     c.addSkip("P9", P9_Class::Skip);
-    c.add<P6_Class>("P6_Class");
+    c.add<P6_Class>("P6_Class", PuzzleUses(kP6Gate, kP6Done));
     c.addSkip("P6", P6_Class::Skip);
-    c.add<P1_Class>("P1_Class");
+    c.add<P1_Class>("P1_Class", PuzzleUses(kP1Gate, kP1Done, {.sets = {std::string(kP1PlacedVar) + "*"}}));
     c.addSkip("P1", P1_Class::Skip);
 }
 

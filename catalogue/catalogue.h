@@ -1,6 +1,8 @@
 // The catalogue of scene behaviours: every type registers its factory under
-// its level-file class name (one line in its own file), and every puzzle its
-// completion routine under its scene for the skip button.
+// its level-file class name (one line in its own file) with what it names by
+// itself (BehaviourUses: its notes, the variables it stores, its effects),
+// and every puzzle its completion routine under its scene for the skip
+// button.
 #pragma once
 
 #include <memory>
@@ -17,9 +19,10 @@ public:
     Catalogue(BehaviourRegistry& registry, BehaviourContext& ctx) : registry_(registry), ctx(ctx) {}
 
     template <class T>
-    void add(std::string_view className) {
+    void add(std::string_view className, BehaviourUses uses = {}) {
         BehaviourContext& c = ctx;
-        registry_.add(className, [&c] { return std::make_unique<T>(c); });
+        registry_.add(
+            className, [&c] { return std::make_unique<T>(c); }, std::move(uses));
     }
     void addSkip(const std::string& scene, std::function<void(BehaviourContext&)> skip) {
         skips.add(scene, std::move(skip));

@@ -20,6 +20,7 @@ namespace {
 // --- H39, the ropes and the grill --------------------------------------------------
 const PuzzleGate kH39Gate{nullptr, "H39_Finished", nullptr};
 constexpr const char* kH39RopePrefix = "H39_rope";  // + 1..7
+constexpr const char* kH39Rocks = "rocks";          // the roof shaken by a wrong pull
 constexpr int kH39Ropes = 7;
 // Played when the game's solution table has no usable row for the ropes.
 constexpr std::array<int, kH39Ropes> kH39BuiltInOrder = {4, 1, 6, 3, 7, 2, 5};
@@ -109,7 +110,7 @@ void H39_Class::Skip(BehaviourContext& ctx) {
 void H39_Class::LetItRock(BehaviourContext& ctx) {
     script::command(ctx, "ShakeOn");
     script::command(ctx, "ShakeOff", 800);
-    ctx.show.effects.CreateEffect("rocks", 600, 80, 500, 40, 1);
+    ctx.show.effects.CreateEffect(kH39Rocks, 600, 80, 500, 40, 1);
     script::play(ctx, "boom1");
 }
 
@@ -307,10 +308,10 @@ int H43_Class::Update() {
 }
 
 void RegisterCavePuzzles(Catalogue& c) {
-    c.add<H39_Class>("H39_Class");
+    c.add<H39_Class>("H39_Class", PuzzleUses(kH39Gate, kH39Done, {.effects = {kH39Rocks}}));
     c.add<CaveGrill>("CaveGrill");
     c.add<H43_Block>("H43_Block");
-    c.add<H43_Class>("H43_Class");
+    c.add<H43_Class>("H43_Class", PuzzleUses(kH43Gate, kH43Done, {.sets = {kH43StartedVar}}));
     c.addSkip("H43", H43_Class::Skip);
 }
 

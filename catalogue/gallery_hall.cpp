@@ -98,6 +98,8 @@ int GalleryHall::OnLevelLoaded() {
     return 0;
 }
 
-void RegisterGallery(Catalogue& c) { c.add<GalleryHall>("GalleryHall"); }
+void RegisterGallery(Catalogue& c) {
+    c.add<GalleryHall>("GalleryHall", {.notes = {kWelcomeNote}, .sets = {kVisitedVar}});
+}
 
 }  // namespace qm

@@ -418,7 +418,7 @@ void GlassClass::Draw() {
 }
 
 void RegisterGlassPipes(Catalogue& c) {
-    c.add<GlassClass>("glassClass");
+    c.add<GlassClass>("glassClass", PuzzleUses(kOpenGate, kP3Done, {.sets = {kPipesStateVar}}));
     c.addSkip("P3", GlassClass::Skip);
 }
 

@@ -608,16 +608,16 @@ HintAnswer P11_Class::hint() {
 }
 
 void RegisterLockPuzzles(Catalogue& c) {
-    c.add<P8_Class>("P8_Class");
+    c.add<P8_Class>("P8_Class", PuzzleUses(kP8Gate, kP8Done));
     c.addSkip("P8", P8_Class::Skip);
-    c.add<P7_Class>("P7_Class");
+    c.add<P7_Class>("P7_Class", PuzzleUses(kP7Gate, kP7Done, {.sets = {kP7CoinVar}}));
     c.addSkip("P7", P7_Class::Skip);
-    c.add<W5_Class>("W5_Class");
-    c.add<P10_Arrow>("P10_Arrow");
+    c.add<W5_Class>("W5_Class", PuzzleUses(kOpenGate, kW5Done, {.sets = {kW5OpenVar}}));
+    c.add<P10_Arrow>("P10_Arrow", PuzzleUses(kP10Gate, kP10Done, {.notes = {kP10NoNote}}));
     c.addSkip("P10", P10_Arrow::Skip);
-    c.add<P11_Letter>("P11_Letter");
+    c.add<P11_Letter>("P11_Letter", PuzzleUses(kP11Gate, kP11Done, {.sets = {kP11CodeVar}}));
     c.addSkip("P11", P11_Letter::Skip);
-    c.add<P11_Class>("P11_Class");
+    c.add<P11_Class>("P11_Class", PuzzleUses(kOpenGate, kH41Open, {.sets = {std::string(kH41AngleVar) + "*"}}));
 }
 
 }  // namespace qm

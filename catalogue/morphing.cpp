@@ -26,6 +26,9 @@ constexpr int kDialogMs = 5000;
 constexpr int kStarStepMs = 250;
 // The notes key of the dialog's line once every morphing object is found.
 constexpr const char* kAllFoundNote = "Morph_AllFound";
+// Set by any find (the morphing step of the tutorial keys on it).
+constexpr const char* kFirstFoundVar = "H0_Morph";
+constexpr const char* kFoundEffect = "ho1";
 
 std::string blendWithAlpha(const std::string& blendColor, float alpha) {
     std::vector<std::string> parts;
@@ -131,10 +134,10 @@ int Morphing::Update() {
         mState = 0;
         active = 0;
         MorphFound(ctx_);
-        script::setInt(ctx_, "H0_Morph", 1);
+        script::setInt(ctx_, kFirstFoundVar, 1);
         if (ctx_.show.tutorials) ctx_.show.tutorials->Unload("Morphing");
         if (morphEff) morphEff->destroy();
-        morphEff = ctx_.show.effects.CreateEffect("ho1", o->position.x, o->position.y, 100, 100, 1);
+        morphEff = ctx_.show.effects.CreateEffect(kFoundEffect, o->position.x, o->position.y, 100, 100, 1);
         kill = 1;
         ctx_.morphs.removeMorphing(parentName);
         logFind();
@@ -191,6 +194,8 @@ int Morphing::OnLevelEnded() {
     return 0;
 }
 
-void RegisterMorphing(Catalogue& c) { c.add<Morphing>("Morphing"); }
+void RegisterMorphing(Catalogue& c) {
+    c.add<Morphing>("Morphing", {.notes = {kAllFoundNote}, .sets = {kFirstFoundVar}, .effects = {kFoundEffect}});
+}
 
 }  // namespace qm

@@ -32,6 +32,8 @@ constexpr const char* kButterfly = "butterfly";
 constexpr const char* kPondFinishedVar = "H17_Finished";
 constexpr const char* kIndexVar = "H17_idx";
 constexpr const char* kDiaryPage = "page6";
+constexpr const char* kPondNote = "H17_pond";  // on entering the pond while it is unsolved
+constexpr const char* kCatchEffect = "ho1";    // a fish caught in its turn
 const PuzzleGate kPondGate{nullptr, kPondFinishedVar, nullptr};
 const Completion kPondDone{{"sucess"},
                            {{kPondFinishedVar, 1}},
@@ -291,7 +293,7 @@ int Fish::judgeCatch() {
         ctx_.show.sound.PlaySnd("pick_3", 0.1f, 1);
         s.catchLock = 1;
         ++s.catchIndex;
-        morphEff = ctx_.show.effects.CreateEffect("ho1", o->position.x, o->position.y, 100, 100, 1);
+        morphEff = ctx_.show.effects.CreateEffect(kCatchEffect, o->position.x, o->position.y, 100, 100, 1);
         if (s.catchIndex > kCatches - 1) {
             s.waiting.clear();
             Skip(ctx_);
@@ -337,7 +339,7 @@ int PondGui::OnLevelLoaded() {
         for (const char* shown : {"H17_RiddleMessageNumbers", "H17_MessageStone"})
             if (Sprite* s = find(shown)) s->visible = 1;
     } else {
-        script::note(ctx_, "H17_pond");
+        script::note(ctx_, kPondNote);
     }
     ctx_.show.sound.PlaySnd("pond", 1.0f, 0);
     return 0;
@@ -424,8 +426,8 @@ int PondGui::LateUpdate() {
 }
 
 void RegisterPond(Catalogue& c) {
-    c.add<Fish>("Fish");
-    c.add<PondGui>("PondGui");
+    c.add<Fish>("Fish", PuzzleUses(kPondGate, kPondDone, {.sets = {kIndexVar}, .effects = {kCatchEffect}}));
+    c.add<PondGui>("PondGui", {.notes = {kPondNote}});
     c.addSkip("H17", Fish::Skip);
 }
 

@@ -25,6 +25,13 @@ bool inside(float px, float py, float x, float y, float w, float h) {
 
 }  // namespace
 
+BehaviourUses PuzzleUses(const PuzzleGate& gate, const Completion& done, BehaviourUses more) {
+    if (gate.lockedNote) more.notes.emplace_back(gate.lockedNote);
+    if (gate.completedVar) more.sets.emplace_back(gate.completedVar);
+    for (const auto& [name, value] : done.vars) more.sets.push_back(name);
+    return more;
+}
+
 void Complete(BehaviourContext& ctx, const Completion& c) {
     MFSkip::Finish(ctx);
     for (const std::string& s : c.sounds) script::play(ctx, s);

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "catalogue/scene_behaviour.h"
+#include "behaviours/class_registry.h"
 
 namespace qm {
 
@@ -49,6 +50,9 @@ struct PuzzleGate {
 };
 // A puzzle playable from the start that keeps its progress in its own state.
 inline constexpr PuzzleGate kOpenGate{nullptr, nullptr, nullptr};
+// What a puzzle names through its gate and its completion routine (the
+// locked note, the variables stored), with what its type names besides.
+BehaviourUses PuzzleUses(const PuzzleGate& gate, const Completion& done, BehaviourUses more = {});
 enum class PuzzleStage { Locked, Started, Completed };
 // The puzzle's stage on entering its scene; a playable one starts the skip
 // meter (once per visit, whichever of its objects asks first).

@@ -534,7 +534,7 @@ void P2_Class::Draw() {
 }
 
 void RegisterRingBoard(Catalogue& c) {
-    c.add<P2_Class>("P2_Class");
+    c.add<P2_Class>("P2_Class", {.sets = {kBoardStateVar}});
     c.addSkip("P2", P2_Class::Skip);
 }
 

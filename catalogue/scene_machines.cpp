@@ -45,10 +45,14 @@ constexpr float kH4Tilt = 9;        // degrees after the first click
 constexpr float kH4Floor = 640;     // where the mirror lands
 constexpr float kH4Gravity = 0.6f;  // per 16 ms
 constexpr const char* kH4Note = "H4_Mirror";
+constexpr const char* kH4Dust = "dust";  // where the mirror lands
 
 // --- H22, the machine room: what each part's "class" does ------------------------
 constexpr const char* kH22Elevator = "H22_elevator";
 constexpr const char* kH22Gear = "H22_gear";  // gears: every object whose name starts so
+// Whether a part was moved: kH22MovedVar + its name + kH22MovedSuffix.
+constexpr const char* kH22MovedVar = "H22_";
+constexpr const char* kH22MovedSuffix = "_moved";
 constexpr float kH22Speed = 3;                // pixels per 16 ms
 constexpr float kH22GearTurn = 2;             // degrees per movement tick while the lift runs
 constexpr std::array<const char*, 7> kH22Parts = {"poster", "gear", "screwdriver", "elevator",
@@ -194,7 +198,7 @@ int H4_Class::Update() {
         if (posY >= kH4Floor) {
             falling_ = false;
             o->visible = 0;
-            ctx_.show.effects.CreateEffect("dust", o->position.x, kH4Floor, 200, 40, 1);
+            ctx_.show.effects.CreateEffect(kH4Dust, o->position.x, kH4Floor, 200, 40, 1);
             script::play(ctx_, "boom1");
             script::note(ctx_, kH4Note);
             script::setInt(ctx_, kH4DownVar, 1);
@@ -230,7 +234,7 @@ int H22_Class::OnLevelLoaded() {
     posUp = numberField("up").value_or(y);
     if (std::find(kH22Parts.begin(), kH22Parts.end(), subClass) == kH22Parts.end())
         ctx_.core.log.line("H22_Class - " + parentName + ": unknown class \"" + subClass + "\"");
-    const std::string movedVar = "H22_" + parentName + "_moved";
+    const std::string movedVar = kH22MovedVar + parentName + kH22MovedSuffix;
     moved = script::getInt(ctx_, movedVar);
     if (moved != 0 && moved != 1) {
         ctx_.core.log.line("H22_Class - " + parentName + ": saved " + movedVar + " " + std::to_string(moved) +
@@ -259,7 +263,7 @@ H22_Class* H22_Class::part(const std::string& role) const {
 
 void H22_Class::toggle() {
     moved = moved ? 0 : 1;
-    script::setInt(ctx_, "H22_" + parentName + "_moved", moved);
+    script::setInt(ctx_, kH22MovedVar + parentName + kH22MovedSuffix, moved);
 }
 
 // The handle: the winch runs only with the gate shut and once the bell has
@@ -378,10 +382,11 @@ HintAnswer H22_Class::hint() {
 }
 
 void RegisterSceneMachines(Catalogue& c) {
-    c.add<H18_Class>("H18_Class");
-    c.add<H5a_Class>("H5a_Class");
-    c.add<H4_Class>("H4_Class");
-    c.add<H22_Class>("H22_Class");
+    c.add<H18_Class>("H18_Class", {.notes = {kH18LockedNote}, .sets = {kH18StateVar}});
+    c.add<H5a_Class>("H5a_Class", {.sets = {kH5aPhaseVar, kH5aAlphaVar}});
+    c.add<H4_Class>("H4_Class", {.notes = {kH4Note}, .sets = {kH4DownVar}, .effects = {kH4Dust}});
+    c.add<H22_Class>("H22_Class", {.notes = {kH22GateOpenNote, kH22NoSignalNote, kH22DoneNote},
+                                   .sets = {kH22DoneVar, std::string(kH22MovedVar) + "*" + kH22MovedSuffix}});
 }
 
 }  // namespace qm

@@ -212,8 +212,11 @@ int SGuide::Update() {
 
 void RegisterSmallBehaviours(Catalogue& c) {
     c.add<Decor>("Decor");
-    c.add<Cookie>("Cookie");
-    c.add<DiaryEntery>("DiaryEntery");
+    c.add<Cookie>("Cookie", {.sets = {kCookieVar, kCookieKey}});
+    BehaviourUses diaryNotes;
+    for (const DiaryAction& a : kDiaryActions)
+        if (a.setVar) diaryNotes.sets.emplace_back(a.setVar);
+    c.add<DiaryEntery>("DiaryEntery", std::move(diaryNotes));
     c.add<Sequencer>("Sequencer");
     c.add<Baloon>("baloon");
     c.add<SGuide>("SGuide");

@@ -182,7 +182,7 @@ int H17_Class::Update() {
 
 void RegisterSwinging(Catalogue& c) {
     c.add<HangingClass>("HangingClass");
-    c.add<Gun_Class>("Gun_Class");
+    c.add<Gun_Class>("Gun_Class", {.sets = {kGunDoneVar}, .effects = {kGunSmoke, kGunHitBurst}});
     c.add<H17_Class>("H17_Class");
 }
 

@@ -162,6 +162,8 @@ int W2_Class::onEvent(const std::string& text) {
     return 0;
 }
 
-void RegisterW2(Catalogue& c) { c.add<W2_Class>("W2_Class"); }
+void RegisterW2(Catalogue& c) {
+    c.add<W2_Class>("W2_Class", {.notes = {kLockedNote, kOpenNote}, .sets = {kUnlockedVar, kFuseboxFinishedVar}});
+}
 
 }  // namespace qm

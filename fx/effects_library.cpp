@@ -316,6 +316,13 @@ void tlEffectsLibrary::LoadImages(Graphics& graphics, const std::filesystem::pat
     }
 }
 
+std::vector<std::string> tlEffectsLibrary::names() const {
+    std::vector<std::string> out;
+    out.reserve(effects_.size());
+    for (const auto& e : effects_) out.push_back(e->name);
+    return out;
+}
+
 std::shared_ptr<const EffectDef> tlEffectsLibrary::GetEffect(std::string_view name) const {
     for (const auto& e : effects_)
         if (e->name == name) return e;

@@ -104,6 +104,8 @@ public:
     // nullptr when the library has no effect of that name.
     std::shared_ptr<const EffectDef> GetEffect(std::string_view name) const;
     std::size_t size() const { return effects_.size(); }
+    // The effects' names, in the order read.
+    std::vector<std::string> names() const;
 
 private:
     std::vector<std::shared_ptr<EffectDef>> effects_;

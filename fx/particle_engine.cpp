@@ -47,7 +47,8 @@ std::unique_ptr<ParticleEngine> ParticleEngine::Create(Graphics& graphics, const
     engine->lib.LoadImages(graphics, gameDir);
     for (const ParticleRequest& r : particleRequests())
         if (!engine->lib.GetEffect(r.libraryName))
-            log.line("ParticleEngine - the library has no effect \"" + std::string(r.libraryName) + "\"");
+            log.line("ParticleEngine - the library " + file.string() + " has no effect \"" +
+                     std::string(r.libraryName) + "\"");
     engine->PM.SetScreenSize(1200, 750);
     engine->PM.SetOrigin(600, 375, 1);
     engine->PM.SetUpdateFrequency(kStepsPerSecond);

@@ -33,16 +33,19 @@ struct RuleCall {
     int locked = 0;   // OnCodeHover
 };
 
-// The notes a rule may show by key, named here too so that the content check
-// can ask the notes file for each (a rule counts for a game that has a
-// hotspot of its code).
+// The notes a rule may show by key, and the variables it stores, named here
+// too so that the content check can ask the notes file for each note and
+// count each variable as set (a rule counts for a game that has a hotspot of
+// its code).
 using RuleNotes = std::array<const char*, 2>;
+using RuleVars = std::array<const char*, 2>;
 
 template <typename Result>
 struct CodeRule {
     std::string_view key;
     Result (*run)(RuleCall&);
     RuleNotes notes{};
+    RuleVars sets{};
 };
 using CheckRule = CodeRule<bool>;
 using ActionRule = CodeRule<void>;

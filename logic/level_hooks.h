@@ -8,6 +8,7 @@
 // "H1-2" runs the rules of "H1".
 #pragma once
 
+#include <array>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,6 +21,8 @@ namespace qm {
 struct SceneRule {
     std::string_view key;
     void (*run)(RuleContext& ctx, const std::string& arg);
+    // The variables the rule stores, for the content check.
+    std::array<const char*, 2> sets{};
 };
 
 const std::vector<SceneRule>& levelEntryRules();  // rules/level_entry_rules.cpp

@@ -16,8 +16,10 @@ namespace qm {
 struct NamedCommand {
     std::string_view key;
     void (*run)(RuleContext& ctx);
-    // The notes the command may show by key, for the content check.
+    // The notes the command may show by key and the variables it stores,
+    // for the content check.
     std::array<const char*, 2> notes{};
+    std::array<const char*, 2> sets{};
 };
 
 const std::vector<NamedCommand>& namedCommands();

@@ -11,6 +11,7 @@
 #include "app/content_check.h"
 #include "app/tests/demo_copy.h"
 #include "platform/files.h"
+#include "platform/image_codec.h"
 
 namespace qm {
 namespace {
@@ -141,6 +142,43 @@ TEST_F(BrokenDemo, EachKindOfFaultIsFoundAtItsLine) {
         {"a sound file present and never named",
          [](BrokenDemo& d) { fs::copy_file(d.dir / "data/audio/fx/hint1.ogg", d.dir / "data/audio/fx/hint2.ogg"); },
          "data/audio/fx/hint2.ogg", "", "named by no sound"},
+        {"a note a behaviour of a level shows, which the notes file has not",
+         [](BrokenDemo& d) {
+             d.edit("localised/notes_eng.xml", "<H17_pond>", "<H17_pool>");
+             d.edit("localised/notes_eng.xml", "</H17_pond>", "</H17_pool>");
+         },
+         "data/levels/H17.mfl", "<Sprite name=\"H17_tally\">",
+         "\"H17_tally\": its behaviour PondGui shows the note H17_pond, which localised/notes_eng.xml does not"},
+        {"an effect the game asks for, which the library has not",
+         [](BrokenDemo& d) { d.edit("data/effects/qmr.eff", "effect \"GunHit\"", "effect \"GunHits\""); },
+         "data/effects/qmr.eff", "", "has no effect \"GunHit\""},
+        {"an effect of the library nothing asks for",
+         [](BrokenDemo& d) {
+             d.edit("data/effects/qmr.eff", "effect \"GunHit\"",
+                    "effect \"Sparks\"\n  area 20 20\nend\n\neffect \"GunHit\"");
+         },
+         "data/effects/qmr.eff", "effect \"Sparks\"", "the effect \"Sparks\" is played by no part of the game"},
+        {"a branch file no scene reads",
+         [](BrokenDemo& d) { d.write("data/effects/lvl/H0.eff", d.read("data/effects/lvl/meni.eff")); },
+         "data/effects/lvl/H0.eff", "", "the branch file is read by no scene: the scene H0 has no branch"},
+        {"the intro clip missing", [](BrokenDemo& d) { fs::remove(d.dir / "data/video/intro_video_LQ.ogv"); },
+         "data/video/intro_video_LQ.ogv", "", "the intro clip is not there"},
+        {"a clip present and never played",
+         [](BrokenDemo& d) {
+             fs::copy_file(d.dir / "data/video/intro_video_LQ.ogv", d.dir / "data/video/intro_video_HQ.ogv");
+         },
+         "data/video/intro_video_HQ.ogv", "", "the clip is played by no part of the game"},
+        {"a task waiting for a variable nothing stores",
+         [](BrokenDemo& d) { d.edit("data/managed/tasks.xml", "var=\"P6_Completed\"", "var=\"P6_Complete\""); }, tasks,
+         "code=\"P6_board\"", "waits for the variable \"P6_Complete\", which nothing of the game stores"},
+        {"a task whose target object draws nothing",
+         [](BrokenDemo& d) {
+             const std::vector<std::uint8_t> clear(300 * 66 * 4, 0);
+             const auto png = encodePng(clear.data(), 300, 66, 6);
+             ASSERT_TRUE(png);
+             d.write("data/images/Final/Final_gallery.png", std::string(png->begin(), png->end()));
+         },
+         tasks, "code=\"Final-Gallery\"", "points the hint at \"Final_gallery\", which draws nothing"},
         {"a button under the hint button",
          [](BrokenDemo& d) {
              d.edit("data/levels/W2.mfl", "<position>1140 55</position>", "<position>1130 680</position>");
@@ -154,7 +192,10 @@ TEST_F(BrokenDemo, EachKindOfFaultIsFoundAtItsLine) {
         const int line = c.atText.empty() ? 0 : lineOf(c.file, c.atText);
         ASSERT_NE(line, -1) << c.atText;
         const auto found = checkGame(dir);
-        ASSERT_FALSE(found.empty()) << "nothing found";
+        if (found.empty()) {
+            ADD_FAILURE() << "nothing found";
+            continue;
+        }
         bool seen = false;
         for (const CheckFinding& f : found) {
             EXPECT_TRUE(f.file == c.file || std::find(c.alsoIn.begin(), c.alsoIn.end(), f.file) != c.alsoIn.end())
@@ -163,6 +204,25 @@ TEST_F(BrokenDemo, EachKindOfFaultIsFoundAtItsLine) {
         }
         EXPECT_TRUE(seen) << "expected " << c.file << ":" << line << ": ..." << c.says << "\nfound:\n" << all(found);
     }
+}
+
+// What a behaviour type declares counts only where a level uses its class:
+// a game without the gallery hall's behaviour has no need of its note, and one
+// without the pistol's behaviour has nothing that stores the pistol's
+// variable, which its task waits for.
+TEST_F(BrokenDemo, WhatABehaviourNamesCountsOnlyWhereALevelUsesIt) {
+    edit("data/levels/G0.mfl", "<class>GalleryHall</class>", "<class>Decor</class>");
+    edit("localised/notes_eng.xml", "<G0_Welcome>", "<G0_Welcom>");
+    edit("localised/notes_eng.xml", "</G0_Welcome>", "</G0_Welcom>");
+    edit("data/levels/Gun.mfl", "<class>Gun_Class</class>", "<class>Decor</class>");
+    const auto found = checkGame(dir);
+    const std::string report = all(found);
+    EXPECT_EQ(report.find("G0_Welcome"), std::string::npos) << report;
+    EXPECT_NE(
+        report.find("data/managed/tasks.xml:" + std::to_string(lineOf("data/managed/tasks.xml", "code=\"Gun_stand\"")) +
+                    ": the task \"Gun_stand\" of Gun waits for the variable \"Gun_Done\""),
+        std::string::npos)
+        << report;
 }
 
 // The demo as it was before its hints were mended: no target lists (the ring
@@ -186,6 +246,13 @@ TEST_F(BrokenDemo, TheDemoBeforeItsHintsWereMendedFails) {
                     ": object \"W2_x\" lies under the GUI's \"hint\" button"),
         std::string::npos)
         << report;
+    // The old demo's other two wrong targets are no faults under today's
+    // hint, which looks a name up among the hotspots' codes, then their names,
+    // then the objects' names: the cabinet's "P3_valve1" is a hotspot's name
+    // (its code is "0") and the pond's "H17_tally" an object's. Only the ring
+    // board's "H37-Lock" names nothing of P2.
+    for (const char* now : {"\"P3_valve1\" of P3 points", "\"H17_tally\" of H17 points"})
+        EXPECT_EQ(report.find(now), std::string::npos) << report;
 }
 
 TEST(ContentCheck, WhatIsNoGameIsSaidAndNeverCrashes) {

@@ -142,6 +142,30 @@ TEST(BehaviourRegistry, ANameThatDiffersOnlyInLetterCaseIsReported) {
                          "Behaviour class GlassClass is not glassClass (letter case counts): the object stays plain"}));
 }
 
+// A pattern's "*" stands for any text, the empty text too; its head and
+// tail may not share letters of the name.
+TEST(BehaviourRegistry, VariablePatterns) {
+    struct Case {
+        const char* pattern;
+        const char* name;
+        bool names;
+    };
+    for (const Case& c : std::vector<Case>{{"W2_Finished", "W2_Finished", true},
+                                           {"W2_Finished", "W2_Finishe", false},
+                                           {"W2_Finished", "w2_finished", false},
+                                           {"P1_placed_*", "P1_placed_P1_key", true},
+                                           {"P1_placed_*", "P1_placed_", true},
+                                           {"P1_placed_*", "P1_place", false},
+                                           {"H22_*_moved", "H22_crate_moved", true},
+                                           {"H22_*_moved", "H22__moved", true},
+                                           {"H22_*_moved", "H22_moved", false},
+                                           {"H22_*_moved", "H22_crate_moved2", false},
+                                           {"*_Done", "Gun_Done", true},
+                                           {"ab*ba", "aba", false}}) {
+        EXPECT_EQ(namesVariable(c.pattern, c.name), c.names) << c.pattern << " / " << c.name;
+    }
+}
+
 TEST(DynamicFields, Cases) {
     struct Case {
         const char* text;

@@ -15,6 +15,11 @@ namespace {
 constexpr const char* kNoTargetNote = "H41_NoTarget";
 constexpr const char* kFireNote = "H41_fire";
 constexpr const char* kBulbNote = "H20_bulb";
+constexpr const char* kWebsSweptVar = "H5_Web_cnt";
+constexpr const char* kWebsGoneVar = "H5_Web_End";
+constexpr const char* kBulbVar = "H20_bulb";
+constexpr const char* kFusesVar = "W4_fuseOn";
+constexpr const char* kReelVar = "H18_State";
 
 // ---- CheckCode -------------------------------------------------------------
 
@@ -33,11 +38,11 @@ bool checkFinalLock(RuleCall& c) {
 // The broom on the three cobwebs of the hall (demo scene H5): the first two
 // sweeps keep the broom in hand, the third uses it up.
 bool check1028(RuleCall& c) {
-    const int swept = getInt(c.ctx, "H5_Web_cnt");
+    const int swept = getInt(c.ctx, kWebsSweptVar);
     if (swept == 0 || swept == 1) {
         object(c.ctx, "H5_cobweb_" + std::to_string(swept + 1) + ":hide");
         play(c.ctx, "broom");
-        setInt(c.ctx, "H5_Web_cnt", swept + 1);
+        setInt(c.ctx, kWebsSweptVar, swept + 1);
         c.ctx.hand.holder.keepInHand();
         return false;
     }
@@ -45,7 +50,7 @@ bool check1028(RuleCall& c) {
         object(c.ctx, "H5_cobweb_3:hide");
         codeEvent(c.ctx, "1041", "Unlock");
         codeEvent(c.ctx, "1042", "Unlock");
-        setInt(c.ctx, "H5_Web_End", 1);
+        setInt(c.ctx, kWebsGoneVar, 1);
         codeEvent(c.ctx, "1028", "Finish");
     }
     return true;
@@ -67,14 +72,14 @@ void hit1001(RuleCall& c) {
 
 // The bulb screwed in (scene H20; its lit room objects belong to that scene).
 void do1016(RuleCall& c) {
-    setInt(c.ctx, "H20_bulb", 1);
+    setInt(c.ctx, kBulbVar, 1);
     codeEvent(c.ctx, "1016", "Finish");
     codeEvent(c.ctx, "H20w-Lock", "Unlock", 2500);
     codeEvent(c.ctx, "H19-Lock", "Unlock", 2500);
 }
 
 void ul1016(RuleCall& c) {
-    if (getInt(c.ctx, "H20_bulb") == 0) note(c.ctx, kBulbNote);
+    if (getInt(c.ctx, kBulbVar) == 0) note(c.ctx, kBulbNote);
 }
 
 // A fuse in one of the two sockets "1103:1" / "1103:2" (scene W4; the fuse
@@ -82,7 +87,7 @@ void ul1016(RuleCall& c) {
 void do1103(RuleCall& c) {
     if (c.n != 1 && c.n != 2) return;
     codeEvent(c.ctx, "1103:" + std::to_string(c.n), "Finish");
-    setInt(c.ctx, "W4_fuseOn", getInt(c.ctx, "W4_fuseOn") + 1);
+    setInt(c.ctx, kFusesVar, getInt(c.ctx, kFusesVar) + 1);
 }
 
 // The sickle from the loft cuts the lashing of the boathouse reel (scene
@@ -90,7 +95,7 @@ void do1103(RuleCall& c) {
 void do1092(RuleCall& c) {
     play(c.ctx, "rope");
     object(c.ctx, "H18_lash:hide");
-    if (getInt(c.ctx, "H18_State") == 0) setInt(c.ctx, "H18_State", 1);
+    if (getInt(c.ctx, kReelVar) == 0) setInt(c.ctx, kReelVar, 1);
 }
 
 }  // namespace
@@ -99,7 +104,7 @@ const std::vector<CheckRule>& checkCodeRules() {
     static const std::vector<CheckRule> table = {
         {"1315", check1315, {kNoTargetNote}},
         {"Final-Lock", checkFinalLock, {kFireNote}},
-        {"1028", check1028},
+        {"1028", check1028, {}, {kWebsSweptVar, kWebsGoneVar}},
     };
     return table;
 }
@@ -112,8 +117,12 @@ const std::vector<std::string_view>& codesWaitingForCompletedLevel() {
 
 const std::vector<ActionRule>& doOnCodeRules() {
     static const std::vector<ActionRule> table = {
-        {"1000", do1000}, {"HIT-1001", hit1001}, {"1016", do1016}, {"UL-1016", ul1016, {kBulbNote}},
-        {"1103", do1103}, {"1092", do1092},
+        {"1000", do1000},
+        {"HIT-1001", hit1001},
+        {"1016", do1016, {}, {kBulbVar}},
+        {"UL-1016", ul1016, {kBulbNote}},
+        {"1103", do1103, {}, {kFusesVar}},
+        {"1092", do1092, {}, {kReelVar}},
     };
     return table;
 }

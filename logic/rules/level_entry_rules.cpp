@@ -19,12 +19,18 @@ using namespace rules;
 
 namespace {
 
+constexpr const char* kTutorialsVar = "TutorialsState";
+constexpr const char* kHomeVisitsVar = "HOEnterCnt";
+constexpr const char* kFlipBookSeenVar = "H14w_Done";
+constexpr const char* kArrowNoteReadVar = "H32w2_Note";
+constexpr const char* kLeverBoardOpenVar = "P6_Unlocked";
+
 void enterMeni(RuleContext& ctx, const std::string&) {
     if (TutorialsApi* t = ctx.show.tutorials) {
-        int state = getInt(ctx, "TutorialsState");
+        int state = getInt(ctx, kTutorialsVar);
         t->setTutorialState(state);
         if (state == 0) {
-            setInt(ctx, "TutorialsState", 1);
+            setInt(ctx, kTutorialsVar, 1);
             t->Start();
         } else if (state == 1 && !t->stepShowing()) {
             t->Start();
@@ -66,7 +72,7 @@ void enterH0(RuleContext& ctx, const std::string&) {
         t->Unload("UseItem");
         if (ctx.core.lists.curScene.back == "H9" && getInt(ctx, "H0_wood") == 0) t->Load("Item");
     }
-    const int visits = getInt(ctx, "HOEnterCnt");
+    const int visits = getInt(ctx, kHomeVisitsVar);
     if (visits == 0) {
         ctx.hand.clicks.block();
         command(ctx, "catSnd", 8000);
@@ -77,7 +83,7 @@ void enterH0(RuleContext& ctx, const std::string&) {
         object(ctx, "H0_HandsContract:hide");
         ctx.hand.clicks.unblock();
     }
-    setInt(ctx, "HOEnterCnt", visits + 1);
+    setInt(ctx, kHomeVisitsVar, visits + 1);
     // The fire-wood lies by the shed once the shed's objects are found.
     if (ctx.core.progress.levelIsCompleted("H9") && !ctx.core.progress.isIOFinished("H0_fire-wood")) {
         object(ctx, "H0_fire-wood:show");
@@ -118,10 +124,10 @@ void enterH41(RuleContext& ctx, const std::string&) {
 
 // The gallery's reading nook: its flip-book plays by itself; having seen it
 // is the room's completion.
-void enterH14w(RuleContext& ctx, const std::string&) { setInt(ctx, "H14w_Done", 1); }
+void enterH14w(RuleContext& ctx, const std::string&) { setInt(ctx, kFlipBookSeenVar, 1); }
 
 // The gallery's arrow panel: its note is pinned beside it, read on entering.
-void enterP10(RuleContext& ctx, const std::string&) { setInt(ctx, "H32w2_Note", 1); }
+void enterP10(RuleContext& ctx, const std::string&) { setInt(ctx, kArrowNoteReadVar, 1); }
 
 // The closing scene: the end picture fades in over half a second.
 void enterFinal(RuleContext& ctx, const std::string&) {
@@ -142,15 +148,25 @@ void enterFinal(RuleContext& ctx, const std::string&) {
 
 // The lever board stands in the gallery, which only a finished story
 // reaches: the hall is its gate, so the board is live on every visit.
-void enterP6(RuleContext& ctx, const std::string&) { setInt(ctx, "P6_Unlocked", 1); }
+void enterP6(RuleContext& ctx, const std::string&) { setInt(ctx, kLeverBoardOpenVar, 1); }
 
 }  // namespace
 
 const std::vector<SceneRule>& levelEntryRules() {
     static const std::vector<SceneRule> table = {
-        {"meni", enterMeni}, {"W1", enterWindow}, {"W2", enterWindow}, {"H0", enterH0},   {"H4", enterH4},
-        {"H9", enterH9},     {"W7", enterW7},     {"H18w", enterH18w}, {"H41", enterH41}, {"Final", enterFinal},
-        {"H14w", enterH14w}, {"P10", enterP10},   {"P6", enterP6},
+        {"meni", enterMeni, {kTutorialsVar}},
+        {"W1", enterWindow},
+        {"W2", enterWindow},
+        {"H0", enterH0, {kHomeVisitsVar}},
+        {"H4", enterH4},
+        {"H9", enterH9},
+        {"W7", enterW7},
+        {"H18w", enterH18w},
+        {"H41", enterH41},
+        {"Final", enterFinal},
+        {"H14w", enterH14w, {kFlipBookSeenVar}},
+        {"P10", enterP10, {kArrowNoteReadVar}},
+        {"P6", enterP6, {kLeverBoardOpenVar}},
     };
     return table;
 }

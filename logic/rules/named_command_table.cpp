@@ -22,6 +22,18 @@ namespace {
 constexpr const char* kEnterNote = "H0_enter";
 constexpr const char* kLightsOnNote = "W2_LiteOn";
 constexpr const char* kFuseBoxNote = "W2_Note";
+constexpr const char* kTwigsVar = "W7_Twigs";
+constexpr const char* kMedallionVar = "W7_MedaljonState";
+constexpr const char* kFrontLightVar = "H0_FrontLight";
+constexpr const char* kLidOpenedVar = "H23w_LidOpened";
+constexpr const char* kGearVar = "H43_Gear";
+constexpr const char* kFireOutVar = "H4_FireOut";
+constexpr const char* kSafeOpenedVar = "SefOpened";
+constexpr const char* kMouseSeenVar = "H6_mis";
+constexpr const char* kBalloonReadyVar = "P1_BalonReady";
+constexpr const char* kArrowReadyVar = "P1_ArrowReady";
+constexpr const char* kH16w3OpenedVar = "H16w3_Opened";
+constexpr const char* kStoryFinishedVar = "Story_Finished";
 
 bool inMenu(const RuleContext& ctx) { return ctx.core.lists.curScene.sname == "meni"; }
 
@@ -83,8 +95,8 @@ void closeWin2(RuleContext& ctx) {
 
 // The fireplace lit (demo scene W7; the fire objects are that scene's).
 void fireOn(RuleContext& ctx) {
-    setInt(ctx, "W7_Twigs", 1);
-    setInt(ctx, "W7_MedaljonState", 1);
+    setInt(ctx, kTwigsVar, 1);
+    setInt(ctx, kMedallionVar, 1);
     for (int i = 1; i <= 7; ++i) object(ctx, "W7_fire" + std::to_string(i) + ":show", 1200);
     command(ctx, "H4SmokeOn", 1000);
     if (!ctx.core.state.fireSoundPlayed) {
@@ -125,7 +137,7 @@ void w2Done(RuleContext& ctx) {
     codeEvent(ctx, "W2-Lock", "Finish");
     ctx.core.progress.SetFinished("W2-Lock", 1, 1);
     ctx.core.state.frontLight = 1;
-    setInt(ctx, "H0_FrontLight", 1);
+    setInt(ctx, kFrontLightVar, 1);
     command(ctx, "TUT-Sparkles", 2000);
     ctx.hand.clicks.unblock();
     GoBack(ctx);
@@ -155,11 +167,11 @@ void letItSmokeOff(RuleContext& ctx) {
 // --- the scene commands of scenes beyond the demo's: short scripts of sounds,
 // variables, object commands and code events.
 void h23wLidOpened(RuleContext& ctx) {
-    setInt(ctx, "H23w_LidOpened", 1);
+    setInt(ctx, kLidOpenedVar, 1);
     rules::play(ctx, "creak");
 }
 void h43Gear(RuleContext& ctx) {
-    setInt(ctx, "H43_Gear", 1);
+    setInt(ctx, kGearVar, 1);
     rules::play(ctx, "clanck3");
 }
 void w2Note(RuleContext& ctx) { note(ctx, kFuseBoxNote); }
@@ -174,7 +186,7 @@ void h22DoorUp(RuleContext& ctx) {
     rules::play(ctx, "creak");
 }
 void fireExtinguisher(RuleContext& ctx) {
-    setInt(ctx, "H4_FireOut", 1);
+    setInt(ctx, kFireOutVar, 1);
     command(ctx, "H4SmokeOf");
     rules::play(ctx, "extinguisher");
 }
@@ -184,23 +196,23 @@ void houseAmbient1(RuleContext& ctx) { rules::play(ctx, "house_ambient1a"); }
 void scaryMusic1(RuleContext& ctx) { rules::play(ctx, "scary1"); }
 // The fireplace goes out again: the twigs are gone and the fire can be lit anew.
 void resetFire(RuleContext& ctx) {
-    setInt(ctx, "W7_Twigs", 0);
-    setInt(ctx, "W7_MedaljonState", 0);
+    setInt(ctx, kTwigsVar, 0);
+    setInt(ctx, kMedallionVar, 0);
     for (int i = 1; i <= 7; ++i) object(ctx, "W7_fire" + std::to_string(i) + ":hide");
     command(ctx, "H4SmokeOf");
     ctx.show.sound.StopSnd("fire", 0.01f);
     ctx.core.state.fireSoundPlayed = 0;
 }
 void openSef(RuleContext& ctx) {
-    setInt(ctx, "SefOpened", 1);
+    setInt(ctx, kSafeOpenedVar, 1);
     object(ctx, "H11_sef_door:hide");
     rules::play(ctx, "unlock3");
 }
 void h6Water(RuleContext& ctx) { rules::play(ctx, "water"); }
 // A mouse in the cellar, now and then.
 void mouse(RuleContext& ctx) {
-    const int seen = getInt(ctx, "H6_mis");
-    setInt(ctx, "H6_mis", seen + 1);
+    const int seen = getInt(ctx, kMouseSeenVar);
+    setInt(ctx, kMouseSeenVar, seen + 1);
     if (seen != 0 && seen != 5) return;
     object(ctx, "H6_mouse:playAnim:run");
     rules::play(ctx, "wooden1");
@@ -209,8 +221,8 @@ void startBees(RuleContext& ctx) { rules::play(ctx, "bees"); }
 void endBees(RuleContext& ctx) { ctx.show.sound.StopSnd("bees", 0.01f); }
 void p6Flash(RuleContext& ctx) { rules::play(ctx, "spark1"); }
 void fireSnd(RuleContext& ctx) { rules::play(ctx, "fire"); }
-void p1BalonReady(RuleContext& ctx) { setInt(ctx, "P1_BalonReady", 1); }
-void p1ArrowReady(RuleContext& ctx) { setInt(ctx, "P1_ArrowReady", 1); }
+void p1BalonReady(RuleContext& ctx) { setInt(ctx, kBalloonReadyVar, 1); }
+void p1ArrowReady(RuleContext& ctx) { setInt(ctx, kArrowReadyVar, 1); }
 void p1ArrowGo(RuleContext& ctx) {
     object(ctx, "P1_arrow:playAnim:fly");
     rules::play(ctx, "arrow");
@@ -221,7 +233,7 @@ void p1UnlockHead(RuleContext& ctx) {
 }
 void alarmOff(RuleContext& ctx) { ctx.show.sound.StopSnd("alarm", 0.01f); }
 void h16w3Open(RuleContext& ctx) {
-    setInt(ctx, "H16w3_Opened", 1);
+    setInt(ctx, kH16w3OpenedVar, 1);
     object(ctx, "H16w3_lid:hide");
     rules::play(ctx, "creak");
 }
@@ -233,7 +245,7 @@ void gunHide(RuleContext& ctx) { object(ctx, "H41_Gun:hide"); }
 void theEnd(RuleContext& ctx) {
     ctx.show.diary.Unlock("poem", 1);
     ctx.show.diary.Unlock("page18", 0);
-    setInt(ctx, "Story_Finished", 1);
+    setInt(ctx, kStoryFinishedVar, 1);
     object(ctx, "Final_gallery:show", 900);
     codeEvent(ctx, "Final-Gallery", "Unlock", 900);
 }
@@ -251,8 +263,8 @@ const std::vector<NamedCommand>& namedCommands() {
         {"DoScreenShot", doScreenShot},
         {"ShakeOn", shakeOn},
         {"ShakeOff", shakeOff},
-        {"H23w_lidOpened", h23wLidOpened},
-        {"H43_Gear", h43Gear},
+        {"H23w_lidOpened", h23wLidOpened, {}, {kLidOpenedVar}},
+        {"H43_Gear", h43Gear, {}, {kGearVar}},
         {"green", green},
         {"blue", blue},
         {"red", red},
@@ -277,36 +289,36 @@ const std::vector<NamedCommand>& namedCommands() {
         {"CloseWin2", closeWin2},
         {"H22_unLock", h22UnLock},
         {"H22_doorUp", h22DoorUp},
-        {"FireOn", fireOn},
-        {"fire_extinguisher", fireExtinguisher},
+        {"FireOn", fireOn, {}, {kTwigsVar, kMedallionVar}},
+        {"fire_extinguisher", fireExtinguisher, {}, {kFireOutVar}},
         {"H4SmokeOn", fireSmokeOn},
         {"H4SmokeOf", fireSmokeOff},
         {"frigoStart", frigoStart},
         {"W2_handle", w2Handle},
-        {"W2_Done", w2Done, {kLightsOnNote}},
+        {"W2_Done", w2Done, {kLightsOnNote}, {kFrontLightVar}},
         {"frigoOff", frigoOff},
         {"catSnd", catSnd},
         {"house_ambient1", houseAmbient1},
         {"scaryMusic1", scaryMusic1},
-        {"reset_fire", resetFire},
+        {"reset_fire", resetFire, {}, {kTwigsVar, kMedallionVar}},
         {"give_item", giveItem},
-        {"open_sef", openSef},
+        {"open_sef", openSef, {}, {kSafeOpenedVar}},
         {"H6_water", h6Water},
-        {"mouse", mouse},
+        {"mouse", mouse, {}, {kMouseSeenVar}},
         {"start_bees", startBees},
         {"end_bees", endBees},
         {"P6_flash", p6Flash},
         {"fireSnd", fireSnd},
         {"LetItSmokeOn", letItSmokeOn},
         {"LetItSmokeOff", letItSmokeOff},
-        {"P1_BalonReady", p1BalonReady},
-        {"P1_ArrowReady", p1ArrowReady},
+        {"P1_BalonReady", p1BalonReady, {}, {kBalloonReadyVar}},
+        {"P1_ArrowReady", p1ArrowReady, {}, {kArrowReadyVar}},
         {"P1_ArrowGO", p1ArrowGo},
         {"P1_UnlockHead", p1UnlockHead},
         {"AlarmOff", alarmOff},
-        {"H16w3_open", h16w3Open},
+        {"H16w3_open", h16w3Open, {}, {kH16w3OpenedVar}},
         {"Gun_Hide", gunHide},
-        {"TheEnd", theEnd},
+        {"TheEnd", theEnd, {}, {kStoryFinishedVar}},
     };
     return table;
 }

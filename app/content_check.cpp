@@ -21,6 +21,7 @@
 #include "base/xml.h"
 #include "gui/inventory.h"
 #include "gui/widgets.h"
+#include "logic/inventory_items.h"
 #include "logic/item_codes.h"
 #include "logic/level_hooks.h"
 #include "logic/named_commands.h"
@@ -828,13 +829,9 @@ void ContentCheck::checkClips() {
 // own few. All of these name their variables; a task waiting for a name none
 // of them has can never be done.
 void ContentCheck::checkTaskVariables() {
-    std::vector<std::string> set = {
-        "LVL",
-        "curSceneBack",  // the scene to start in, the scene to go back to
-        "TutorialsState",
-        "TutorialsDone",      // the tutorials' progress
-        "H10_scissors_item",  // the bar's one-time item
-    };
+    // The framework's own: the scene to start in and the one to go back to,
+    // the tutorials' progress.
+    std::vector<std::string> set = {"LVL", "curSceneBack", "TutorialsState", "TutorialsDone"};
     auto take = [&](const auto& names) {
         for (const auto& n : names)
             if (n && *n) set.emplace_back(n);
@@ -855,6 +852,8 @@ void ContentCheck::checkTaskVariables() {
     for (const SceneRule& r : levelEntryRules()) take(r.sets);
     for (const SceneRule& r : levelExitRules()) take(r.sets);
     for (const PickupRule& r : pickupRules()) take(std::array<const char*, 1>{r.variable});
+    // The bar stores each item taken only once under its name.
+    for (std::string_view item : inventoryItemRules().takenOnce) set.emplace_back(item);
     for (const std::string& level : levels_)
         if (const HiddenSceneReward* reward = FindHiddenSceneReward(level))
             take(std::array<const char*, 1>{reward->variable});

@@ -53,8 +53,8 @@ constexpr const char* kH22Gear = "H22_gear";  // gears: every object whose name 
 // Whether a part was moved: kH22MovedVar + its name + kH22MovedSuffix.
 constexpr const char* kH22MovedVar = "H22_";
 constexpr const char* kH22MovedSuffix = "_moved";
-constexpr float kH22Speed = 3;                // pixels per 16 ms
-constexpr float kH22GearTurn = 2;             // degrees per movement tick while the lift runs
+constexpr float kH22Speed = 3;     // pixels per 16 ms
+constexpr float kH22GearTurn = 2;  // degrees per movement tick while the lift runs
 constexpr std::array<const char*, 7> kH22Parts = {"poster", "gear", "screwdriver", "elevator",
                                                   "handle", "bell", "door"};
 constexpr const char* kH22DoneVar = "H22_Done";

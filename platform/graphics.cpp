@@ -30,6 +30,52 @@ int Image::frameX(int frame) const { return ((firstCell + frame) % cellsAcross(*
 
 int Image::frameY(int frame) const { return ((firstCell + frame) / cellsAcross(*this)) * cellHeight; }
 
+namespace {
+
+// The visible box of every cell of a cut, in one pass over the picture.
+std::vector<FrameBox> visibleBoxesOf(const PictureData& picture, int cellW, int cellH) {
+    const int across = std::max(1, picture.width / cellW), down = std::max(1, picture.height / cellH);
+    std::vector<FrameBox> boxes(static_cast<std::size_t>(across) * static_cast<std::size_t>(down),
+                                FrameBox{cellW, cellH, 0, 0});
+    const std::size_t w = static_cast<std::size_t>(picture.width);
+    for (int y = 0; y < std::min(picture.height, down * cellH); ++y) {
+        const std::uint8_t* row = picture.rgba.data() + static_cast<std::size_t>(y) * w * 4 + 3;
+        FrameBox* rowBoxes = &boxes[static_cast<std::size_t>(y / cellH) * static_cast<std::size_t>(across)];
+        const int cy = y % cellH;
+        for (int x = 0; x < std::min(picture.width, across * cellW); ++x) {
+            if (row[static_cast<std::size_t>(x) * 4] == 0) continue;
+            FrameBox& b = rowBoxes[x / cellW];
+            const int cx = x % cellW;
+            b.left = std::min(b.left, cx), b.right = std::max(b.right, cx + 1);
+            b.top = std::min(b.top, cy), b.bottom = std::max(b.bottom, cy + 1);
+        }
+    }
+    return boxes;
+}
+
+}  // namespace
+
+FrameBox Image::visibleBox(int frame) const {
+    const FrameBox whole{0, 0, cellWidth, cellHeight};
+    const PictureData& pic = *picture;
+    if (cellWidth <= 0 || cellHeight <= 0 || pic.width != width || pic.height != height || video ||
+        pic.rgba.size() < static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4)
+        return whole;
+    PictureData::VisibleCells& cells = picture->visibleCells;
+    if (cells.cellWidth != cellWidth || cells.cellHeight != cellHeight || cells.boxes.empty()) {
+        cells.boxes = visibleBoxesOf(pic, cellWidth, cellHeight);
+        cells.cellWidth = cellWidth;
+        cells.cellHeight = cellHeight;
+    }
+    // Frames are counted in cells left to right, top to bottom, as frameX and frameY place them.
+    const long long cell = static_cast<long long>(firstCell) + frame;
+    if (cell < 0 || cell >= static_cast<long long>(cells.boxes.size())) return whole;
+    // A cell running past the picture shows its edge's pixels stretched (as
+    // the texture's edge is sampled): no box of its own.
+    if (frameX(frame) + cellWidth > width || frameY(frame) + cellHeight > height) return whole;
+    return cells.boxes[static_cast<std::size_t>(cell)];
+}
+
 std::uint8_t Image::alphaAt(int frame, int x, int y) const {
     if (!hasFrame(frame) || x < 0 || y < 0 || x >= cellWidth || y >= cellHeight) return 0;
     const int px = frameX(frame) + x, py = frameY(frame) + y;

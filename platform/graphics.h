@@ -49,6 +49,14 @@ struct ImageTexture {
     virtual ~ImageTexture() = default;
 };
 
+// The part of a frame that shows: the smallest box, in the frame's own
+// pixels (right and bottom exclusive), holding every pixel with alpha above
+// 0; empty (left >= right) for a frame wholly transparent.
+struct FrameBox {
+    int left = 0, top = 0, right = 0, bottom = 0;
+    bool empty() const { return left >= right || top >= bottom; }
+};
+
 // The decoded pixels of one picture and the backend's texture of them. Every
 // image loaded from the same file shares one (sprites naming the same
 // picture): it is decoded once, made a texture once, counted once in the
@@ -66,6 +74,12 @@ struct PictureData {
     mutable std::size_t alphaRowWords = 0;
     std::unique_ptr<ImageTexture> texture;
     PictureCharge charge;  // its share of the picture budget
+    // The visible box of every cell of one cut (found when first asked;
+    // forgotten when the pixels change or another cut asks).
+    struct VisibleCells {
+        int cellWidth = 0, cellHeight = 0;
+        std::vector<FrameBox> boxes;
+    } visibleCells;
 };
 
 // A picture or animation strip as one user sees it: how it is cut into
@@ -88,6 +102,9 @@ struct Image {
     // Top-left corner of the frame's cell inside the picture.
     int frameX(int frame) const;
     int frameY(int frame) const;
+    // Where the frame's pixels with alpha above 0 lie (FrameBox); the whole
+    // cell when the pixels are not at hand.
+    FrameBox visibleBox(int frame) const;
     bool hasFrame(int frame) const { return frame >= 0 && frame < frames; }
 };
 using ImageRef = std::shared_ptr<Image>;
@@ -193,6 +210,7 @@ public:
     // of the file decodes it anew.
     void refreshImage(Image& img) {
         img.picture->pixelsChanged = true;
+        img.picture->visibleCells = {};
         img.picture->opaque = allOpaque(img.picture->rgba);
         img.picture->alphaBits.clear();
         uploadTexture(img);
@@ -239,6 +257,14 @@ public:
         std::uint64_t hits = 0, misses = 0;
     };
     virtual TextCacheCounts textCacheCounts() const { return {}; }
+    // What the presented frames asked of the rasteriser: the draw calls run
+    // and the output pixels they covered, overlaps counted each time
+    // (backends that present count; the others answer zeros).
+    struct DrawCounts {
+        std::uint64_t frames = 0, calls = 0;
+        double pixels = 0;
+    };
+    virtual DrawCounts drawCounts() const { return {}; }
 
     // Shows the frame.
     virtual void present() = 0;

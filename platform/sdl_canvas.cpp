@@ -142,8 +142,14 @@ void PendingDraws::run() {
         if (hidden[i]) ++hiddenCalls;
         else if (f.covers && coverCount < kMaxCovers) covers[coverCount++] = &f;
     }
-    for (std::size_t i = 0; i < kept.size(); ++i)
-        if (!hidden[i]) kept[i](renderer);
+    for (std::size_t i = 0; i < kept.size(); ++i) {
+        if (hidden[i]) continue;
+        kept[i](renderer);
+        if (counts && i < where.size() && where[i].draws) {
+            ++counts->calls;
+            counts->pixels += where[i].pixels;
+        }
+    }
     drop();
 }
 
@@ -164,6 +170,10 @@ void SdlRendererCanvas::attach(SDL_Renderer* renderer) {
     renderer_ = renderer;
     generation_ = std::make_shared<PendingDraws>();
     generation_->renderer = renderer;
+    generation_->counts = &drawCounts_;
+    SDL_RendererInfo info{};
+    trimBatches_ = SDL_GetRendererInfo(renderer, &info) == 0 && !(info.flags & SDL_RENDERER_SOFTWARE) &&
+                   std::string_view(info.name ? info.name : "") != "software";
     scaleX_ = scaleY_ = 0;
 }
 
@@ -193,6 +203,10 @@ void SdlRendererCanvas::submit(std::function<void(SDL_Renderer*)> draw, const Dr
     if (!renderer_) return;
     if (!deferred_ && !keepFrame_) {
         draw(renderer_);
+        if (where.draws) {
+            ++drawCounts_.calls;
+            drawCounts_.pixels += where.pixels;
+        }
         return;
     }
     generation_->draws.push_back(std::move(draw));
@@ -220,13 +234,24 @@ bool SdlRendererCanvas::copyFits(const std::string& what, float w, float h, doub
     return false;
 }
 
-bool SdlRendererCanvas::footprintOf(float left, float top, float right, float bottom, DrawFootprint& out) const {
+float SdlRendererCanvas::outputShare(float left, float top, float right, float bottom) const {
+    const float sx = scaleX_ > 0 ? scaleX_ : 1, sy = scaleY_ > 0 ? scaleY_ : 1;
+    const float area = (right - left) * (bottom - top);
+    if (!(outW_ > 0 && outH_ > 0 && area > 0)) return 1;
+    const float w = std::min(right, outW_ / sx) - std::max(left, 0.0f), h = std::min(bottom, outH_ / sy) - std::max(top, 0.0f);
+    return w > 0 && h > 0 ? std::min(w * h / area, 1.0f) : 0.0f;
+}
+
+bool SdlRendererCanvas::footprintOf(float left, float top, float right, float bottom, DrawFootprint& out,
+                                    float shapeArea) const {
     const float sx = scaleX_ > 0 ? scaleX_ : 1, sy = scaleY_ > 0 ? scaleY_ : 1;
     out.left = left * sx;
     out.right = right * sx;
     out.top = top * sy;
     out.bottom = bottom * sy;
     out.draws = true;
+    const float bounds = (right - left) * (bottom - top);
+    out.pixels = (shapeArea >= 0 ? shapeArea : bounds) * outputShare(left, top, right, bottom) * sx * sy;
     // A pixel to spare for rounding; NaN compares false and keeps the draw.
     return !(outW_ > 0 && (out.right < -1 || out.bottom < -1 || out.left > outW_ + 1 || out.top > outH_ + 1));
 }
@@ -336,7 +361,7 @@ void SdlRendererCanvas::drawImage(const DrawState& state, const Image& img, floa
     if (showsNothing(copy.mod, copy.blend)) return;
     const auto bounds = copyBounds(dst, center, turned);
     DrawFootprint where;
-    if (!footprintOf(bounds[0], bounds[1], bounds[2], bounds[3], where)) return;
+    if (!footprintOf(bounds[0], bounds[1], bounds[2], bounds[3], where, std::fabs(dst.w * dst.h))) return;
     where.covers = copy.blend == SDL_BLENDMODE_NONE && !turned;
     submit(
         [=](SDL_Renderer* r) {
@@ -394,29 +419,46 @@ void SdlRendererCanvas::drawImageBatch(const DrawState& state, const Image& img,
     const float maxX = outW_ > 0 ? (outW_ + 1) / sx : INFINITY, maxY = outH_ > 0 ? (outH_ + 1) / sy : INFINITY;
     float left = INFINITY, top = INFINITY, right = -INFINITY, bottom = -INFINITY;
     std::size_t drawn = 0;
+    const float cellW = static_cast<float>(img.cellWidth), cellH = static_cast<float>(img.cellHeight);
+    double covered = 0;  // the quads' area, in virtual units
     for (std::size_t i = 0; i < count; ++i) {
         const BatchQuad& q = quads[i];
         if (!img.hasFrame(q.frame) || !copyFits(img.path, q.w, q.h, q.rotation)) continue;
         const SDL_Color colour{q.r, q.g, q.b, static_cast<Uint8>(q.a * alpha + 0.5f)};
         if (showsNothing(colour, blend)) continue;
-        const float u0 = static_cast<float>(img.frameX(q.frame)) * invW,
-                    v0 = static_cast<float>(img.frameY(q.frame)) * invH;
-        const float u1 = u0 + static_cast<float>(img.cellWidth) * invW,
-                    v1 = v0 + static_cast<float>(img.cellHeight) * invH;
+        // Only the part of the quad over the frame's visible pixels is drawn,
+        // with a texel to spare on each side (the filtering between texels
+        // reaches half a texel beyond them): the rest would change no pixel.
+        FrameBox box = trimBatches_ ? img.visibleBox(q.frame) : FrameBox{0, 0, img.cellWidth, img.cellHeight};
+        if (box.empty()) continue;
+        box.left = std::max(box.left - 1, 0), box.top = std::max(box.top - 1, 0);
+        box.right = std::min(box.right + 1, img.cellWidth), box.bottom = std::min(box.bottom + 1, img.cellHeight);
+        const float fx = static_cast<float>(img.frameX(q.frame)), fy = static_cast<float>(img.frameY(q.frame));
+        const float u0 = (fx + static_cast<float>(box.left)) * invW, u1 = (fx + static_cast<float>(box.right)) * invW;
+        const float v0 = (fy + static_cast<float>(box.top)) * invH, v1 = (fy + static_cast<float>(box.bottom)) * invH;
+        // The box's edges across the quad, from its centre (the whole cell is -w/2 .. w/2).
+        const float x0 = q.w * (static_cast<float>(box.left) / cellW - 0.5f),
+                    x1 = q.w * (static_cast<float>(box.right) / cellW - 0.5f);
+        const float y0 = q.h * (static_cast<float>(box.top) / cellH - 0.5f),
+                    y1 = q.h * (static_cast<float>(box.bottom) / cellH - 0.5f);
         const float rad = q.rotation * 0.017453292519943295f;
         const float c = std::cos(rad), s = std::sin(rad);
-        const float hw = q.w * 0.5f, hh = q.h * 0.5f;
-        // Corners (-hw,-hh) (hw,-hh) (hw,hh) (-hw,hh) turned about the centre.
-        const float ax = c * hw, ay = s * hw, bx = -s * hh, by = c * hh;
-        const float ex = std::fabs(ax) + std::fabs(bx), ey = std::fabs(ay) + std::fabs(by);
-        if (q.x + ex < minX || q.y + ey < minY || q.x - ex > maxX || q.y - ey > maxY) continue;
-        left = std::min(left, q.x - ex), right = std::max(right, q.x + ex);
-        top = std::min(top, q.y - ey), bottom = std::max(bottom, q.y + ey);
+        // The corners (x0,y0) (x1,y0) (x1,y1) (x0,y1) turned about the centre.
+        const SDL_FPoint corner[4] = {{q.x + c * x0 - s * y0, q.y + s * x0 + c * y0},
+                                      {q.x + c * x1 - s * y0, q.y + s * x1 + c * y0},
+                                      {q.x + c * x1 - s * y1, q.y + s * x1 + c * y1},
+                                      {q.x + c * x0 - s * y1, q.y + s * x0 + c * y1}};
+        float l = corner[0].x, r = l, t = corner[0].y, b = t;
+        for (const SDL_FPoint& p : corner) l = std::min(l, p.x), r = std::max(r, p.x), t = std::min(t, p.y), b = std::max(b, p.y);
+        if (r < minX || b < minY || l > maxX || t > maxY) continue;
+        left = std::min(left, l), right = std::max(right, r);
+        top = std::min(top, t), bottom = std::max(bottom, b);
+        covered += std::fabs((x1 - x0) * (y1 - y0)) * outputShare(l, t, r, b);
         SDL_Vertex* v = &vertices[drawn * 4];
-        v[0] = {{q.x - ax - bx, q.y - ay - by}, colour, {u0, v0}};
-        v[1] = {{q.x + ax - bx, q.y + ay - by}, colour, {u1, v0}};
-        v[2] = {{q.x + ax + bx, q.y + ay + by}, colour, {u1, v1}};
-        v[3] = {{q.x - ax + bx, q.y - ay + by}, colour, {u0, v1}};
+        v[0] = {corner[0], colour, {u0, v0}};
+        v[1] = {corner[1], colour, {u1, v0}};
+        v[2] = {corner[2], colour, {u1, v1}};
+        v[3] = {corner[3], colour, {u0, v1}};
         ++drawn;
     }
     if (drawn == 0) return;
@@ -429,6 +471,7 @@ void SdlRendererCanvas::drawImageBatch(const DrawState& state, const Image& img,
     }
     DrawFootprint where;
     footprintOf(left, top, right, bottom, where);
+    where.pixels = static_cast<float>(covered) * (scaleX_ > 0 ? scaleX_ : 1) * (scaleY_ > 0 ? scaleY_ : 1);
     submit(
         [texture, blend, vertices = std::move(vertices), indices = std::move(indices)](SDL_Renderer* r) {
             SDL_SetTextureColorMod(texture, 255, 255, 255);
@@ -445,7 +488,7 @@ void SdlRendererCanvas::drawRect(const DrawState& state, float x, float y, float
     const ShapeState shape(state);
     if (showsNothing(shape.colour, shape.blend)) return;
     DrawFootprint where;
-    if (!footprintOf(x, y, x + w, y + h, where)) return;
+    if (!footprintOf(x, y, x + w, y + h, where, filled ? w * h : 2 * (w + h))) return;
     // A filled rectangle at full alpha replaces what is under it.
     where.covers = filled && shape.blend == SDL_BLENDMODE_BLEND && shape.colour.a == 255;
     const SDL_FRect rect{x, y, w, h};
@@ -472,7 +515,8 @@ void SdlRendererCanvas::drawOval(const DrawState& state, float x, float y, float
     const ShapeState shape(state);
     if (showsNothing(shape.colour, shape.blend)) return;
     DrawFootprint where;
-    if (!footprintOf(cx - rx, cy - ry, cx + rx, cy + ry, where)) return;
+    constexpr float kPi = 3.14159265f;
+    if (!footprintOf(cx - rx, cy - ry, cx + rx, cy + ry, where, filled ? kPi * rx * ry : kPi * (rx + ry))) return;
     if (!filled) {
         submit(
             [shape, ring = std::move(ring)](SDL_Renderer* r) {
@@ -509,7 +553,9 @@ void SdlRendererCanvas::drawLine(const DrawState& state, float x1, float y1, flo
     const ShapeState shape(state);
     if (showsNothing(shape.colour, shape.blend)) return;
     DrawFootprint where;
-    if (!footprintOf(std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2), where)) return;
+    if (!footprintOf(std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2), where,
+                     std::hypot(x2 - x1, y2 - y1)))
+        return;
     submit(
         [=](SDL_Renderer* r) {
             shape.applyTo(r);
@@ -586,6 +632,7 @@ void SdlRendererCanvas::present() {
     if (!renderer_ || deferred_) return;
     if (keepFrame_) flush();
     SDL_RenderPresent(renderer_);
+    ++drawCounts_.frames;
 }
 
 bool SdlRendererCanvas::grabToPng(const std::string& path, int x, int y, int w, int h) {

@@ -29,6 +29,7 @@ struct DrawFootprint {
     float left = 0, top = 0, right = 0, bottom = 0;
     bool draws = false;   // false: a change of the renderer's state, always run
     bool covers = false;  // an unturned copy that replaces every pixel under it
+    float pixels = 0;     // output pixels it covers: its shape's area on the output
     // Whether `other` lies wholly under this copy, with a pixel to spare on
     // each side for how the renderers round edges.
     bool hides(const DrawFootprint& other) const {
@@ -46,6 +47,7 @@ struct PendingDraws {
     std::vector<DrawFootprint> footprints;  // one per kept call
     std::vector<SDL_Texture*> retired;
     std::uint64_t hiddenCalls = 0;  // kept calls left out, hidden by a later opaque copy
+    Graphics::DrawCounts* counts = nullptr;  // the canvas's: what was rasterised
 
     // Rasterises the kept calls but those a later opaque copy wholly hides,
     // then frees the retired textures.
@@ -86,6 +88,15 @@ public:
     std::size_t keptCalls() const { return generation_ ? generation_->draws.size() : 0; }
     std::uint64_t hiddenCalls() const { return generation_ ? generation_->hiddenCalls : 0; }
 
+    // Whether particle quads are drawn only over their frames' visible
+    // parts. On by default where the renderer places corners and samples
+    // between texels to a fraction of a pixel (the window's GL renderer):
+    // there the trimmed quads give the same pixels. The software renderer
+    // rounds corners and texels to whole ones, so a trimmed quad could move
+    // by a pixel: it draws whole quads unless told otherwise.
+    void setTrimBatches(bool trim) { trimBatches_ = trim; }
+    bool trimsBatches() const { return trimBatches_; }
+
     // Stretches the virtual canvas over the whole output, x and y apart.
     void setVirtualSize(float width, float height);
 
@@ -104,6 +115,7 @@ public:
     // Back-buffer pixels of the rectangle (clipped), alpha forced opaque.
     bool grabToPng(const std::string& path, int x, int y, int w, int h);
     Graphics::TextCacheCounts textCacheCounts() const { return textCounts_; }
+    Graphics::DrawCounts drawCounts() const { return drawCounts_; }
 
 private:
     struct CachedText {
@@ -122,20 +134,27 @@ private:
     bool copyFits(const std::string& what, float w, float h, double angle);
     // Runs the call now, or keeps it on a deferred canvas.
     void submit(std::function<void(SDL_Renderer*)> draw, const DrawFootprint& where = {});
-    // The footprint of a draw within the virtual bounds given; false when it
-    // lies wholly outside the output (nothing of it would show).
-    bool footprintOf(float left, float top, float right, float bottom, DrawFootprint& out) const;
+    // The footprint of a draw within the virtual bounds given, covering
+    // shapeArea virtual units (the whole bounds when negative) of which the
+    // part on the output counts; false when it lies wholly outside the
+    // output (nothing of it would show).
+    bool footprintOf(float left, float top, float right, float bottom, DrawFootprint& out,
+                     float shapeArea = -1) const;
+    // The part (0..1) of a box in virtual units that lies on the output (1 when its size is not known).
+    float outputShare(float left, float top, float right, float bottom) const;
 
     Log& log_;
     SDL_Renderer* renderer_ = nullptr;
     std::shared_ptr<PendingDraws> generation_;  // textures check it to know their renderer is alive
     bool deferred_ = false;
     bool keepFrame_ = false;
+    bool trimBatches_ = false;
     float scaleX_ = 0, scaleY_ = 0;
     float outW_ = 0, outH_ = 0;  // the output's size in pixels, as of the last setVirtualSize
     TextList textLru_;
     std::unordered_map<std::string, TextList::iterator> textIndex_;
     Graphics::TextCacheCounts textCounts_;
+    Graphics::DrawCounts drawCounts_;
     std::unordered_set<std::string> refusedCopies_;
 };
 
@@ -181,6 +200,7 @@ public:
         return canvas_.grabToPng(path, x, y, w, h);
     }
     Graphics::TextCacheCounts textCacheCounts() const override { return canvas_.textCacheCounts(); }
+    Graphics::DrawCounts drawCounts() const override { return canvas_.drawCounts(); }
 
 protected:
     explicit SdlCanvasGraphics(Log& log) : canvas_(log) { this->setLog(&log); }

@@ -16,6 +16,7 @@
 #include "platform/input.h"
 #include "platform/picture_cache.h"
 #include "platform/recording_graphics.h"
+#include "platform/sdl_canvas.h"
 #include "platform/tests/test_support.h"
 #include "platform/video.h"
 
@@ -712,6 +713,92 @@ TEST(SdlVideo, ParticleBatchesDrawAsOnTheHeadlessRenderer) {
     EXPECT_GT(inside[0], 240);
     const std::uint8_t* border = at(b, 550 - 40, 150);
     EXPECT_LT(border[0], 60);
+}
+
+// On the window's renderer particle quads are drawn only over their frames'
+// visible parts: rain streaks (a thin fading line in a wide cell), turned,
+// stretched, translucent and added, come out as the whole quads draw them,
+// over a small part of the pixels.
+TEST(SdlVideo, TrimmedParticleQuadsDrawAsWholeOnes) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display";
+    Log log;
+    log.setQuiet(true);
+    auto video = createSdlVideo(log);
+    if (!video) GTEST_SKIP() << "no display";
+    ASSERT_TRUE(video->openMode(1024, 640, 0, 30));
+    SDL_Window* window = nullptr;
+    for (Uint32 id = 1; id < 64 && !window; ++id) window = SDL_GetWindowFromID(id);
+    SDL_Renderer* renderer = window ? SDL_GetRenderer(window) : nullptr;
+    ASSERT_NE(renderer, nullptr);
+    SdlRendererCanvas canvas(log);
+    canvas.attach(renderer);
+    SDL_RendererInfo info{};
+    SDL_GetRendererInfo(renderer, &info);
+    if (!canvas.trimsBatches()) GTEST_SKIP() << "the window's renderer is " << info.name << ", which does not trim";
+    canvas.setKeepFrame(true);
+    canvas.setVirtualSize(1200, 750);  // the game's canvas, stretched over the window
+    // Two 32 x 32 cells: a streak two texels wide fading in down its length, and a soft spot.
+    ImageRef cells = test::makeImage(64, 32, [](int x, int y) -> std::uint32_t {
+        if (x < 32) return x >= 15 && x <= 16 && y >= 2 ? 0xC8D8F000u | static_cast<std::uint32_t>(y * 8) : 0xC8D8F000u;
+        const int dx = x - 48, dy = y - 16, d2 = dx * dx + dy * dy;
+        return 0xFFFFFF00u | static_cast<std::uint32_t>(d2 < 64 ? 255 - d2 * 3 : 0);
+    });
+    cells->cellWidth = 32;
+    cells->frames = 2;
+    canvas.upload(*cells);
+    std::vector<BatchQuad> rain;
+    for (int i = 0; i < 60; ++i)
+        rain.push_back({40.0f + static_cast<float>(i) * 18.7f, 60.0f + static_cast<float>((i * 37) % 600),
+                        20.0f + static_cast<float>(i % 7) * 9.3f, 30.0f + static_cast<float>(i % 5) * 11.1f,
+                        static_cast<float>(i * 29 % 360) + 0.37f, i % 4 == 3 ? 1 : 0, 200, 215, 240,
+                        static_cast<std::uint8_t>(90 + i * 2)});
+    TempDir dir;
+    struct Drawn {
+        DecodedImage picture;
+        double pixels = 0;
+    };
+    auto draw = [&](bool trim, BlendMode blend, const char* name) {
+        canvas.setTrimBatches(trim);
+        const double before = canvas.drawCounts().pixels;
+        canvas.cls({30, 30, 40});
+        DrawState state;
+        state.blend = blend;
+        canvas.drawImageBatch(state, *cells, rain.data(), rain.size());
+        const std::filesystem::path png = dir / name;
+        EXPECT_TRUE(canvas.grabToPng(png.string(), 0, 0, 1024, 640));
+        Drawn d;
+        d.pixels = canvas.drawCounts().pixels - before;
+        auto bytes = files::readFile(png, 64u << 20);
+        auto decoded = bytes ? decodePng(std::span(reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size()))
+                             : std::nullopt;
+        EXPECT_TRUE(decoded);
+        if (decoded) d.picture = std::move(*decoded);
+        return d;
+    };
+    for (BlendMode blend : {BlendMode::Alpha, BlendMode::Light}) {
+        SCOPED_TRACE(blend == BlendMode::Alpha ? "alpha" : "light");
+        const Drawn whole = draw(false, blend, "whole.png");
+        const Drawn trimmed = draw(true, blend, "trimmed.png");
+        ASSERT_EQ(whole.picture.rgba.size(), trimmed.picture.rgba.size());
+        ASSERT_FALSE(whole.picture.rgba.empty());
+        int differing = 0, painted = 0;
+        for (std::size_t i = 0; i < whole.picture.rgba.size(); i += 4) {
+            const std::uint8_t *p = &whole.picture.rgba[i], *q = &trimmed.picture.rgba[i];
+            painted += std::abs(p[0] - 30) + std::abs(p[1] - 30) + std::abs(p[2] - 40) > 9;
+            bool same = true;
+            // More than a rounding of the rasteriser's texel weights.
+            for (int k = 0; k < 3; ++k) same = same && std::abs(p[k] - q[k]) <= 4;
+            if (!same && ++differing <= 5)
+                ADD_FAILURE() << "pixel " << (i / 4) % 1024 << "," << (i / 4) / 1024 << ": whole " << int(p[0])
+                              << " " << int(p[1]) << " " << int(p[2]) << ", trimmed " << int(q[0]) << " "
+                              << int(q[1]) << " " << int(q[2]);
+        }
+        EXPECT_EQ(differing, 0);
+        EXPECT_GT(painted, 3000);  // the streaks and spots were drawn
+        EXPECT_GT(trimmed.pixels, 0);
+        EXPECT_LT(trimmed.pixels, whole.pixels / 3);
+    }
+    canvas.detach();
 }
 
 }  // namespace

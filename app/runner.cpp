@@ -1,6 +1,8 @@
 #include "app/runner.h"
 
+#include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <memory>
 #include <string_view>
@@ -235,9 +237,52 @@ Backends makeBackends(const RunOptions& options, Log& log) {
     return b;
 }
 
+// What the frames of the scene the run ended in cost: the frames presented,
+// the draw calls and output pixels the rasteriser was asked for, and the
+// process's processor time (every thread: a GL driver rasterises on its
+// own), counted from the first frame the scene was the current one.
+class SceneDrawing {
+public:
+    SceneDrawing(const Graphics& graphics, const Clock& clock) : graphics_(graphics), clock_(clock) {}
+    void frameDone(const std::string& scene) {
+        if (scene == scene_) return;
+        scene_ = scene;
+        start_ = graphics_.drawCounts();
+        startClock_ = std::clock();
+        startMs_ = clock_.millis();
+    }
+    void report(const PixelSize& output, Log& log) const {
+        const Graphics::DrawCounts now = graphics_.drawCounts();
+        const std::uint64_t frames = now.frames - start_.frames;
+        if (frames == 0 || scene_.empty()) return;
+        const double perFrame = (now.pixels - start_.pixels) / static_cast<double>(frames);
+        const double outputPixels = static_cast<double>(output.width) * output.height;
+        const double cpuMs = 1000.0 * static_cast<double>(std::clock() - startClock_) / CLOCKS_PER_SEC;
+        char line[320];
+        std::snprintf(line, sizeof line,
+                      "Drawing in %s: %llu frames in %lld ms, %.1f calls and %.0f pixels a frame (%.2f x the %d x %d "
+                      "output), processor %.2f ms a frame",
+                      scene_.c_str(), static_cast<unsigned long long>(frames),
+                      static_cast<long long>(clock_.millis() - startMs_),
+                      static_cast<double>(now.calls - start_.calls) / static_cast<double>(frames), perFrame,
+                      outputPixels > 0 ? perFrame / outputPixels : 0.0, output.width, output.height,
+                      cpuMs / static_cast<double>(frames));
+        log.console(line);
+    }
+
+private:
+    const Graphics& graphics_;
+    const Clock& clock_;
+    std::string scene_;
+    Graphics::DrawCounts start_;
+    std::clock_t startClock_ = 0;
+    std::int64_t startMs_ = 0;
+};
+
 // Runs frames until the game is told to stop, a headless run has run its
 // frames, or a headless script has ended (and its grace period passed).
-void runFrames(Game& game, const RunOptions& options, const ScriptPlayer& player, Clock& clock, Log& log) {
+void runFrames(Game& game, const RunOptions& options, const ScriptPlayer& player, Clock& clock, Log& log,
+               SceneDrawing& drawing) {
     const bool haveScript = !options.scriptFile.empty();
     long long frames = 0;
     std::int64_t scriptEndedAt = -1;
@@ -245,6 +290,7 @@ void runFrames(Game& game, const RunOptions& options, const ScriptPlayer& player
         game.pumpInput();
         game.LoopPass();
         ++frames;
+        if (game.world()) drawing.frameDone(game.world()->currentSceneName());
         if (game.terminateRequested()) break;
         if (options.headless && options.maxFrames >= 0 && frames >= options.maxFrames) break;
         if (options.headless && !haveScript && options.maxFrames < 0 && frames >= 300) break;
@@ -341,7 +387,9 @@ int runGame(const RunOptions& options) {
         return 0;
     }
 
-    runFrames(*game, options, player, clock, log);
+    SceneDrawing drawing(video, clock);
+    runFrames(*game, options, player, clock, log, drawing);
+    drawing.report(video.backBufferSize(), log);
     game->QuitGame();
     finishRecording(recording, log);
     logTextCache(video, log);

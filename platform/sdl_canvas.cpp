@@ -121,6 +121,21 @@ std::array<float, 4> copyBounds(const SDL_FRect& dst, const SDL_FPoint& center, 
     return {cx - r, cy - r, cx + r, cy + r};
 }
 
+// Narrows a copy of a frame to the part of it in `box` (cell pixels): the
+// source to the box, the destination (and the turn's centre within it) to
+// where those texels landed, so every texel stays where it was drawn.
+// `cell` is the frame's size; a mirrored axis finds the box at the far side.
+void narrowCopy(const FrameBox& box, int cellW, int cellH, bool flipX, bool flipY, SDL_Rect& src, SDL_FRect& dst,
+                SDL_FPoint& center) {
+    const float kx = dst.w / static_cast<float>(cellW), ky = dst.h / static_cast<float>(cellH);
+    const float offX = static_cast<float>(flipX ? cellW - box.right : box.left) * kx;
+    const float offY = static_cast<float>(flipY ? cellH - box.bottom : box.top) * ky;
+    src = {src.x + box.left, src.y + box.top, box.right - box.left, box.bottom - box.top};
+    dst = {dst.x + offX, dst.y + offY, static_cast<float>(box.right - box.left) * kx,
+           static_cast<float>(box.bottom - box.top) * ky};
+    center = {center.x - offX, center.y - offY};
+}
+
 }  // namespace
 
 void PendingDraws::run() {
@@ -172,7 +187,7 @@ void SdlRendererCanvas::attach(SDL_Renderer* renderer) {
     generation_->renderer = renderer;
     generation_->counts = &drawCounts_;
     SDL_RendererInfo info{};
-    trimBatches_ = SDL_GetRendererInfo(renderer, &info) == 0 && !(info.flags & SDL_RENDERER_SOFTWARE) &&
+    trimToVisible_ = SDL_GetRendererInfo(renderer, &info) == 0 && !(info.flags & SDL_RENDERER_SOFTWARE) &&
                    std::string_view(info.name ? info.name : "") != "software";
     scaleX_ = scaleY_ = 0;
 }
@@ -311,6 +326,15 @@ void SdlRendererCanvas::uploadYuv(Image& img, const YuvPlanes& frame) {
     SDL_UpdateYUVTexture(holder->texture, nullptr, frame.y, frame.yPitch, frame.u, frame.uPitch, frame.v, frame.vPitch);
 }
 
+FrameBox SdlRendererCanvas::shownBox(const Image& img, int frame) const {
+    if (!trimToVisible_) return {0, 0, img.cellWidth, img.cellHeight};
+    FrameBox box = img.visibleBox(frame);
+    if (box.empty()) return box;
+    box.left = std::max(box.left - 1, 0), box.top = std::max(box.top - 1, 0);
+    box.right = std::min(box.right + 1, img.cellWidth), box.bottom = std::min(box.bottom + 1, img.cellHeight);
+    return box;
+}
+
 SDL_Texture* SdlRendererCanvas::textureFor(const Image& img) {
     auto* holder = dynamic_cast<SdlImageTexture*>(img.picture->texture.get());
     if (!holder || !renderer_) return nullptr;
@@ -350,9 +374,13 @@ void SdlRendererCanvas::drawImage(const DrawState& state, const Image& img, floa
     if (!copyFits(img.path, g.dstW, g.dstH, g.angle)) return;
     SDL_Texture* texture = textureFor(img);
     if (!texture) return;
-    const SDL_Rect src{img.frameX(frame), img.frameY(frame), img.cellWidth, img.cellHeight};
-    const SDL_FRect dst{g.dstX, g.dstY, g.dstW, g.dstH};
-    const SDL_FPoint center{g.centerX, g.centerY};
+    SDL_Rect src{img.frameX(frame), img.frameY(frame), img.cellWidth, img.cellHeight};
+    SDL_FRect dst{g.dstX, g.dstY, g.dstW, g.dstH};
+    SDL_FPoint center{g.centerX, g.centerY};
+    // Only the frame's visible part is copied: the rest would change no pixel.
+    const FrameBox box = shownBox(img, frame);
+    if (box.empty()) return;
+    narrowCopy(box, img.cellWidth, img.cellHeight, g.flipX, g.flipY, src, dst, center);
     const auto flip =
         static_cast<SDL_RendererFlip>((g.flipX ? SDL_FLIP_HORIZONTAL : 0) | (g.flipY ? SDL_FLIP_VERTICAL : 0));
     const double angle = g.angle;
@@ -387,12 +415,17 @@ void SdlRendererCanvas::drawImageRect(const DrawState& state, const Image& img, 
         h = -h;
         flip |= SDL_FLIP_VERTICAL;
     }
-    const SDL_Rect src{img.frameX(frame), img.frameY(frame), img.cellWidth, img.cellHeight};
-    const SDL_FRect dst{x, y, w, h};
+    SDL_Rect src{img.frameX(frame), img.frameY(frame), img.cellWidth, img.cellHeight};
+    SDL_FRect dst{x, y, w, h};
+    SDL_FPoint unused{0, 0};
+    const FrameBox box = shownBox(img, frame);
+    if (box.empty()) return;
+    narrowCopy(box, img.cellWidth, img.cellHeight, flip & SDL_FLIP_HORIZONTAL, flip & SDL_FLIP_VERTICAL, src, dst,
+               unused);
     const CopyState copy(state, imageBlend(state, img, false));
     if (showsNothing(copy.mod, copy.blend)) return;
     DrawFootprint where;
-    if (!footprintOf(x, y, x + w, y + h, where)) return;
+    if (!footprintOf(dst.x, dst.y, dst.x + dst.w, dst.y + dst.h, where)) return;
     where.covers = copy.blend == SDL_BLENDMODE_NONE;
     submit(
         [=](SDL_Renderer* r) {
@@ -426,13 +459,10 @@ void SdlRendererCanvas::drawImageBatch(const DrawState& state, const Image& img,
         if (!img.hasFrame(q.frame) || !copyFits(img.path, q.w, q.h, q.rotation)) continue;
         const SDL_Color colour{q.r, q.g, q.b, static_cast<Uint8>(q.a * alpha + 0.5f)};
         if (showsNothing(colour, blend)) continue;
-        // Only the part of the quad over the frame's visible pixels is drawn,
-        // with a texel to spare on each side (the filtering between texels
-        // reaches half a texel beyond them): the rest would change no pixel.
-        FrameBox box = trimBatches_ ? img.visibleBox(q.frame) : FrameBox{0, 0, img.cellWidth, img.cellHeight};
+        // Only the part of the quad over the frame's visible pixels is
+        // drawn: the rest would change no pixel.
+        const FrameBox box = shownBox(img, q.frame);
         if (box.empty()) continue;
-        box.left = std::max(box.left - 1, 0), box.top = std::max(box.top - 1, 0);
-        box.right = std::min(box.right + 1, img.cellWidth), box.bottom = std::min(box.bottom + 1, img.cellHeight);
         const float fx = static_cast<float>(img.frameX(q.frame)), fy = static_cast<float>(img.frameY(q.frame));
         const float u0 = (fx + static_cast<float>(box.left)) * invW, u1 = (fx + static_cast<float>(box.right)) * invW;
         const float v0 = (fy + static_cast<float>(box.top)) * invH, v1 = (fy + static_cast<float>(box.bottom)) * invH;

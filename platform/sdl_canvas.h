@@ -88,14 +88,15 @@ public:
     std::size_t keptCalls() const { return generation_ ? generation_->draws.size() : 0; }
     std::uint64_t hiddenCalls() const { return generation_ ? generation_->hiddenCalls : 0; }
 
-    // Whether particle quads are drawn only over their frames' visible
-    // parts. On by default where the renderer places corners and samples
+    // Whether pictures and particle quads are drawn only over their frames'
+    // visible parts (the pixels with any alpha, a texel to spare on each
+    // side). On by default where the renderer places corners and samples
     // between texels to a fraction of a pixel (the window's GL renderer):
-    // there the trimmed quads give the same pixels. The software renderer
-    // rounds corners and texels to whole ones, so a trimmed quad could move
-    // by a pixel: it draws whole quads unless told otherwise.
-    void setTrimBatches(bool trim) { trimBatches_ = trim; }
-    bool trimsBatches() const { return trimBatches_; }
+    // there the trimmed copies give the same pixels. The software renderer
+    // rounds corners and texels to whole ones, so a trimmed copy could move
+    // by a pixel: it draws whole frames unless told otherwise.
+    void setTrimToVisible(bool trim) { trimToVisible_ = trim; }
+    bool trimsToVisible() const { return trimToVisible_; }
 
     // Stretches the virtual canvas over the whole output, x and y apart.
     void setVirtualSize(float width, float height);
@@ -126,6 +127,10 @@ private:
     using TextList = std::list<std::pair<std::string, CachedText>>;
 
     SDL_Texture* textureFor(const Image& img);
+    // The part of the frame to draw: its visible box with a texel to spare
+    // (filtering reaches half a texel beyond a pixel), or the whole cell
+    // when not trimming.
+    FrameBox shownBox(const Image& img, int frame) const;
     SDL_Texture* createTexture(const std::uint8_t* rgba, int width, int height);
     const CachedText* cachedText(const FontRef& font, std::string_view utf8);
     void clearTextCache();
@@ -148,7 +153,7 @@ private:
     std::shared_ptr<PendingDraws> generation_;  // textures check it to know their renderer is alive
     bool deferred_ = false;
     bool keepFrame_ = false;
-    bool trimBatches_ = false;
+    bool trimToVisible_ = false;
     float scaleX_ = 0, scaleY_ = 0;
     float outW_ = 0, outH_ = 0;  // the output's size in pixels, as of the last setVirtualSize
     TextList textLru_;

@@ -218,7 +218,7 @@ TEST(Canvas, TrimmedParticleQuadsGiveTheSamePixelsOverFewerPixels) {
         SCOPED_TRACE(blend == BlendMode::Alpha ? "alpha" : "light");
         SurfaceCanvas ours, before;
         ours.canvas.setKeepFrame(true);
-        ours.canvas.setTrimBatches(true);
+        ours.canvas.setTrimToVisible(true);
         ours.canvas.upload(*cells);
         ours.canvas.cls({20, 30, 60});
         ours.canvas.drawImageBatch(withAlpha(1, blend), *cells, quads.data(), quads.size());

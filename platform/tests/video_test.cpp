@@ -715,11 +715,12 @@ TEST(SdlVideo, ParticleBatchesDrawAsOnTheHeadlessRenderer) {
     EXPECT_LT(border[0], 60);
 }
 
-// On the window's renderer particle quads are drawn only over their frames'
-// visible parts: rain streaks (a thin fading line in a wide cell), turned,
-// stretched, translucent and added, come out as the whole quads draw them,
-// over a small part of the pixels.
-TEST(SdlVideo, TrimmedParticleQuadsDrawAsWholeOnes) {
+// On the window's renderer pictures and particle quads are drawn only over
+// their frames' visible parts: rain streaks (a thin fading line in a wide
+// cell), turned, stretched, translucent and added, and a picture mostly
+// clear around a spot off its centre, turned, mirrored and stretched, come
+// out as the whole frames draw them, over a small part of the pixels.
+TEST(SdlVideo, TrimmedCopiesDrawAsWholeOnes) {
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display";
     Log log;
     log.setQuiet(true);
@@ -734,7 +735,7 @@ TEST(SdlVideo, TrimmedParticleQuadsDrawAsWholeOnes) {
     canvas.attach(renderer);
     SDL_RendererInfo info{};
     SDL_GetRendererInfo(renderer, &info);
-    if (!canvas.trimsBatches()) GTEST_SKIP() << "the window's renderer is " << info.name << ", which does not trim";
+    if (!canvas.trimsToVisible()) GTEST_SKIP() << "the window's renderer is " << info.name << ", which does not trim";
     canvas.setKeepFrame(true);
     canvas.setVirtualSize(1200, 750);  // the game's canvas, stretched over the window
     // Two 32 x 32 cells: a streak two texels wide fading in down its length, and a soft spot.
@@ -746,6 +747,19 @@ TEST(SdlVideo, TrimmedParticleQuadsDrawAsWholeOnes) {
     cells->cellWidth = 32;
     cells->frames = 2;
     canvas.upload(*cells);
+    // A picture clear but for a soft ring near its top-right corner.
+    ImageRef spot = test::makeImage(90, 60, [](int x, int y) -> std::uint32_t {
+        const int dx = x - 68, dy = y - 15, d2 = dx * dx + dy * dy;
+        return 0xF0A05000u | static_cast<std::uint32_t>(d2 >= 36 && d2 < 144 ? 255 - (d2 - 36) * 2 : 0);
+    });
+    canvas.upload(*spot);
+    struct Placed {
+        float x, y, scaleX, scaleY, rotation, handleX, handleY;
+    };
+    const Placed spots[] = {
+        {300, 300, 1.7f, 1.3f, 0, 45, 30},    {500, 300, -1.7f, 1.3f, 33, 45, 30},
+        {700, 300, 2.2f, -2.5f, -71, 10, 50}, {900, 500, -1.1f, -1.4f, 180, 0, 0},
+    };
     std::vector<BatchQuad> rain;
     for (int i = 0; i < 60; ++i)
         rain.push_back({40.0f + static_cast<float>(i) * 18.7f, 60.0f + static_cast<float>((i * 37) % 600),
@@ -758,12 +772,22 @@ TEST(SdlVideo, TrimmedParticleQuadsDrawAsWholeOnes) {
         double pixels = 0;
     };
     auto draw = [&](bool trim, BlendMode blend, const char* name) {
-        canvas.setTrimBatches(trim);
+        canvas.setTrimToVisible(trim);
         const double before = canvas.drawCounts().pixels;
         canvas.cls({30, 30, 40});
         DrawState state;
         state.blend = blend;
         canvas.drawImageBatch(state, *cells, rain.data(), rain.size());
+        state.blend = BlendMode::Alpha;
+        state.alpha = 0.8f;
+        for (const Placed& p : spots) {
+            Graphics::setHandle(*spot, p.handleX, p.handleY);
+            state.scaleX = p.scaleX, state.scaleY = p.scaleY, state.rotation = p.rotation;
+            canvas.drawImage(state, *spot, p.x, p.y, 0);
+        }
+        state.scaleX = state.scaleY = 1, state.rotation = 0;
+        canvas.drawImageRect(state, *spot, 1100, 600, -150, 90, 0);  // mirrored
+        canvas.drawImageRect(state, *spot, 100, 500, 250, -120, 0);  // upside down
         const std::filesystem::path png = dir / name;
         EXPECT_TRUE(canvas.grabToPng(png.string(), 0, 0, 1024, 640));
         Drawn d;

@@ -32,22 +32,31 @@ int Image::frameY(int frame) const { return ((firstCell + frame) / cellsAcross(*
 
 namespace {
 
-// The visible box of every cell of a cut, in one pass over the picture.
+constexpr std::size_t kLevels = std::size(Image::kVisibleLevels);
+
+// The visible boxes of every cell of a cut, each cell's for every level
+// side by side, in one pass over the picture.
 std::vector<FrameBox> visibleBoxesOf(const PictureData& picture, int cellW, int cellH) {
     const int across = std::max(1, picture.width / cellW), down = std::max(1, picture.height / cellH);
-    std::vector<FrameBox> boxes(static_cast<std::size_t>(across) * static_cast<std::size_t>(down),
-                                FrameBox{cellW, cellH, 0, 0});
+    const FrameBox none{cellW, cellH, 0, 0, cellW + cellH, -1, cellW, -cellH};
+    std::vector<FrameBox> boxes(static_cast<std::size_t>(across) * static_cast<std::size_t>(down) * kLevels, none);
     const std::size_t w = static_cast<std::size_t>(picture.width);
     for (int y = 0; y < std::min(picture.height, down * cellH); ++y) {
         const std::uint8_t* row = picture.rgba.data() + static_cast<std::size_t>(y) * w * 4 + 3;
-        FrameBox* rowBoxes = &boxes[static_cast<std::size_t>(y / cellH) * static_cast<std::size_t>(across)];
+        FrameBox* rowBoxes = &boxes[static_cast<std::size_t>(y / cellH) * static_cast<std::size_t>(across) * kLevels];
         const int cy = y % cellH;
         for (int x = 0; x < std::min(picture.width, across * cellW); ++x) {
-            if (row[static_cast<std::size_t>(x) * 4] == 0) continue;
-            FrameBox& b = rowBoxes[x / cellW];
+            const std::uint8_t alpha = row[static_cast<std::size_t>(x) * 4];
+            if (alpha == 0) continue;
             const int cx = x % cellW;
-            b.left = std::min(b.left, cx), b.right = std::max(b.right, cx + 1);
-            b.top = std::min(b.top, cy), b.bottom = std::max(b.bottom, cy + 1);
+            FrameBox* cell = &rowBoxes[static_cast<std::size_t>(x / cellW) * kLevels];
+            for (std::size_t l = 0; l < kLevels && alpha > Image::kVisibleLevels[l]; ++l) {
+                FrameBox& b = cell[l];
+                b.left = std::min(b.left, cx), b.right = std::max(b.right, cx + 1);
+                b.top = std::min(b.top, cy), b.bottom = std::max(b.bottom, cy + 1);
+                b.sumMin = std::min(b.sumMin, cx + cy), b.sumMax = std::max(b.sumMax, cx + cy);
+                b.diffMin = std::min(b.diffMin, cx - cy), b.diffMax = std::max(b.diffMax, cx - cy);
+            }
         }
     }
     return boxes;
@@ -55,8 +64,8 @@ std::vector<FrameBox> visibleBoxesOf(const PictureData& picture, int cellW, int 
 
 }  // namespace
 
-FrameBox Image::visibleBox(int frame) const {
-    const FrameBox whole{0, 0, cellWidth, cellHeight};
+FrameBox Image::visibleBox(int frame, std::uint8_t above) const {
+    const FrameBox whole = FrameBox::whole(cellWidth, cellHeight);
     const PictureData& pic = *picture;
     if (cellWidth <= 0 || cellHeight <= 0 || pic.width != width || pic.height != height || video ||
         pic.rgba.size() < static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4)
@@ -69,11 +78,13 @@ FrameBox Image::visibleBox(int frame) const {
     }
     // Frames are counted in cells left to right, top to bottom, as frameX and frameY place them.
     const long long cell = static_cast<long long>(firstCell) + frame;
-    if (cell < 0 || cell >= static_cast<long long>(cells.boxes.size())) return whole;
+    if (cell < 0 || cell >= static_cast<long long>(cells.boxes.size() / kLevels)) return whole;
     // A cell running past the picture shows its edge's pixels stretched (as
     // the texture's edge is sampled): no box of its own.
     if (frameX(frame) + cellWidth > width || frameY(frame) + cellHeight > height) return whole;
-    return cells.boxes[static_cast<std::size_t>(cell)];
+    std::size_t level = 0;
+    while (level + 1 < kLevels && kVisibleLevels[level + 1] <= above) ++level;
+    return cells.boxes[static_cast<std::size_t>(cell) * kLevels + level];
 }
 
 std::uint8_t Image::alphaAt(int frame, int x, int y) const {

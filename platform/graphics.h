@@ -51,10 +51,15 @@ struct ImageTexture {
 
 // The part of a frame that shows: the smallest box, in the frame's own
 // pixels (right and bottom exclusive), holding every pixel with alpha above
-// 0; empty (left >= right) for a frame wholly transparent.
+// a level, and the ranges of x + y and x - y of those pixels (the box with
+// its corners cut); empty (left >= right) for a frame with no such pixel.
 struct FrameBox {
     int left = 0, top = 0, right = 0, bottom = 0;
+    int sumMin = 0, sumMax = 0, diffMin = 0, diffMax = 0;
     bool empty() const { return left >= right || top >= bottom; }
+    static FrameBox whole(int width, int height) {
+        return {0, 0, width, height, 0, width + height - 2, 1 - height, width - 1};
+    }
 };
 
 // The decoded pixels of one picture and the backend's texture of them. Every
@@ -74,7 +79,8 @@ struct PictureData {
     mutable std::size_t alphaRowWords = 0;
     std::unique_ptr<ImageTexture> texture;
     PictureCharge charge;  // its share of the picture budget
-    // The visible box of every cell of one cut (found when first asked;
+    // The visible boxes of every cell of one cut, a cell's boxes for each
+    // level of Image::kVisibleLevels side by side (found when first asked;
     // forgotten when the pixels change or another cut asks).
     struct VisibleCells {
         int cellWidth = 0, cellHeight = 0;
@@ -102,9 +108,12 @@ struct Image {
     // Top-left corner of the frame's cell inside the picture.
     int frameX(int frame) const;
     int frameY(int frame) const;
-    // Where the frame's pixels with alpha above 0 lie (FrameBox); the whole
-    // cell when the pixels are not at hand.
-    FrameBox visibleBox(int frame) const;
+    // Where the frame's pixels with alpha above `above` lie (FrameBox), or
+    // rather above the largest of the levels below that is at most `above`
+    // (so the box may hold more, never less); the whole cell when the pixels
+    // are not at hand.
+    static constexpr std::uint8_t kVisibleLevels[] = {0, 3, 15};
+    FrameBox visibleBox(int frame, std::uint8_t above = 0) const;
     bool hasFrame(int frame) const { return frame >= 0 && frame < frames; }
 };
 using ImageRef = std::shared_ptr<Image>;

@@ -335,6 +335,57 @@ FrameBox SdlRendererCanvas::shownBox(const Image& img, int frame) const {
     return box;
 }
 
+namespace {
+
+// Cuts a convex outline by the half-plane where a * u + b * v <= limit.
+int cutOutline(const SdlRendererCanvas::Outline& in, int n, float a, float b, float limit,
+               SdlRendererCanvas::Outline& out) {
+    int m = 0;
+    for (int k = 0; k < n; ++k) {
+        const auto& p = in[k];
+        const auto& q = in[(k + 1) % n];
+        const float dp = a * p[0] + b * p[1] - limit, dq = a * q[0] + b * q[1] - limit;
+        if (dp <= 0) out[m++] = p;
+        if ((dp < 0 && dq > 0) || (dp > 0 && dq < 0)) {
+            const float t = dp / (dp - dq);
+            out[m++] = {p[0] + (q[0] - p[0]) * t, p[1] + (q[1] - p[1]) * t};
+        }
+    }
+    return m;
+}
+
+}  // namespace
+
+int SdlRendererCanvas::shownOutline(const Image& img, int frame, std::uint8_t alpha, Outline& out) const {
+    const float w = static_cast<float>(img.cellWidth), h = static_cast<float>(img.cellHeight);
+    if (!trimToVisible_) {
+        out[0] = {0, 0}, out[1] = {w, 0}, out[2] = {w, h}, out[3] = {0, h};
+        return 4;
+    }
+    // A texel whose alpha times the quad's stays under half a step of the
+    // output's 8 bits changes no pixel, blended or added.
+    const std::uint8_t below = alpha > 0 ? static_cast<std::uint8_t>(std::min(254 / (2 * alpha), 255)) : 255;
+    const FrameBox box = img.visibleBox(frame, below);
+    if (box.empty()) return 0;
+    // The box with a texel to spare on each side (filtering reads the four
+    // texels around a point: a point within a texel of a shown texel's
+    // centre may take from it) ...
+    const float l = static_cast<float>(std::max(box.left - 1, 0)), r = std::min(static_cast<float>(box.right + 1), w);
+    const float t = static_cast<float>(std::max(box.top - 1, 0)), b = std::min(static_cast<float>(box.bottom + 1), h);
+    Outline a{}, c{};
+    a[0] = {l, t}, a[1] = {r, t}, a[2] = {r, b}, a[3] = {l, b};
+    // ... and its corners cut where no shown texel is near: a centre's u + v
+    // is its indices' sum + 1, and a point within a texel of it either way
+    // is within 2 of that; the cuts are taken half a texel further still,
+    // onto whole texels, so that the corners they make lie on whole texels
+    // as the box's do.
+    int n = cutOutline(a, 4, -1, -1, -(static_cast<float>(box.sumMin) - 2), c);
+    n = cutOutline(c, n, 1, 1, static_cast<float>(box.sumMax) + 4, a);
+    n = cutOutline(a, n, -1, 1, -(static_cast<float>(box.diffMin) - 3), c);
+    n = cutOutline(c, n, 1, -1, static_cast<float>(box.diffMax) + 3, out);
+    return n >= 3 ? n : 0;
+}
+
 SDL_Texture* SdlRendererCanvas::textureFor(const Image& img) {
     auto* holder = dynamic_cast<SdlImageTexture*>(img.picture->texture.get());
     if (!holder || !renderer_) return nullptr;
@@ -441,7 +492,10 @@ void SdlRendererCanvas::drawImageBatch(const DrawState& state, const Image& img,
     SDL_Texture* texture = textureFor(img);
     if (!texture) return;
     // The vertices travel with the call: a deferred canvas runs it later.
-    std::vector<SDL_Vertex> vertices(count * 4);
+    std::vector<SDL_Vertex> vertices;
+    std::vector<int> indices;
+    vertices.reserve(count * 4);
+    indices.reserve(count * 6);
     const float invW = 1.0f / static_cast<float>(img.width), invH = 1.0f / static_cast<float>(img.height);
     const float alpha = std::clamp(state.alpha, 0.0f, 1.0f);
     const SDL_BlendMode blend = textureBlend(state.blend);
@@ -451,7 +505,6 @@ void SdlRendererCanvas::drawImageBatch(const DrawState& state, const Image& img,
     const float minX = -1 / sx, minY = -1 / sy;
     const float maxX = outW_ > 0 ? (outW_ + 1) / sx : INFINITY, maxY = outH_ > 0 ? (outH_ + 1) / sy : INFINITY;
     float left = INFINITY, top = INFINITY, right = -INFINITY, bottom = -INFINITY;
-    std::size_t drawn = 0;
     const float cellW = static_cast<float>(img.cellWidth), cellH = static_cast<float>(img.cellHeight);
     double covered = 0;  // the quads' area, in virtual units
     for (std::size_t i = 0; i < count; ++i) {
@@ -459,46 +512,41 @@ void SdlRendererCanvas::drawImageBatch(const DrawState& state, const Image& img,
         if (!img.hasFrame(q.frame) || !copyFits(img.path, q.w, q.h, q.rotation)) continue;
         const SDL_Color colour{q.r, q.g, q.b, static_cast<Uint8>(q.a * alpha + 0.5f)};
         if (showsNothing(colour, blend)) continue;
-        // Only the part of the quad over the frame's visible pixels is
-        // drawn: the rest would change no pixel.
-        const FrameBox box = shownBox(img, q.frame);
-        if (box.empty()) continue;
-        const float fx = static_cast<float>(img.frameX(q.frame)), fy = static_cast<float>(img.frameY(q.frame));
-        const float u0 = (fx + static_cast<float>(box.left)) * invW, u1 = (fx + static_cast<float>(box.right)) * invW;
-        const float v0 = (fy + static_cast<float>(box.top)) * invH, v1 = (fy + static_cast<float>(box.bottom)) * invH;
-        // The box's edges across the quad, from its centre (the whole cell is -w/2 .. w/2).
-        const float x0 = q.w * (static_cast<float>(box.left) / cellW - 0.5f),
-                    x1 = q.w * (static_cast<float>(box.right) / cellW - 0.5f);
-        const float y0 = q.h * (static_cast<float>(box.top) / cellH - 0.5f),
-                    y1 = q.h * (static_cast<float>(box.bottom) / cellH - 0.5f);
+        // Only the part of the quad over the frame's pixels that change the
+        // output is drawn: the rest would change no pixel.
+        Outline outline;
+        const int corners = shownOutline(img, q.frame, colour.a, outline);
+        if (corners == 0) continue;
+        const float u0 = static_cast<float>(img.frameX(q.frame)) * invW,
+                    v0 = static_cast<float>(img.frameY(q.frame)) * invH;
         const float rad = q.rotation * 0.017453292519943295f;
         const float c = std::cos(rad), s = std::sin(rad);
-        // The corners (x0,y0) (x1,y0) (x1,y1) (x0,y1) turned about the centre.
-        const SDL_FPoint corner[4] = {{q.x + c * x0 - s * y0, q.y + s * x0 + c * y0},
-                                      {q.x + c * x1 - s * y0, q.y + s * x1 + c * y0},
-                                      {q.x + c * x1 - s * y1, q.y + s * x1 + c * y1},
-                                      {q.x + c * x0 - s * y1, q.y + s * x0 + c * y1}};
-        float l = corner[0].x, r = l, t = corner[0].y, b = t;
-        for (const SDL_FPoint& p : corner) l = std::min(l, p.x), r = std::max(r, p.x), t = std::min(t, p.y), b = std::max(b, p.y);
+        // Each corner from the quad's centre (the whole cell is -w/2 .. w/2), turned about it.
+        SDL_Vertex corner[kMaxOutline];
+        float l = INFINITY, r = -INFINITY, t = INFINITY, b = -INFINITY, area = 0;
+        for (int k = 0; k < corners; ++k) {
+            const float u = outline[k][0], v = outline[k][1];
+            const float x = q.w * (u / cellW - 0.5f), y = q.h * (v / cellH - 0.5f);
+            corner[k] = {{q.x + c * x - s * y, q.y + s * x + c * y}, colour, {u0 + u * invW, v0 + v * invH}};
+            l = std::min(l, corner[k].position.x), r = std::max(r, corner[k].position.x);
+            t = std::min(t, corner[k].position.y), b = std::max(b, corner[k].position.y);
+            const auto& next = outline[(k + 1) % corners];
+            area += u * next[1] - next[0] * v;
+        }
         if (r < minX || b < minY || l > maxX || t > maxY) continue;
         left = std::min(left, l), right = std::max(right, r);
         top = std::min(top, t), bottom = std::max(bottom, b);
-        covered += std::fabs((x1 - x0) * (y1 - y0)) * outputShare(l, t, r, b);
-        SDL_Vertex* v = &vertices[drawn * 4];
-        v[0] = {corner[0], colour, {u0, v0}};
-        v[1] = {corner[1], colour, {u1, v0}};
-        v[2] = {corner[2], colour, {u1, v1}};
-        v[3] = {corner[3], colour, {u0, v1}};
-        ++drawn;
+        covered += std::fabs(area / 2 * q.w / cellW * q.h / cellH) * outputShare(l, t, r, b);
+        // A fan of triangles from the first corner.
+        const int first = static_cast<int>(vertices.size());
+        vertices.insert(vertices.end(), corner, corner + corners);
+        for (int k = 1; k + 1 < corners; ++k) {
+            indices.push_back(first);
+            indices.push_back(first + k);
+            indices.push_back(first + k + 1);
+        }
     }
-    if (drawn == 0) return;
-    vertices.resize(drawn * 4);
-    std::vector<int> indices(drawn * 6);
-    for (std::size_t q = 0; q < drawn; ++q) {
-        const int v = static_cast<int>(q * 4);
-        int* idx = &indices[q * 6];
-        idx[0] = v, idx[1] = v + 1, idx[2] = v + 2, idx[3] = v, idx[4] = v + 2, idx[5] = v + 3;
-    }
+    if (indices.empty()) return;
     DrawFootprint where;
     footprintOf(left, top, right, bottom, where);
     where.pixels = static_cast<float>(covered) * (scaleX_ > 0 ? scaleX_ : 1) * (scaleY_ > 0 ? scaleY_ : 1);

@@ -6,6 +6,7 @@
 
 #include <SDL.h>
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <list>
@@ -97,6 +98,13 @@ public:
     // by a pixel: it draws whole frames unless told otherwise.
     void setTrimToVisible(bool trim) { trimToVisible_ = trim; }
     bool trimsToVisible() const { return trimToVisible_; }
+
+    // The outline of the part of a frame a particle quad of this alpha must
+    // cover, in the cell's texel coordinates: up to 8 corners of a convex
+    // polygon, in order (the whole cell when not trimming).
+    static constexpr int kMaxOutline = 8;
+    using Outline = std::array<std::array<float, 2>, kMaxOutline>;
+    int shownOutline(const Image& img, int frame, std::uint8_t alpha, Outline& out) const;
 
     // Stretches the virtual canvas over the whole output, x and y apart.
     void setVirtualSize(float width, float height);

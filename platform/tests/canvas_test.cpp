@@ -139,7 +139,8 @@ TEST(Canvas, VisibleBoxesOfAStripsFrames) {
     EXPECT_EQ(cells->visibleBox(0).left, 7);
     EXPECT_EQ(cells->visibleBox(1).right, 1);
     EXPECT_TRUE(cells->visibleBox(2).empty());
-    // Changed pixels are looked at again.
+    // Changed pixels are looked at again; a lone pixel's box and diagonals
+    // are its own.
     cells->cellWidth = 16;
     cells->frames = 4;
     cells->picture->rgba[(5 * 64 + 16 + 3) * 4 + 3] = 255;  // one pixel in the clear cell
@@ -151,6 +152,38 @@ TEST(Canvas, VisibleBoxesOfAStripsFrames) {
     EXPECT_EQ(dot.top, 5);
     EXPECT_EQ(dot.right, 4);
     EXPECT_EQ(dot.bottom, 6);
+    EXPECT_EQ(dot.sumMin, 8);
+    EXPECT_EQ(dot.sumMax, 8);
+    EXPECT_EQ(dot.diffMin, -2);
+    EXPECT_EQ(dot.diffMax, -2);
+}
+
+// A faint haze around a spot is left out of the boxes above its alpha: a
+// box asked above an alpha between the kept levels is the box of the level
+// below (it may hold more, never less).
+TEST(Canvas, VisibleBoxesAboveAnAlpha) {
+    ImageRef puff = test::makeImage(32, 32, [](int x, int y) -> std::uint32_t {
+        const int dx = x - 20, dy = y - 12;
+        if (std::abs(dx) <= 3 && std::abs(dy) <= 2) return 0xFFFFFFC0u;
+        return std::abs(dx) <= 9 && std::abs(dy) <= 9 ? 0xFFFFFF02u : 0xFFFFFF00u;
+    });
+    struct Case {
+        std::uint8_t above;
+        int left, top, right, bottom;
+    };
+    const Case cases[] = {
+        {0, 11, 3, 30, 22},  // the haze
+        {2, 11, 3, 30, 22},  // no level between 0 and 2: the haze still
+        {3, 17, 10, 24, 15},  // the spot
+        {200, 17, 10, 24, 15},
+    };
+    for (const Case& c : cases) {
+        const FrameBox box = puff->visibleBox(0, c.above);
+        EXPECT_EQ(box.left, c.left) << int(c.above);
+        EXPECT_EQ(box.top, c.top) << int(c.above);
+        EXPECT_EQ(box.right, c.right) << int(c.above);
+        EXPECT_EQ(box.bottom, c.bottom) << int(c.above);
+    }
 }
 
 // The batch as it was drawn before its quads were trimmed: one geometry call

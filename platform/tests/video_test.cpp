@@ -738,14 +738,17 @@ TEST(SdlVideo, TrimmedCopiesDrawAsWholeOnes) {
     if (!canvas.trimsToVisible()) GTEST_SKIP() << "the window's renderer is " << info.name << ", which does not trim";
     canvas.setKeepFrame(true);
     canvas.setVirtualSize(1200, 750);  // the game's canvas, stretched over the window
-    // Two 32 x 32 cells: a streak two texels wide fading in down its length, and a soft spot.
-    ImageRef cells = test::makeImage(64, 32, [](int x, int y) -> std::uint32_t {
+    // Three 32 x 32 cells: a streak two texels wide fading in down its
+    // length, a soft spot, and a puff with a faint haze around it (alpha 2,
+    // which a quad at alpha 30 or less cannot show).
+    ImageRef cells = test::makeImage(96, 32, [](int x, int y) -> std::uint32_t {
         if (x < 32) return x >= 15 && x <= 16 && y >= 2 ? 0xC8D8F000u | static_cast<std::uint32_t>(y * 8) : 0xC8D8F000u;
-        const int dx = x - 48, dy = y - 16, d2 = dx * dx + dy * dy;
-        return 0xFFFFFF00u | static_cast<std::uint32_t>(d2 < 64 ? 255 - d2 * 3 : 0);
+        const int cx = x < 64 ? 48 : 80, dx = x - cx, dy = y - 16, d2 = dx * dx + dy * dy;
+        if (x < 64) return 0xFFFFFF00u | static_cast<std::uint32_t>(d2 < 64 ? 255 - d2 * 3 : 0);
+        return 0xE0E8F000u | static_cast<std::uint32_t>(d2 < 100 ? 250 - d2 * 2 : d2 < 225 ? 2 : 0);
     });
     cells->cellWidth = 32;
-    cells->frames = 2;
+    cells->frames = 3;
     canvas.upload(*cells);
     // A picture clear but for a soft ring near its top-right corner.
     ImageRef spot = test::makeImage(90, 60, [](int x, int y) -> std::uint32_t {
@@ -766,6 +769,11 @@ TEST(SdlVideo, TrimmedCopiesDrawAsWholeOnes) {
                         20.0f + static_cast<float>(i % 7) * 9.3f, 30.0f + static_cast<float>(i % 5) * 11.1f,
                         static_cast<float>(i * 29 % 360) + 0.37f, i % 4 == 3 ? 1 : 0, 200, 215, 240,
                         static_cast<std::uint8_t>(90 + i * 2)});
+    for (int i = 0; i < 30; ++i)  // mist: large faint puffs over one another
+        rain.push_back({100.0f + static_cast<float>(i) * 31.3f, 400.0f + static_cast<float>((i * 53) % 200),
+                        180.0f + static_cast<float>(i % 4) * 40.7f, 90.0f + static_cast<float>(i % 3) * 21.9f,
+                        static_cast<float>(i * 41 % 360) + 0.21f, 2, 212, 222, 232,
+                        static_cast<std::uint8_t>(8 + i)});
     TempDir dir;
     struct Drawn {
         DecodedImage picture;
@@ -820,7 +828,7 @@ TEST(SdlVideo, TrimmedCopiesDrawAsWholeOnes) {
         EXPECT_EQ(differing, 0);
         EXPECT_GT(painted, 3000);  // the streaks and spots were drawn
         EXPECT_GT(trimmed.pixels, 0);
-        EXPECT_LT(trimmed.pixels, whole.pixels / 3);
+        EXPECT_LT(trimmed.pixels, whole.pixels / 2);
     }
     canvas.detach();
 }

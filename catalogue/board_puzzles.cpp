@@ -246,6 +246,11 @@ int P9_Class::PlaceAt(float x, float y) {
     return cell > 12 ? cell - 1 : cell;
 }
 
+Vec2 P9_Class::PlaceCentre(int place) {
+    const int cell = place >= 12 ? place + 1 : place;
+    return {kP9X0 + static_cast<float>(cell % 5) * kP9Step, kP9Y0 + static_cast<float>(cell / 5) * kP9Step};
+}
+
 void P9_Class::Deal(BehaviourContext& ctx) {
     P9State& s = ctx.states.of<P9State>();
     if (!s.deals.empty()) {
@@ -320,9 +325,7 @@ int P9_Class::LateUpdate() {
     g.setAlpha(ctx_.core.frame.globalAlpha);
     g.setColour(255, 255, 255);
     for (int place = 0; place < 24; ++place) {
-        const int cell = place >= 12 ? place + 1 : place;
-        const float x = kP9X0 + static_cast<float>(cell % 5) * kP9Step,
-                    y = kP9Y0 + static_cast<float>(cell / 5) * kP9Step;
+        const auto [x, y] = PlaceCentre(place);
         const bool up = s.found[static_cast<std::size_t>(place)] || place == s.first || place == s.second;
         const int face = up ? s.cards[static_cast<std::size_t>(place)] + 1 : 0;
         if (cardsImage_) g.drawImageRect(*cardsImage_, x - 45, y - 45, 90, 90, face);
@@ -330,6 +333,19 @@ int P9_Class::LateUpdate() {
     }
     g.setAlpha(1);
     return 0;
+}
+
+HintAnswer P9_Class::hint() {
+    const P9State& s = ctx_.states.of<P9State>();
+    if (PuzzleStageOf(ctx_, kP9Gate) != PuzzleStage::Started || s.second >= 0)
+        return {HintAnswer::Kind::NothingNow, {}};
+    for (int place = 0; place < static_cast<int>(kP9Places); ++place) {
+        const auto p = static_cast<std::size_t>(place);
+        if (s.found[p] || place == s.first) continue;
+        if (s.first < 0 || s.cards[p] == s.cards[static_cast<std::size_t>(s.first)])
+            return {HintAnswer::Kind::At, PlaceCentre(place)};
+    }
+    return {HintAnswer::Kind::NothingNow, {}};
 }
 
 // --- P6_Class ----------------------------------------------------------------------------------------

@@ -51,10 +51,15 @@ public:
     static void Skip(BehaviourContext& ctx);
     // Board place (0..23) at the point, or -1. Places skip the grid's centre.
     static int PlaceAt(float x, float y);
+    // The centre of board place 0..23.
+    static Vec2 PlaceCentre(int place);
     static void Deal(BehaviourContext& ctx);
     int OnLevelLoaded() override;
     int Update() override;
     int LateUpdate() override;
+    // The next card to turn: the partner of the one turned up, else a card
+    // of a pair still to find; nothing while two cards are shown.
+    HintAnswer hint() override;
 
 private:
     ImageRef cardsImage_;

@@ -401,6 +401,28 @@ TEST(GallerySolutions, TheMemoryBoardIsClearedByAPlayerWhoRemembersEveryCardTurn
     EXPECT_TRUE(b.posted("13 P9_done:show"));
 }
 
+TEST(GallerySolutions, TheMemoryBoardsHintLeadsAStuckPlayerThroughEveryPairWithoutAMiss) {
+    MemoryBoard b(kDemoGame);
+    auto* board = b.behaviour<P9_Class>("P9_bg");
+    // A miss first: while its two cards are shown the hint has nothing to say.
+    b.turn(0);
+    b.turn(1);
+    ASSERT_NE(b.face(0), b.face(1)) << "the demo's first deal starts with two cards that differ";
+    EXPECT_EQ(board->hint().kind, HintAnswer::Kind::NothingNow);
+    b.run(1600);
+    // Then only where the hint points, one card at a time.
+    int clicks = 0;
+    for (; clicks < 60 && !b.solved(); ++clicks) {
+        const HintAnswer h = board->hint();
+        ASSERT_EQ(h.kind, HintAnswer::Kind::At) << "after " << clicks << " clicks";
+        clickAtOn(b, "P9_bg", h.at.x, h.at.y);
+        b.frame();
+    }
+    EXPECT_TRUE(b.solved());
+    EXPECT_EQ(clicks, 24) << "every card turned once, every second one its partner: no miss";
+    EXPECT_EQ(board->hint().kind, HintAnswer::Kind::NothingNow);
+}
+
 TEST(GallerySolutions, ABadDealIsLoggedAndTheBoardIsShuffledByTheChanceSource) {
     std::string pairs;  // 0 0 1 1 .. 11 11, a good row to spoil
     for (int p = 0; p < 24; ++p) pairs += std::to_string(p / 2) + " ";

@@ -436,8 +436,11 @@ int P1_Class::OnLevelLoaded() {
                            "\" is none of cupid, windmill, balloon, key, ball");
     const std::string targ = field("targ");
     const std::vector<std::string> xy = split(targ, ',');
-    std::optional<int> tx = xy.size() == 2 ? parseInt(xy[0]) : std::nullopt;
-    std::optional<int> ty = xy.size() == 2 ? parseInt(xy[1]) : std::nullopt;
+    std::optional<int> tx, ty;
+    if (xy.size() == 2) {
+        tx = parseInt(xy[0]);
+        ty = parseInt(xy[1]);
+    }
     if (!targ.empty() && (!tx || !ty)) {
         ctx_.core.log.line("Error - P1_Class - " + parentName + ": targ needs two integers x,y, got \"" + targ + "\"" +
                            (chain ? "; its socket is the machine's" : ""));

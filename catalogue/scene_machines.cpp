@@ -317,10 +317,12 @@ int H22_Class::Update() {
     Sprite* o = owner();
     if (!o) return 0;
     if (travelling_ && now() - t_ >= 16) {
+        // The way made since the last step, however long the frames take.
+        const float step = kH22Speed * static_cast<float>(now() - t_) / 16;
         t_ = now();
         const float goal = moved ? posUp : posDown;
-        if (std::abs(o->position.y - goal) <= kH22Speed) arrive(*o);
-        else o->position.y += o->position.y < goal ? kH22Speed : -kH22Speed;
+        if (std::abs(o->position.y - goal) <= step) arrive(*o);
+        else o->position.y += o->position.y < goal ? step : -step;
     }
     // The click flag is taken once: a ring or a turn counts once per click.
     if (!mState) return 0;
@@ -328,6 +330,7 @@ int H22_Class::Update() {
     if (subClass == "poster") {
         toggle();
         travelling_ = true;
+        t_ = now();
         script::play(ctx_, "paper1");
     } else if (subClass == "handle") {
         wind();
@@ -356,6 +359,7 @@ int H22_Class::onEvent(const std::string& text) {
     if (text != "toggle" || subClass != "elevator" || travelling_) return 0;
     toggle();
     travelling_ = true;
+    t_ = now();
     for (const auto& s : ctx_.core.lists.sceneObjects)
         if (s->name.rfind(kH22Gear, 0) == 0) s->autoRotation = moved ? kH22GearTurn : -kH22GearTurn;
     return 0;

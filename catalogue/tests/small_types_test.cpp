@@ -352,6 +352,22 @@ TEST(H22_Class, TheLiftRunsOnlyWithTheGateShutAndTheBellsSignalAndIsSolvedUpWith
     EXPECT_EQ(s.sprite("H22_door").frame, 1);
 }
 
+TEST(H22_Class, TheLiftRunsAtItsOwnSpeedWhateverTheFramesTake) {
+    for (int frameMs : {16, 40}) {
+        SCOPED_TRACE(frameMs);
+        MachineRoom s;
+        s.build();
+        s.run(5000);  // a while in the room before the first wind
+        for (int i = 0; i < 2; ++i) s.click("H22_bell");
+        s.click("H22_handle");
+        for (int t = 0; t < 900; t += frameMs) s.frame(frameMs);
+        EXPECT_LT(s.lift(), 700) << "on its way";
+        EXPECT_GT(s.lift(), 400) << "not there at once";
+        for (int t = 0; t < 1300; t += frameMs) s.frame(frameMs);
+        EXPECT_EQ(s.lift(), 400) << "up within about two seconds";
+    }
+}
+
 TEST(H22_Class, SavedPositionsOutOfRangeAreLoggedAndStartAtRest) {
     MachineRoom s;
     s.vars.SaveInt("H22_H22_door_moved", 7);

@@ -16,6 +16,7 @@ not_var H9-2_Done
 not_var H18_State
 not_var Gun_Done
 not_var H14w_Done
+not_var H22_Done
 grep -q "Solutions - " log.txt && fail "the demo's solution table is damaged: $(grep -m1 'Solutions - ' log.txt)"
 grep -q "Gallery - " log.txt && fail "the gallery file or hall is damaged: $(grep -m1 'Gallery - ' log.txt)"
 [ "$(grep -c 'LOAD:G0' log.txt)" -ge 4 ] || fail "a room's way back did not lead to the hall"
@@ -32,6 +33,9 @@ var H5a_Phase 5
 var H18_State 6
 var Gun_Done 1
 var H14w_Done 1
+var H22_Done 1
+grep -q "LOAD:H22" log.txt || fail "the hall's door did not lead into H22"
+grep -q "H22_Class - \|Solutions - H22" log.txt && fail "the machine room logged a fault: $(grep -m1 "H22_Class - \|Solutions - H22" log.txt)"
 grep -q 'finished="1">1092</SO_Item>' "$save" || fail "the reel's lashing is not cut in the progress"
 progress_bar "$save" | grep -q "H9_SickleLarge" && fail "the sickle is still in the bar after cutting the lashing"
 grep -q "OnHOFinished() H9_SickleLarge" log.txt || fail "the loft's reward was not given"
@@ -40,7 +44,7 @@ grep -q 'finished="1">H9-2-Lock</SO_Item>\|<Level name="H9-2" class="HiddenScene
 python3 - "$save" <<'PY' || fail "a room is not solved in the progress"
 import re, sys
 text = open(sys.argv[1], encoding="utf-8").read()
-want = {"H14w_Done": 1, "Gun_Done": 1, "H18_State": 6, "H6_Key": 1, "H4_MirrorDown": 1, "H39_Finished": 1, "H43_Finished": 1, "H9-2_Done": 1, "H5a_Phase": 5}
+want = {"H14w_Done": 1, "Gun_Done": 1, "H18_State": 6, "H6_Key": 1, "H4_MirrorDown": 1, "H39_Finished": 1, "H43_Finished": 1, "H9-2_Done": 1, "H5a_Phase": 5, "H22_Done": 1}
 for name, value in want.items():
     m = re.search(r'<MF_Var name="%s" type="Int">(-?\d+)</MF_Var>' % re.escape(name), text)
     if not m or int(m.group(1)) < value:
@@ -49,12 +53,12 @@ PY
 # Every door of these rooms lit in the hall at the end: its fan-light glows
 # (the doors' pictures in G0.mfl: frame 1 open and dark, frame 2 lit).
 glow() { convert "$1" -format "%[fx:int(255*p{$2}.g)]" info:; }
-for door in H18:176,195 H39:392,195 H43:500,195 H6:608,195 H9-2:824,195 H14w:716,195 H5a:932,195 Gun:1040,195 H4:1088,485; do
+for door in H18:176,195 H39:392,195 H43:500,195 H6:608,195 H9-2:824,195 H14w:716,195 H5a:932,195 Gun:1040,195 H4:1088,485 H22:284,195; do
   at=${door#*:}
   [ "$(glow g0.png "$at")" -lt 60 ] || fail "the door of ${door%%:*} was lit before its room was played"
   [ "$(glow g0_all.png "$at")" -gt 100 ] || fail "the door of ${door%%:*} is not lit at the end"
 done
-for shot in g0 h6_mid h6_done h4_mid h4_done h39_mid h39_done g0_half g0_second h43_mid h43_skip_ready h43_done h9-2_mid h9-2_done h18_free h18_mid h18_done gun_mid gun_done h14w_mid h14w_done h5a_mid h5a_done g0_all; do
+for shot in g0 h6_mid h6_done h4_mid h4_done h39_mid h39_done g0_half g0_second h43_mid h43_skip_ready h43_done h9-2_mid h9-2_done h18_free h18_mid h18_done gun_mid gun_done h14w_mid h14w_done h5a_mid h5a_done h22_start h22_mid h22_done g0_all; do
   [ -s "$shot.png" ] || fail "no screenshot $shot.png"
 done
 echo ok

@@ -27,6 +27,7 @@ constexpr std::array<int, kH39Ropes> kH39BuiltInOrder = {4, 1, 6, 3, 7, 2, 5};
 constexpr float kH39PullDepth = 40;
 constexpr int kH39PullMs = 5000;
 constexpr float kH39Swing = 4;
+constexpr float kH39PullBelowCentre = 171;  // the wooden pull, on the rope's picture
 constexpr float kGrillClosedY = 288, kGrillStep = 30, kGrillOpenY = 40;
 constexpr float kGrillSpeed = 3;  // pixels per 16 ms
 const Completion kH39Done{
@@ -164,6 +165,15 @@ int H39_Class::Update() {
         if (ctx_.core.random.range(0, 2) == 0) LetItRock(ctx_);
     }
     return 0;
+}
+
+HintAnswer H39_Class::hint() {
+    const H39State& s = ctx_.states.of<H39State>();
+    const bool next = rope_ > 0 && s.pulled < static_cast<int>(s.order.size()) &&
+                      s.order[static_cast<std::size_t>(s.pulled)] == rope_;
+    if (!next || down || PuzzleStageOf(ctx_, kH39Gate) != PuzzleStage::Started)
+        return {HintAnswer::Kind::NothingNow, {}};
+    return {HintAnswer::Kind::At, {ox, oy + kH39PullBelowCentre}};
 }
 
 int H39_Class::onEvent(const std::string& text) {

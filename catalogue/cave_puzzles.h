@@ -28,6 +28,8 @@ public:
     int Update() override;
     int OnLevelEnded() override;
     int onEvent(const std::string& text) override;
+    // The rope to pull next (its wooden pull); every other rope says nothing.
+    HintAnswer hint() override;
 
     float ox = 0, oy = 0, cnt = 0;
     std::int64_t t1 = 0, t2 = 0;

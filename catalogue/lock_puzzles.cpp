@@ -408,6 +408,22 @@ int W5_Class::Update() {
     return 0;
 }
 
+HintAnswer W5_Class::hint() {
+    const Sprite* o = owner();
+    if (!o || script::getInt(ctx_, kW5DoneVar)) return {HintAnswer::Kind::NothingNow, {}};
+    const W5State& s = ctx_.states.of<W5State>();
+    const bool open = script::getInt(ctx_, kW5OpenVar) != 0;
+    bool mine = false;
+    if (parentName == kW5Handle) {
+        mine = open;
+    } else if (!open && name.size() == 1 && std::isdigit(static_cast<unsigned char>(name[0])) &&
+               s.index < static_cast<int>(s.code.size())) {
+        mine = s.code[static_cast<std::size_t>(s.index)] == name[0] - '0';
+    }
+    if (!mine) return {HintAnswer::Kind::NothingNow, {}};
+    return {HintAnswer::Kind::At, o->position};
+}
+
 // --- P10_Arrow --------------------------------------------------------------------------------------
 
 void P10_Arrow::Skip(BehaviourContext& ctx) { Complete(ctx, kP10Done); }

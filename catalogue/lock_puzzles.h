@@ -57,6 +57,9 @@ public:
     using SceneBehaviour::SceneBehaviour;
     int OnLevelLoaded() override;
     int Update() override;
+    // The button of the next digit to dial; the handle once the safe is
+    // unlocked; nothing from the others.
+    HintAnswer hint() override;
 
     float ang = 0;  // the dial angle of this number button
 };

@@ -16,6 +16,20 @@ void clickAtOn(CatalogueScene& s, const std::string& name, float x, float y) {
     s.click(name);
 }
 
+// Where the hint points among the named sprites: the one whose box holds
+// the point, or "" when none of them answers.
+std::string pointedSprite(CatalogueScene& s, const std::vector<std::string>& names) {
+    for (const std::string& n : names) {
+        const HintAnswer h = s.behaviour<SceneBehaviour>(n)->hint();
+        if (h.kind != HintAnswer::Kind::At) continue;
+        const Sprite& o = s.sprite(n);
+        EXPECT_LE(std::abs(h.at.x - o.position.x), o.size.x / 2) << n;
+        EXPECT_LE(std::abs(h.at.y - o.position.y), o.size.y / 2) << n;
+        return n;
+    }
+    return {};
+}
+
 // --- P8, the keypad: solving and skipping end the same way ------------------------------
 
 constexpr float kKeyX[12] = {520, 600, 680, 520, 600, 680, 520, 600, 680, 520, 600, 680};
@@ -212,6 +226,31 @@ TEST(W5Safe, SevenDigitsOpenItThenTheHandle) {
     s.click("SafeHand");
     EXPECT_EQ(s.vars.LoadInt("W5_Done"), 1);
     EXPECT_TRUE(s.posted("13 W5_door_open:show"));
+}
+
+// Clicking only where the hint points dials the combination (after a wrong
+// digit too) and then turns the handle; an open safe points at nothing.
+TEST(W5Safe, TheHintDialsTheCombinationThenPointsAtTheHandle) {
+    CatalogueScene s("W5");
+    s.add("W5_dial", "Sprite");
+    std::vector<std::string> parts = {"SafeHand"};
+    for (int d = 0; d <= 9; ++d) {
+        parts.push_back("W5_btn" + std::to_string(d));
+        s.add(parts.back(), "W5_Class", "x#name:" + std::to_string(d) + " ang:" + std::to_string(d * 36),
+              {440.0f + 80 * static_cast<float>(d % 5), 470.0f + 80 * static_cast<float>(d / 5)}, 1, 60, 60);
+    }
+    s.add("SafeHand", "W5_Class", "x#name:hand", {780, 280}, 1, 120, 120);
+    s.frame();
+    s.click("W5_btn8");  // a wrong digit first
+    int clicks = 0;
+    while (s.vars.LoadInt("W5_Done") == 0 && clicks < 20) {
+        const std::string part = pointedSprite(s, parts);
+        ASSERT_FALSE(part.empty()) << "nothing pointed at after " << clicks << " clicks";
+        s.click(part);
+        ++clicks;
+    }
+    EXPECT_EQ(clicks, 8);  // seven digits and the handle
+    EXPECT_EQ(pointedSprite(s, parts), "");
 }
 
 TEST(P10Arrows, PointerSideLightsAnArrowAndTheSequenceOpensTheDoor) {
@@ -536,6 +575,34 @@ TEST(H39Ropes, RightPullsRaiseTheGrillAWrongOneDropsItAndSevenSolve) {
     s.run(3000);
     EXPECT_EQ(grill.position.y, 40);
     EXPECT_TRUE(s.posted("12 H39-Lock Finish"));
+}
+
+// A stuck player who clicks only where the hint points pulls the ropes in
+// the chalked order, also after a wrong pull, at their wooden pulls (the
+// lower part of the rope); once the grill is up no rope is pointed at.
+TEST(H39Ropes, TheHintLeadsThroughTheRopesAtTheirPulls) {
+    CatalogueScene s("H39");
+    std::vector<std::string> ropes;
+    for (int r = 1; r <= 7; ++r) {
+        ropes.push_back("H39_rope" + std::to_string(r));
+        s.add(ropes.back(), "H39_Class", "", {150.0f * static_cast<float>(r), 190}, 1, 60, 420);
+    }
+    s.add("H39_grill", "CaveGrill", "", {600, 288});
+    s.frame();
+    s.click("H39_rope2");  // a wrong pull first
+    s.run(1000);
+    int pulls = 0;
+    while (s.vars.LoadInt("H39_Finished") == 0 && pulls < 20) {
+        const std::string rope = pointedSprite(s, ropes);
+        ASSERT_FALSE(rope.empty()) << "no rope pointed at after " << pulls << " pulls";
+        const HintAnswer h = s.behaviour<SceneBehaviour>(rope)->hint();
+        EXPECT_GT(h.at.y, s.sprite(rope).position.y + 420 / 4) << "not at the pull";
+        s.click(rope);
+        s.run(700);
+        ++pulls;
+    }
+    EXPECT_EQ(pulls, 7);
+    EXPECT_EQ(pointedSprite(s, ropes), "");
 }
 
 TEST(H43Stones, ThePathInOrderCrossesTheFloorAWrongStoneShakesAndRestarts) {

@@ -23,7 +23,7 @@ GameWorld::GameWorld(const WorldServices& services)
         events(basics.clock, basics.log, lists.eventObjects),
         env(makeSceneServices()),
         levels(env, sceneVars),
-        pass(env, levels, fade, &machine.input, *this),
+        pass(env, levels, fade, &machine.input, *this, hotspots),
         guiHandlers(basics.log, pickup, game.audio, basics.options),
         guiCtx(machine.video, basics.clock, basics.frame, basics.options, basics.log),
         sound(game.audio),

@@ -279,7 +279,6 @@ private:
     void DiaryFadeStep() override;
     void DrawGui() override;
     void UpdatePlayerNotes() override;
-    void DrawEditorObjects() override;
     void UpdateAudio() override;
     // The game's audio step (set by connectGame).
     std::function<void()> updateAudio_;

@@ -22,7 +22,6 @@ bool GameWorld::WindowLockedByPuzzle() { return puzzleStates.of<HelpState>().sho
 bool GameWorld::ShowsFirstFrame(const Sprite& s) {
     return dynamic_cast<const P6_Class*>(s.customClass.get()) && P6_Class::ShowsFirstFrame(behaviourCtx);
 }
-void GameWorld::DrawEditorObjects() { hotspots.RenderSceneObjects(); }
 
 void GameWorld::PickupStep(Sprite& s) {
     pickupCtx.levelFading = levels.fadeActive != 0;

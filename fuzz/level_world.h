@@ -52,7 +52,7 @@ struct LevelWorld {
                 .lists = lists,
                 .gameDir = gameDir},
             levels(env, vars),
-            pass(env, levels, fade, &input, passParts) {
+            pass(env, levels, fade, &input, passParts, passParts) {
         events.hooks.LevelRequest = [this](const std::string& r) { levels.AcceptLoadRequest(r); };
         events.hooks.CurrentSceneName = [this] { return lists.curScene.sname; };
     }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "scene/hotspot.h"
+#include "scene/hotspot_layer.h"
 
 namespace qm {
 
@@ -14,14 +15,14 @@ class MouseHolder;
 class NotesApi;
 struct SceneLists;
 
-class HotspotPass {
+class HotspotPass final : public HotspotLayer {
 public:
     HotspotPass(HotspotEnv& env, SceneLists& lists, EventManager& events, NotesApi& notes, MouseHolder& holder,
                 Log& log)
           : env_(env), lists_(lists), events_(events), notes_(notes), holder_(holder), log_(log) {}
 
     // Game.RenderSceneObjects: once per frame while the scene alpha is 1.
-    void RenderSceneObjects();
+    void RenderSceneObjects() override;
 
     int empty = 1;           // no hotspot was pressed in this pass (2 after an empty click)
     bool wrongItem = false;  // last pass: a held item did not fit a locked "Standard" hotspot

@@ -1,6 +1,7 @@
 # The interaction half of scene/: hotspot hover and click states and the
 # hotspot pass, the cursor with its click ripple and hint pointer, the held
-# item, and the ghost. Uses base, math, platform, scene, the ports and the scheduler;
+# item, the ghost, and the player's records behind the scene's progress
+# interfaces. Uses base, math, platform, scene, save, the ports and the scheduler;
 # reaches the item-code rules only through HotspotRules (scene/hotspot.h).
 quill_add_library(quill_scene_interaction
   SOURCES
@@ -9,5 +10,6 @@ quill_add_library(quill_scene_interaction
     ${CMAKE_CURRENT_LIST_DIR}/cursor.cpp
     ${CMAKE_CURRENT_LIST_DIR}/mouse_holder.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ghost.cpp
-  USES quill_scene quill_ports quill_events quill_platform quill_math quill_base)
+    ${CMAKE_CURRENT_LIST_DIR}/player_progress.cpp
+  USES quill_scene quill_save quill_ports quill_events quill_platform quill_math quill_base)
 

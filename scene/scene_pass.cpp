@@ -50,8 +50,15 @@ int drawableFrame(const Image& img, int frame) { return std::clamp(frame, 0, std
 
 }  // namespace
 
-ScenePass::ScenePass(SceneServices& env, LevelData& levels, SceneFade& fade, InputState* input, ScenePassParts& parts)
-      : env_(env), parts_(parts), levels_(levels), fade_(fade), input_(input), classEvents_(env.events) {}
+ScenePass::ScenePass(SceneServices& env, LevelData& levels, SceneFade& fade, InputState* input, ScenePassParts& parts,
+                     HotspotLayer& hotspots)
+      : env_(env),
+        parts_(parts),
+        hotspots_(hotspots),
+        levels_(levels),
+        fade_(fade),
+        input_(input),
+        classEvents_(env.events) {}
 
 void ScenePass::ComposeLayers() {
     FrameState& f = env_.base.frame;
@@ -66,7 +73,7 @@ void ScenePass::ComposeLayers() {
     if (f.globalAlpha < 1.0f) parts_.DiaryFadeStep();
     parts_.DrawGui();
     parts_.UpdatePlayerNotes();
-    if (f.globalAlpha == 1.0f) parts_.DrawEditorObjects();
+    if (f.globalAlpha == 1.0f) hotspots_.RenderSceneObjects();
     parts_.UpdateAudio();
     parts_.DrawCursor();
 }

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "scene/class_event_queue.h"
+#include "scene/hotspot_layer.h"
 #include "scene/sprite.h"
 
 namespace qm {
@@ -48,14 +49,15 @@ public:
     virtual void DiaryFadeStep() = 0;  // while the scene is not fully shown
     virtual void DrawGui() = 0;
     virtual void UpdatePlayerNotes() = 0;
-    virtual void DrawEditorObjects() = 0;  // the hotspot pass, only at full alpha
+    // (here, at full alpha: the hotspot layer)
     virtual void UpdateAudio() = 0;
     virtual void DrawCursor() = 0;
 };
 
 class ScenePass {
 public:
-    ScenePass(SceneServices& env, LevelData& levels, SceneFade& fade, InputState* input, ScenePassParts& parts);
+    ScenePass(SceneServices& env, LevelData& levels, SceneFade& fade, InputState* input, ScenePassParts& parts,
+              HotspotLayer& hotspots);
 
     // Frame steps from the scene fade to the cursor, in layer order (the
     // part of the game frame after the held item and the speed factor).
@@ -110,6 +112,7 @@ private:
 
     SceneServices& env_;
     ScenePassParts& parts_;
+    HotspotLayer& hotspots_;
     LevelData& levels_;
     SceneFade& fade_;
     InputState* input_;

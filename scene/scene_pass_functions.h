@@ -11,7 +11,7 @@
 
 namespace qm {
 
-class ScenePassFunctions final : public ScenePassParts {
+class ScenePassFunctions final : public ScenePassParts, public HotspotLayer {
 public:
     std::function<bool(const std::string& code)> checkCode;
     std::function<void(Sprite& sprite)> pickupStep;
@@ -34,7 +34,7 @@ public:
     void DiaryFadeStep() override { run(diaryFadeStep); }
     void DrawGui() override { run(drawGui); }
     void UpdatePlayerNotes() override { run(updatePlayerNotes); }
-    void DrawEditorObjects() override { run(drawEditorObjects); }
+    void RenderSceneObjects() override { run(drawEditorObjects); }  // the hotspot layer
     void UpdateAudio() override { run(updateAudio); }
     void DrawCursor() override { run(drawCursor); }
 

@@ -152,7 +152,7 @@ protected:
                 .lists = lists,
                 .gameDir = gameDir},
             levels(env, vars),
-            pass(env, levels, fade, &input, passParts) {
+            pass(env, levels, fade, &input, passParts, passParts) {
         log.setQuiet(true);
         env.behaviourRegistry = &behaviours;
         events.hooks.LevelRequest = [this](const std::string& r) { levels.AcceptLoadRequest(r); };

@@ -230,10 +230,15 @@ void Game::LoopPass() {
 
 void Game::presentFrame() {
     VideoBackend& v = sv_.video;
-    for (const std::string& shot : scriptShots_) {
-        const PixelSize bb = v.backBufferSize();
+    // Screenshots are the whole frame as the player sees it, at the back
+    // buffer's (the window's) size: the Home key's and the script's.
+    const PixelSize bb = v.backBufferSize();
+    if (world_)
+        if (const std::string shot = world_->takePendingScreenshot();
+            !shot.empty() && !v.grabToPng(shot, 0, 0, bb.width, bb.height))
+            sv_.log.line("Screenshot not written: " + shot);
+    for (const std::string& shot : scriptShots_)
         if (!v.grabToPng(shot, 0, 0, bb.width, bb.height)) sv_.log.console("Cannot write screenshot " + shot);
-    }
     scriptShots_.clear();
     v.present();
 }

@@ -210,6 +210,8 @@ public:
     void movePointer(float x, float y) override;
     void setScreenShake(bool on) override { pass.screenShake = on ? 1 : 0; }
     void requestScreenshot() override { pass.screenshotRequested = 1; }
+    // The screenshot file the frame's scene pass asked for; empty when none.
+    std::string takePendingScreenshot() { return pass.takePendingScreenshot(); }
     void setGuiText(const std::string& object, const std::string& text) override;
     void hideMorphDialog() override;
     std::string currentProfileName() override;

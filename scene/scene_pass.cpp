@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "behaviours/behaviour_driver.h"
 #include "base/frame_state.h"
@@ -249,8 +250,9 @@ void ScenePass::GetScreenShot() {
         !screenshotDir.empty() ? screenshotDir
                                : (env_.gameDir.empty() ? std::filesystem::path(".") : env_.gameDir) / "screenShots";
     files::createFolders(folder);
-    const std::string path = (folder / (env_.lists.curScene.sname + ".PNG")).string();
-    if (!g.grabToPng(path, 0, 0, 1024, 640)) env_.base.log.line("Screenshot not written: " + path);
+    pendingShot_ = (folder / (env_.lists.curScene.sname + ".PNG")).string();
 }
+
+std::string ScenePass::takePendingScreenshot() { return std::exchange(pendingShot_, {}); }
 
 }  // namespace qm

@@ -67,6 +67,11 @@ public:
     void DrawFlayingItems() {}
     void DrawFrontObjects();
     void GetScreenShot();
+    // The screenshot this frame asked for (the Home key held or the command):
+    // its file, to be grabbed whole when the frame is presented, since the
+    // layers above the scene are drawn after this step. Empty when none; the
+    // call clears it.
+    std::string takePendingScreenshot();
 
     int screenShake = 0;                  // set by the named commands "ShakeOn"/"ShakeOff"
     int screenshotRequested = 0;          // set by the screenshot command
@@ -113,6 +118,7 @@ private:
     SceneServices& env_;
     ScenePassParts& parts_;
     HotspotLayer& hotspots_;
+    std::string pendingShot_;
     LevelData& levels_;
     SceneFade& fade_;
     InputState* input_;

@@ -79,6 +79,7 @@ struct HeadlessGame {
     VirtualClock clock{5000};
     Random random{7};
     InputState input;
+    HeadlessConfig videoConfig;  // the desktop and its modes, as start finds them
     std::unique_ptr<HeadlessVideo> video;
     RecordingAudioDriver audio{clock};
     std::unique_ptr<Game> game;
@@ -87,7 +88,7 @@ struct HeadlessGame {
     void start(const std::filesystem::path& dir) {
         log.setQuiet(true);
         std::filesystem::current_path(dir);
-        video = createHeadlessVideo(log);
+        video = createHeadlessVideo(log, videoConfig);
         game = std::make_unique<Game>(PlatformServices{*video, input, clock, random, log, audio, dir});
         game->setProfileFolder(dir / "profiles");
         game->Initialize();

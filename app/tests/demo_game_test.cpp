@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include "app/tests/demo_copy.h"
+#include "platform/image_codec.h"
 #include "catalogue/puzzle_common.h"
 #include "gui/diary_book.h"
 
@@ -16,20 +17,24 @@ namespace {
 namespace fs = std::filesystem;
 
 // A game directory of links to the demo's folders, with its own debug.dbg
-// (no intro) and its own log and screenshots.
+// (no intro) and its own log and screenshots; false without a demo game.
+bool linkDemoGame(const fs::path& dir) {
+    const fs::path demo = QM_DEMO_GAME_DIR;
+    if (!fs::is_directory(demo / "data")) return false;
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    for (const fs::directory_entry& e : fs::directory_iterator(demo)) {
+        const fs::path name = e.path().filename();
+        if (name != "debug.dbg" && name != "log.txt") fs::create_symlink(e.path(), dir / name);
+    }
+    return files::writeFileAtomic(dir / "debug.dbg", "Intro=1\n");
+}
+
 struct DemoGame : ::testing::Test, qm::testing::HeadlessGame {
     fs::path dir = fs::temp_directory_path() / ("qm_demo_" + std::to_string(::getpid()));
 
     void SetUp() override {
-        const fs::path demo = QM_DEMO_GAME_DIR;
-        if (!fs::is_directory(demo / "data")) GTEST_SKIP() << "no demo game at " << demo;
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-        for (const fs::directory_entry& e : fs::directory_iterator(demo)) {
-            const fs::path name = e.path().filename();
-            if (name != "debug.dbg" && name != "log.txt") fs::create_symlink(e.path(), dir / name);
-        }
-        ASSERT_TRUE(files::writeFileAtomic(dir / "debug.dbg", "Intro=1\n"));
+        if (!linkDemoGame(dir)) GTEST_SKIP() << "no demo game at " << QM_DEMO_GAME_DIR;
         start(dir);
     }
     void TearDown() override {
@@ -318,6 +323,57 @@ TEST_F(ArrowPanel, TheHelpPictureClosesOnlyOnAClickOutsideIt) {
     passes(3);
     EXPECT_EQ(help()->visible, 0) << "a click outside closes it";
 }
+
+// The Home key's screenshot on a desktop of each size: the whole frame as
+// presented (the scene and everything drawn over it), at the window's size.
+struct HomeKeyShot : ::testing::TestWithParam<PixelSize>, qm::testing::HeadlessGame {
+    fs::path dir = fs::temp_directory_path() / ("qm_shot_" + std::to_string(::getpid()));
+
+    void SetUp() override {
+        if (!linkDemoGame(dir)) GTEST_SKIP() << "no demo game at " << QM_DEMO_GAME_DIR;
+        videoConfig.desktop = GetParam();
+        videoConfig.modes.push_back({GetParam().width, GetParam().height, 32, 60});
+        start(dir);
+    }
+    void TearDown() override {
+        stop();
+        fs::remove_all(dir);
+    }
+};
+
+TEST_P(HomeKeyShot, SavesTheWholeFrameAtTheWindowsSize) {
+    passes(60);
+    game->vars().SaveInt("DiaryUnlocked", 1);  // the diary icon on the GUI
+    enter("H0");
+    const PixelSize bb = video->backBufferSize();
+    ASSERT_EQ(bb.width, GetParam().width);
+    ASSERT_EQ(bb.height, GetParam().height);
+    input.pushMouseMove(600, 375);
+    input.pushKey(Key::Home, true);
+    passes(1);
+    const auto bytes = files::readFile(dir / "screenShots" / "H0.PNG", 64u << 20);
+    ASSERT_TRUE(bytes) << "no screenshot";
+    const auto shot = decodePng(std::span(reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size()));
+    ASSERT_TRUE(shot);
+    ASSERT_EQ(shot->width, bb.width);
+    ASSERT_EQ(shot->height, bb.height);
+    // Pixel for pixel the frame the player was shown, the GUI and the
+    // cursor (drawn after the scene) included.
+    int differ = 0;
+    for (int y = 0; y < bb.height; ++y)
+        for (int x = 0; x < bb.width; ++x) {
+            const std::uint8_t* p = shot->rgba.data() + (static_cast<std::size_t>(y) * bb.width + x) * 4;
+            differ += video->pixel(x, y) != (std::uint32_t{p[0]} << 16 | std::uint32_t{p[1]} << 8 | p[2]);
+        }
+    EXPECT_EQ(differ, 0);
+    input.pushKey(Key::Home, false);
+    passes(1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Desktops, HomeKeyShot, ::testing::Values(PixelSize{1280, 800}, PixelSize{1366, 768}),
+                         [](const auto& info) {
+                             return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
+                         });
 
 }  // namespace
 }  // namespace qm

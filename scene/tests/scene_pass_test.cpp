@@ -288,20 +288,26 @@ TEST_F(ScenePassTest, LayersAboveTheSceneRunInOrder) {
     EXPECT_EQ(order, (std::vector<std::string>{"particles", "tutorials", "diary", "gui", "notes", "audio", "cursor"}));
 }
 
+// The step names the file; the whole frame is grabbed when it is presented
+// (the GUI and the cursor are drawn after this step), so nothing is grabbed
+// here.
 TEST_F(ScenePassTest, ScreenshotOnHomeKeyOrRequest) {
     lists.curScene.sname = "H0";
     pass.GetScreenShot();
-    EXPECT_TRUE(graphics.grabs.empty());
+    EXPECT_EQ(pass.takePendingScreenshot(), "");
     input.pushKey(Key::Home, true);
     pass.GetScreenShot();
     input.pushKey(Key::Home, false);
+    const std::string dir = gameDir.string() + "/screenShots/";
+    EXPECT_EQ(pass.takePendingScreenshot(), dir + "H0.PNG");
+    EXPECT_EQ(pass.takePendingScreenshot(), "") << "taken once";
     lists.curScene.sname = "meni";
     pass.screenshotRequested = 1;
     pass.GetScreenShot();
     EXPECT_EQ(pass.screenshotRequested, 0);
     pass.GetScreenShot();
-    const std::string dir = gameDir.string() + "/screenShots/";
-    EXPECT_EQ(graphics.grabs, (std::vector<std::string>{dir + "H0.PNG 0,0,1024,640", dir + "meni.PNG 0,0,1024,640"}));
+    EXPECT_EQ(pass.takePendingScreenshot(), dir + "meni.PNG");
+    EXPECT_TRUE(graphics.grabs.empty());
     EXPECT_TRUE(files::isFolder(dir));
 }
 

@@ -62,6 +62,9 @@ constexpr const char* kH22GateOpenNote = "H22_GateOpen";  // the handle tried wi
 constexpr const char* kH22NoSignalNote = "H22_NoSignal";  // ... without the bell's signal
 constexpr const char* kH22DoneNote = "H22_Done";
 constexpr const char* kH22Jammed = "clanck3";
+// Folded back, the gate stands this far from its picture's left edge: where
+// the hint points once it is open.
+constexpr float kH22FoldedGateX = 34;
 // The rings the winch waits for before it runs; the game's number comes from
 // data/managed/solutions.xml ("H22": one number, 1 to kH22MostRings).
 constexpr int kH22BuiltInSignal = 3;
@@ -382,7 +385,9 @@ HintAnswer H22_Class::hint() {
     else next = handle;
     const Sprite* at = next ? next->owner() : nullptr;
     if (!at) return {HintAnswer::Kind::NothingNow, {}};
-    return {HintAnswer::Kind::At, at->position};
+    Vec2 point = at->position;
+    if (next == gate && gate->moved) point.x += kH22FoldedGateX - at->size.x / 2;
+    return {HintAnswer::Kind::At, point};
 }
 
 void RegisterSceneMachines(Catalogue& c) {

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace qm::test {
 
 namespace {
@@ -396,9 +398,10 @@ TEST(H22_Class, AStuckPlayerWhoClicksWhereTheHintPointsSolvesTheRoom) {
             s.run(500);
             continue;
         }
-        std::string hit;
+        std::string hit;  // the part whose picture holds the point (the parts lie apart)
         for (const auto& o : s.lists.sceneObjects)
-            if (o->position.x == h.at.x && o->position.y == h.at.y) hit = o->name;
+            if (std::abs(o->position.x - h.at.x) <= o->size.x / 2 && std::abs(o->position.y - h.at.y) <= o->size.y / 2)
+                hit = o->name;
         ASSERT_FALSE(hit.empty()) << "the hint points at no part";
         s.click(hit);
     }

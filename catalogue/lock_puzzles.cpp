@@ -171,6 +171,7 @@ constexpr const char* kP11BuiltInWord = "MOONLIGHTSHADOWS";
 constexpr std::size_t kP11Wheels = 16;
 constexpr int kP11Letters = 26;
 constexpr const char* kP11CodeVar = "P11_Code";
+constexpr const char* kP11LetterStrip = "P11/P11_letters.png";           // under data/images/
 constexpr float kP11X0 = 450, kP11Y0 = 220, kP11Dx = 100, kP11Dy = 100;  // wheel centres
 constexpr float kP11Cell = 40;                                           // half a wheel's hit box
 constexpr const char* kP11Open = "P11_open";   // the drawer under the board, with the lock's wheels
@@ -490,7 +491,16 @@ void P11_Letter::Skip(BehaviourContext& ctx) {
 
 int P11_Letter::OnLevelLoaded() {
     mDown = 1;
-    letterImage = script::loadStrip(ctx_, "data/images/P11/P11_letters.png", 60, 60, kP11Letters);
+    // The letters' picture: the level may name its own ("letters:"), a
+    // picture under data/images/.
+    std::string letters = field("letters");
+    if (letters.find("..") != std::string::npos) {
+        ctx_.core.log.line("P11_Letter - " + parentName + ": the letters' picture " + letters +
+                           " is not under data/images/");
+        letters.clear();
+    }
+    letterImage = script::loadStrip(ctx_, "data/images/" + (letters.empty() ? std::string(kP11LetterStrip) : letters),
+                                    60, 60, kP11Letters);
     for (int i = 0; i < 16; ++i) {
         posX[static_cast<std::size_t>(i)] = static_cast<int>(kP11X0 + (i % 4) * kP11Dx);
         posY[static_cast<std::size_t>(i)] = static_cast<int>(kP11Y0 + (i / 4) * kP11Dy);
@@ -569,6 +579,7 @@ int P11_Class::OnLevelLoaded() {
     if (ring_ == 0) ctx_.states.of<P11WheelsState>().targets = wheelTargets(ctx_, angStep);
     Sprite* o = owner();
     if (!o) return 0;
+    o->NameEvents = 1;  // the open lock hides its wheels by name
     const std::size_t ring = static_cast<std::size_t>(ring_);
     // An open door has taken its wheels with it.
     const bool doorOpen = script::getInt(ctx_, kH41OpenVar) != 0;

@@ -6,11 +6,16 @@ fail() { echo "FAIL: $*"; exit 1; }
 save=$(progress_file)
 var() { grep -q "<MF_Var name=\"$1\" type=\"Int\">$2</MF_Var>" "$save" || fail "the progress lacks $1 = $2"; }
 not_var() { grep -q "<MF_Var name=\"$1\" type=\"Int\">" "$save" && fail "$1 is in the progress before its room was played"; return 0; }
-# The first run: the pantry, the landing and the cave solved, in the progress.
-for room in H6 H4 H39; do grep -q "LOAD:$room" log.txt || fail "the hall's door did not lead into $room"; done
+# The first run: the pantry, the landing, the cave, the letter cabinet and
+# the door lock behind it solved, in the progress.
+for room in H6 H4 H39 P11 H41; do grep -q "LOAD:$room" log.txt || fail "the hall's door did not lead into $room"; done
 var H6_Key 1
 var H4_MirrorDown 1
 var H39_Finished 1
+var P11_Decoded 1
+var H41_DoorOpen 1
+grep -q 'name="P11_Code" type="String">MEREMISTREEDDAWN<' "$save" || fail "the letter wheels do not read the word in the progress"
+grep -q "H41_outer >>> hide" log.txt || fail "the open door did not take its wheels"
 not_var H43_Finished
 not_var H9-2_Done
 not_var H18_State
@@ -19,7 +24,7 @@ not_var H14w_Done
 not_var H22_Done
 grep -q "Solutions - " log.txt && fail "the demo's solution table is damaged: $(grep -m1 'Solutions - ' log.txt)"
 grep -q "Gallery - " log.txt && fail "the gallery file or hall is damaged: $(grep -m1 'Gallery - ' log.txt)"
-[ "$(grep -c 'LOAD:G0' log.txt)" -ge 4 ] || fail "a room's way back did not lead to the hall"
+[ "$(grep -c 'LOAD:G0' log.txt)" -ge 5 ] || fail "a room's way back did not lead to the hall"
 cp "$save" halfway.mfdata
 
 # The second start, from the halfway save: the other rooms.
@@ -44,7 +49,7 @@ grep -q 'finished="1">H9-2-Lock</SO_Item>\|<Level name="H9-2" class="HiddenScene
 python3 - "$save" <<'PY' || fail "a room is not solved in the progress"
 import re, sys
 text = open(sys.argv[1], encoding="utf-8").read()
-want = {"H14w_Done": 1, "Gun_Done": 1, "H18_State": 6, "H6_Key": 1, "H4_MirrorDown": 1, "H39_Finished": 1, "H43_Finished": 1, "H9-2_Done": 1, "H5a_Phase": 5, "H22_Done": 1}
+want = {"H14w_Done": 1, "Gun_Done": 1, "H18_State": 6, "H6_Key": 1, "H4_MirrorDown": 1, "H39_Finished": 1, "H43_Finished": 1, "H9-2_Done": 1, "H5a_Phase": 5, "H22_Done": 1, "P11_Decoded": 1, "H41_DoorOpen": 1}
 for name, value in want.items():
     m = re.search(r'<MF_Var name="%s" type="Int">(-?\d+)</MF_Var>' % re.escape(name), text)
     if not m or int(m.group(1)) < value:
@@ -53,12 +58,12 @@ PY
 # Every door of these rooms lit in the hall at the end: its fan-light glows
 # (the doors' pictures in G0.mfl: frame 1 open and dark, frame 2 lit).
 glow() { convert "$1" -format "%[fx:int(255*p{$2}.g)]" info:; }
-for door in H18:176,195 H39:392,195 H43:500,195 H6:608,195 H9-2:824,195 H14w:716,195 H5a:932,195 Gun:1040,195 H4:1088,485 H22:284,195; do
+for door in H18:176,195 H39:392,195 H43:500,195 H6:608,195 H9-2:824,195 H14w:716,195 H5a:932,195 Gun:1040,195 H4:1088,485 H22:284,195 P11:872,485; do
   at=${door#*:}
   [ "$(glow g0.png "$at")" -lt 60 ] || fail "the door of ${door%%:*} was lit before its room was played"
   [ "$(glow g0_all.png "$at")" -gt 100 ] || fail "the door of ${door%%:*} is not lit at the end"
 done
-for shot in g0 h6_mid h6_done h4_mid h4_done h39_mid h39_done g0_half g0_second h43_mid h43_skip_ready h43_done h9-2_mid h9-2_done h18_free h18_mid h18_done gun_mid gun_done h14w_mid h14w_done h5a_mid h5a_done h22_start h22_mid h22_done g0_all; do
+for shot in g0 h6_mid h6_done h4_mid h4_done h39_mid h39_done p11_start p11_mid p11_solved h41_mid h41_open g0_half g0_second h43_mid h43_skip_ready h43_done h9-2_mid h9-2_done h18_free h18_mid h18_done gun_mid gun_done h14w_mid h14w_done h5a_mid h5a_done h22_start h22_mid h22_done g0_all; do
   [ -s "$shot.png" ] || fail "no screenshot $shot.png"
 done
 echo ok

@@ -52,10 +52,18 @@ done
 # the gallery wing's, which opens after the story.
 tasks=$(find "$QM_HOME" -name '*_tasks.xml' ! -name 'default_tasks.xml' | head -n 1)
 [ -n "$tasks" ] || fail "no task list copy"
-gallery="$QM_GAME_SRC/data/managed/gallery.xml"
-[ -f "$gallery" ] || fail "no gallery list at $gallery"
-wing=$( (echo G0; grep -o '<door scene="[^"]*"' "$gallery" | sed 's/.*scene="//; s/"$//') |
-  sed 's/.*/level="&"/' | paste -sd'|')
+# The wing is every scene of the scene tree from the hall G0 down (its
+# rooms, and the scenes reached through them).
+tree="$QM_GAME_SRC/data/managed/navGraph.xml"
+[ -f "$tree" ] || fail "no scene tree at $tree"
+wing=$(python3 - "$tree" <<'PY'
+import sys
+import xml.etree.ElementTree as ET
+hall = next(ET.parse(sys.argv[1]).getroot().iter("G0"), None)
+print("|".join('level="%s"' % node.tag for node in (hall.iter() if hall is not None else [])))
+PY
+)
+[ -n "$wing" ] || fail "no hall G0 in $tree"
 left=$(grep -o '<task [^>]*' "$tasks" | grep -v 'level="Final"' | grep -Ev "$wing" || true)
 [ -z "$left" ] && echo "tasks left: $(grep -c '<task ' "$tasks" || true)" || fail "goals are left in $tasks: $left"
 echo ok

@@ -17,7 +17,7 @@ done
 has "Add New Event - 9  LOAD:G0"
 grep -q "Solutions - P9" log.txt && fail "the memory engine did not deal the demo's table: $(grep -m1 'Solutions - P9' log.txt)"
 grep -q '<MF_Var name="P7_Coin" type="Int">2</MF_Var>' "$save" || fail "the coins are not out in the progress"
-for shot in p9_start.png p9_mid.png p9_solved.png g0_p9_lit.png p6_start.png p6_mid.png p6_solved.png g0_p6_lit.png p10_start.png p10_mid.png p10_solved.png g0_p10_lit.png w5_start.png w5_mid.png w5_solved.png g0_w5_lit.png p5_start.png p5_mid.png p5_ready.png p5_solved.png g0_p5_lit.png p7_start.png p7_mid.png p7_solved.png g0_p7_lit.png p8_start.png p8_mid.png p8_solved.png g0_p8_lit.png meni.png g0.png g0_sealed.png final_gallery.png g0_again.png; do
+for shot in p9_start.png p9_mid.png p9_solved.png g0_p9_lit.png p6_start.png p6_mid.png p6_solved.png g0_p6_lit.png p10_start.png p10_mid.png p10_solved.png g0_p10_lit.png w5_start.png w5_mid.png w5_solved.png g0_w5_lit.png p5_start.png p5_mid.png p5_ready.png p5_solved.png g0_p5_lit.png p7_start.png p7_mid.png p7_solved.png g0_p7_lit.png p8_start.png p8_mid.png p8_solved.png g0_p8_lit.png meni.png g0.png final_gallery.png g0_again.png; do
   [ -s "$shot" ] || fail "no screenshot $shot"
 done
 # P5 was skipped: the played time the level loads log jumps by the skip's

@@ -64,7 +64,8 @@ std::vector<SpriteRow> spritesOf(const std::string& file) {
     }
     xmlFreeDoc(doc);
     // Back to front: the larger layer first.
-    std::stable_sort(rows.begin(), rows.end(), [](const SpriteRow& a, const SpriteRow& b) { return a.layer > b.layer; });
+    std::stable_sort(rows.begin(), rows.end(),
+                     [](const SpriteRow& a, const SpriteRow& b) { return a.layer > b.layer; });
     return rows;
 }
 

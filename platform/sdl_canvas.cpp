@@ -188,7 +188,7 @@ void SdlRendererCanvas::attach(SDL_Renderer* renderer) {
     generation_->counts = &drawCounts_;
     SDL_RendererInfo info{};
     trimToVisible_ = SDL_GetRendererInfo(renderer, &info) == 0 && !(info.flags & SDL_RENDERER_SOFTWARE) &&
-                   std::string_view(info.name ? info.name : "") != "software";
+                     std::string_view(info.name ? info.name : "") != "software";
     scaleX_ = scaleY_ = 0;
 }
 
@@ -253,7 +253,8 @@ float SdlRendererCanvas::outputShare(float left, float top, float right, float b
     const float sx = scaleX_ > 0 ? scaleX_ : 1, sy = scaleY_ > 0 ? scaleY_ : 1;
     const float area = (right - left) * (bottom - top);
     if (!(outW_ > 0 && outH_ > 0 && area > 0)) return 1;
-    const float w = std::min(right, outW_ / sx) - std::max(left, 0.0f), h = std::min(bottom, outH_ / sy) - std::max(top, 0.0f);
+    const float w = std::min(right, outW_ / sx) - std::max(left, 0.0f),
+                h = std::min(bottom, outH_ / sy) - std::max(top, 0.0f);
     return w > 0 && h > 0 ? std::min(w * h / area, 1.0f) : 0.0f;
 }
 

@@ -47,7 +47,7 @@ struct PendingDraws {
     std::vector<std::function<void(SDL_Renderer*)>> draws;
     std::vector<DrawFootprint> footprints;  // one per kept call
     std::vector<SDL_Texture*> retired;
-    std::uint64_t hiddenCalls = 0;  // kept calls left out, hidden by a later opaque copy
+    std::uint64_t hiddenCalls = 0;           // kept calls left out, hidden by a later opaque copy
     Graphics::DrawCounts* counts = nullptr;  // the canvas's: what was rasterised
 
     // Rasterises the kept calls but those a later opaque copy wholly hides,
@@ -151,8 +151,7 @@ private:
     // shapeArea virtual units (the whole bounds when negative) of which the
     // part on the output counts; false when it lies wholly outside the
     // output (nothing of it would show).
-    bool footprintOf(float left, float top, float right, float bottom, DrawFootprint& out,
-                     float shapeArea = -1) const;
+    bool footprintOf(float left, float top, float right, float bottom, DrawFootprint& out, float shapeArea = -1) const;
     // The part (0..1) of a box in virtual units that lies on the output (1 when its size is not known).
     float outputShare(float left, float top, float right, float bottom) const;
 

@@ -93,17 +93,19 @@ TEST(Canvas, KeptFrameLeavesOutWhatDoesNotShowWithTheSamePixels) {
     EXPECT_TRUE(kept.samePixels(all));
 }
 
-
 // A strip of four 16 x 16 cells: a thin streak fading in from the top, a
 // cell wholly clear, a cell wholly opaque, and a soft spot in a corner.
 ImageRef particleCells() {
     return test::makeImage(64, 16, [](int x, int y) -> std::uint32_t {
         const int cell = x / 16, cx = x % 16;
         switch (cell) {
-        case 0: return cx >= 7 && cx <= 8 && y >= 2 && y <= 13 ? 0xE0E8FF00u | static_cast<std::uint32_t>(y * 18) : 0xFFFFFF00u;
+        case 0:
+            return cx >= 7 && cx <= 8 && y >= 2 && y <= 13 ? 0xE0E8FF00u | static_cast<std::uint32_t>(y * 18)
+                                                           : 0xFFFFFF00u;
         case 1: return 0x80FF8000u;
         case 2: return 0xFF80C0FFu;
-        default: return cx >= 11 && y >= 12 ? 0xFFFFFF00u | static_cast<std::uint32_t>(255 - (15 - cx) * 40) : 0xFFFFFF00u;
+        default:
+            return cx >= 11 && y >= 12 ? 0xFFFFFF00u | static_cast<std::uint32_t>(255 - (15 - cx) * 40) : 0xFFFFFF00u;
         }
     });
 }
@@ -172,8 +174,8 @@ TEST(Canvas, VisibleBoxesAboveAnAlpha) {
         int left, top, right, bottom;
     };
     const Case cases[] = {
-        {0, 11, 3, 30, 22},  // the haze
-        {2, 11, 3, 30, 22},  // no level between 0 and 2: the haze still
+        {0, 11, 3, 30, 22},   // the haze
+        {2, 11, 3, 30, 22},   // no level between 0 and 2: the haze still
         {3, 17, 10, 24, 15},  // the spot
         {200, 17, 10, 24, 15},
     };
@@ -189,8 +191,8 @@ TEST(Canvas, VisibleBoxesAboveAnAlpha) {
 // The batch as it was drawn before its quads were trimmed: one geometry call
 // over the whole cells, made here by hand on the renderer of `on`.
 double drawWholeQuads(SurfaceCanvas& on, const Image& cells, const std::vector<BatchQuad>& quads, BlendMode blend) {
-    SDL_Texture* texture = SDL_CreateTexture(on.renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
-                                             cells.width, cells.height);
+    SDL_Texture* texture =
+        SDL_CreateTexture(on.renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, cells.width, cells.height);
     EXPECT_NE(texture, nullptr);
     SDL_UpdateTexture(texture, nullptr, cells.picture->rgba.data(), cells.width * 4);
     SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
@@ -241,7 +243,7 @@ TEST(Canvas, TrimmedParticleQuadsGiveTheSamePixelsOverFewerPixels) {
     cells->cellWidth = 16;
     cells->frames = 4;
     const std::vector<BatchQuad> quads = {
-        {20, 24, 32, 32, 0, 0, 255, 255, 255, 255}, {50, 40, 32, 64, 0, 0, 200, 220, 255, 200},
+        {20, 24, 32, 32, 0, 0, 255, 255, 255, 255},  {50, 40, 32, 64, 0, 0, 200, 220, 255, 200},
         {110, 20, 32, 32, 0, 0, 255, 255, 255, 160},  // partly off the output
         {70, 60, 32, 32, 0, 1, 255, 255, 255, 255},   // the clear cell: nothing
         {90, 50, 32, 32, 0, 3, 255, 255, 255, 255},   // the corner spot, trimmed to its corner

@@ -760,8 +760,10 @@ TEST(SdlVideo, TrimmedCopiesDrawAsWholeOnes) {
         float x, y, scaleX, scaleY, rotation, handleX, handleY;
     };
     const Placed spots[] = {
-        {300, 300, 1.7f, 1.3f, 0, 45, 30},    {500, 300, -1.7f, 1.3f, 33, 45, 30},
-        {700, 300, 2.2f, -2.5f, -71, 10, 50}, {900, 500, -1.1f, -1.4f, 180, 0, 0},
+        {300, 300, 1.7f, 1.3f, 0, 45, 30},
+        {500, 300, -1.7f, 1.3f, 33, 45, 30},
+        {700, 300, 2.2f, -2.5f, -71, 10, 50},
+        {900, 500, -1.1f, -1.4f, 180, 0, 0},
     };
     std::vector<BatchQuad> rain;
     for (int i = 0; i < 60; ++i)
@@ -772,8 +774,7 @@ TEST(SdlVideo, TrimmedCopiesDrawAsWholeOnes) {
     for (int i = 0; i < 30; ++i)  // mist: large faint puffs over one another
         rain.push_back({100.0f + static_cast<float>(i) * 31.3f, 400.0f + static_cast<float>((i * 53) % 200),
                         180.0f + static_cast<float>(i % 4) * 40.7f, 90.0f + static_cast<float>(i % 3) * 21.9f,
-                        static_cast<float>(i * 41 % 360) + 0.21f, 2, 212, 222, 232,
-                        static_cast<std::uint8_t>(8 + i)});
+                        static_cast<float>(i * 41 % 360) + 0.21f, 2, 212, 222, 232, static_cast<std::uint8_t>(8 + i)});
     TempDir dir;
     struct Drawn {
         DecodedImage picture;
@@ -821,9 +822,9 @@ TEST(SdlVideo, TrimmedCopiesDrawAsWholeOnes) {
             // More than a rounding of the rasteriser's texel weights.
             for (int k = 0; k < 3; ++k) same = same && std::abs(p[k] - q[k]) <= 4;
             if (!same && ++differing <= 5)
-                ADD_FAILURE() << "pixel " << (i / 4) % 1024 << "," << (i / 4) / 1024 << ": whole " << int(p[0])
-                              << " " << int(p[1]) << " " << int(p[2]) << ", trimmed " << int(q[0]) << " "
-                              << int(q[1]) << " " << int(q[2]);
+                ADD_FAILURE() << "pixel " << (i / 4) % 1024 << "," << (i / 4) / 1024 << ": whole " << int(p[0]) << " "
+                              << int(p[1]) << " " << int(p[2]) << ", trimmed " << int(q[0]) << " " << int(q[1]) << " "
+                              << int(q[2]);
         }
         EXPECT_EQ(differing, 0);
         EXPECT_GT(painted, 3000);  // the streaks and spots were drawn

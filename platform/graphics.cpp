@@ -149,7 +149,8 @@ bool blockHasAlpha(const Image& img, int frame, int i0, int j0, int i1, int j1) 
     j1 = std::min(j1, img.height - 1 - fy);
     if (i0 > i1 || j0 > j1) return false;
     const std::uint64_t* bits = alphaBitsOf(picture);
-    const std::size_t a = static_cast<std::size_t>(fx + i0), b = static_cast<std::size_t>(fx + i1);
+    const std::size_t a = static_cast<std::size_t>(fx) + static_cast<std::size_t>(i0),
+                      b = static_cast<std::size_t>(fx) + static_cast<std::size_t>(i1);
     for (int j = j0; j <= j1; ++j)
         if (rowHasBits(bits + static_cast<std::size_t>(fy + j) * picture.alphaRowWords, a, b)) return true;
     return false;

@@ -21,8 +21,10 @@ namespace qm {
 struct SceneRule {
     std::string_view key;
     void (*run)(RuleContext& ctx, const std::string& arg);
-    // The variables the rule stores, for the content check.
+    // The variables the rule stores and the effects it asks for, for the
+    // content check.
     std::array<const char*, 2> sets{};
+    std::array<const char*, 1> effects{};
 };
 
 const std::vector<SceneRule>& levelEntryRules();  // rules/level_entry_rules.cpp

@@ -16,10 +16,11 @@ namespace qm {
 struct NamedCommand {
     std::string_view key;
     void (*run)(RuleContext& ctx);
-    // The notes the command may show by key and the variables it stores,
-    // for the content check.
+    // The notes the command may show by key, the variables it stores and
+    // the effects it asks for, for the content check.
     std::array<const char*, 2> notes{};
     std::array<const char*, 2> sets{};
+    std::array<const char*, 1> effects{};
 };
 
 const std::vector<NamedCommand>& namedCommands();

@@ -3,13 +3,17 @@
 // back buffer.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <unistd.h>
 
 #include "app/tests/demo_copy.h"
 #include "platform/image_codec.h"
 #include "catalogue/puzzle_common.h"
+#include "fx/particle_engine.h"
 #include "gui/diary_book.h"
+#include "logic/level_hooks.h"
+#include "logic/named_commands.h"
 
 namespace qm {
 namespace {
@@ -374,6 +378,27 @@ INSTANTIATE_TEST_SUITE_P(Desktops, HomeKeyShot, ::testing::Values(PixelSize{1280
                          [](const auto& info) {
                              return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
                          });
+
+// Every effect the rules and the behaviour types declare is one the game can
+// play: a row of its requests (the content check counts on the
+// declarations; an effect the library lacks is logged at start-up).
+TEST_F(DemoGame, EveryEffectTheRulesAndBehavioursNameIsARequest) {
+    const auto& rows = particleRequests();
+    auto isRequest = [&](std::string_view name) {
+        return std::any_of(rows.begin(), rows.end(), [&](const ParticleRequest& r) { return r.request == name; });
+    };
+    for (const NamedCommand& c : namedCommands())
+        for (const char* e : c.effects)
+            if (e) { EXPECT_TRUE(isRequest(e)) << "the command " << c.key << " asks for " << e; }
+    for (const auto* table : {&levelEntryRules(), &levelExitRules()})
+        for (const SceneRule& r : *table)
+            for (const char* e : r.effects)
+                if (e) { EXPECT_TRUE(isRequest(e)) << "the scene rule of " << r.key << " asks for " << e; }
+    const BehaviourRegistry& registry = game->world()->behaviourRegistry();
+    for (const std::string& cls : registry.names())
+        for (const std::string& e : registry.uses(cls)->effects)
+            EXPECT_TRUE(isRequest(e)) << "the behaviour " << cls << " asks for " << e;
+}
 
 }  // namespace
 }  // namespace qm

@@ -24,6 +24,7 @@ constexpr const char* kHomeVisitsVar = "HOEnterCnt";
 constexpr const char* kFlipBookSeenVar = "H14w_Done";
 constexpr const char* kArrowNoteReadVar = "H32w2_Note";
 constexpr const char* kLeverBoardOpenVar = "P6_Unlocked";
+constexpr const char* kEndLightEffect = "Shaft of light 2";
 
 void enterMeni(RuleContext& ctx, const std::string&) {
     if (TutorialsApi* t = ctx.show.tutorials) {
@@ -135,7 +136,7 @@ void enterFinal(RuleContext& ctx, const std::string&) {
     ctx.core.lists.curScene.sname = "Final";
     ctx.core.lists.curScene.back = "Final";
     ctx.show.sound.FadeInMusic("MainTheme", 0.005f);
-    ctx.show.effects.CreateEffect("Shaft of light 2", 600, 375, 1200, 750, 1);
+    ctx.show.effects.CreateEffect(kEndLightEffect, 600, 375, 1200, 750, 1);
     object(ctx, "Final_TheEnd:SetAlpha:0", 3000);
     object(ctx, "Final_TheEnd:show", 3050);
     for (int step = 1; step <= 10; ++step) {
@@ -163,7 +164,7 @@ const std::vector<SceneRule>& levelEntryRules() {
         {"W7", enterW7},
         {"H18w", enterH18w},
         {"H41", enterH41},
-        {"Final", enterFinal},
+        {"Final", enterFinal, {}, {kEndLightEffect}},
         {"H14w", enterH14w, {kFlipBookSeenVar}},
         {"P10", enterP10, {kArrowNoteReadVar}},
         {"P6", enterP6, {kLeverBoardOpenVar}},

@@ -22,6 +22,9 @@ namespace {
 constexpr const char* kEnterNote = "H0_enter";
 constexpr const char* kLightsOnNote = "W2_LiteOn";
 constexpr const char* kFuseBoxNote = "W2_Note";
+constexpr const char* kSparksEffect = "explosion";
+constexpr const char* kChimneySmokeEffect = "FirePlaceSmoke";
+constexpr const char* kSmokeEffect = "Misty";
 constexpr const char* kTwigsVar = "W7_Twigs";
 constexpr const char* kMedallionVar = "W7_MedaljonState";
 constexpr const char* kFrontLightVar = "H0_FrontLight";
@@ -121,7 +124,7 @@ void frigoOff(RuleContext& ctx) { ctx.core.state.frigoRunning = 0; }
 
 // The fuse box's lever closes the circuit: the contact arcs with a bang of
 // sparks and a puff of smoke (demo scene W2; the lever's lower contact).
-void w2Handle(RuleContext& ctx) { ctx.show.effects.CreateEffect("explosion", 1006, 497, 16, 8, 1); }
+void w2Handle(RuleContext& ctx) { ctx.show.effects.CreateEffect(kSparksEffect, 1006, 497, 16, 8, 1); }
 
 // The fuse box repaired (demo scenes W2 and H0: the lamp in the box, the
 // shed glow and the front light).
@@ -148,7 +151,7 @@ void giveItem(RuleContext& ctx) { command(ctx, "CloseWin", 1500); }
 // The lit fireplace draws its smoke up the chimney until it is put out.
 void fireSmokeOn(RuleContext& ctx) {
     if (ctx.core.state.fireSmoke) ctx.core.state.fireSmoke->destroy();
-    ctx.core.state.fireSmoke = ctx.show.effects.CreateEffect("FirePlaceSmoke", 600, 330, 260, 30, 1);
+    ctx.core.state.fireSmoke = ctx.show.effects.CreateEffect(kChimneySmokeEffect, 600, 330, 260, 30, 1);
 }
 void fireSmokeOff(RuleContext& ctx) {
     if (ctx.core.state.fireSmoke) ctx.core.state.fireSmoke->destroy();
@@ -156,7 +159,7 @@ void fireSmokeOff(RuleContext& ctx) {
 }
 void letItSmokeOn(RuleContext& ctx) {
     if (ctx.core.state.smokeEffect) ctx.core.state.smokeEffect->destroy();
-    ctx.core.state.smokeEffect = ctx.show.effects.CreateEffect("Misty", 600, 300, 300, 300, 5);
+    ctx.core.state.smokeEffect = ctx.show.effects.CreateEffect(kSmokeEffect, 600, 300, 300, 300, 5);
 }
 void letItSmokeOff(RuleContext& ctx) {
     if (ctx.core.state.smokeEffect) ctx.core.state.smokeEffect->destroy();
@@ -291,10 +294,10 @@ const std::vector<NamedCommand>& namedCommands() {
         {"H22_doorUp", h22DoorUp},
         {"FireOn", fireOn, {}, {kTwigsVar, kMedallionVar}},
         {"fire_extinguisher", fireExtinguisher, {}, {kFireOutVar}},
-        {"H4SmokeOn", fireSmokeOn},
+        {"H4SmokeOn", fireSmokeOn, {}, {}, {kChimneySmokeEffect}},
         {"H4SmokeOf", fireSmokeOff},
         {"frigoStart", frigoStart},
-        {"W2_handle", w2Handle},
+        {"W2_handle", w2Handle, {}, {}, {kSparksEffect}},
         {"W2_Done", w2Done, {kLightsOnNote}, {kFrontLightVar}},
         {"frigoOff", frigoOff},
         {"catSnd", catSnd},
@@ -309,7 +312,7 @@ const std::vector<NamedCommand>& namedCommands() {
         {"end_bees", endBees},
         {"P6_flash", p6Flash},
         {"fireSnd", fireSnd},
-        {"LetItSmokeOn", letItSmokeOn},
+        {"LetItSmokeOn", letItSmokeOn, {}, {}, {kSmokeEffect}},
         {"LetItSmokeOff", letItSmokeOff},
         {"P1_BalonReady", p1BalonReady, {}, {kBalloonReadyVar}},
         {"P1_ArrowReady", p1ArrowReady, {}, {kArrowReadyVar}},

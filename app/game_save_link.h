@@ -50,10 +50,12 @@ void readDiaryPages(DiaryBook& diary, const SavedOptions& loaded);
 class GameSaveLink final : public SaveLink {
 public:
     explicit GameSaveLink(GameSaveParts parts) : parts_(parts) {}
-    SavedOptions liveOptions() const override;
+    LiveParts liveParts() const override { return {liveOptions(), inventoryItems()}; }
+    // The two halves of the live parts.
+    SavedOptions liveOptions() const;
     void applyOptions(const SavedOptions& loaded) override;
     void profileLoaded() override;
-    std::vector<InventoryEntry> inventoryItems() const override;
+    std::vector<InventoryEntry> inventoryItems() const;
     void addInventoryItemSilently(const InventoryEntry& item) override;
     void clearInventory() override;
     // The world and its GUI are built: what was kept for them goes in.

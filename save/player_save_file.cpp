@@ -181,7 +181,8 @@ void PlayerManager::RecreateTasks(std::string_view name) {
 
 SaveFileData PlayerManager::liveSaveData() const {
     SaveFileData data;
-    data.options = ctx_.link.liveOptions();
+    SaveLink::LiveParts live = ctx_.link.liveParts();
+    data.options = std::move(live.options);
     const PlayerOptions& f = ctx_.options;
     // The link may keep the player's own choice while the run forces a mode.
     if (!data.options.FullScreen) data.options.FullScreen = f.fullscreen;
@@ -189,7 +190,7 @@ SaveFileData PlayerManager::liveSaveData() const {
     data.options.CustomCursor = f.CustomCursor;
     data.options.Sparkle = f.Sparkle;
     data.options.GameMode = f.gameMode;
-    data.inventory = ctx_.link.inventoryItems();
+    data.inventory = std::move(live.inventory);
     return data;
 }
 

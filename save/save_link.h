@@ -17,16 +17,19 @@ public:
     virtual ~SaveLink() = default;
 
     // Asked once at the start of a save, before anything is written (the
-    // write itself reads nothing else): the live MusicVol, EffectVol,
-    // EnvironmentVol, CurrentPage, UnlockedPage, CurrentPoemPage, PageList
-    // and Timer (seconds played as of the game clock's last Update).
-    // LowConfig, CustomCursor, Sparkle and GameMode come from the player's
-    // options and are filled in by the caller, and so does FullScreen unless
-    // the link sets it (a run that forces a window keeps the player's own
-    // choice for the save).
-    virtual SavedOptions liveOptions() const = 0;
-    // The inventory bar's items in bar order (asked with the options).
-    virtual std::vector<InventoryEntry> inventoryItems() const = 0;
+    // write itself reads nothing else). The options: the live MusicVol,
+    // EffectVol, EnvironmentVol, CurrentPage, UnlockedPage, CurrentPoemPage,
+    // PageList and Timer (seconds played as of the game clock's last
+    // Update). LowConfig, CustomCursor, Sparkle and GameMode come from the
+    // player's options and are filled in by the caller, and so does
+    // FullScreen unless the link sets it (a run that forces a window keeps
+    // the player's own choice for the save). The inventory: the bar's items
+    // in bar order.
+    struct LiveParts {
+        SavedOptions options;
+        std::vector<InventoryEntry> inventory;
+    };
+    virtual LiveParts liveParts() const = 0;
 
     // Applies the options a save held (only the fields that are set). Timer
     // goes to the game clock's loadTime. FullScreen is set only when the
@@ -43,8 +46,7 @@ public:
 // options, no inventory bar.
 class NoLiveGame final : public SaveLink {
 public:
-    SavedOptions liveOptions() const override { return {}; }
-    std::vector<InventoryEntry> inventoryItems() const override { return {}; }
+    LiveParts liveParts() const override { return {}; }
     void applyOptions(const SavedOptions&) override {}
     void addInventoryItemSilently(const InventoryEntry&) override {}
     void clearInventory() override {}

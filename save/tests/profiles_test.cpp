@@ -734,13 +734,9 @@ public:
 class WatchingLink final : public MemoryLink {
 public:
     explicit WatchingLink(const CountingDisk& disk) : disk_(disk) {}
-    SavedOptions liveOptions() const override {
+    LiveParts liveParts() const override {
         askedAfter = disk_.writesOpened;
-        return MemoryLink::liveOptions();
-    }
-    std::vector<InventoryEntry> inventoryItems() const override {
-        askedAfter = disk_.writesOpened;
-        return MemoryLink::inventoryItems();
+        return MemoryLink::liveParts();
     }
     mutable int askedAfter = -1;
 

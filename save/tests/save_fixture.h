@@ -24,9 +24,8 @@ public:
     std::vector<InventoryEntry> items;
     int loads = 0;
 
-    SavedOptions liveOptions() const override { return live; }
+    LiveParts liveParts() const override { return {live, items}; }
     void applyOptions(const SavedOptions& o) override { applied = o; }
-    std::vector<InventoryEntry> inventoryItems() const override { return items; }
     void addInventoryItemSilently(const InventoryEntry& item) override { items.push_back(item); }
     void clearInventory() override { items.clear(); }
     void profileLoaded() override { ++loads; }

@@ -243,8 +243,11 @@ void ScenePass::GetScreenShot() {
     parts_.RenderParticles();
     Graphics& g = env_.base.graphics;
     g.setBlend(BlendMode::Alpha);
+    // Held, or tapped and let go within one frame (a quick tap reaches the
+    // frame as a press alone).
+    const bool homeTapped = input_ && input_->keyHit(Key::Home) > 0;
     const bool homeHeld = input_ && input_->keyDown(Key::Home);
-    if (!homeHeld && !screenshotRequested) return;
+    if (!homeHeld && !homeTapped && !screenshotRequested) return;
     screenshotRequested = 0;
     const std::filesystem::path folder =
         !screenshotDir.empty() ? screenshotDir

@@ -372,6 +372,13 @@ TEST_P(HomeKeyShot, SavesTheWholeFrameAtTheWindowsSize) {
     EXPECT_EQ(differ, 0);
     input.pushKey(Key::Home, false);
     passes(1);
+    // A tap quicker than a frame (down and up again before the frame looks)
+    // takes the picture too.
+    fs::remove(dir / "screenShots" / "H0.PNG");
+    input.pushKey(Key::Home, true);
+    input.pushKey(Key::Home, false);
+    passes(1);
+    EXPECT_TRUE(fs::exists(dir / "screenShots" / "H0.PNG")) << "a quick tap took no screenshot";
 }
 
 INSTANTIATE_TEST_SUITE_P(Desktops, HomeKeyShot, ::testing::Values(PixelSize{1280, 800}, PixelSize{1366, 768}),

@@ -15,7 +15,7 @@
 #include "core/intro.h"
 #include "fx/effects_library.h"
 #include "fx/particle_engine.h"
-#include "fx/scene_effects.h"
+#include "logic/scene_effects.h"
 #include "base/log.h"
 #include "base/text.h"
 #include "base/xml.h"
@@ -773,7 +773,7 @@ void ContentCheck::checkEffects() {
     const std::string libraryRel = "data/effects/qmr.eff";
     // The scene effects start with their scene.
     for (const std::string& level : levels_)
-        if (const SceneEffects* scene = findSceneEffects(level))
+        if (const SceneEffects* scene = findSceneEffects(sceneEffectsTable(), level))
             for (const AmbientEffect& a : scene->effects)
                 needEffect(std::string(a.request), levelRel(level), 0, "the scene's ambient effects");
     // Every effect of the library is played through a request; one that no
@@ -801,7 +801,7 @@ void ContentCheck::checkEffects() {
     for (const std::string& rel : files_) {
         if (rel.rfind(branches, 0) != 0 || lowerExtension(rel) != ".eff") continue;
         const std::string scene = fs::path(rel).stem().string();
-        const SceneEffects* effects = findSceneEffects(scene);
+        const SceneEffects* effects = findSceneEffects(sceneEffectsTable(), scene);
         if (!hasLevel(scene)) add(rel, 0, "the branch file is read by no scene: there is no level " + levelRel(scene));
         else if (!effects || !effects->branch)
             add(rel, 0, "the branch file is read by no scene: the scene " + scene + " has no branch");

@@ -6,6 +6,7 @@
 #include "base/frame_state.h"
 #include "core/display_modes.h"
 #include "logic/level_hooks.h"
+#include "logic/scene_effects.h"
 #include "platform/video.h"
 #include "save/game_state_reset.h"
 #include "save/player_manager.h"
@@ -29,7 +30,7 @@ GameWorld::GameWorld(const WorldServices& services)
         sound(game.audio),
         notes(guiCtx, folders.gameDir),
         diary(guiCtx, game.vars, folders.gameDir),
-        effects(machine.video, basics.clock, basics.random, basics.log, folders.gameDir),
+        effects(machine.video, basics.clock, basics.random, basics.log, folders.gameDir, sceneEffectsTable()),
         nav(basics.log),
         tutorials(guiCtx, game.vars, effects, folders.gameDir),
         cursorImages(CursorImages::Load(machine.video, folders.gameDir)),

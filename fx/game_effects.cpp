@@ -2,13 +2,12 @@
 
 #include "base/log.h"
 #include "platform/clock.h"
-#include "fx/scene_effects.h"
 #include "platform/graphics.h"
 
 namespace qm {
 
 GameEffects::GameEffects(Graphics& graphics, const Clock& clock, Random& random, Log& log,
-                         const std::filesystem::path& gameDir)
+                         const std::filesystem::path& gameDir, std::span<const SceneEffects> scenes)
       : leaves(clock, random),
         branches(clock, random, log, gameDir),
         graphics_(graphics),
@@ -16,6 +15,7 @@ GameEffects::GameEffects(Graphics& graphics, const Clock& clock, Random& random,
         random_(random),
         log_(log),
         gameDir_(gameDir),
+        scenes_(scenes),
         engine_(ParticleEngine::Create(graphics, clock, random, log, gameDir)) {
     const std::filesystem::path dir = gameDir / "data" / "effects";
     leaves.setLeavesImage(PictureOnDemand(graphics, (dir / "leaves.png").string(), 100, 100, 0, 4));
@@ -101,7 +101,7 @@ void GameEffects::reloadLibrary() {
 
 void GameEffects::enterScene(const std::string& scene) {
     branches.setScene(scene);
-    const SceneEffects* s = findSceneEffects(scene);
+    const SceneEffects* s = findSceneEffects(scenes_, scene);
     if (!s) return;
     if (s->leaves) {
         const LeafSetup& l = s->leafSetup;

@@ -8,11 +8,13 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "fx/branches.h"
 #include "ports/effects_api.h"
+#include "ports/scene_effects.h"
 #include "fx/leaf_simulation.h"
 #include "fx/particle_engine.h"
 
@@ -26,7 +28,10 @@ class Random;
 
 class GameEffects final : public EffectsApi {
 public:
-    GameEffects(Graphics& graphics, const Clock& clock, Random& random, Log& log, const std::filesystem::path& gameDir);
+    // `scenes`: what each scene plays when it is entered (the game's table,
+    // which outlives the effects).
+    GameEffects(Graphics& graphics, const Clock& clock, Random& random, Log& log, const std::filesystem::path& gameDir,
+                std::span<const SceneEffects> scenes);
 
     // EffectsApi
     std::shared_ptr<AttachedEffect> CreateEffect(const std::string& name, float x, float y, float areaW, float areaH,
@@ -72,6 +77,7 @@ private:
     Random& random_;
     Log& log_;
     std::filesystem::path gameDir_;
+    std::span<const SceneEffects> scenes_;
     std::vector<Fading> fading_;
     std::unique_ptr<ParticleEngine> engine_;
     std::vector<std::shared_ptr<tlEffect>> sceneEffects_;  // the entered scene's ambient effects

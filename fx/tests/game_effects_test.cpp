@@ -1,8 +1,9 @@
-// The shipped effects library and the effects of each scene, as the game
-// starts and ends them.
+// The shipped effects library, and the effects a scene plays as the game
+// starts and ends them (the game's own table is checked in app/tests).
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <vector>
 
 #include "base/log.h"
 #include "fx/game_effects.h"
@@ -28,6 +29,17 @@ TEST(ShippedLibrary, HoldsEveryRequestedEffectAndReadsCleanly) {
     }
 }
 
+// A table of the test's own: a yard with leaves on two ledges and rain, a
+// cellar with two effects and no leaves.
+const std::vector<SceneEffects> kScenes = {
+    {"yard",
+     true,
+     {9.8f, 30, 2.5f, 0.5f, -1, {{300, 400, 200, 10, 0}, {700, 500, 150, 10, 0}}, {{1000, 50, 200, 100}}, 1.0f, 40},
+     false,
+     {{"Rain1", 600, 375, 1200, 750, 1}}},
+    {"cellar", false, {}, false, {{"Rain1", 600, 375, 1200, 750, 1}, {"pick", 300, 300, 0, 0, 1}}},
+};
+
 struct SceneEffectsFixture : ::testing::Test {
     Log log;
     VirtualClock clock{1000};
@@ -35,30 +47,42 @@ struct SceneEffectsFixture : ::testing::Test {
     RecordingGraphics g;
 };
 
-TEST_F(SceneEffectsFixture, EnteringTheMenuStartsLeavesBranchAndShaftLeavingEndsThem) {
-    GameEffects fx(g, clock, random, log, kDemoGame);
+TEST_F(SceneEffectsFixture, EnteringASceneStartsItsRowLeavingEndsIt) {
+    GameEffects fx(g, clock, random, log, kDemoGame, kScenes);
     ASSERT_TRUE(fx.engine());
-    fx.enterScene("meni");
-    EXPECT_EQ(fx.leaves.forces.size(), 2u);
-    EXPECT_EQ(fx.leaves.deflectors.size(), 3u);
+    fx.enterScene("yard");
+    EXPECT_EQ(fx.leaves.forces.size(), 2u);  // gravity and the wind
+    EXPECT_EQ(fx.leaves.deflectors.size(), 2u);
     ASSERT_TRUE(fx.leaves.currentWind());
-    ASSERT_EQ(fx.branches.brunchList.size(), 1u);
-    EXPECT_FALSE(fx.branches.brunchList[0]->Nodes.empty());
-    EXPECT_EQ(fx.engine()->manager().GetEffects().size(), 1u);  // the light shaft
+    EXPECT_TRUE(fx.branches.brunchList.empty());
+    EXPECT_EQ(fx.engine()->manager().GetEffects().size(), 1u);  // the rain
     fx.clearBranches();
     EXPECT_TRUE(fx.leaves.forces.empty());
-    EXPECT_TRUE(fx.branches.brunchList.empty());
+    EXPECT_TRUE(fx.leaves.deflectors.empty());
     clock.advance(100);
     fx.StepParticles(1.0f);
     EXPECT_TRUE(fx.engine()->manager().GetEffects().empty());
     // The wind stays for the curtains.
     EXPECT_TRUE(fx.leaves.currentWind());
+
+    fx.enterScene("cellar");
+    EXPECT_TRUE(fx.leaves.forces.empty());
+    EXPECT_EQ(fx.engine()->manager().GetEffects().size(), 2u);
+    fx.clearBranches();
+    clock.advance(100);
+    fx.StepParticles(1.0f);
+    EXPECT_TRUE(fx.engine()->manager().GetEffects().empty());
+
+    // A scene the table does not name plays nothing.
+    fx.enterScene("attic");
+    EXPECT_TRUE(fx.leaves.forces.empty());
+    EXPECT_TRUE(fx.engine()->manager().GetEffects().empty());
 }
 
 TEST_F(SceneEffectsFixture, TheLevelSwitchEndsEveryEffectWhoeverMadeIt) {
-    GameEffects fx(g, clock, random, log, kDemoGame);
+    GameEffects fx(g, clock, random, log, kDemoGame, kScenes);
     ASSERT_TRUE(fx.engine());
-    fx.enterScene("meni");
+    fx.enterScene("yard");
     auto kept = fx.CreateEffect("Rain1", 600, 375, 1200, 750, 1);  // held by the rules, not by a scene object
     auto glint = fx.CreateHoEffect(600, 300, 100);
     ASSERT_TRUE(kept && glint);
@@ -72,7 +96,7 @@ TEST_F(SceneEffectsFixture, TheLevelSwitchEndsEveryEffectWhoeverMadeIt) {
 }
 
 TEST_F(SceneEffectsFixture, AFadingEffectStopsThrowingDimsAndEndsAfterItsTime) {
-    GameEffects fx(g, clock, random, log, kDemoGame);
+    GameEffects fx(g, clock, random, log, kDemoGame, kScenes);
     ASSERT_TRUE(fx.engine());
     auto pick = fx.CreateEffect("pick", 600, 375, 0, 0, 1);
     ASSERT_TRUE(pick);
@@ -92,25 +116,12 @@ TEST_F(SceneEffectsFixture, AFadingEffectStopsThrowingDimsAndEndsAfterItsTime) {
     EXPECT_TRUE(fx.engine()->manager().GetEffects().empty());
 }
 
-TEST_F(SceneEffectsFixture, LeavesInFrontOfTheHouseComeToRestOnItsLedges) {
-    GameEffects fx(g, clock, random, log, kDemoGame);
-    fx.enterScene("H0");
-    EXPECT_EQ(fx.leaves.deflectors.size(), 5u);
-    int resting = 0;
-    for (int i = 0; i < 60 * 120 && resting == 0; ++i) {
-        clock.advance(16);
-        fx.leaves.Update();
-        for (const DParticle& leaf : fx.leaves.EffList) resting += leaf.stop;
-    }
-    EXPECT_GT(resting, 0) << "no leaf rested on a sill or roof in two minutes";
-}
-
 TEST_F(SceneEffectsFixture, MissingLibraryMeansNoDesignedEffectsButTheRestWorks) {
-    GameEffects fx(g, clock, random, log, "/nonexistent");
+    GameEffects fx(g, clock, random, log, "/nonexistent", kScenes);
     EXPECT_EQ(fx.engine(), nullptr);
     EXPECT_EQ(fx.CreateEffect("Rain1", 600, 375, 1200, 750, 1), nullptr);
     EXPECT_EQ(fx.CreateHoEffect(10, 10, 100), nullptr);
-    fx.enterScene("H0");
+    fx.enterScene("yard");
     fx.StepParticles(1.0f);
     fx.RenderParticles(g);
     EXPECT_EQ(fx.leaves.forces.size(), 2u);

@@ -1,4 +1,4 @@
-#include "fx/scene_effects.h"
+#include "logic/scene_effects.h"
 
 namespace qm {
 
@@ -52,10 +52,6 @@ const std::vector<SceneEffects>& table() {
 
 }  // namespace
 
-const SceneEffects* findSceneEffects(std::string_view scene) {
-    for (const SceneEffects& s : table())
-        if (s.scene == scene) return &s;
-    return nullptr;
-}
+std::span<const SceneEffects> sceneEffectsTable() { return table(); }
 
 }  // namespace qm

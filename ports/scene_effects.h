@@ -1,8 +1,10 @@
-// What each scene plays when it is entered: its falling leaves (forces,
-// ledges, spawn areas), whether it has a swaying branch (its node file), and
-// its ambient designed effects. One table for the whole game.
+// What a scene plays when it is entered: its falling leaves (forces, ledges,
+// spawn areas), whether it has a swaying branch (its node file), and its
+// ambient designed effects. The game's table of them is content
+// (logic/scene_effects.h); the effects (fx/) are handed it and play a row.
 #pragma once
 
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -35,7 +37,11 @@ struct SceneEffects {
     std::vector<AmbientEffect> effects;
 };
 
-// nullptr for a scene with none.
-const SceneEffects* findSceneEffects(std::string_view scene);
+// The row of a scene, nullptr for a scene with none.
+inline const SceneEffects* findSceneEffects(std::span<const SceneEffects> table, std::string_view scene) {
+    for (const SceneEffects& s : table)
+        if (s.scene == scene) return &s;
+    return nullptr;
+}
 
 }  // namespace qm

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "catalogue/morphing.h"
 #include "core/debug_overlay.h"
 #include "core/debug_settings.h"
 #include "core/intro.h"
@@ -98,8 +99,8 @@ void Game::Initialize() {
     noSoundDevice_ = AudioMenager::OpenOutput(sv_.audioDriver, sv_.log);
     audio_.setNoSoundDevice(noSoundDevice_ != 0);
 
-    playerManager_ = std::make_unique<PlayerManager>(
-        PlayerManagerContext{profileFolder_, sv_.gameDir, vars_, options_, stateReset_, saveLink_, sv_.log, sv_.clock});
+    playerManager_ = std::make_unique<PlayerManager>(PlayerManagerContext{
+        profileFolder_, sv_.gameDir, vars_, options_, stateReset_, saveLink_, sv_.log, sv_.clock, kMorphingClass});
     playerManager_->LoadProfiles();
     nameEntry_ = std::make_unique<ProfileNameEntry>(*playerManager_);
 

@@ -17,7 +17,7 @@ namespace qm {
 class PlayerManager;
 
 // The current player's morphing objects against those of the game's levels
-// (the default data list every "Morphing" object).
+// (the default data list every object of the morphing class).
 class PlayerMorphs final : public MorphProgress {
 public:
     explicit PlayerMorphs(PlayerManager& manager) : pm_(manager) {}

@@ -195,7 +195,7 @@ int Morphing::OnLevelEnded() {
 }
 
 void RegisterMorphing(Catalogue& c) {
-    c.add<Morphing>("Morphing", {.notes = {kAllFoundNote}, .sets = {kFirstFoundVar}, .effects = {kFoundEffect}});
+    c.add<Morphing>(kMorphingClass, {.notes = {kAllFoundNote}, .sets = {kFirstFoundVar}, .effects = {kFoundEffect}});
 }
 
 }  // namespace qm

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "catalogue/scene_behaviour.h"
 
@@ -15,6 +16,10 @@ namespace qm {
 class AttachedEffect;
 
 // The dialog's state: shown from a find until "HideMorphDialog", and its star.
+// The class name of the morphing objects in the level files (the default
+// data lists their sprites).
+inline constexpr std::string_view kMorphingClass = "Morphing";
+
 struct MorphDialogState {
     bool shown = false;
     int starFrame = 0;

@@ -23,7 +23,8 @@ void erasePrefix(std::string& text, std::string_view prefix) {
 }
 
 // Reads one level into a record; returns whether the document was changed.
-bool scanLevel(XmlDocument& doc, const std::string& levelName, Player& defaults, LvlData& level, Log& log) {
+bool scanLevel(XmlDocument& doc, const std::string& levelName, std::string_view morphingClass, Player& defaults,
+               LvlData& level, Log& log) {
     XmlNode root = doc.root();
     level.name = levelName;
     level.lvlType = root.attrOr("class", "");
@@ -57,7 +58,7 @@ bool scanLevel(XmlDocument& doc, const std::string& levelName, Player& defaults,
                 XmlNode position = object.child("position");
                 level.addROItem(name, toInt(visible ? visible.text() : std::string()),
                                 position ? position.text() : std::string());
-            } else if (cls == "Morphing") {
+            } else if (!morphingClass.empty() && cls == morphingClass) {
                 defaults.addMorphing(name);
             }
         } else if (kind == "SceneObject") {
@@ -104,7 +105,7 @@ std::string CleanHOName(std::string_view levelName, std::string_view spriteName,
     return clean;
 }
 
-Player BuildDefaultData(const std::filesystem::path& levelsFolder, Log& log) {
+Player BuildDefaultData(const std::filesystem::path& levelsFolder, std::string_view morphingClass, Log& log) {
     log.console("CreateDefaultGameData()");
     Player defaults;
     defaults.name = "default";
@@ -126,7 +127,7 @@ Player BuildDefaultData(const std::filesystem::path& levelsFolder, Log& log) {
             continue;
         }
         LvlData level;
-        const bool changed = scanLevel(*doc, parts[0], defaults, level, log);
+        const bool changed = scanLevel(*doc, parts[0], morphingClass, defaults, level, log);
         defaults.AddLevel(std::move(level));
         // The cleaned names go back into the level file so that the scene and
         // the progress use the same names. A read-only game folder keeps its

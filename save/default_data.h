@@ -1,7 +1,7 @@
 // Builds the default progress of a new game from the level files: every
 // level becomes a level record with its hidden objects, pick-up items and
 // remembered objects; the hotspots give the scene-object states and the
-// "Morphing" sprites the morphing list.
+// sprites of the game's morphing class the morphing list.
 #pragma once
 
 #include "save/progress.h"
@@ -18,8 +18,9 @@ class Log;
 // class "HidenObject" rewritten to "HO_Class" and their cleaned names written
 // back into the level file; a level file that cannot be written (read-only
 // game folder) is left as it is, with a log line. Unreadable level files are
-// reported and skipped.
-Player BuildDefaultData(const std::filesystem::path& levelsFolder, Log& log);
+// reported and skipped. Sprites of class `morphingClass` are the morphing
+// objects.
+Player BuildDefaultData(const std::filesystem::path& levelsFolder, std::string_view morphingClass, Log& log);
 
 // Level names are ASCII identifiers: letters, digits, "_" and "-" (sub-scenes
 // such as "H5-1"), at most 64 characters. A level file named otherwise is

@@ -50,6 +50,9 @@ struct PlayerManagerContext {
     SaveLink& link;
     Log& log;
     const Clock& clock;
+    // The sprite class whose objects the default data lists as morphing
+    // objects to be found (the game's class name; save/ knows no classes).
+    std::string_view morphingClass;
     // Every write of a player file goes through these calls (a test makes
     // them fail or stop the process).
     files::FileOps& fileOps = files::FileOps::system();

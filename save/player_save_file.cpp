@@ -88,7 +88,7 @@ void PlayerManager::LoadPlayerData(const XmlDocument& doc) {
     SaveFileData data = ReadSaveFile(doc, *curent, vars());
     // Mended against the level files themselves: the default data in the
     // per-user folder may be as damaged as the save.
-    const Player levels = BuildDefaultData(ctx_.gameFolder / "data" / "levels", log());
+    const Player levels = BuildDefaultData(ctx_.gameFolder / "data" / "levels", ctx_.morphingClass, log());
     repairProgress(*curent, levels, log(), "Save file of " + curent->name);
     // What an older save knew is what the default data it was made from held.
     mendMorphs(*curent, levels.Morph_list, defaultsKnown_ ? defPlayer.Morph_list : levels.Morph_list, log(),
@@ -146,7 +146,7 @@ void PlayerManager::readDefaultData() {
 }
 
 void PlayerManager::CreateDefaultGameData() {
-    defPlayer = BuildDefaultData(ctx_.gameFolder / "data" / "levels", log());
+    defPlayer = BuildDefaultData(ctx_.gameFolder / "data" / "levels", ctx_.morphingClass, log());
     defaultsKnown_ = true;
     SavePlayerData("default");
 }

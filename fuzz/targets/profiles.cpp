@@ -30,7 +30,8 @@ struct World {
         log.setQuiet(true);
     }
     qm::PlayerManagerContext context() {
-        return qm::PlayerManagerContext{profileFolder, gameFolder, vars, options, reset, link, log, clock, fileOps};
+        return qm::PlayerManagerContext{profileFolder, gameFolder, vars,  options,    reset,
+                                        link,          log,        clock, "Morphing", fileOps};
     }
 };
 

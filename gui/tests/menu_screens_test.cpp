@@ -89,7 +89,8 @@ protected:
     Var_Stack vars;
     GameStateReset reset;
     NoLiveGame link;
-    PlayerManager pm{PlayerManagerContext{root / "profile", root / "game", vars, options, reset, link, log, clock}};
+    PlayerManager pm{
+        PlayerManagerContext{root / "profile", root / "game", vars, options, reset, link, log, clock, "Morphing"}};
     RecordingAudioDriver driver{clock};
     Random random{7};
     AudioMenager audio{driver, clock, random, log, root};

@@ -38,7 +38,8 @@ std::string tasksTemplate(SaveWorld& w) { return readText(w.profileFolder / "dat
 // Player with a first save: round 1, the cup not found.
 PlayerManagerContext withOps(SaveWorld& w, files::FileOps& ops) {
     PlayerManagerContext c = w.context();
-    return PlayerManagerContext{c.profileFolder, c.gameFolder, c.vars, c.options, c.reset, c.link, c.log, c.clock, ops};
+    return PlayerManagerContext{c.profileFolder, c.gameFolder, c.vars,  c.options,       c.reset,
+                                c.link,          c.log,        c.clock, c.morphingClass, ops};
 }
 
 void setUpOldState(SaveWorld& w) {

@@ -34,8 +34,8 @@ TEST(CrashSafety, KilledWhileSavingTheProfileStillLoads) {
             GameStateReset reset;
             MemoryLink link;
             VirtualClock clock;
-            PlayerManager pm(
-                PlayerManagerContext{w.profileFolder, w.gameFolder, vars, options, reset, link, log, clock});
+            PlayerManager pm(PlayerManagerContext{w.profileFolder, w.gameFolder, vars, options, reset, link, log, clock,
+                                                  "Morphing"});
             pm.newPlayer("Player", "MAN");
             pm.LoadGameData("Player");
             ::close(ready[0]);

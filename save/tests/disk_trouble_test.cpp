@@ -37,7 +37,8 @@ public:
 
 PlayerManagerContext withFileOps(SaveWorld& w, files::FileOps& ops) {
     PlayerManagerContext c = w.context();
-    return PlayerManagerContext{c.profileFolder, c.gameFolder, c.vars, c.options, c.reset, c.link, c.log, c.clock, ops};
+    return PlayerManagerContext{c.profileFolder, c.gameFolder, c.vars,  c.options,       c.reset,
+                                c.link,          c.log,        c.clock, c.morphingClass, ops};
 }
 
 // The round a fresh start of the game finds in Player's save, or -1 when it
@@ -48,7 +49,8 @@ int roundAtNextStart(SaveWorld& w) {
     Log log;
     log.setQuiet(true);
     PlayerManagerContext c = w.context();
-    PlayerManager pm(PlayerManagerContext{c.profileFolder, c.gameFolder, vars, options, c.reset, c.link, log, c.clock});
+    PlayerManager pm(PlayerManagerContext{c.profileFolder, c.gameFolder, vars, options, c.reset, c.link, log, c.clock,
+                                          c.morphingClass});
     pm.LoadProfiles();
     if (log.saw("damaged") || log.saw("starts again from the default data") || log.saw("Save file missing")) return -1;
     return vars.LoadInt("Round");

@@ -1,5 +1,6 @@
 #include "base/xml.h"
 #include "platform/input.h"
+#include "save/default_data.h"
 #include "save/name_entry.h"
 #include "save/save_file.h"
 #include "save_fixture.h"
@@ -139,6 +140,25 @@ TEST_F(Profiles, MorphingObjectsALaterVersionAddsAreStillToBeFound) {
         EXPECT_FALSE(pm->getPlayer()->isMorphing("H1_frog")) << "start " << i + 2;
         EXPECT_FALSE(pm->getPlayer()->isMorphing("H1_owl")) << "start " << i + 2;
     }
+}
+
+// The morphing list holds the sprites of the class the game names, whatever
+// that name is; with none named, no sprite is a morphing object.
+TEST(DefaultData, TheMorphingListHoldsTheSpritesOfTheClassTheGameNames) {
+    const fs::path levels = makeTempFolder();
+    writeText(levels / "H1.mfl", "<file type=\"level\" class=\"HiddenScene\">"
+                                 "<Sprite name=\"H1_owl\"><class>Morphing</class></Sprite>"
+                                 "<Sprite name=\"H1_vase\"><class>Shifting</class></Sprite>"
+                                 "<Sprite name=\"H1_cup\"><class>Sprite</class></Sprite></file>");
+    Log log;
+    log.setQuiet(true);
+    const struct {
+        std::string_view morphingClass;
+        std::vector<std::string> listed;
+    } cases[] = {{"Morphing", {"H1_owl"}}, {"Shifting", {"H1_vase"}}, {"", {}}};
+    for (const auto& c : cases)
+        EXPECT_EQ(BuildDefaultData(levels, c.morphingClass, log).Morph_list, c.listed) << c.morphingClass;
+    fs::remove_all(levels);
 }
 
 // The default data are made on the first run only; the totals counted from
@@ -752,8 +772,8 @@ TEST(SaveCollection, TheLivePartsAreCollectedBeforeAnyFileIsWritten) {
     CountingDisk disk;
     WatchingLink link(disk);
     PlayerManagerContext c = w.context();
-    PlayerManager pm(
-        PlayerManagerContext{c.profileFolder, c.gameFolder, c.vars, c.options, c.reset, link, c.log, c.clock, disk});
+    PlayerManager pm(PlayerManagerContext{c.profileFolder, c.gameFolder, c.vars, c.options, c.reset, link, c.log,
+                                          c.clock, c.morphingClass, disk});
     pm.LoadProfiles();
     fs::remove(pm.tasksFile("Player"));
     const int before = disk.writesOpened;

@@ -51,6 +51,9 @@ inline fs::path makeTempFolder() {
     return fs::path(pattern);
 }
 
+// The class of the morphing objects in the fixture's level files.
+inline constexpr std::string_view kMorphingClass = "Morphing";
+
 // Everything a PlayerManager needs, made fresh.
 struct SaveWorld {
     fs::path root = makeTempFolder();
@@ -74,7 +77,7 @@ struct SaveWorld {
         fs::remove_all(root, ec);
     }
     PlayerManagerContext context() {
-        return PlayerManagerContext{profileFolder, gameFolder, vars, options, reset, link, log, clock};
+        return PlayerManagerContext{profileFolder, gameFolder, vars, options, reset, link, log, clock, kMorphingClass};
     }
 };
 
